@@ -1,0 +1,27 @@
+#include "cli/Commands.h"
+
+#include "db/Attendance.h"
+#include "schema/SchemaCheck.h"
+#include "syslib/Error.h"
+
+#include <QTextStream>
+
+namespace gravo::cli {
+
+int runInit(const Options&) {
+    QTextStream out(stdout), err(stderr);
+    try {
+        Session session;
+        db::Connection c;
+        db::openAttendance(c, session, db::storedAttendanceString(session));
+        schema::SchemaCheck check(c);
+        for (const QString& t : check.run())
+            out << t << '\n';
+        return 0;
+    } catch (const Error& e) {
+        err << e.text() << '\n';
+        return 1;
+    }
+}
+
+} // namespace gravo::cli

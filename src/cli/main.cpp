@@ -1,0 +1,36 @@
+#include "cli/Commands.h"
+
+#include <CLI/CLI.hpp>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    CLI::App cli{"Time attendance manager, headless"};
+    cli.require_subcommand(1);
+    std::string dir;
+    cli.add_option("--dir", dir, "Working directory (GRAVO.ini, database, resources)");
+
+    gravo::cli::Options opts;
+    auto* init = cli.add_subcommand("init", "Open the attendance database and create missing tables");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return 2;
+    }
+    if (!dir.empty()) {
+        const QString d = QString::fromStdString(dir);
+        if (!QDir().mkpath(d) || !QDir::setCurrent(d)) {
+            std::fprintf(stderr, "Cannot use the working directory %s\n", dir.c_str());
+            return 1;
+        }
+    }
+    if (*init)
+        return gravo::cli::runInit(opts);
+    return 2;
+}

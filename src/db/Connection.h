@@ -1,0 +1,96 @@
+#pragma once
+#include "db/ConnectionString.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace gravo::db {
+
+// Values bound into a statement: positional ('?') in order, or named (':date1').
+using Values = QVariantList;
+using NamedValues = QList<QPair<QString, QVariant>>;
+
+// One database connection, opened from an OLE DB-style connection string.
+// Statements run through it bind every value; a date-time is bound as civil text.
+// Errors are thrown as gravo::DbError with the engine's text, never a password.
+class Connection {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the connection. baseDir resolves a relative SQLite file name (the
+    // working directory). Throws DbError.
+    void open(const QString& connString, const QString& baseDir, Mode mode = Mode::ReadWrite);
+    // Tries to open; an empty text on success, else the reason (no password).
+    static QString test(const QString& connString, const QString& baseDir,
+                        Mode mode = Mode::ReadOnly);
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return engine_; }
+    QSqlDatabase database() const;
+    QString redactedString() const { return redacted_; }
+
+    // Table and column names: checked against [A-Za-z_][A-Za-z0-9_]*. Names of this
+    // system's own tables are written bare (every engine folds them alike); with
+    // setQuoteIdentifiers(true), as for another program's database, they are quoted
+    // with the driver's escaping. Throws gravo::Error("Field Name Error!") otherwise.
+    QString identifier(const QString& name) const;
+    void setQuoteIdentifiers(bool on) { quoteIdentifiers_ = on; }
+
+    // Prepares and runs a statement with bound values; the query is positioned
+    // before its first row. Throws DbError.
+    QSqlQuery run(const QString& sql, const Values& values = {}, bool forwardOnly = true) const;
+    QSqlQuery runNamed(const QString& sql, const NamedValues& values,
+                       bool forwardOnly = true) const;
+
+    // Begins, commits or rolls back a transaction (see Transaction).
+    void begin();
+    void commit();
+    void rollback();
+
+    // A query failure as the text to show, with the password scrubbed out.
+    QString errorText(const QString& what) const;
+
+private:
+    void fail(const QString& context, const QString& driverText) const;
+    QString name_;
+    Engine engine_ = Engine::Unknown;
+    QString redacted_;
+    QString password_;
+    bool quoteIdentifiers_ = false;
+};
+
+// A value as it is bound: date-times as civil text, everything else unchanged.
+QVariant bindable(const QVariant& v);
+
+// Rolls back on destruction unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    ~Transaction() {
+        if (!done_) {
+            try {
+                c_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        c_.commit();
+        done_ = true;
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+} // namespace gravo::db

@@ -1,0 +1,39 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace gravo::db {
+
+enum class Engine { SQLite, PostgreSQL, ODBC, Access, Unknown };
+
+// A connection string of the form Key=Value;Key=Value. Keys compare
+// case-insensitively; a value may be enclosed in double or single quotes to hold
+// a ';'. A string without '=' is the name of an ODBC data source.
+class ConnectionString {
+public:
+    ConnectionString() = default;
+    explicit ConnectionString(const QString& text);
+
+    // The first value of any of the given keys, or def.
+    QString value(std::initializer_list<const char*> keys, const QString& def = QString()) const;
+    bool has(const char* key) const;
+    void set(const QString& key, const QString& value);
+
+    Engine engine() const;
+    const QString& text() const { return text_; }
+    // The string with every password value replaced by "***", fit to show or log.
+    QString redacted() const;
+    // The password (empty when none), so that error texts can be scrubbed of it.
+    QString password() const;
+    QString toString() const;
+
+private:
+    QString text_;
+    QList<QPair<QString, QString>> pairs_;
+};
+
+// Removes every occurrence of secret from text.
+QString scrub(QString text, const QString& secret);
+
+} // namespace gravo::db

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace gravo::schema {
+
+enum class ColType { Identity, Char, SmallInt, Float, DateTime };
+
+struct Column {
+    QString name;
+    ColType type;
+    int width = 0;        // characters, for Char
+    QString defaultValue; // empty: no default
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    QString key;
+    const Column* column(const QString& name) const;
+};
+
+// The attendance database's tables, in the order of the start-up check.
+const std::vector<Table>& tables();
+const Table& table(const QString& name);
+
+// The width of a text column (0 when the column is not text or unknown).
+int charWidth(const QString& table, const QString& column);
+
+} // namespace gravo::schema

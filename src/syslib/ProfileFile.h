@@ -1,0 +1,43 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+namespace gravo {
+
+// A Windows-style profile file (GRAVO.ini, the language files) with the semantics
+// the program was written for: section and key names compare case-insensitively,
+// a value is the text after the first '=' with surrounding blanks (and one pair of
+// enclosing quotes) removed, a missing file reads as empty, and every write goes to
+// disk at once. The file is read again when another process has changed it.
+class ProfileFile {
+public:
+    explicit ProfileFile(QString path = QString());
+    ~ProfileFile();
+    ProfileFile(ProfileFile&&) noexcept;
+    ProfileFile& operator=(ProfileFile&&) noexcept;
+
+    const QString& path() const { return path_; }
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
+    // Writes the value and saves the file; false when the file cannot be written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool hasKey(const QString& section, const QString& key) const;
+    // Keys of a section in file order.
+    QStringList keys(const QString& section) const;
+
+    // Files holding secrets are created readable by their owner only.
+    void setPrivate(bool on) { private_ = on; }
+
+private:
+    void reloadIfChanged() const;
+
+    struct Impl;
+    QString path_;
+    bool private_ = false;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace gravo

@@ -1,0 +1,65 @@
+#include "syslib/Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace gravo {
+
+static QString withSlash(QString p) {
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+QString resourceDir(const QString& appPath, const QString& name) {
+    QStringList candidates{appPath + name};
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/gravo/") +
+                          name;
+    candidates << QStringLiteral(GRAVO_SHARE_DIR "/") + name;
+    // A program run from its build tree uses the sources' resources.
+    candidates << QStringLiteral(GRAVO_SOURCE_RESOURCES "/") + name;
+    for (const QString& c : candidates) {
+        if (QFileInfo(c).isDir())
+            return withSlash(QDir::cleanPath(c));
+    }
+    return withSlash(appPath + name);
+}
+
+Session::Session(const QString& workDir) {
+    const QString dir = workDir.isEmpty() ? QDir::currentPath() : QDir(workDir).absolutePath();
+    sys.AppPath = withSlash(dir);
+    sys.LanguagePath = resourceDir(sys.AppPath, QStringLiteral("Language"));
+    sys.ImagePath = resourceDir(sys.AppPath, QStringLiteral("Image"));
+    sys.ReportPath = resourceDir(sys.AppPath, QStringLiteral("Report"));
+    sys.IniFileName = sys.AppPath + QStringLiteral("GRAVO.ini");
+    SysIni = ProfileFile(sys.IniFileName);
+    SysIni.setPrivate(true); // it may hold database passwords
+
+    QString code = ReadSetting(QStringLiteral("System"), QStringLiteral("Language"),
+                               QStringLiteral("ENG"));
+    if (code.trimmed().isEmpty())
+        code = QStringLiteral("ENG");
+    openLanguage(code);
+}
+
+void Session::openLanguage(const QString& code) {
+    language_ = code;
+    sys.CommonFile = sys.LanguagePath + QStringLiteral("Common") + code + QStringLiteral(".TXT");
+    sys.ManagerFile = sys.LanguagePath + QStringLiteral("Manager") + code + QStringLiteral(".TXT");
+    sys.ManagerFileExists = QFileInfo::exists(sys.ManagerFile);
+    CommonIni = ProfileFile(sys.CommonFile);
+    ManagerIni = ProfileFile(sys.ManagerFile);
+}
+
+QString Session::ReadSetting(const QString& section, const QString& key,
+                             const QString& defaultValue) const {
+    return SysIni.readString(section, key, defaultValue).left(499);
+}
+
+bool Session::WriteSetting(const QString& section, const QString& key, const QString& value) {
+    return SysIni.writeString(section, key, value);
+}
+
+} // namespace gravo

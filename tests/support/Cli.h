@@ -1,0 +1,23 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace gravo::test {
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs gravo-cli with the given arguments and waits for it.
+inline CliResult runCli(const QStringList& args, int timeoutMs = 120000) {
+    QProcess p;
+    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    p.waitForFinished(timeoutMs);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace gravo::test

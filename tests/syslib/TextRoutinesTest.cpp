@@ -1,0 +1,24 @@
+#include "syslib/TextRoutines.h"
+
+#include <gtest/gtest.h>
+
+using namespace gravo;
+
+TEST(TextRoutines, ComboItemForPicksFirstItemBeginningWithText) {
+    const QStringList items{"0001=Ann", "0010=Bob"};
+    EXPECT_EQ(ComboItemFor(items, "001"), "0010=Bob");
+    EXPECT_EQ(ComboItemFor(items, "0001"), "0001=Ann");
+    EXPECT_EQ(ComboItemFor(items, "9"), "9");
+    EXPECT_EQ(ComboItemFor(items, ""), "");
+}
+
+TEST(TextRoutines, ConversionsNeverFail) {
+    const std::pair<const char*, int> ints[] = {{"", 0}, {"   ", 0}, {"abc", 0}, {"12", 12},
+                                                {" 7 ", 7}, {"-3", -3}, {"1.5", 0}};
+    for (const auto& [text, value] : ints)
+        EXPECT_EQ(TextToInt(text), value) << text;
+    EXPECT_DOUBLE_EQ(TextToFloat("8.5"), 8.5);
+    EXPECT_DOUBLE_EQ(TextToFloat(" x "), 0.0);
+    EXPECT_EQ(TextBefore("0001=Ann=B", "="), "0001");
+    EXPECT_EQ(TextBefore("0001", "="), "0001");
+}
