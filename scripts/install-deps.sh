@@ -11,7 +11,7 @@ PACKAGES=(
   unixodbc-dev
   googletest libgtest-dev
   postgresql
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "db/Attendance.h"
+#include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 #include "syslib/Error.h"
 
@@ -8,13 +9,14 @@
 
 namespace gravo::cli {
 
-int runInit(const Options&) {
+int runInit() {
     QTextStream out(stdout), err(stderr);
     try {
         Session session;
         db::Connection c;
         db::openAttendance(c, session, db::storedAttendanceString(session));
         schema::SchemaCheck check(c);
+        schema::addInitialData(check, session);
         for (const QString& t : check.run())
             out << t << '\n';
         return 0;
@@ -22,6 +24,11 @@ int runInit(const Options&) {
         err << e.text() << '\n';
         return 1;
     }
+}
+
+QDate parseMonth(const std::string& text) {
+    return QDate::fromString(QString::fromStdString(text) + QStringLiteral("-01"),
+                             QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace gravo::cli

@@ -12,8 +12,12 @@ int main(int argc, char** argv) {
     std::string dir;
     cli.add_option("--dir", dir, "Working directory (GRAVO.ini, database, resources)");
 
-    gravo::cli::Options opts;
     auto* init = cli.add_subcommand("init", "Open the attendance database and create missing tables");
+
+    std::string month;
+    auto* provision = cli.add_subcommand(
+        "provision", "Create the monthly rows of every card holder for a working month");
+    provision->add_option("--month", month, "Working month, YYYY-MM")->required();
 
     try {
         cli.parse(argc, argv);
@@ -23,6 +27,10 @@ int main(int argc, char** argv) {
         cli.exit(e);
         return 2;
     }
+    auto usage = [](const char* what) {
+        std::fprintf(stderr, "%s\n", what);
+        return 2;
+    };
     if (!dir.empty()) {
         const QString d = QString::fromStdString(dir);
         if (!QDir().mkpath(d) || !QDir::setCurrent(d)) {
@@ -31,6 +39,12 @@ int main(int argc, char** argv) {
         }
     }
     if (*init)
-        return gravo::cli::runInit(opts);
+        return gravo::cli::runInit();
+    if (*provision) {
+        const QDate m = gravo::cli::parseMonth(month);
+        if (!m.isValid())
+            return usage("--month takes a month as YYYY-MM");
+        return gravo::cli::runProvision(m);
+    }
     return 2;
 }

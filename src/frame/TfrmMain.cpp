@@ -1,22 +1,407 @@
 #include "frame/TfrmMain.h"
 
 #include "db/Connection.h"
+#include "db/Statements.h"
+#include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
+#include "ui/Messages.h"
+#include "ui/MonthGridUi.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QStatusBar>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace gravo {
 
 TfrmMain::TfrmMain(Session& session, db::Connection& db, QWidget* parent)
-    : QMainWindow(parent), session_(session), db_(db) {
+    : QMainWindow(parent), s_(session), c_(db) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("DALVO Time Attendance Management System"));
-    resize(1024, 700);
-    auto* label = new QLabel(this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    statusBar()->showMessage(db_.redactedString());
+    setProperty("tag", 1);
+    setWindowTitle(QStringLiteral("Attendance Management System"));
+    resize(800, 600);
+    buildMenu();
+    buildToolBar();
+    buildGrids();
+}
+
+void TfrmMain::buildMenu() {
+    struct Item {
+        const char* name;
+        const char* caption;
+    };
+    auto addMenu = [this](const char* name, const char* caption, std::initializer_list<Item> items) {
+        auto* m = menuBar()->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        m->setProperty("tag", 1);
+        for (const Item& i : items) {
+            if (!i.name) {
+                m->addSeparator();
+                continue;
+            }
+            QAction* a = m->addAction(QString::fromUtf8(i.caption));
+            a->setObjectName(QString::fromLatin1(i.name));
+            a->setProperty("tag", 1);
+            a->setParent(this);
+            items_[a->objectName()] = a;
+            const QString n = a->objectName();
+            connect(a, &QAction::triggered, this, [this, n] { openItem(n); });
+        }
+        return m;
+    };
+    auto topItem = [this](const char* name, const char* caption) {
+        QAction* a = menuBar()->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setProperty("tag", 1);
+        a->setParent(this);
+        items_[a->objectName()] = a;
+        const QString n = a->objectName();
+        connect(a, &QAction::triggered, this, [this, n] { openItem(n); });
+    };
+    const Item sep{nullptr, nullptr};
+    addMenu("mnuFile", "&File",
+            {{"mnuLogout", "&Logout..."}, sep, {"mnuDatabaseSetup", "Database Setup"}, sep,
+             {"mnuInOutRead", "In/Out Data Read"}, {"mnuInOutView", "In/Out Data View"},
+             {"mnuInOutSetup", "In/Out Database Setup"}, {"mnuController", "Controller ID Setup"},
+             sep, {"mnuReportDesign", "Report Design"}, sep, {"mnuExit", "&Exit..."}});
+    addMenu("mnuShiftType", "&Shift Type",
+            {{"mnuShiftSetup", "&Shift Setup"}, {"mnuShiftArrange", "Shift Arrange"}});
+    topItem("mnuRules", "&Rules");
+    addMenu("mnuOverTime", "&Over Time",
+            {{"mnuOverTimeInput", "Input"}, {"mnuOverTimeView", "View"},
+             {"mnuOverTimeStatistical", "Statistical"}, {"mnuPatchDays", "Patch Days"}});
+    addMenu("mnuLeave", "&Leave",
+            {{"mnuLeaveInput", "Input"}, {"mnuLeaveView", "View"},
+             {"mnuLeaveStatistical", "Statistical"}, {"mnuAttendType", "Attend Type"}});
+    topItem("mnuHoliday", "&Holiday");
+    addMenu("mnuAbsent", "&Absent", {{"mnuAbsentView", "View"}, {"mnuWorkingTime", "Working Time"}});
+    addMenu("mnuAttendance", "Attendance",
+            {{"mnuAttendToday", "Today"}, {"mnuAttendMonth", "Month"},
+             {"mnuAttendSta", "Statistical"}, {"mnuAttendAnalyze", "Analyze"}});
+    addMenu("mnuEmployee", "&Employee", {{"mnuOccupation", "Occupation"}, {"mnuHolder", "Holder"}});
+    addMenu("mnuSystem", "&System",
+            {{"mnuLanguageSelect", "Language Select"}, {"mnuGroupLevel", "Group Level"},
+             {"mnuAbout", "About"}, sep});
+
+    registerWindow(QStringLiteral("mnuLogout"), [this] { actLogoutExecute(); });
+    registerWindow(QStringLiteral("mnuExit"), [] {}); // the File menu's Exit has no action
+}
+
+void TfrmMain::buildToolBar() {
+    auto* bar = addToolBar(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Btn {
+        const char* name;
+        const char* caption;
+        const char* item;
+        QStyle::StandardPixmap icon;
+    };
+    const Btn btns[] = {{"btnLogout", "Logout", "mnuLogout", QStyle::SP_DialogResetButton},
+                        {"btnAnalyze", "Analyze", "mnuAttendAnalyze", QStyle::SP_BrowserReload},
+                        {"btnDayReport", "Day Report", "mnuAttendToday", QStyle::SP_FileDialogDetailedView},
+                        {"btnMonthReport", "Month Report", "mnuAttendMonth", QStyle::SP_FileDialogListView},
+                        {"btnExit", "Exit", nullptr, QStyle::SP_DialogCloseButton}};
+    for (const Btn& b : btns) {
+        auto* t = new QToolButton(bar);
+        t->setObjectName(QString::fromLatin1(b.name));
+        t->setProperty("tag", 1);
+        t->setText(QString::fromLatin1(b.caption));
+        t->setIcon(style()->standardIcon(b.icon));
+        t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->addWidget(t);
+        buttons_[t->objectName()] = t;
+        if (b.item) {
+            const QString item = QString::fromLatin1(b.item);
+            connect(t, &QToolButton::clicked, this, [this, item] { openItem(item); });
+        } else {
+            connect(t, &QToolButton::clicked, this, &QWidget::close);
+        }
+    }
+}
+
+void TfrmMain::buildGrids() {
+    auto* central = new QWidget(this);
+    auto* lay = new QVBoxLayout(central);
+    lay->setContentsMargins(2, 2, 2, 2);
+    auto* prbMain = new QProgressBar(central);
+    prbMain->setObjectName(QStringLiteral("prbMain"));
+    prbMain->setMaximumHeight(6);
+    prbMain->setTextVisible(false);
+    lay->addWidget(prbMain);
+
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    attendModel = new ui::MonthGridModel(this);
+    arrangeModel = new ui::MonthGridModel(this);
+    dgdAttend = ui::makeMonthGrid(PageControl1, QStringLiteral("dgdAttend"), attendModel);
+    dgdArrange = ui::makeMonthGrid(PageControl1, QStringLiteral("dgdArrange"), arrangeModel);
+    auto page = [this](QTableView* grid, const char* name, const char* caption) {
+        auto* w = new QWidget(PageControl1);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setProperty("tag", 1);
+        w->setProperty("isPage", true);
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        grid->setParent(w);
+        l->addWidget(grid);
+        PageControl1->addTab(w, QString::fromLatin1(caption));
+    };
+    page(dgdAttend, "tbsAttend", "Attend");
+    page(dgdArrange, "tbsArrange", "Arrange");
+    PageControl1->setCurrentIndex(1); // opens on the roster
+    lay->addWidget(PageControl1, 1);
+
+    auto* pnl = new QWidget(central);
+    pnl->setObjectName(QStringLiteral("pnlButtom"));
+    auto* g = new QHBoxLayout(pnl);
+    auto label = [pnl](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), pnl);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setProperty("tag", 1);
+        return l;
+    };
+    auto combo = [pnl](const char* name) {
+        auto* c = new QComboBox(pnl);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(130);
+        return c;
+    };
+    auto panel = [pnl](const char* name) {
+        auto* p = new QLabel(pnl);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setAlignment(Qt::AlignCenter);
+        p->setMinimumWidth(50);
+        p->setStyleSheet(QStringLiteral("background: #800080; color: white; font-weight: bold;"));
+        return p;
+    };
+    cmbDepartmentName = combo("cmbDepartmentName");
+    cmbOccuType = combo("cmbOccuType");
+    cmbOccuTitle = combo("cmbOccuTitle");
+    pnlYear = panel("pnlYear");
+    pnlMonth = panel("pnlMonth");
+    g->addWidget(label("labDepartment", "Department"));
+    g->addWidget(cmbDepartmentName);
+    g->addWidget(label("labOccuType", "Occu. Type"));
+    g->addWidget(cmbOccuType);
+    g->addWidget(label("labOccuTitle", "Occu. Title"));
+    g->addWidget(cmbOccuTitle);
+    g->addStretch();
+    g->addWidget(label("labYear", "Year"));
+    g->addWidget(pnlYear);
+    g->addWidget(label("labMonth", "Month"));
+    g->addWidget(pnlMonth);
+    lay->addWidget(pnl);
+    setCentralWidget(central);
+
+    connect(cmbDepartmentName, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (fillingFilters_)
+            return;
+        if (cmbDepartmentName->currentIndex() == 0 && t == cmbDepartmentName->itemText(0))
+            actRefresh();
+        else
+            applyFilter(frame::GridFilter::Department, t);
+    });
+    connect(cmbOccuType, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (!fillingFilters_)
+            applyFilter(frame::GridFilter::OccupationType, t);
+    });
+    connect(cmbOccuTitle, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (!fillingFilters_)
+            applyFilter(frame::GridFilter::OccupationTitle, t);
+    });
+    connect(dgdAttend, &QTableView::clicked, this, &TfrmMain::attendCellClicked);
+    connect(dgdArrange, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        s_.sys.CurHolderNo = arrangeModel->text(i.row(), 0);
+        follow(dgdArrange, dgdAttend);
+    });
+    connect(dgdAttend, &QTableView::doubleClicked, this, &TfrmMain::actAnalyzeShow);
+    connect(dgdArrange, &QTableView::doubleClicked, this, &TfrmMain::actAnalyzeShow);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 0)
+            follow(dgdArrange, dgdAttend);
+        else
+            follow(dgdAttend, dgdArrange);
+    });
+}
+
+QAction* TfrmMain::item(const QString& name) const { return items_.value(name); }
+QToolButton* TfrmMain::toolButton(const QString& name) const { return buttons_.value(name); }
+
+void TfrmMain::registerWindow(const QString& item, std::function<void()> open) {
+    openers_[item] = std::move(open);
+}
+
+void TfrmMain::openItem(const QString& name) {
+    auto it = openers_.find(name);
+    if (it == openers_.end()) {
+        const QAction* a = items_.value(name);
+        QString caption = a ? a->text() : name;
+        caption.remove(QLatin1Char('&'));
+        ui::ShowInfo(QStringLiteral("\"%1\" is not available yet.").arg(caption), this);
+        return;
+    }
+    try {
+        it.value()();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmMain::applyPermissions(const QMap<QString, bool>& enabled) {
+    for (auto it = enabled.cbegin(); it != enabled.cend(); ++it) {
+        if (QAction* a = items_.value(it.key()))
+            a->setEnabled(it.value());
+        if (QToolButton* b = buttons_.value(it.key()))
+            b->setEnabled(it.value());
+    }
+}
+
+void TfrmMain::actRefresh() { applyFilter(frame::GridFilter::None, QString()); }
+
+void TfrmMain::applyFilter(frame::GridFilter f, const QString& text) {
+    try {
+        const auto arrange = frame::gridStatement(frame::GridTable::Arrange, f, s_.sys.YearStr,
+                                                  s_.sys.MonthStr, text);
+        const auto attend = frame::gridStatement(frame::GridTable::Attend, f, s_.sys.YearStr,
+                                                 s_.sys.MonthStr, text);
+        QSqlQuery qa = c_.run(arrange.sql, arrange.values);
+        QSqlQuery qr = c_.run(attend.sql, attend.values);
+        arrangeModel->load(qa);
+        attendModel->load(qr);
+    } catch (const Error& e) {
+        ui::showError(e, this); // the grids keep what they showed
+        return;
+    }
+    setCurHolder();
+}
+
+void TfrmMain::setCurHolder() {
+    s_.sys.CurHolderNo = attendModel->text(0, 0);
+    if (attendModel->rowCount() > 0)
+        dgdAttend->setCurrentIndex(attendModel->index(0, 0));
+    if (arrangeModel->rowCount() > 0)
+        dgdArrange->setCurrentIndex(arrangeModel->index(0, 0));
+}
+
+void TfrmMain::follow(QTableView* from, QTableView* to) {
+    const QModelIndex i = from->currentIndex();
+    if (!i.isValid() || to->model()->rowCount() == 0)
+        return;
+    const int row = std::min(i.row(), to->model()->rowCount() - 1);
+    to->setCurrentIndex(to->model()->index(row, i.column()));
+}
+
+int TfrmMain::selectedColumn() const { return dgdArrange->currentIndex().column(); }
+
+void TfrmMain::attendCellClicked(const QModelIndex& index) {
+    s_.sys.CurHolderNo = attendModel->text(index.row(), 0);
+    follow(dgdAttend, dgdArrange);
+    QString hint;
+    if (index.column() >= 2) {
+        const QString code = attendModel->text(index.row(), index.column()).trimmed();
+        hint = attendNames_.value(code.toLower());
+    }
+    dgdAttend->setToolTip(hint);
+}
+
+void TfrmMain::reopenAttendTypes() {
+    attendNames_.clear();
+    QSqlQuery q = db::OpenTable(c_, QStringLiteral("AttendType"));
+    while (q.next())
+        attendNames_[q.value(QStringLiteral("AttendNo")).toString().toLower()] =
+            q.value(QStringLiteral("AttendName")).toString();
+}
+
+void TfrmMain::formatDayColumns() {
+    const QStringList holidays = db::holidayDaysOfMonth(c_, s_.sys.WorkMonth);
+    const DayColumnsFormat f =
+        FormatDayColumns(s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, holidays);
+    attendModel->setDayFormat(f);
+    arrangeModel->setDayFormat(f);
+    if (!f.error.isEmpty())
+        throw Error(f.error);
+}
+
+void TfrmMain::fillFilters() {
+    fillingFilters_ = true;
+    auto fill = [this](QComboBox* box, const char* table, const char* column) {
+        box->clear();
+        QSqlQuery q = db::OpenTableOrdered(c_, QString::fromLatin1(table), QString::fromLatin1(column));
+        while (q.next())
+            box->addItem(q.value(QString::fromLatin1(column)).toString());
+        box->setCurrentIndex(-1);
+    };
+    try {
+        fill(cmbDepartmentName, "DepartmentData", "DepartmentName");
+        fill(cmbOccuType, "OccupationType", "TypeName");
+        fill(cmbOccuTitle, "OccupationTitle", "TitleName");
+        cmbDepartmentName->insertItem(
+            0, s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
+                         QStringLiteral("ALL Department")));
+        cmbDepartmentName->setCurrentIndex(0);
+    } catch (...) {
+        fillingFilters_ = false;
+        throw;
+    }
+    fillingFilters_ = false;
+}
+
+void TfrmMain::actShowLan() {
+    language::ApplyLanguage(this, s_);
+    const QString no = s_.common(QStringLiteral("Field"), QStringLiteral("HolderNo"), QStringLiteral("No"));
+    const QString name =
+        s_.common(QStringLiteral("Field"), QStringLiteral("HolderName"), QStringLiteral("Name"));
+    attendModel->setNameTitles(no, name);
+    arrangeModel->setNameTitles(no, name);
+}
+
+void TfrmMain::actLogoutExecute() {
+    {
+        TfrmLogin login(s_, c_, this, this);
+        login.exec();
+    }
+    if (!s_.sys.LoginOK) {
+        close();
+        return;
+    }
+    try {
+        reopenAttendTypes();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    pnlYear->setText(s_.sys.YearStr);
+    pnlMonth->setText(s_.sys.MonthStr);
+}
+
+void TfrmMain::actAnalyzeShow() { openItem(QStringLiteral("actAnalyzeShow")); }
+
+void TfrmMain::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    // The first activation opens the login, or ends the program without a database.
+    QTimer::singleShot(0, this, [this] {
+        if (!s_.sys.FirstActivation)
+            return;
+        s_.sys.FirstActivation = false;
+        if (s_.sys.DBConnected)
+            actLogoutExecute();
+        else
+            close();
+    });
 }
 
 } // namespace gravo

@@ -1,21 +1,90 @@
 #pragma once
+#include "frame/MainGrids.h"
+#include "frame/TfrmLogin.h"
+
 #include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QTableView;
+class QToolButton;
 
 namespace gravo {
 class Session;
 namespace db {
 class Connection;
 }
+namespace ui {
+class MonthGridModel;
+}
 
-// The main window. For now it shows the program's title and the database in use.
-class TfrmMain : public QMainWindow {
+// The main window: menu, tool bar, the two month grids and their filters.
+class TfrmMain : public QMainWindow, public LoginHost {
     Q_OBJECT
 public:
     TfrmMain(Session& session, db::Connection& db, QWidget* parent = nullptr);
 
+    Session& session() { return s_; }
+    db::Connection& connection() { return c_; }
+
+    // A menu item or tool button by its name (mnuHolder, btnAnalyze …).
+    QAction* item(const QString& name) const;
+    QToolButton* toolButton(const QString& name) const;
+    // What a menu item opens; items without a window say they are not available yet.
+    void registerWindow(const QString& item, std::function<void()> open);
+
+    // LoginHost
+    void applyPermissions(const QMap<QString, bool>& enabled) override;
+    void actRefresh() override;
+    void formatDayColumns() override;
+    void fillFilters() override;
+    void actShowLan() override;
+
+    // Logout/login: the login window; without a login the main window closes.
+    void actLogoutExecute();
+    // The detail window of the selected day.
+    void actAnalyzeShow();
+
+    QTabWidget* PageControl1;
+    QTableView* dgdAttend;
+    QTableView* dgdArrange;
+    ui::MonthGridModel* attendModel;
+    ui::MonthGridModel* arrangeModel;
+    QComboBox* cmbDepartmentName;
+    QComboBox* cmbOccuType;
+    QComboBox* cmbOccuTitle;
+    QLabel* pnlYear;
+    QLabel* pnlMonth;
+
+    // The selected column of a grid (the day of the day report is column - 1).
+    int selectedColumn() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
-    Session& session_;
-    db::Connection& db_;
+    void buildMenu();
+    void buildToolBar();
+    void buildGrids();
+    void applyFilter(frame::GridFilter f, const QString& text);
+    void setCurHolder();
+    void follow(QTableView* from, QTableView* to);
+    void attendCellClicked(const QModelIndex& index);
+    void openItem(const QString& name);
+    void reopenAttendTypes();
+
+    Session& s_;
+    db::Connection& c_;
+    QMap<QString, QAction*> items_;
+    QMap<QString, QToolButton*> buttons_;
+    QMap<QString, std::function<void()>> openers_;
+    QMap<QString, QString> attendNames_; // lower-cased AttendNo -> AttendName
+    bool firstShow_ = true;
+    bool fillingFilters_ = false;
 };
 
 } // namespace gravo

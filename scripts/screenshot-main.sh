@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Screenshot of the main window after the admin's login, under a virtual display.
+#   bash scripts/screenshot-main.sh OUT.png
+# Needs xvfb, xdotool and imagemagick (apt-get install xvfb xdotool imagemagick).
+set -euo pipefail
+out=$(realpath -m "${1:-main-window.png}")
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$src/build/src/gravo-cli" init >/dev/null
+# A few card holders, a named holiday and some results to show.
+python3 - <<'PY'
+import sqlite3
+db = sqlite3.connect("GRAVO.db")
+db.execute("insert into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1) values ('A', 'Day', '08:00', '17:00')")
+db.execute("insert into DepartmentData (DepartmentNo, DepartmentName) values ('D1', 'Assembly')")
+import datetime
+db.execute("insert into HolidayType (HolidayName, HolidayMonth, HolidayDay) values ('Founders Day', ?, '10')",
+           (str(datetime.date.today().month),))
+for i, name in enumerate(["Ann Lee", "Bob Wu", "Cai Lin", "Dan Ho", "Eve Chen"], start=1):
+    db.execute("insert into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo, GroupNo) values (?, ?, 'D1', 1, ?, '')",
+               (f"{i:04d}", name, f"C{i}"))
+db.commit()
+PY
+"$src/build/src/gravo-cli" provision --month "$(date +%Y-%m)" >/dev/null 2>&1
+python3 - <<'PY'
+import sqlite3
+db = sqlite3.connect("GRAVO.db")
+codes = ["V", "V", "LA", "V", "X", "", "", "V", "EA", "V"]
+for row in db.execute("select DataNo from AttendResult").fetchall():
+    sets = ", ".join(f"Day{d+1} = ?" for d in range(len(codes)))
+    db.execute(f"update AttendResult set {sets} where DataNo = ?", codes + [row[0]])
+db.commit()
+PY
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+  '$src/build/src/gravo' & pid=\$!
+  sleep 4
+  xdotool key Return
+  sleep 3
+  import -window root '$out'
+  xdotool mousemove 33 103 click 1
+  sleep 1
+  import -window root '${out%.png}-attend.png'
+  kill \$pid
+"
+echo "wrote $out"

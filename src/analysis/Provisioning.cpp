@@ -1,0 +1,132 @@
+#include "analysis/Provisioning.h"
+
+#include "db/Statements.h"
+#include "syslib/Error.h"
+
+#include <QDate>
+
+namespace gravo::analysis {
+
+QString defaultShiftNo(const db::Connection& c) {
+    QSqlQuery q = db::OpenTable(c, QStringLiteral("ShiftType"));
+    return q.next() ? q.value(QStringLiteral("ShiftNo")).toString() : QString();
+}
+
+Provisioner::Provisioner(db::Connection& c, int year, int month)
+    : c_(c), year_(year), month_(month), yearStr_(QString::number(year)),
+      monthStr_(QString::number(month)) {}
+
+QSet<QString> Provisioner::present(const QString& table) const {
+    QSet<QString> s;
+    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From ") + c_.identifier(table) +
+                             QStringLiteral(" Where YearStr = ? And MonthStr = ?"),
+                         {yearStr_, monthStr_});
+    while (q.next())
+        s.insert(q.value(0).toString());
+    return s;
+}
+
+void Provisioner::load() {
+    patch_ = present(QStringLiteral("PatchData"));
+    arrange_ = present(QStringLiteral("ArrangeData"));
+    result_ = present(QStringLiteral("AttendResult"));
+    worktime_ = present(QStringLiteral("WorkTimeData"));
+    rules_.clear();
+    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From AttendRule"));
+    while (q.next())
+        rules_.insert(q.value(0).toString().toLower());
+    defaultShift_ = defaultShiftNo(c_);
+}
+
+void Provisioner::insertMonthRow(const QString& table, const QString& no,
+                                 const QStringList& extraColumns, const db::Values& extraValues) {
+    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
+    db::Values values{no, yearStr_, monthStr_};
+    cols += extraColumns;
+    values += extraValues;
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    c_.run(QStringLiteral("Insert Into %1 (%2) Values (%3)")
+               .arg(c_.identifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+           values);
+}
+
+void Provisioner::CheckRule(const QString& no) {
+    if (rules_.contains(no.toLower()))
+        return;
+    c_.run(QStringLiteral("Insert Into AttendRule (HolderNo) Values (?)"), {no});
+    rules_.insert(no.toLower());
+    ++counts.AttendRule;
+}
+
+void Provisioner::CheckPatch(const QString& no) {
+    if (patch_.contains(no))
+        return;
+    insertMonthRow(QStringLiteral("PatchData"), no);
+    patch_.insert(no);
+    ++counts.PatchData;
+}
+
+void Provisioner::CheckArrangeData(const QString& no) {
+    if (arrange_.contains(no))
+        return;
+    QStringList cols{QStringLiteral("Cycle"), QStringLiteral("Lock")};
+    db::Values values{7, 1};
+    for (int d = 1; d <= 31; ++d) {
+        const QDate date(year_, month_, d);
+        if (date.isValid() && date.dayOfWeek() <= 5) {
+            cols << QStringLiteral("Day%1").arg(d);
+            values << defaultShift_;
+        }
+    }
+    insertMonthRow(QStringLiteral("ArrangeData"), no, cols, values);
+    arrange_.insert(no);
+    ++counts.ArrangeData;
+}
+
+void Provisioner::CheckAttendResult(const QString& no) {
+    if (result_.contains(no))
+        return;
+    insertMonthRow(QStringLiteral("AttendResult"), no);
+    result_.insert(no);
+    ++counts.AttendResult;
+}
+
+void Provisioner::CheckWorkTimeData(const QString& no) {
+    if (worktime_.contains(no))
+        return;
+    insertMonthRow(QStringLiteral("WorkTimeData"), no, {QStringLiteral("StandardTime")}, {176});
+    worktime_.insert(no);
+    ++counts.WorkTimeData;
+}
+
+void Provisioner::provisionHolder(const QString& no) {
+    CheckRule(no);
+    CheckPatch(no);
+    CheckArrangeData(no);
+    CheckAttendResult(no);
+    CheckWorkTimeData(no);
+    ++counts.holders;
+}
+
+ProvisionCounts provisionCardHolders(db::Connection& c, int year, int month, Progress& progress) {
+    db::Transaction t(c);
+    Provisioner p(c, year, month);
+    p.load();
+    QStringList holders;
+    QSqlQuery q = db::OpenSql(c, QStringLiteral("Select * From HolderData Where PunchCard=1"));
+    while (q.next()) {
+        if (!q.value(QStringLiteral("CardNo")).toString().trimmed().isEmpty())
+            holders << q.value(QStringLiteral("HolderNo")).toString();
+    }
+    progress.setMaximum(int(holders.size()));
+    for (const QString& no : holders) {
+        p.provisionHolder(no);
+        progress.step();
+    }
+    t.commit();
+    return p.counts;
+}
+
+} // namespace gravo::analysis

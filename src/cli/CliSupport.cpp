@@ -1,0 +1,33 @@
+#include "cli/CliSupport.h"
+
+#include "db/Attendance.h"
+#include "schema/InitialData.h"
+#include "schema/SchemaCheck.h"
+
+#include <cstdio>
+
+namespace gravo::cli {
+
+void openChecked(Session& s, db::Connection& c) {
+    db::openAttendance(c, s, db::storedAttendanceString(s));
+    schema::SchemaCheck check(c);
+    schema::addInitialData(check, s);
+    check.run();
+}
+
+void StderrProgress::setValue(int v) {
+    value_ = v;
+    const int percent = max_ > 0 ? int(qint64(v) * 100 / max_) : 0;
+    if (percent == shownPercent_)
+        return;
+    shownPercent_ = percent;
+    std::fprintf(stderr, "\r%s %d/%d (%d%%)", label_.toLocal8Bit().constData(), v, max_, percent);
+    std::fflush(stderr);
+}
+
+StderrProgress::~StderrProgress() {
+    if (shownPercent_ >= 0)
+        std::fprintf(stderr, "\n");
+}
+
+} // namespace gravo::cli

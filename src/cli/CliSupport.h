@@ -1,0 +1,26 @@
+#pragma once
+#include "db/Connection.h"
+#include "syslib/Progress.h"
+#include "syslib/Session.h"
+
+namespace gravo::cli {
+
+// Opens the attendance database named by GRAVO.ini in the working directory and
+// runs the start-up check, as the desktop program does before its login.
+void openChecked(Session& s, db::Connection& c);
+
+// A progress line on stderr, rewritten in place.
+class StderrProgress : public Progress {
+public:
+    explicit StderrProgress(QString label) : label_(std::move(label)) {}
+    ~StderrProgress() override;
+    void setMaximum(int max) override { max_ = max; }
+    void setValue(int v) override;
+
+private:
+    QString label_;
+    int max_ = 0;
+    int shownPercent_ = -1;
+};
+
+} // namespace gravo::cli

@@ -1,0 +1,34 @@
+#include "analysis/Provisioning.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+
+#include <QTextStream>
+
+namespace gravo::cli {
+
+int runProvision(const QDate& month) {
+    QTextStream out(stdout), err(stderr);
+    try {
+        Session session;
+        db::Connection c;
+        openChecked(session, c);
+        session.sys.setWorkDate(month);
+        analysis::ProvisionCounts n;
+        {
+            StderrProgress progress(QStringLiteral("Provisioning"));
+            n = analysis::provisionCardHolders(c, month.year(), month.month(), progress);
+        }
+        out << "Holders " << n.holders << '\n'
+            << "AttendRule " << n.AttendRule << '\n'
+            << "PatchData " << n.PatchData << '\n'
+            << "ArrangeData " << n.ArrangeData << '\n'
+            << "AttendResult " << n.AttendResult << '\n'
+            << "WorkTimeData " << n.WorkTimeData << '\n';
+        return 0;
+    } catch (const Error& e) {
+        err << e.text() << '\n';
+        return 1;
+    }
+}
+
+} // namespace gravo::cli

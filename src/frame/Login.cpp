@@ -1,0 +1,97 @@
+#include "frame/Login.h"
+
+#include "db/Statements.h"
+#include "syslib/Pin.h"
+
+namespace gravo::frame {
+
+const std::vector<Permission>& permissionTable() {
+    static const std::vector<Permission> t = {
+        {"DBSetup", "mnuDatabaseSetup", nullptr},
+        {"InOutRead", "mnuInOutRead", nullptr},
+        {"InOutView", "mnuInOutView", nullptr},
+        {"InOutDBSetup", "mnuInOutSetup", nullptr},
+        {"IDSetup", "mnuController", nullptr},
+        {"ShiftSetup", "mnuShiftSetup", nullptr},
+        {"ShiftArrange", "mnuShiftArrange", nullptr},
+        {"AttendRules", "mnuRules", nullptr},
+        {"OTInput", "mnuOverTimeInput", nullptr},
+        {"OTView", "mnuOverTimeView", nullptr},
+        {"OTSta", "mnuOverTimeStatistical", nullptr},
+        {"PatchDays", "mnuPatchDays", nullptr},
+        {"LeaveInput", "mnuLeaveInput", nullptr},
+        {"LeaveView", "mnuLeaveView", nullptr},
+        {"LeaveSta", "mnuLeaveStatistical", nullptr},
+        {"AttendType", "mnuAttendType", nullptr},
+        {"HolidaySetup", "mnuHoliday", nullptr},
+        {"AbsentView", "mnuAbsentView", nullptr},
+        {"WorkTime", "mnuWorkingTime", nullptr},
+        {"AttendToday", "mnuAttendToday", "btnDayReport"},
+        {"AttendMonth", "mnuAttendMonth", "btnMonthReport"},
+        {"AttendSta", "mnuAttendSta", nullptr},
+        {"AttendAnalyze", "mnuAttendAnalyze", "btnAnalyze"},
+        {"Occupation", "mnuOccupation", nullptr},
+        {"HolderSetup", "mnuHolder", nullptr},
+        {"GroupLevel", "mnuGroupLevel", nullptr},
+        {"LanguageSelect", "mnuLanguageSelect", nullptr},
+    };
+    return t;
+}
+
+QMap<QString, bool> DecideBtn(const QSqlRecord& group) {
+    QMap<QString, bool> out;
+    for (const Permission& p : permissionTable()) {
+        const bool on = group.value(QLatin1String(p.flag)).toInt() != 0;
+        out[QLatin1String(p.menuItem)] = on;
+        if (p.toolButton)
+            out[QLatin1String(p.toolButton)] = on;
+    }
+    return out;
+}
+
+QList<ListEntry> loginGroups(const db::Connection& c) {
+    QList<ListEntry> out;
+    QSqlQuery q = c.run(QStringLiteral("select * from GroupData"));
+    while (q.next())
+        out.append({q.value(QStringLiteral("GroupNo")).toString(),
+                    q.value(QStringLiteral("GroupName")).toString()});
+    return out;
+}
+
+QList<ListEntry> loginHolders(const db::Connection& c, const QString& groupNo) {
+    QList<ListEntry> out;
+    QSqlQuery q = c.run(QStringLiteral("select * from HolderData where GroupNo = ?"), {groupNo});
+    while (q.next())
+        out.append({q.value(QStringLiteral("HolderNo")).toString(),
+                    q.value(QStringLiteral("HolderName")).toString()});
+    return out;
+}
+
+QSqlRecord groupRow(const db::Connection& c, const QString& groupNo) {
+    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("GroupData"), QStringLiteral("GroupNo"), groupNo);
+    return q.next() ? q.record() : QSqlRecord();
+}
+
+bool verifyHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
+    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
+    if (!q.next())
+        return false;
+    const QString stored = q.value(QStringLiteral("HolderPIN")).toString();
+    switch (checkPin(stored, pin)) {
+    case PinCheck::Wrong:
+        return false;
+    case PinCheck::RightButPlain:
+        setHolderPin(c, holderNo, pin);
+        return true;
+    case PinCheck::Right:
+        return true;
+    }
+    return false;
+}
+
+void setHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
+    c.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
+          {hashPin(pin), holderNo});
+}
+
+} // namespace gravo::frame

@@ -1,0 +1,193 @@
+#include "frame/TfrmLogin.h"
+
+#include "analysis/Provisioning.h"
+#include "frame/Login.h"
+#include "language/ApplyLanguageUi.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+namespace {
+// The login bar follows the provisioning, one step per holder.
+class BarProgress : public Progress {
+public:
+    explicit BarProgress(QProgressBar* b) : bar_(b) {}
+    void setMaximum(int max) override { bar_->setMaximum(max + 4); }
+    void setValue(int v) override {
+        value_ = v;
+        bar_->setValue(v);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QProgressBar* bar_;
+};
+} // namespace
+
+TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* parent)
+    : QDialog(parent), s_(s), c_(c), host_(host) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setProperty("tag", 1);
+    setWindowTitle(QStringLiteral("Login"));
+    resize(800, 600);
+    s_.sys.LoginOK = false;
+    picture_.load(s_.sys.ImagePath + QStringLiteral("Login.jpg"));
+
+    auto* outer = new QVBoxLayout(this);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("pnlLogin"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->setFixedWidth(360);
+    outer->addStretch();
+    outer->addWidget(panel, 0, Qt::AlignCenter);
+    outer->addStretch();
+
+    auto* form = new QFormLayout(panel);
+    auto* labUserLogin = new QLabel(QStringLiteral("User Login"), panel);
+    labUserLogin->setObjectName(QStringLiteral("labUserLogin"));
+    labUserLogin->setProperty("tag", 1);
+    QFont f = labUserLogin->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    labUserLogin->setFont(f);
+    form->addRow(labUserLogin);
+
+    auto label = [&](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), panel);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setProperty("tag", 1);
+        return l;
+    };
+    cmbGroupName = new QComboBox(panel);
+    cmbGroupName->setObjectName(QStringLiteral("cmbGroupName"));
+    cmbHolderName = new QComboBox(panel);
+    cmbHolderName->setObjectName(QStringLiteral("cmbHolderName"));
+    edtPIN = new QLineEdit(panel);
+    edtPIN->setObjectName(QStringLiteral("edtPIN"));
+    edtPIN->setEchoMode(QLineEdit::Password);
+    mocLogin = new QCalendarWidget(panel);
+    mocLogin->setObjectName(QStringLiteral("mocLogin"));
+    mocLogin->setSelectedDate(QDate::currentDate());
+    form->addRow(label("labGroup", "Group"), cmbGroupName);
+    form->addRow(label("labHolder", "Holder"), cmbHolderName);
+    form->addRow(label("labPIN", "PIN"), edtPIN);
+    form->addRow(mocLogin);
+
+    btnLogin = new QPushButton(QStringLiteral("Login"), panel);
+    btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    btnLogin->setProperty("tag", 1);
+    btnExit = new QPushButton(QStringLiteral("Exit"), panel);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnExit->setProperty("tag", 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnLogin);
+    buttons->addWidget(btnExit);
+    form->addRow(buttons);
+    prbLogo = new QProgressBar(panel);
+    prbLogo->setObjectName(QStringLiteral("prbLogo"));
+    prbLogo->setVisible(false);
+    form->addRow(prbLogo);
+
+    try {
+        for (const frame::ListEntry& g : frame::loginGroups(c_))
+            cmbGroupName->addItem(g.name, g.key);
+        fillHolders();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    connect(cmbGroupName, &QComboBox::currentIndexChanged, this, [this] {
+        fillHolders();
+        cmbHolderName->setFocus();
+    });
+    connect(cmbHolderName, &QComboBox::activated, this, [this] { edtPIN->setFocus(); });
+    connect(edtPIN, &QLineEdit::returnPressed, btnLogin, &QPushButton::click);
+    connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    btnLogin->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+}
+
+void TfrmLogin::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    edtPIN->setFocus();
+    try {
+        language::ApplyLanguage(this, s_);
+    } catch (const Error& err) {
+        ui::showError(err, this);
+    }
+}
+
+void TfrmLogin::paintEvent(QPaintEvent* e) {
+    if (!picture_.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(rect(), picture_);
+    }
+    QDialog::paintEvent(e);
+}
+
+void TfrmLogin::fillHolders() {
+    cmbHolderName->clear();
+    const QString group = cmbGroupName->currentData().toString();
+    if (cmbGroupName->currentIndex() < 0)
+        return;
+    try {
+        for (const frame::ListEntry& h : frame::loginHolders(c_, group))
+            cmbHolderName->addItem(h.name, h.key);
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmLogin::btnLoginClick() {
+    if (cmbGroupName->currentText().isEmpty() || cmbHolderName->currentText().isEmpty())
+        return;
+    const QString holderNo = cmbHolderName->currentData().toString();
+    const QString groupNo = cmbGroupName->currentData().toString();
+    try {
+        if (!frame::verifyHolderPin(c_, holderNo, edtPIN->text())) {
+            edtPIN->clear();
+            return;
+        }
+        s_.sys.setWorkDate(mocLogin->selectedDate());
+        if (host_)
+            host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
+        prbLogo->setMinimum(0);
+        prbLogo->setValue(0);
+        prbLogo->setVisible(true);
+        BarProgress progress(prbLogo);
+        analysis::provisionCardHolders(c_, s_.sys.WorkYear, s_.sys.WorkMonth, progress);
+        if (host_) {
+            host_->actRefresh();
+            progress.setValue(progress.value() + 1);
+            host_->formatDayColumns();
+            progress.setValue(progress.value() + 1);
+            host_->fillFilters();
+            progress.setValue(progress.value() + 1);
+            host_->actShowLan();
+            progress.setValue(progress.value() + 1);
+        }
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return;
+    }
+    s_.sys.LoginOK = true;
+    prbLogo->setVisible(false);
+    accept();
+}
+
+} // namespace gravo

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+#include <QMap>
+
+class QComboBox;
+class QLineEdit;
+class QCalendarWidget;
+class QPushButton;
+class QProgressBar;
+class QLabel;
+
+namespace gravo {
+class Session;
+namespace db {
+class Connection;
+}
+
+// What the login does to the main window once the PIN is right.
+class LoginHost {
+public:
+    virtual ~LoginHost() = default;
+    virtual void applyPermissions(const QMap<QString, bool>& enabled) = 0;
+    virtual void actRefresh() = 0;
+    virtual void formatDayColumns() = 0;
+    virtual void fillFilters() = 0;
+    virtual void actShowLan() = 0;
+};
+
+// The login window: group, holder, PIN and working date. A right PIN sets the
+// working month, the permissions, provisions the month's rows and closes.
+class TfrmLogin : public QDialog {
+    Q_OBJECT
+public:
+    TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* parent = nullptr);
+
+    QComboBox* cmbGroupName;
+    QComboBox* cmbHolderName;
+    QLineEdit* edtPIN;
+    QCalendarWidget* mocLogin;
+    QPushButton* btnLogin;
+    QPushButton* btnExit;
+    QProgressBar* prbLogo;
+
+public Q_SLOTS:
+    void btnLoginClick();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void fillHolders();
+    Session& s_;
+    db::Connection& c_;
+    LoginHost* host_;
+    QPixmap picture_;
+};
+
+} // namespace gravo

@@ -1,0 +1,47 @@
+#pragma once
+#include "setup/DatabaseSetup.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QRadioButton;
+class QPushButton;
+
+namespace gravo {
+class Session;
+
+// Database Setup: builds the attendance connection string from a kind and a
+// text, tests it and stores it in GRAVO.ini for the next start.
+class TfrmDatabaseSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDatabaseSetup(Session& s, QWidget* parent = nullptr);
+
+    QLineEdit* edtString;
+    QRadioButton* rabAccess; // an SQLite file
+    QRadioButton* rabMsSql;  // a PostgreSQL server
+    QRadioButton* rabMySQL;  // an ODBC data source
+    QPushButton* btnTest;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QPushButton* btnAccess;
+    QPushButton* btnSQL;
+    QPushButton* btnMySQL;
+
+    setup::DbType selectedType() const;
+    // The string Test and OK build from the kind and the edit box.
+    QString builtString() const;
+    bool connectionTest();
+
+public Q_SLOTS:
+    void btnOkClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void selectType(setup::DbType t);
+    Session& s_;
+};
+
+} // namespace gravo

@@ -1,0 +1,187 @@
+#include "ui/MonthGridUi.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QSqlRecord>
+
+namespace gravo::ui {
+
+QColor toColor(TitleColor c) {
+    switch (c) {
+    case TitleColor::Weekend:
+        return QColor(255, 0, 255); // fuchsia
+    case TitleColor::Workday:
+        return QColor(255, 255, 0);
+    case TitleColor::Holiday:
+        return QColor(0, 0, 255);
+    case TitleColor::Unset:
+        break;
+    }
+    return QColor(255, 255, 0);
+}
+
+QColor toColor(CellColor c) {
+    switch (c) {
+    case CellColor::WorkingDay:
+        return QColor(166, 202, 240); // sky blue
+    case CellColor::Normal:
+    case CellColor::Unset:
+        break;
+    }
+    return QColor(Qt::white);
+}
+
+void MonthGridModel::load(QSqlQuery& q) {
+    beginResetModel();
+    rows_.clear();
+    const QSqlRecord r = q.record();
+    std::array<int, 33> idx;
+    idx[0] = r.indexOf(QStringLiteral("HolderNo"));
+    idx[1] = r.indexOf(QStringLiteral("HolderName"));
+    for (int d = 1; d <= 31; ++d)
+        idx[d + 1] = r.indexOf(QStringLiteral("Day%1").arg(d));
+    while (q.next()) {
+        QStringList row;
+        row.reserve(33);
+        for (int i : idx)
+            row << (i >= 0 ? q.value(i).toString() : QString());
+        rows_.push_back(std::move(row));
+    }
+    endResetModel();
+}
+
+void MonthGridModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void MonthGridModel::setDayFormat(const DayColumnsFormat& f) {
+    format_ = f;
+    formatted_ = true;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 32);
+    if (!rows_.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 32));
+}
+
+void MonthGridModel::setNameTitles(const QString& no, const QString& name) {
+    noTitle_ = no;
+    nameTitle_ = name;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 1);
+}
+
+QString MonthGridModel::text(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column > 32)
+        return QString();
+    return rows_[size_t(row)][column];
+}
+
+QString MonthGridModel::titleText(int column) const {
+    if (column == 0)
+        return noTitle_;
+    if (column == 1)
+        return nameTitle_;
+    if (!formatted_)
+        return QString::number(column - 1);
+    return format_.days[size_t(column - 2)].title;
+}
+
+QColor MonthGridModel::titleColor(int column) const {
+    if (column < 2 || !formatted_)
+        return QColor(255, 255, 0);
+    return toColor(format_.days[size_t(column - 2)].titleColor);
+}
+
+QVariant MonthGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        if (index.column() >= 2 && formatted_)
+            return toColor(format_.days[size_t(index.column() - 2)].cellColor);
+        return QColor(Qt::white);
+    default:
+        return {};
+    }
+}
+
+QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal)
+        return role == Qt::DisplayRole ? QVariant() : QAbstractTableModel::headerData(section, o, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return titleText(section);
+    case Qt::BackgroundRole:
+        return titleColor(section);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return {};
+    }
+}
+
+TickCrossDelegate::TickCrossDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QPixmap TickCrossDelegate::tick() {
+    static QPixmap pm = [] {
+        QPixmap p(24, 24);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0, 160, 0), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        g.drawPolyline(QPolygonF{{4, 13}, {10, 19}, {20, 5}});
+        return p;
+    }();
+    return pm;
+}
+
+QPixmap TickCrossDelegate::cross() {
+    static QPixmap pm = [] {
+        QPixmap p(24, 24);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(210, 0, 0), 3.5, Qt::SolidLine, Qt::RoundCap));
+        g.drawLine(5, 5, 19, 19);
+        g.drawLine(19, 5, 5, 19);
+        return p;
+    }();
+    return pm;
+}
+
+void TickCrossDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
+                              const QModelIndex& index) const {
+    QStyledItemDelegate::paint(p, opt, index);
+    if (index.column() < 2)
+        return;
+    const QString t = index.data().toString();
+    if (t == QLatin1String("V"))
+        p->drawPixmap(opt.rect, tick());
+    else if (t == QLatin1String("X"))
+        p->drawPixmap(opt.rect, cross());
+}
+
+QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* model) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(name);
+    v->setModel(model);
+    v->setItemDelegate(new TickCrossDelegate(v));
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setTextElideMode(Qt::ElideNone);
+    v->verticalHeader()->setVisible(false);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setSelectionBehavior(QAbstractItemView::SelectItems);
+    v->verticalHeader()->setDefaultSectionSize(22);
+    v->horizontalHeader()->setMinimumSectionSize(18);
+    v->setColumnWidth(0, 44);
+    v->setColumnWidth(1, 52);
+    for (int c = 2; c < 33; ++c)
+        v->setColumnWidth(c, 20);
+    return v;
+}
+
+} // namespace gravo::ui

@@ -1,0 +1,289 @@
+#include "db/Connection.h"
+#include "frame/StartUp.h"
+#include "frame/TfrmAbout.h"
+#include "frame/TfrmLogin.h"
+#include "frame/TfrmMain.h"
+#include "frame/TfrmProgress.h"
+#include "language/TfrmLanguageSelect.h"
+#include "setup/TfrmDatabaseSetup.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+#include "ui/MonthGridUi.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace gravo;
+using namespace gravo::test;
+
+namespace {
+
+// A working directory with the shipped language files and a fresh SQLite database.
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(dir.filePath("Language"));
+        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");
+        for (const QString& f : QDir(src).entryList(QDir::Files))
+            QFile::copy(src + f, dir.filePath("Language/" + f));
+        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& text) {
+            boxes << text;
+            return 1;
+        });
+    }
+    void TearDown() override {
+        ui::setBoxHandler({});
+        ui::setMessageSession(nullptr);
+    }
+    // Starts the program and logs in as the admin for the given date.
+    void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
+        ui::setMessageSession(&s);
+        registerWindows(main);
+        runStartUp(s, c, main);
+        ASSERT_TRUE(s.sys.DBConnected);
+        login(date);
+        main.show();
+        ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
+    }
+    void login(const QDate& date, const QString& pin = "") {
+        onModal<TfrmLogin>([date, pin](TfrmLogin* w) {
+            w->mocLogin->setSelectedDate(date);
+            w->edtPIN->setText(pin);
+            QTest::keyClick(w->edtPIN, Qt::Key_Return);
+        });
+    }
+    QTemporaryDir dir;
+    QStringList boxes;
+};
+
+} // namespace
+
+TEST_F(Desktop, FirstLoginCreatesTheDatabaseAndEnablesOnlyGrantedItems) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    startAndLogin(s, c, main, QDate(2004, 2, 10));
+    EXPECT_TRUE(QFile::exists(dir.filePath("GRAVO.db")));
+    EXPECT_EQ(s.sys.YearStr, "2004");
+    EXPECT_EQ(main.pnlMonth->text(), "2");
+    EXPECT_TRUE(main.item("mnuGroupLevel")->isEnabled());
+    EXPECT_TRUE(main.item("mnuLanguageSelect")->isEnabled());
+    for (const char* off : {"mnuHolder", "mnuDatabaseSetup", "mnuAttendAnalyze", "mnuRules"})
+        EXPECT_FALSE(main.item(off)->isEnabled()) << off;
+    EXPECT_FALSE(main.toolButton("btnAnalyze")->isEnabled());
+    EXPECT_FALSE(main.toolButton("btnDayReport")->isEnabled());
+    for (const char* on : {"mnuLogout", "mnuReportDesign", "mnuAbout"})
+        EXPECT_TRUE(main.item(on)->isEnabled()) << on;
+    EXPECT_TRUE(main.toolButton("btnLogout")->isEnabled());
+    EXPECT_TRUE(main.toolButton("btnExit")->isEnabled());
+    EXPECT_EQ(main.cmbDepartmentName->itemText(0), "ALL Department");
+
+    // February 2004: 29 titled days, weekends fuchsia, the working day's cells sky blue.
+    EXPECT_EQ(main.attendModel->titleText(2), "1");
+    EXPECT_EQ(main.attendModel->titleText(30), "29");
+    EXPECT_EQ(main.attendModel->titleText(31), "");
+    EXPECT_EQ(main.arrangeModel->titleColor(2), ui::toColor(TitleColor::Weekend));
+    EXPECT_EQ(main.arrangeModel->titleColor(3), ui::toColor(TitleColor::Workday));
+    EXPECT_EQ(main.attendModel->index(0, 11).isValid(), false); // no card holders yet
+    main.close();
+}
+
+TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    ui::setMessageSession(&s);
+    registerWindows(main);
+    runStartUp(s, c, main);
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, 'C2')");
+    c.run("Insert Into AttendType (AttendNo, AttendName) Values ('V', 'Worked')");
+    login(QDate(2004, 2, 10));
+    main.show();
+    ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
+    c.run("Update AttendResult Set Day3 = 'V ' Where HolderNo = '2'");
+    main.actRefresh();
+    ASSERT_EQ(main.attendModel->rowCount(), 2);
+    ASSERT_EQ(main.arrangeModel->rowCount(), 2);
+    EXPECT_EQ(s.sys.CurHolderNo, "1");
+    const QModelIndex cell = main.attendModel->index(1, 4);
+    main.PageControl1->setCurrentIndex(0);
+    main.dgdAttend->setCurrentIndex(cell);
+    Q_EMIT main.dgdAttend->clicked(cell);
+    EXPECT_EQ(s.sys.CurHolderNo, "2");
+    EXPECT_EQ(main.dgdAttend->toolTip(), "Worked"); // "V " trimmed finds V
+    EXPECT_EQ(main.dgdArrange->currentIndex().row(), 1);
+    EXPECT_EQ(main.dgdArrange->currentIndex().column(), 4);
+    Q_EMIT main.dgdAttend->clicked(main.attendModel->index(1, 1));
+    EXPECT_EQ(main.dgdAttend->toolTip(), "");
+    main.cmbDepartmentName->setCurrentText("Nowhere");
+    EXPECT_EQ(main.attendModel->rowCount(), 0);
+    EXPECT_EQ(s.sys.CurHolderNo, "");
+    main.cmbDepartmentName->setCurrentIndex(0);
+    EXPECT_EQ(main.attendModel->rowCount(), 2);
+    main.close();
+}
+
+TEST_F(Desktop, WrongPinEmptiesTheBoxAndExitEndsTheProgram) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    ui::setMessageSession(&s);
+    runStartUp(s, c, main);
+    c.run("Update HolderData Set HolderPIN = '1234'");
+    bool sawEmptied = false;
+    onModal<TfrmLogin>([&](TfrmLogin* w) {
+        w->edtPIN->setText("9999");
+        w->btnLogin->click();
+        sawEmptied = w->edtPIN->text().isEmpty() && w->isVisible();
+        w->btnExit->click();
+    });
+    main.show();
+    ASSERT_TRUE(waitFor([&] { return !main.isVisible(); }));
+    EXPECT_TRUE(sawEmptied);
+    EXPECT_FALSE(s.sys.LoginOK);
+}
+
+TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    startAndLogin(s, c, main, QDate(2004, 3, 1));
+    c.run("Insert Into AttendType (AttendNo, AttendName) Values ('V', 'Worked')");
+    c.run("Insert Into AttendType (AttendNo, AttendName) Values ('ZZ', 'Own code')");
+    EXPECT_EQ(main.windowTitle(), "Attendance Management System");
+
+    bool relogin = false;
+    onModal<TfrmLanguageSelect>([&](TfrmLanguageSelect* w) {
+        ASSERT_EQ(w->lstLanguage->count(), 2);
+        EXPECT_EQ(w->lstLanguage->currentItem()->text(), "English");
+        EXPECT_EQ(w->labCurrent->text(), "English");
+        w->lstLanguage->setCurrentItem(w->lstLanguage->findItems("繁體中文", Qt::MatchExactly).first());
+        onModal<TfrmLogin>([&](TfrmLogin* l) {
+            relogin = true;
+            EXPECT_EQ(l->windowTitle(), "登入");
+            EXPECT_EQ(l->btnLogin->text(), "登入");
+            l->edtPIN->clear();
+            l->btnLogin->click();
+        });
+        w->btnOkClick();
+    });
+    main.item("mnuLanguageSelect")->trigger();
+    EXPECT_TRUE(relogin);
+    EXPECT_EQ(main.windowTitle(), "出勤管理系統");
+    EXPECT_EQ(main.item("mnuHolder")->text(), "持卡人");
+    EXPECT_EQ(main.attendModel->titleText(0), "編號");
+    EXPECT_EQ(Session(dir.path()).languageCode(), "CHT");
+    QSqlQuery q = c.run("Select AttendNo, AttendName From AttendType Order By AttendNo");
+    QStringList names;
+    while (q.next())
+        names << q.value(1).toString();
+    EXPECT_EQ(names, (QStringList{"正常", "Own code"}));
+    main.close();
+}
+
+TEST_F(Desktop, DatabaseSetupStoresWhatItTestedAndNothingOnFailure) {
+    Session s(dir.path());
+    ui::setMessageSession(&s);
+    s.sys.DBString = "Provider=SQLite;Data Source=GRAVO.db";
+    {
+        TfrmDatabaseSetup w(s);
+        EXPECT_TRUE(w.rabAccess->isChecked());
+        EXPECT_EQ(w.edtString->text(), "GRAVO.db");
+        w.btnOkClick();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(s.ReadSetting("Database", "DBString", ""), "Provider=SQLite;Data Source=GRAVO.db");
+    EXPECT_EQ(s.ReadSetting("Database", "DBType", ""), "0");
+    EXPECT_TRUE(s.sys.DBConnected);
+
+    TfrmDatabaseSetup w(s);
+    w.btnSQL->click();
+    EXPECT_TRUE(w.rabMsSql->isChecked());
+    w.edtString->setText("Host=127.0.0.1;Port=1;Database=x;User ID=u;Password=p");
+    boxes.clear();
+    w.btnOkClick();
+    EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(s.ReadSetting("Database", "DBString", ""), "Provider=SQLite;Data Source=GRAVO.db");
+    w.edtString->setText("   ");
+    w.rabAccess->setChecked(true);
+    boxes.clear();
+    w.btnTest->click();
+    EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
+    w.btnCancel->click();
+    EXPECT_FALSE(s.sys.DBConnected);
+}
+
+TEST_F(Desktop, ProgressWindowRunsItsActionAndCancelStopsIt) {
+    Session s(dir.path());
+    int steps = 0;
+    TfrmProgress done(s, "Working", [&](Progress& p) {
+        p.setMaximum(3);
+        for (int i = 0; i < 3; ++i, ++steps)
+            p.step();
+    });
+    EXPECT_TRUE(done.run());
+    EXPECT_EQ(steps, 3);
+
+    TfrmProgress cancelled(s, "Working", [&](Progress& p) {
+        p.setMaximum(1000000);
+        for (;;)
+            p.step();
+    });
+    QTimer::singleShot(100, &cancelled, [&] { cancelled.findChild<QPushButton*>("btnCancel")->click(); });
+    EXPECT_FALSE(cancelled.run());
+    EXPECT_TRUE(cancelled.wasCancelled());
+}
+
+TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
+    Session s(dir.path());
+    db::Connection c;
+    c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
+    TfrmMain main(s, c);
+    TfrmLogin login(s, c, nullptr);
+    TfrmAbout about(s);
+    TfrmProgress progress(s, "x", [](Progress&) {});
+    TfrmLanguageSelect lang(s, nullptr);
+    TfrmDatabaseSetup setup(s);
+    const QList<QWidget*> windows{&main, &login, &about, &progress, &lang, &setup};
+    for (const char* code : {"ENG", "CHT"}) {
+        ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));
+        for (QWidget* w : windows) {
+            const QString section = w->objectName();
+            if (w->property("tag").toInt() == 1)
+                EXPECT_TRUE(m.hasKey(section, "Title")) << code << " " << section.toStdString();
+            for (QObject* o : w->findChildren<QObject*>())
+                if (o->property("tag").toInt() >= 1)
+                    EXPECT_TRUE(m.hasKey(section, o->objectName()))
+                        << code << " " << section.toStdString() << " " << o->objectName().toStdString();
+        }
+        ProfileFile common(dir.filePath(QString("Language/Common%1.TXT").arg(code)));
+        for (const char* key : {"Title", "Connect", "DisConnect", "DeleteRecord", "FieldEmpty",
+                                "RecordExists", "RecordReplace", "SaveRecord", "FieldError",
+                                "HolderNotExists", "ShiftNotExists", "NotInSche", "OverlappingSche",
+                                "InvalidDate", "actAnaylze", "actPrint", "actInOutRead",
+                                "actCardRead", "actDepartRead"})
+            EXPECT_TRUE(common.hasKey("Message", key)) << code << " " << key;
+        for (const char* key : {"ActualTime", "AllDepartment", "ArrangeTime", "AttendNo", "Attender",
+                                "Card", "Confirm", "CycleTime", "DepartmentManager", "DepartmentName",
+                                "End", "FromTime", "HolderName", "HolderNo", "LeaveDate", "Lock",
+                                "Month", "OverTimeDate", "Page", "PatchDay", "PrintDate", "Reason",
+                                "RecDateTime", "ScheDateTime", "Select", "ShiftName", "ShiftNo",
+                                "StandardTime", "Start", "StationName", "Tabulation", "ToTime",
+                                "TotalTime"})
+            EXPECT_TRUE(common.hasKey("Field", key)) << code << " " << key;
+    }
+}
