@@ -12,6 +12,16 @@ namespace gravo::cli {
 int runInit();
 int runProvision(const QDate& month);
 
+struct ReportOptions {
+    std::string name;
+    QDate month;
+    int day = 0;
+    QDate from, to;
+    std::string department;
+    std::string out;
+};
+int runReport(const ReportOptions& o);
+
 // "YYYY-MM" → the first day of that month; invalid when malformed.
 QDate parseMonth(const std::string& text);
 

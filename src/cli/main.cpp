@@ -1,12 +1,15 @@
 #include "cli/Commands.h"
 
 #include <CLI/CLI.hpp>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Reports are laid out with fonts, without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     CLI::App cli{"Time attendance manager, headless"};
     cli.require_subcommand(1);
     std::string dir;
@@ -18,6 +21,17 @@ int main(int argc, char** argv) {
     auto* provision = cli.add_subcommand(
         "provision", "Create the monthly rows of every card holder for a working month");
     provision->add_option("--month", month, "Working month, YYYY-MM")->required();
+
+    gravo::cli::ReportOptions rep;
+    std::string repMonth, repFrom, repTo;
+    auto* report = cli.add_subcommand("report", "Print a report to a file (.pdf, .html, .csv, or a prepared report)");
+    report->add_option("name", rep.name, "Template name without .frf (Shift, AttendMonth …)")->required();
+    report->add_option("--month", repMonth, "Working month, YYYY-MM")->required();
+    report->add_option("--day", rep.day, "Day of the day report")->check(CLI::Range(1, 31));
+    report->add_option("--from", repFrom, "First day of a range, YYYY-MM-DD");
+    report->add_option("--to", repTo, "Last day of a range, YYYY-MM-DD");
+    report->add_option("--department", rep.department, "Department name");
+    report->add_option("--out", rep.out, "Output file; the format follows its extension")->required();
 
     try {
         cli.parse(argc, argv);
@@ -45,6 +59,17 @@ int main(int argc, char** argv) {
         if (!m.isValid())
             return usage("--month takes a month as YYYY-MM");
         return gravo::cli::runProvision(m);
+    }
+    if (*report) {
+        rep.month = gravo::cli::parseMonth(repMonth);
+        if (!rep.month.isValid())
+            return usage("--month takes a month as YYYY-MM");
+        auto day = [](const std::string& t) { return QDate::fromString(QString::fromStdString(t), Qt::ISODate); };
+        rep.from = day(repFrom);
+        rep.to = day(repTo);
+        if ((!repFrom.empty() && !rep.from.isValid()) || (!repTo.empty() && !rep.to.isValid()))
+            return usage("--from and --to take a date as YYYY-MM-DD");
+        return gravo::cli::runReport(rep);
     }
     return 2;
 }

@@ -4,6 +4,10 @@
 #include "frame/TfrmLogo.h"
 #include "frame/TfrmMain.h"
 #include "language/TfrmLanguageSelect.h"
+#include "reports/PrintUi.h"
+#include "reports/TfrmReportList.h"
+#include "syslib/TextRoutines.h"
+#include "ui/MonthGridUi.h"
 #include "setup/TfrmDatabaseSetup.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -44,8 +48,41 @@ void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
     s.sys.FirstActivation = true;
 }
 
+// The day report's day: the day of the roster grid's selected column, or the
+// working date's day when that column's title is not a day of the month.
+static int reportDay(TfrmMain& main, const Session& s) {
+    const int column = main.selectedColumn();
+    if (column < 2 || column > 32)
+        return 0;
+    const int d = TextToInt(main.arrangeModel->titleText(column));
+    return QDate(s.sys.WorkYear, s.sys.WorkMonth, d).isValid() ? d : s.sys.WorkDay;
+}
+
+static reports::ReportParams monthParams(const Session& s) {
+    reports::ReportParams p;
+    p.year = s.sys.WorkYear;
+    p.month = s.sys.WorkMonth;
+    p.day = s.sys.WorkDay;
+    return p;
+}
+
 void registerWindows(TfrmMain& main) {
     Session& s = main.session();
+    db::Connection& c = main.connection();
+    main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {
+        s.sys.ReportDay = s.sys.WorkDay;
+        const int day = reportDay(main, s);
+        if (day == 0)
+            return; // not a day column: nothing is printed
+        s.sys.ReportDay = quint16(day);
+        reports::ReportParams p = monthParams(s);
+        p.day = day;
+        printAndShow(&main, s, c, reports::buildReport(QStringLiteral("AttendDay"), s, c, p));
+    });
+    main.registerWindow(QStringLiteral("mnuAttendMonth"), [&main, &s, &c] {
+        printAndShow(&main, s, c, reports::buildReport(QStringLiteral("AttendMonth"), s, c, monthParams(s)));
+    });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuDatabaseSetup"), [&main, &s] {
         const bool was = s.sys.DBConnected;

@@ -2,6 +2,8 @@
 
 #include "syslib/Error.h"
 
+#include <QHash>
+
 namespace gravo::schema {
 
 namespace {
@@ -17,9 +19,6 @@ Column small(const QString& n, const char* def) {
 }
 Column flt(const char* n, const char* def = nullptr) {
     return {QString::fromLatin1(n), ColType::Float, 0, def ? QString::fromLatin1(def) : QString()};
-}
-Column flt(const QString& n, const char* def) {
-    return {n, ColType::Float, 0, QString::fromLatin1(def)};
 }
 Column dt(const char* n) { return {QString::fromLatin1(n), ColType::DateTime}; }
 
@@ -204,6 +203,24 @@ const Table& table(const QString& name) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return t;
     throw Error(QStringLiteral("Unknown table %1").arg(name));
+}
+
+QString canonicalName(const QString& name) {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const Table& t : tables())
+            for (const Column& c : t.columns)
+                h.insert(c.name.toLower(), c.name);
+        // aliases used by statements of this system
+        for (const char* a : {"DayField", "CountTime", "SumTotalTime", "MaxStr", "CountAttendNo",
+                              "SumType", "AttendName", "ShiftName", "StationName", "TypeName",
+                              "TitleName", "DepartmentName", "HolderName"})
+            h.insert(QString::fromLatin1(a).toLower(), QString::fromLatin1(a));
+        return h;
+    }();
+    if (name != name.toLower())
+        return name;
+    return names.value(name, name);
 }
 
 int charWidth(const QString& tableName, const QString& column) {

@@ -24,6 +24,10 @@ struct Table {
 const std::vector<Table>& tables();
 const Table& table(const QString& name);
 
+// A column name as this system spells it (HolderNo), for a name an engine handed
+// back folded to lower case (holderno); names it does not know stay as they are.
+QString canonicalName(const QString& name);
+
 // The width of a text column (0 when the column is not text or unknown).
 int charWidth(const QString& table, const QString& column);
 

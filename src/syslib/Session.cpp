@@ -12,7 +12,7 @@ static QString withSlash(QString p) {
     return p;
 }
 
-QString resourceDir(const QString& appPath, const QString& name) {
+static QStringList resourceCandidates(const QString& appPath, const QString& name) {
     QStringList candidates{appPath + name};
     if (QCoreApplication::instance())
         candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/gravo/") +
@@ -20,7 +20,20 @@ QString resourceDir(const QString& appPath, const QString& name) {
     candidates << QStringLiteral(GRAVO_SHARE_DIR "/") + name;
     // A program run from its build tree uses the sources' resources.
     candidates << QStringLiteral(GRAVO_SOURCE_RESOURCES "/") + name;
-    for (const QString& c : candidates) {
+    return candidates;
+}
+
+QString resourceFile(const QString& appPath, const QString& folder, const QString& file) {
+    for (const QString& c : resourceCandidates(appPath, folder)) {
+        const QString path = c + QLatin1Char('/') + file;
+        if (QFileInfo::exists(path))
+            return QDir::cleanPath(path);
+    }
+    return appPath + folder + QLatin1Char('/') + file;
+}
+
+QString resourceDir(const QString& appPath, const QString& name) {
+    for (const QString& c : resourceCandidates(appPath, name)) {
         if (QFileInfo(c).isDir())
             return withSlash(QDir::cleanPath(c));
     }

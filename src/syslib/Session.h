@@ -50,4 +50,8 @@ private:
 // trailing separator.
 QString resourceDir(const QString& appPath, const QString& name);
 
+// A file of a resource folder: the working directory's copy when it has one, else
+// the installed one (so that one edited template overrides only itself).
+QString resourceFile(const QString& appPath, const QString& folder, const QString& file);
+
 } // namespace gravo

@@ -1,0 +1,225 @@
+#include "reports/PreparedReport.h"
+
+#include "syslib/Error.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace gravo::reports {
+
+namespace {
+constexpr double A4W = 793.7, A4H = 1122.5, Margin = 38.0, Gap = 6.0;
+constexpr int FormatVersion = 1;
+
+const char* const BaseCss = "body { font-family: 'DejaVu Sans', sans-serif; font-size: 9pt; }"
+                            "table { border-collapse: collapse; }"
+                            "th { background: #dde6f0; }";
+
+std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width) {
+    auto d = std::make_unique<QTextDocument>();
+    d->setDefaultStyleSheet(QString::fromLatin1(BaseCss));
+    d->setDocumentMargin(0);
+    d->setHtml(html);
+    d->setTextWidth(width);
+    return d;
+}
+
+QString pageNumbersFilled(QString html, int page, int count) {
+    html.replace(QString::fromLatin1(PageNumberMarker), QString::number(page));
+    html.replace(QString::fromLatin1(PageCountMarker), QString::number(count));
+    return html;
+}
+} // namespace
+
+PreparedReport::PreparedReport() = default;
+PreparedReport::~PreparedReport() = default;
+PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
+PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
+
+PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title)
+    : parts_(parts), landscape_(landscape), main_(std::move(main)), title_(std::move(title)) {
+    layout();
+}
+
+QSizeF PreparedReport::pageSize() const { return landscape_ ? QSizeF(A4H, A4W) : QSizeF(A4W, A4H); }
+
+void PreparedReport::layout() {
+    const QSizeF page = pageSize();
+    const double width = page.width() - 2 * Margin;
+    // Measured with the widest page numbers the report can show.
+    headerHeight_ = makeDocument(pageNumbersFilled(parts_.header, 9999, 9999), width)->size().height();
+    footerHeight_ = makeDocument(pageNumbersFilled(parts_.footer, 9999, 9999), width)->size().height();
+    const double bodyHeight = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
+    if (bodyHeight < 100)
+        throw Error(QStringLiteral("The page header and footer of %1 leave no room for the body").arg(title_));
+    body_ = makeDocument(parts_.body, width);
+    body_->setPageSize(QSizeF(width, bodyHeight));
+}
+
+int PreparedReport::pageCount() const { return body_ ? std::max(1, body_->pageCount()) : 0; }
+
+QString PreparedReport::pageHtml(const QString& part, int page) const {
+    return pageNumbersFilled(part, page + 1, pageCount());
+}
+
+void PreparedReport::paintPage(QPainter& p, int page) const {
+    if (!body_)
+        return;
+    const QSizeF size = pageSize();
+    const double width = size.width() - 2 * Margin;
+    p.save();
+    p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+    p.translate(Margin, Margin);
+    makeDocument(pageHtml(parts_.header, page), width)->drawContents(&p);
+
+    const double bodyHeight = body_->pageSize().height();
+    p.save();
+    p.translate(0, headerHeight_ + Gap);
+    p.setClipRect(QRectF(0, 0, width, bodyHeight));
+    p.translate(0, -page * bodyHeight);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = QRectF(0, page * bodyHeight, width, bodyHeight);
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    body_->documentLayout()->draw(&p, ctx);
+    p.restore();
+
+    p.translate(0, size.height() - 2 * Margin - footerHeight_);
+    makeDocument(pageHtml(parts_.footer, page), width)->drawContents(&p);
+    p.restore();
+}
+
+void PreparedReport::exportPdf(const QString& path) const {
+    QPdfWriter w(path);
+    w.setResolution(96);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setTitle(title_);
+    w.setCreator(QStringLiteral("GRAVO time attendance"));
+    QPainter p;
+    if (!p.begin(&w))
+        throw Error(QStringLiteral("Cannot write %1").arg(path));
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            w.newPage();
+        paintPage(p, i);
+    }
+    p.end();
+    if (!QFile::exists(path))
+        throw Error(QStringLiteral("Cannot write %1").arg(path));
+}
+
+static void writeText(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        throw Error(QStringLiteral("Cannot write %1").arg(path));
+}
+
+void PreparedReport::exportHtml(const QString& path) const {
+    const QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                       "<style>%2</style></head><body>\n<div class=\"page-header\">%3</div>\n%4\n"
+                       "<div class=\"page-footer\">%5</div>\n</body></html>\n")
+            .arg(title_.toHtmlEscaped(), QString::fromLatin1(BaseCss),
+                 pageNumbersFilled(parts_.header, 1, 1), parts_.body,
+                 pageNumbersFilled(parts_.footer, 1, 1));
+    writeText(path, html.toUtf8());
+}
+
+static QString csvField(const QString& v) {
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
+        return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    return v;
+}
+
+void PreparedReport::exportCsv(const QString& path) const {
+    QString out;
+    auto line = [&out](const QStringList& fields) {
+        QStringList f;
+        for (const QString& v : fields)
+            f << csvField(v);
+        out += f.join(QLatin1Char(';')) + QLatin1Char('\n');
+    };
+    line(main_.columns);
+    for (const QStringList& row : main_.rows)
+        line(row);
+    writeText(path, out.toUtf8());
+}
+
+QString PreparedReport::plainText() const {
+    QString out;
+    for (int i = 0; i < pageCount(); ++i) {
+        out += makeDocument(pageHtml(parts_.header, i), 500)->toPlainText() + QLatin1Char('\n');
+        out += makeDocument(pageHtml(parts_.footer, i), 500)->toPlainText() + QLatin1Char('\n');
+    }
+    return out + (body_ ? body_->toPlainText() : QString());
+}
+
+void PreparedReport::save(const QString& path) const {
+    QJsonObject o;
+    o[QStringLiteral("format")] = QStringLiteral("gravo-prepared-report");
+    o[QStringLiteral("version")] = FormatVersion;
+    o[QStringLiteral("title")] = title_;
+    o[QStringLiteral("landscape")] = landscape_;
+    o[QStringLiteral("header")] = parts_.header;
+    o[QStringLiteral("body")] = parts_.body;
+    o[QStringLiteral("footer")] = parts_.footer;
+    QJsonObject data;
+    data[QStringLiteral("name")] = main_.name;
+    data[QStringLiteral("columns")] = QJsonArray::fromStringList(main_.columns);
+    QJsonArray rows;
+    for (const QStringList& r : main_.rows)
+        rows.append(QJsonArray::fromStringList(r));
+    data[QStringLiteral("rows")] = rows;
+    o[QStringLiteral("data")] = data;
+    writeText(path, QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+PreparedReport PreparedReport::load(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read %1").arg(path));
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    if (o.value(QStringLiteral("format")).toString() != QLatin1String("gravo-prepared-report"))
+        throw Error(QStringLiteral("%1 is not a prepared report").arg(path));
+    RenderedReport parts{o.value(QStringLiteral("header")).toString(),
+                         o.value(QStringLiteral("body")).toString(),
+                         o.value(QStringLiteral("footer")).toString()};
+    DataSet d;
+    const QJsonObject data = o.value(QStringLiteral("data")).toObject();
+    d.name = data.value(QStringLiteral("name")).toString();
+    for (const QJsonValue& c : data.value(QStringLiteral("columns")).toArray())
+        d.columns << c.toString();
+    for (const QJsonValue& r : data.value(QStringLiteral("rows")).toArray()) {
+        QStringList row;
+        for (const QJsonValue& v : r.toArray())
+            row << v.toString();
+        d.rows << row;
+    }
+    return PreparedReport(parts, o.value(QStringLiteral("landscape")).toBool(), d,
+                          o.value(QStringLiteral("title")).toString());
+}
+
+PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
+    DataSet main;
+    const QString mainName = t.mainDataSet.isEmpty() && !input.dataSets.isEmpty()
+                                 ? input.dataSets.first().name
+                                 : t.mainDataSet;
+    for (const DataSet& d : input.dataSets)
+        if (d.name == mainName)
+            main = d;
+    const QString title = input.title.value(QStringLiteral("ReportName"));
+    return PreparedReport(render(t, input), t.orientation == QLatin1String("landscape"), main,
+                          title.isEmpty() ? QFileInfo(t.path).baseName() : title);
+}
+
+} // namespace gravo::reports

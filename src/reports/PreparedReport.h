@@ -1,0 +1,60 @@
+#pragma once
+#include "reports/ReportData.h"
+#include "reports/ReportTemplate.h"
+
+#include <QSizeF>
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace gravo::reports {
+
+// A report ready to show, print or export: its rendered parts laid out on pages
+// of A4 paper (in units of 1/96 inch), the page header and footer on every page,
+// and the rows of its main data set for the CSV export.
+class PreparedReport {
+public:
+    PreparedReport();
+    PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title);
+    ~PreparedReport();
+    PreparedReport(PreparedReport&&) noexcept;
+    PreparedReport& operator=(PreparedReport&&) noexcept;
+
+    bool isEmpty() const { return !body_; }
+    int pageCount() const;
+    QSizeF pageSize() const; // in 1/96 inch
+    bool landscape() const { return landscape_; }
+    const QString& title() const { return title_; }
+    const DataSet& mainData() const { return main_; }
+
+    // Paints page (0-based) with its top left at the painter's origin, in 1/96 inch.
+    void paintPage(QPainter& p, int page) const;
+
+    // Exports; each throws gravo::Error when the file cannot be written.
+    void exportPdf(const QString& path) const;
+    void exportHtml(const QString& path) const;
+    void exportCsv(const QString& path) const;
+    // The text of every page, for checks and searches.
+    QString plainText() const;
+
+    // A prepared report saved to a file and read back as it was.
+    void save(const QString& path) const;
+    static PreparedReport load(const QString& path);
+
+private:
+    void layout();
+    QString pageHtml(const QString& part, int page) const;
+
+    RenderedReport parts_;
+    bool landscape_ = false;
+    DataSet main_;
+    QString title_;
+    std::unique_ptr<QTextDocument> body_;
+    double headerHeight_ = 0, footerHeight_ = 0;
+};
+
+// Loads the template, renders it with the input and lays it out.
+PreparedReport prepare(const ReportTemplate& t, const ReportInput& input);
+
+} // namespace gravo::reports

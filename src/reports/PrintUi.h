@@ -1,0 +1,19 @@
+#pragma once
+#include "reports/ReportCatalog.h"
+
+class QWidget;
+
+namespace gravo {
+class Session;
+class TfrmFastReportView;
+
+// The one preview window of the program (a child window of the main window,
+// created on first use and hidden, never destroyed, when closed).
+TfrmFastReportView* reportPreview(QWidget* mainWindow, Session& s);
+
+// The print sequence of a window: prepares the report and shows it in the preview.
+// Errors (a missing template among them) are shown and no preview appears.
+void printAndShow(QWidget* mainWindow, Session& s, const db::Connection& c,
+                  const reports::ReportRequest& r);
+
+} // namespace gravo

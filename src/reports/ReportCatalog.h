@@ -1,0 +1,49 @@
+#pragma once
+#include "db/Connection.h"
+#include "reports/PreparedReport.h"
+
+#include <QDate>
+#include <QMap>
+
+namespace gravo {
+class Session;
+}
+
+namespace gravo::reports {
+
+// What a report prints: the working month, and where the owning window would
+// ask, a day, a date range and a department.
+struct ReportParams {
+    int year = 0, month = 0; // the working month
+    int day = 0;             // the day report's day (1..31)
+    QDate from, to;          // a range; the whole working month when not set
+    QString department;      // empty: every department
+};
+
+// One print: the template, the data set it fills with its statement, and the
+// texts it writes into the ReportTitle row.
+struct ReportRequest {
+    QString templateFile; // "Shift.frf"
+    QString dataSetName;  // "frDBShift"
+    QString sql;
+    db::NamedValues values;
+    QMap<QString, QString> titleTexts; // besides the common ones
+    QString comment;
+};
+
+// The template names (without .frf) the system prints.
+QStringList reportNames();
+
+// The request of a report by template name; throws gravo::Error for an unknown name.
+ReportRequest buildReport(const QString& name, const Session& s, const db::Connection& c,
+                          const ReportParams& p);
+
+// The print sequence: fills the data set, writes the ReportTitle row, loads the
+// template from the Report directory and prepares the report. Throws gravo::Error
+// (a missing or malformed template names its file; the title row is then written).
+PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c);
+
+// The name of an attendance code in AttendType (ignoring case), empty when none.
+QString attendName(const db::Connection& c, const QString& code);
+
+} // namespace gravo::reports

@@ -1,0 +1,63 @@
+#include "reports/ReportData.h"
+
+#include "schema/Tables.h"
+#include "syslib/CivilTime.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace gravo::reports {
+
+int DataSet::column(const QString& n) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString printable(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 12);
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime dt = civilFromValue(v);
+        return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    default:
+        break;
+    }
+    const QString s = v.toString();
+    // Our SQLite date-times are text; print them without milliseconds.
+    static const QRegularExpression civilText(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
+    if (s.size() == 23 && civilText.match(s).hasMatch()) {
+        if (s.endsWith(QLatin1String(" 00:00:00.000")))
+            return s.left(10);
+        return s.left(19);
+    }
+    return s;
+}
+
+DataSet DataSet::fromQuery(const QString& name, QSqlQuery& q) {
+    DataSet d;
+    d.name = name;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        d.columns << schema::canonicalName(r.fieldName(i));
+    while (q.next()) {
+        QStringList row;
+        row.reserve(r.count());
+        for (int i = 0; i < r.count(); ++i)
+            row << printable(q.value(i));
+        d.rows << row;
+    }
+    return d;
+}
+
+} // namespace gravo::reports

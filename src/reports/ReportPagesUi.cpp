@@ -1,0 +1,89 @@
+#include "reports/ReportPagesUi.h"
+
+#include <QPainter>
+#include <QScrollBar>
+
+namespace gravo::reports {
+
+class ReportPages::Canvas : public QWidget {
+public:
+    explicit Canvas(ReportPages* owner) : QWidget(owner), owner_(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(128, 128, 128));
+        const PreparedReport& r = owner_->report();
+        if (r.isEmpty())
+            return;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const double s = owner_->scale();
+        const QSizeF size = r.pageSize() * s;
+        const double x = std::max(0.0, (width() - size.width()) / 2);
+        p.translate(x, 10);
+        p.scale(s, s);
+        r.paintPage(p, owner_->page());
+    }
+
+private:
+    ReportPages* owner_;
+};
+
+ReportPages::ReportPages(QWidget* parent) : QScrollArea(parent), canvas_(new Canvas(this)) {
+    setWidget(canvas_);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setBackgroundRole(QPalette::Dark);
+}
+
+void ReportPages::setReport(PreparedReport report) {
+    report_ = std::move(report);
+    page_ = 0;
+    updateCanvas();
+    Q_EMIT pageChanged(page_, report_.pageCount());
+}
+
+void ReportPages::setPage(int page) {
+    if (report_.isEmpty())
+        return;
+    page_ = std::clamp(page, 0, report_.pageCount() - 1);
+    canvas_->update();
+    verticalScrollBar()->setValue(0);
+    Q_EMIT pageChanged(page_, report_.pageCount());
+}
+
+void ReportPages::setZoom(Zoom z) {
+    zoom_ = z;
+    updateCanvas();
+}
+
+double ReportPages::scale() const {
+    if (report_.isEmpty())
+        return 1.0;
+    const QSizeF page = report_.pageSize();
+    const QSize view = viewport()->size() - QSize(20, 20);
+    switch (zoom_) {
+    case Zoom::Percent100:
+        return 1.0;
+    case Zoom::WholePage:
+        return std::max(0.05, std::min(view.width() / page.width(), view.height() / page.height()));
+    case Zoom::PageWidth:
+        return std::max(0.05, view.width() / page.width());
+    }
+    return 1.0;
+}
+
+void ReportPages::updateCanvas() {
+    const QSizeF page = report_.isEmpty() ? QSizeF(0, 0) : report_.pageSize() * scale();
+    canvas_->resize(std::max(int(page.width()) + 20, viewport()->width()),
+                    std::max(int(page.height()) + 20, viewport()->height()));
+    canvas_->update();
+}
+
+void ReportPages::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    updateCanvas();
+}
+
+} // namespace gravo::reports

@@ -1,0 +1,40 @@
+#pragma once
+#include "reports/PreparedReport.h"
+
+#include <QScrollArea>
+
+namespace gravo::reports {
+
+// Shows one page of a prepared report at a zoom: 100 %, the whole page, or the
+// page's width filling the view.
+class ReportPages : public QScrollArea {
+    Q_OBJECT
+public:
+    enum class Zoom { Percent100, WholePage, PageWidth };
+
+    explicit ReportPages(QWidget* parent = nullptr);
+    void setReport(PreparedReport report);
+    const PreparedReport& report() const { return report_; }
+
+    int page() const { return page_; }
+    void setPage(int page);
+    void setZoom(Zoom z);
+    Zoom zoom() const { return zoom_; }
+    double scale() const;
+
+Q_SIGNALS:
+    void pageChanged(int page, int count);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void updateCanvas();
+    class Canvas;
+    Canvas* canvas_;
+    PreparedReport report_;
+    int page_ = 0;
+    Zoom zoom_ = Zoom::PageWidth;
+};
+
+} // namespace gravo::reports

@@ -1,0 +1,182 @@
+#include "reports/ReportTemplate.h"
+
+#include "syslib/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <kainjow/mustache.hpp>
+
+namespace gravo::reports {
+
+namespace mu = kainjow::mustache;
+
+static Error templateError(const QString& file, const QString& why) {
+    return Error(QStringLiteral("Report template %1: %2").arg(file, why));
+}
+
+ReportTemplate ReportTemplate::parse(const QString& text, const QString& file) {
+    ReportTemplate t;
+    QString* part = nullptr;
+    bool sawBody = false;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line == QLatin1String("[[header]]")) {
+            part = &t.header;
+            continue;
+        }
+        if (line == QLatin1String("[[body]]")) {
+            part = &t.body;
+            sawBody = true;
+            continue;
+        }
+        if (line == QLatin1String("[[footer]]")) {
+            part = &t.footer;
+            continue;
+        }
+        if (part) {
+            *part += raw + QLatin1Char('\n');
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            throw templateError(file, QStringLiteral("unexpected line before [[body]]: %1").arg(line));
+        const QString key = line.left(colon).trimmed().toLower();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (key == QLatin1String("orientation")) {
+            if (value != QLatin1String("portrait") && value != QLatin1String("landscape"))
+                throw templateError(file, QStringLiteral("orientation must be portrait or landscape"));
+            t.orientation = value;
+        } else if (key == QLatin1String("data")) {
+            t.mainDataSet = value;
+        } else if (key == QLatin1String("group")) {
+            t.groupBy = value;
+        } else if (key == QLatin1String("sum")) {
+            for (const QString& s : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                t.sums << s.trimmed();
+        } else {
+            throw templateError(file, QStringLiteral("unknown setting '%1'").arg(key));
+        }
+    }
+    if (!sawBody)
+        throw templateError(file, QStringLiteral("it has no [[body]] part"));
+    for (const QString* p : {&t.header, &t.body, &t.footer}) {
+        mu::mustache m(p->toStdString());
+        if (!m.is_valid())
+            throw templateError(file, QString::fromStdString(m.error_message()));
+    }
+    t.path = file;
+    return t;
+}
+
+ReportTemplate ReportTemplate::load(const QString& path) {
+    QFile f(path);
+    if (!QFileInfo::exists(path))
+        throw templateError(path, QStringLiteral("the file does not exist"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw templateError(path, QStringLiteral("the file cannot be read"));
+    return parse(QString::fromUtf8(f.readAll()), path);
+}
+
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+
+// A text as a template value: an empty text (or the empty time mask "  :  ") is
+// false, so that {{#Column}}…{{/Column}} prints only what holds something.
+mu::data text(const QString& v) {
+    const QString t = v.trimmed();
+    if (t.isEmpty() || t == QLatin1String(":"))
+        return mu::data(false);
+    return mu::data(v.toStdString());
+}
+
+QString number(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+
+mu::object rowObject(const DataSet& d, const QStringList& row, int index) {
+    mu::object o;
+    for (int i = 0; i < d.columns.size(); ++i)
+        o[s(d.columns[i])] = text(row.value(i));
+    o["RowNo"] = std::to_string(index + 1);
+    return o;
+}
+
+mu::object sumsOf(const DataSet& d, const QList<int>& rows, const QStringList& columns) {
+    mu::object o;
+    for (const QString& c : columns) {
+        const int i = d.column(c);
+        double total = 0;
+        for (int r : rows)
+            total += i >= 0 ? d.rows[r].value(i).toDouble() : 0.0;
+        o[s(c)] = s(number(total));
+    }
+    o["Count"] = std::to_string(rows.size());
+    return o;
+}
+
+} // namespace
+
+RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
+    mu::data ctx{mu::data::type::object};
+    for (auto it = in.title.cbegin(); it != in.title.cend(); ++it)
+        ctx.set(s(it.key()), text(it.value()));
+    ctx.set("Comment", text(in.comment));
+    ctx.set("PrintDateValue", text(in.printDate));
+    ctx.set("PageNumber", PageNumberMarker);
+    ctx.set("PageCount", PageCountMarker);
+
+    const QString mainName = !t.mainDataSet.isEmpty() ? t.mainDataSet
+                             : in.dataSets.isEmpty()   ? QString()
+                                                       : in.dataSets.first().name;
+    for (const DataSet& d : in.dataSets) {
+        mu::list rows;
+        for (int r = 0; r < d.rows.size(); ++r)
+            rows.push_back(rowObject(d, d.rows[r], r));
+        ctx.set(s(d.name), rows);
+        ctx.set(s(d.name + QStringLiteral("_count")), std::to_string(d.rows.size()));
+        if (d.name != mainName)
+            continue;
+        // Groups of the main data set, in the order they first appear, with subtotals.
+        QList<int> all;
+        for (int r = 0; r < d.rows.size(); ++r)
+            all << r;
+        ctx.set("total", sumsOf(d, all, t.sums));
+        if (t.groupBy.isEmpty())
+            continue;
+        const int g = d.column(t.groupBy);
+        QStringList keys;
+        QMap<QString, QList<int>> members;
+        for (int r = 0; r < d.rows.size(); ++r) {
+            const QString key = g >= 0 ? d.rows[r].value(g) : QString();
+            if (!members.contains(key))
+                keys << key;
+            members[key] << r;
+        }
+        mu::list groups;
+        for (const QString& key : keys) {
+            mu::object grp;
+            grp["key"] = s(key);
+            mu::list grows;
+            for (int r : members[key])
+                grows.push_back(rowObject(d, d.rows[r], r));
+            grp["rows"] = grows;
+            grp["subtotal"] = sumsOf(d, members[key], t.sums);
+            groups.push_back(grp);
+        }
+        ctx.set("groups", groups);
+    }
+
+    auto run = [&](const QString& part) {
+        mu::mustache m(part.toStdString());
+        std::string out = m.render(ctx);
+        if (!m.is_valid())
+            throw templateError(t.path, QString::fromStdString(m.error_message()));
+        return QString::fromStdString(out);
+    };
+    return {run(t.header), run(t.body), run(t.footer)};
+}
+
+} // namespace gravo::reports

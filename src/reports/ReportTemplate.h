@@ -1,0 +1,46 @@
+#pragma once
+#include "reports/ReportData.h"
+
+#include <QString>
+
+namespace gravo::reports {
+
+// A report template file (*.frf): a few settings, then three parts in HTML with
+// Mustache tags, each starting on a line of its own:
+//
+//   orientation: landscape        (portrait by default)
+//   data: frDBShift               (the main data set: the CSV export's rows)
+//   group: DepartmentName         (optional: rows grouped by this column)
+//   sum: TotalTime, PatchDays     (optional: columns summed per group and in all)
+//   [[header]]  … page header, on every page
+//   [[body]]    … the report body
+//   [[footer]]  … page footer, on every page
+//
+// What the tags see is described in the README ("Report templates").
+class ReportTemplate {
+public:
+    // Reads and checks a template; throws gravo::Error naming the file when it is
+    // missing or malformed.
+    static ReportTemplate load(const QString& path);
+    static ReportTemplate parse(const QString& text, const QString& nameForErrors);
+
+    QString path;
+    QString orientation = QStringLiteral("portrait");
+    QString mainDataSet;
+    QString groupBy;
+    QStringList sums;
+    QString header, body, footer;
+};
+
+// The three parts rendered: header and footer still hold the page markers that
+// each page replaces with its number and the page count.
+struct RenderedReport {
+    QString header, body, footer;
+};
+
+inline constexpr const char* PageNumberMarker = "\x01PAGE\x01";
+inline constexpr const char* PageCountMarker = "\x01PAGES\x01";
+
+RenderedReport render(const ReportTemplate& t, const ReportInput& input);
+
+} // namespace gravo::reports

@@ -1,0 +1,39 @@
+#pragma once
+#include "reports/PreparedReport.h"
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace gravo {
+class Session;
+namespace reports {
+class ReportPages;
+}
+
+// The preview window every print shows: zoom, page navigation, load and save of
+// prepared reports (and exports), print. Not modal; closing only hides it.
+class TfrmFastReportView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmFastReportView(Session& s, QWidget* parent = nullptr);
+
+    // Shows a prepared report, opening at page width.
+    void showReport(reports::PreparedReport report);
+    reports::ReportPages* frPreview1;
+    QToolButton* button(const QString& name) const;
+
+    void saveTo(const QString& path); // by extension: .pdf .html .csv, else prepared report
+    void loadFrom(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void print();
+    Session& s_;
+    QLabel* labPage_;
+};
+
+} // namespace gravo

@@ -1,0 +1,43 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+
+namespace gravo {
+class Session;
+namespace db {
+class Connection;
+}
+namespace reports {
+class ReportPages;
+}
+
+// The template designer: the template's source beside a live preview of it with
+// the current data of its report. Save writes the file.
+class TfrmReportDesigner : public QDialog {
+    Q_OBJECT
+public:
+    TfrmReportDesigner(Session& s, db::Connection& c, const QString& path, QWidget* parent = nullptr);
+
+    QPlainTextEdit* edtSource;
+    reports::ReportPages* frPreview;
+    QLabel* labError;
+    const QString& loadError() const { return loadError_; }
+
+    void refreshPreview();
+    bool save();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Session& s_;
+    db::Connection& c_;
+    QString path_;
+    QString loadError_;
+    QTimer* debounce_;
+};
+
+} // namespace gravo

@@ -1,0 +1,125 @@
+#include "reports/PreparedReport.h"
+#include "reports/ReportList.h"
+#include "reports/ReportTemplate.h"
+#include "syslib/Error.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gravo;
+using namespace gravo::reports;
+
+TEST(ReportTemplate, MissingOrMalformedTemplatesNameTheirFile) {
+    QTemporaryDir dir;
+    const std::pair<const char*, const char*> bad[] = {
+        {"nobody.frf", "data: x\n[[header]]\n<p>h</p>\n"},
+        {"badtag.frf", "[[body]]\n{{#rows}}<p>{{/other}}\n"},
+        {"badset.frf", "colour: red\n[[body]]\n<p/>\n"},
+        {"badorient.frf", "orientation: sideways\n[[body]]\n<p/>\n"},
+    };
+    for (const auto& [name, text] : bad) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        try {
+            ReportTemplate::load(dir.filePath(name));
+            FAIL() << name;
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(name)) << e.text().toStdString();
+        }
+    }
+    EXPECT_THROW(ReportTemplate::load(dir.filePath("missing.frf")), Error);
+}
+
+static DataSet sample(int rows) {
+    DataSet d{"frDBTest", {"DepartmentName", "HolderNo", "TotalTime", "Note"}, {}};
+    for (int i = 0; i < rows; ++i)
+        d.rows << QStringList{i < rows / 2 ? "Alpha" : "Beta", QString("H%1").arg(i, 4, 10, QChar('0')),
+                              QString::number(0.5 * (i % 3)), i % 2 ? "" : "n<b>"};
+    return d;
+}
+
+TEST(ReportTemplate, GroupsSubtotalsAndEmptyValuesRender) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "data: frDBTest\ngroup: DepartmentName\nsum: TotalTime\n[[body]]\n"
+        "{{#groups}}[{{key}}:{{#rows}}{{HolderNo}}{{#Note}}({{Note}}){{/Note}},{{/rows}}={{subtotal.TotalTime}}/{{subtotal.Count}}]{{/groups}}"
+        "T={{total.TotalTime}} {{ReportName}}{{^Comment}}-{{/Comment}}\n",
+        "t.frf");
+    ReportInput in;
+    in.title["ReportName"] = "R&D";
+    in.dataSets << sample(4);
+    const RenderedReport r = render(t, in);
+    EXPECT_EQ(r.body.trimmed(), "[Alpha:H0000(n&lt;b&gt;),H0001,=0.5/2][Beta:H0002(n&lt;b&gt;),H0003,=1/2]T=1.5 R&amp;D-");
+}
+
+// The text pdftotext finds on one page of a PDF.
+static QString pdfPageText(const QString& pdf, int page) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(PreparedReport, LongReportRepeatsTableHeaderAndPageFootOnEveryPage) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "data: frDBTest\n[[header]]\n<p>{{ReportCorp}}</p>\n[[body]]\n"
+        "<table border=\"1\" width=\"100%\"><thead><tr><th>Number</th><th>Hours</th></tr></thead><tbody>"
+        "{{#frDBTest}}<tr><td>{{HolderNo}}</td><td>{{TotalTime}}</td></tr>{{/frDBTest}}</tbody></table>\n"
+        "[[footer]]\n<p>Signed ____ Page {{PageNumber}} of {{PageCount}}</p>\n",
+        "long.frf");
+    ReportInput in;
+    in.title["ReportCorp"] = "Acme Works";
+    in.dataSets << sample(500);
+    const PreparedReport r = prepare(t, in);
+    ASSERT_GT(r.pageCount(), 5);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("long.pdf");
+    r.exportPdf(pdf);
+    int rowsSeen = 0;
+    for (int page = 1; page <= r.pageCount(); ++page) {
+        const QString text = pdfPageText(pdf, page);
+        EXPECT_TRUE(text.contains("Acme Works")) << page;
+        EXPECT_TRUE(text.contains("Number")) << "table header on page " << page;
+        EXPECT_TRUE(text.contains(QString("Page %1 of %2").arg(page).arg(r.pageCount()))) << page;
+        rowsSeen += text.count(QRegularExpression("H\\d{4}"));
+    }
+    EXPECT_EQ(rowsSeen, 500); // every row printed once, none lost at page breaks
+
+    const QString saved = dir.filePath("long.grp");
+    r.save(saved);
+    const PreparedReport back = PreparedReport::load(saved);
+    EXPECT_EQ(back.pageCount(), r.pageCount());
+    EXPECT_EQ(back.plainText(), r.plainText());
+    EXPECT_EQ(back.mainData().rows.size(), 500);
+
+    r.exportCsv(dir.filePath("long.csv"));
+    QFile csv(dir.filePath("long.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 501);
+    EXPECT_EQ(lines[0], "DepartmentName;HolderNo;TotalTime;Note");
+}
+
+TEST(ReportList, ThreeCharacterRuleAndGapsEndTheList) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("m.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[frmReportList]\nReport1=Day,AttendDay.frf\nReport2=Month Report,AttendMonth.frf\n"
+            "Report3=No,Shift.frf\nReport4=Holders,Holder.frf\n");
+    f.close();
+    ProfileFile m(dir.filePath("m.txt"));
+    const auto list = reportList(m);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0], (QPair<QString, QString>{"Day", "AttendDay.frf"}));
+    EXPECT_EQ(list[1].second, "AttendMonth.frf");
+
+    QFile g(dir.filePath("m.txt"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    g.write("[frmReportList]\nReport1=Day,AttendDay.frf\nReport2=Month,AttendMonth.frf\nReport4=Holders,Holder.frf\n");
+    g.close();
+    EXPECT_EQ(reportList(ProfileFile(dir.filePath("m.txt"))).size(), 2);
+}

@@ -1,0 +1,107 @@
+#include "reports/ReportCatalog.h"
+#include "reports/ReportTitle.h"
+#include "schema/SchemaCheck.h"
+#include "support/Cli.h"
+#include "support/Fixture.h"
+#include "support/TestDb.h"
+#include "syslib/Error.h"
+#include "syslib/Session.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace gravo;
+using gravo::test::scalar;
+
+class ReportPrint : public gravo::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        schema::SchemaCheck(c).run();
+        // the shipped language files, so that captions are real
+        QDir().mkpath(tdb->dir.filePath("Language"));
+        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");
+        for (const QString& f : QDir(src).entryList(QDir::Files))
+            QFile::copy(src + f, tdb->dir.filePath("Language/" + f));
+    }
+};
+
+TEST_P(ReportPrint, TitleRowIsCreatedOnceAndOnlyNamedColumnsAreWritten) {
+    EXPECT_EQ(scalar(c, "Select Count(*) From ReportTitle").toInt(), 0);
+    QMap<QString, QString> nine;
+    for (int i = 1; i <= 9; ++i)
+        nine[QString("ReportField%1").arg(i)] = QString("F%1").arg(i);
+    reports::writeReportTitle(c, nine);
+    reports::writeReportTitle(c, {{"ReportField1", "A"}, {"ReportField2", "B"}, {"ReportField3", "C"},
+                                  {"ReportCorp", QString(60, 'x')}});
+    EXPECT_EQ(scalar(c, "Select Count(*) From ReportTitle").toInt(), 1);
+    const auto t = reports::readReportTitle(c);
+    EXPECT_EQ(t["ReportField1"], "A");
+    EXPECT_EQ(t["ReportField3"], "C");
+    EXPECT_EQ(t["ReportField4"], "F4");
+    EXPECT_EQ(t["ReportField9"], "F9");
+    EXPECT_EQ(t["ReportCorp"], QString(40, 'x')); // cut to its column, never refused
+}
+
+TEST_P(ReportPrint, EveryReportPrintsFromItsStatement) {
+    test::fillSmallCompany(c);
+    Session s(tdb->dir.path());
+    reports::ReportParams p{2004, 5, 4, {}, {}, {}};
+    for (const QString& name : reports::reportNames()) {
+        try {
+            const auto r = reports::buildReport(name, s, c, p);
+            const auto report = reports::printReport(r, s, c);
+            EXPECT_GE(report.pageCount(), 1) << name.toStdString();
+            EXPECT_TRUE(report.plainText().contains("DALVO Technology Corp.")) << name.toStdString();
+        } catch (const Error& e) {
+            ADD_FAILURE() << name.toStdString() << ": " << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(scalar(c, "Select Count(*) From ReportTitle").toInt(), 1);
+}
+
+// The CSV of a few reports, made by gravo-cli on the small company, compared with
+// the checked-in references (GRAVO_UPDATE_GOLDEN=1 renews them).
+TEST_P(ReportPrint, CsvMatchesTheReferenceFiles) {
+    test::fillSmallCompany(c);
+    const QString dir = tdb->dir.path();
+    if (isPg()) {
+        QFile ini(dir + "/GRAVO.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Database]\nDBString=" + tdb->connString + "\n").toUtf8());
+    }
+    const QList<QStringList> cases = {
+        {"Shift", "--month", "2004-05"},
+        {"Holder", "--month", "2004-05"},
+        {"AttendDay", "--month", "2004-05", "--day", "4"},
+        {"AttendMonth", "--month", "2004-05"},
+        {"InOutView", "--month", "2004-05"},
+        {"LeaveView", "--month", "2004-05", "--from", "2004-05-01", "--to", "2004-05-31"},
+        {"WorkTime", "--month", "2004-05", "--department", "O'Hara Office"},
+    };
+    for (const QStringList& args : cases) {
+        const QString out = dir + "/" + args[0] + ".csv";
+        auto r = test::runCli(QStringList{"--dir", dir, "report"} + args + QStringList{"--out", out});
+        ASSERT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << r.err.toStdString();
+        const QString reference = QStringLiteral(GRAVO_GOLDEN_DIR "/") + args[0] + ".csv";
+        if (qEnvironmentVariableIsSet("GRAVO_UPDATE_GOLDEN")) { // to renew the references
+            QFile::remove(reference);
+            QFile::copy(out, reference);
+        }
+        QFile got(out), want(reference);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(want.open(QIODevice::ReadOnly)) << want.fileName().toStdString();
+        EXPECT_EQ(QString::fromUtf8(got.readAll()).toStdString(), QString::fromUtf8(want.readAll()).toStdString())
+            << args[0].toStdString();
+    }
+    auto pdf = test::runCli({"--dir", dir, "report", "Shift", "--month", "2004-05", "--out", dir + "/s.pdf"});
+    EXPECT_EQ(pdf.exitCode, 0);
+    EXPECT_TRUE(QFile::exists(dir + "/s.pdf"));
+    EXPECT_EQ(test::runCli({"--dir", dir, "report", "Nope", "--month", "2004-05", "--out", dir + "/n.pdf"}).exitCode, 1);
+    EXPECT_EQ(test::runCli({"--dir", dir, "report", "Shift", "--month", "May", "--out", dir + "/n.pdf"}).exitCode, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportPrint, ::testing::ValuesIn(gravo::test::engines()),
+                         gravo::test::engineName);
