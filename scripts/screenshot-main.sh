@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Screenshot of the main window after the admin's login, under a virtual display.
+# Screenshots of the main window after the admin's login (roster and results
+# pages) and of the month report's preview, under a virtual display.
 #   bash scripts/screenshot-main.sh OUT.png
 # Needs xvfb, xdotool and imagemagick (apt-get install xvfb xdotool imagemagick).
 set -euo pipefail
@@ -21,6 +22,7 @@ db.execute("insert into HolidayType (HolidayName, HolidayMonth, HolidayDay) valu
 for i, name in enumerate(["Ann Lee", "Bob Wu", "Cai Lin", "Dan Ho", "Eve Chen"], start=1):
     db.execute("insert into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo, GroupNo) values (?, ?, 'D1', 1, ?, '')",
                (f"{i:04d}", name, f"C{i}"))
+db.execute("update GroupData set AttendMonth = 1, AttendToday = 1")
 db.commit()
 PY
 "$src/build/src/gravo-cli" provision --month "$(date +%Y-%m)" >/dev/null 2>&1
@@ -43,6 +45,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
   xdotool mousemove 33 103 click 1
   sleep 1
   import -window root '${out%.png}-attend.png'
+  xdotool mousemove 261 45 click 1
+  sleep 3
+  import -window root '${out%.png}-preview.png'
   kill \$pid
 "
 echo "wrote $out"

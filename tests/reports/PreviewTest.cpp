@@ -1,0 +1,115 @@
+#include "frame/StartUp.h"
+#include "frame/TfrmMain.h"
+#include "reports/PrintUi.h"
+#include "reports/ReportPagesUi.h"
+#include "reports/TfrmFastReportView.h"
+#include "reports/TfrmReportDesigner.h"
+#include "reports/TfrmReportList.h"
+#include "schema/SchemaCheck.h"
+#include "support/Fixture.h"
+#include "support/Gui.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace gravo;
+
+namespace {
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"Language", "Report"}) {
+            QDir().mkpath(dir.filePath(folder));
+            const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/") + folder + "/";
+            for (const QString& f : QDir(src).entryList(QDir::Files))
+                QFile::copy(src + f, dir.filePath(QString(folder) + "/" + f));
+        }
+        session = std::make_unique<Session>(dir.path());
+        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
+        schema::SchemaCheck(c).run();
+        test::fillSmallCompany(c);
+        session->sys.setWorkDate(QDate(2004, 5, 4));
+        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& t) {
+            boxes << t;
+            return 1;
+        });
+    }
+    void TearDown() override { ui::setBoxHandler({}); }
+    QTemporaryDir dir;
+    std::unique_ptr<Session> session;
+    db::Connection c;
+    QStringList boxes;
+};
+} // namespace
+
+TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
+    TfrmMain main(*session, c);
+    registerWindows(main);
+    main.item("mnuAttendMonth")->trigger();
+    auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+    ASSERT_NE(view, nullptr) << boxes.join('|').toStdString();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->isModal());
+    EXPECT_EQ(view->size(), QSize(800, 600));
+    EXPECT_EQ(view->frPreview1->zoom(), reports::ReportPages::Zoom::PageWidth);
+    EXPECT_TRUE(view->button("btnZoomPage")->isChecked());
+    EXPECT_TRUE(view->frPreview1->report().plainText().contains("Bob O'Neil"));
+    view->button("btnZoom100")->click();
+    EXPECT_EQ(view->frPreview1->scale(), 1.0);
+    EXPECT_FALSE(view->button("btnZoomPage")->isChecked());
+    view->button("btnLast")->click();
+    EXPECT_EQ(view->frPreview1->page(), view->frPreview1->report().pageCount() - 1);
+    view->button("btnClose")->click();
+    EXPECT_FALSE(view->isVisible());
+
+    // save as a prepared report and load it back
+    const QString file = dir.filePath("month.grp");
+    view->saveTo(file);
+    view->frPreview1->setReport({});
+    view->loadFrom(file);
+    EXPECT_TRUE(view->frPreview1->report().plainText().contains("Bob O'Neil"));
+}
+
+TEST_F(Preview, MissingTemplateShowsTheErrorAndNoPreview) {
+    TfrmMain main(*session, c);
+    reports::ReportRequest r = reports::buildReport("Shift", *session, c, {2004, 5, 4, {}, {}, {}});
+    r.templateFile = "Missing.frf";
+    printAndShow(&main, *session, c, r);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Missing.frf"));
+    auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+    EXPECT_TRUE(!view || !view->isVisible());
+}
+
+TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
+    TfrmReportList list(*session, c);
+    ASSERT_EQ(list.sgList->rowCount(), 17);
+    EXPECT_EQ(list.sgList->item(0, 1)->text(), "AttendDay.frf");
+    list.sgList->selectRow(15);
+    EXPECT_TRUE(list.selectedTemplate().endsWith("Report/Shift.frf"));
+
+    TfrmReportDesigner designer(*session, c, list.selectedTemplate());
+    ASSERT_TRUE(designer.loadError().isEmpty());
+    EXPECT_TRUE(designer.frPreview->report().plainText().contains("Night"));
+    QString source = designer.edtSource->toPlainText();
+    designer.edtSource->setPlainText(source + "\n{{#broken}}");
+    designer.refreshPreview();
+    EXPECT_FALSE(designer.labError->text().isEmpty());
+    EXPECT_FALSE(designer.save()); // a broken template is not written
+    designer.edtSource->setPlainText(source.replace("[[footer]]", "<p>EDITED</p>\n[[footer]]"));
+    designer.refreshPreview();
+    EXPECT_TRUE(designer.labError->text().isEmpty());
+    EXPECT_TRUE(designer.frPreview->report().plainText().contains("EDITED"));
+    ASSERT_TRUE(designer.save());
+    QFile saved(dir.filePath("Report/Shift.frf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("EDITED"));
+}
