@@ -23,16 +23,7 @@ int runReport(const ReportOptions& o) {
         p.department = QString::fromStdString(o.department);
         const auto request = reports::buildReport(QString::fromStdString(o.name), session, c, p);
         const reports::PreparedReport report = reports::printReport(request, session, c);
-        const QString out = QString::fromStdString(o.out);
-        const QString ext = QFileInfo(out).suffix().toLower();
-        if (ext == QLatin1String("pdf"))
-            report.exportPdf(out);
-        else if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
-            report.exportHtml(out);
-        else if (ext == QLatin1String("csv"))
-            report.exportCsv(out);
-        else
-            report.save(out);
+        report.exportByExtension(QString::fromStdString(o.out));
         QTextStream(stdout) << report.mainData().rows.size() << " rows, " << report.pageCount()
                             << " pages\n";
         return 0;

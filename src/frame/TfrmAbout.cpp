@@ -11,32 +11,25 @@
 
 namespace gravo {
 
-TfrmAbout::TfrmAbout(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setProperty("tag", 1);
-    setWindowTitle(QStringLiteral("About"));
+TfrmAbout::TfrmAbout(Session& s, QWidget* parent)
+    : GravoDialog(s, "frmAbout", QStringLiteral("About"), parent) {
     auto* lay = new QVBoxLayout(this);
-    auto* labProduct = new QLabel(QStringLiteral("DALVO Time Attendance Management System"), this);
-    labProduct->setObjectName(QStringLiteral("labProduct"));
-    labProduct->setProperty("tag", 1);
+    auto* labProduct =
+        ui::tagged(new QLabel(QStringLiteral("DALVO Time Attendance Management System"), this), "labProduct");
     QFont f = labProduct->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
     labProduct->setFont(f);
-    auto* labVersion = new QLabel(QStringLiteral("Version"), this);
-    labVersion->setObjectName(QStringLiteral("labVersion"));
-    labVersion->setProperty("tag", 1);
+    auto* labVersion = ui::tagged(new QLabel(QStringLiteral("Version"), this), "labVersion");
     edtCompany = new QLineEdit(this);
     edtCompany->setObjectName(QStringLiteral("edtCompany"));
     edtCompany->setText(s_.ReadSetting(QStringLiteral("System"), QStringLiteral("CompanyName"),
                                        QStringLiteral("DALVO Technology Corp.")));
-    auto* btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setProperty("tag", 1);
+    auto* btnOk = button("btnOk", QStringLiteral("OK"));
     lay->addWidget(labProduct);
     lay->addWidget(labVersion);
     lay->addWidget(edtCompany);
-    lay->addWidget(btnOk, 0, Qt::AlignRight);
+    lay->addLayout(buttonRow({btnOk}));
     connect(btnOk, &QPushButton::clicked, this, [this] {
         s_.WriteSetting(QStringLiteral("System"), QStringLiteral("CompanyName"), edtCompany->text());
         accept();
@@ -44,12 +37,7 @@ TfrmAbout::TfrmAbout(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
 }
 
 void TfrmAbout::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
+    GravoDialog::showEvent(e);
     auto* v = findChild<QLabel*>(QStringLiteral("labVersion"));
     if (v && !v->text().endsWith(QLatin1String(" Ver 1.0")))
         v->setText(v->text() + QStringLiteral(" Ver 1.0"));

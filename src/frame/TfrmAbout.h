@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ui/GravoDialog.h"
 
 class QLineEdit;
 
@@ -8,7 +8,7 @@ class Session;
 
 // About: product name, version and the company name, which OK stores as the
 // company line of every report.
-class TfrmAbout : public QDialog {
+class TfrmAbout : public ui::GravoDialog {
     Q_OBJECT
 public:
     explicit TfrmAbout(Session& s, QWidget* parent = nullptr);
@@ -16,9 +16,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-
-private:
-    Session& s_;
 };
 
 } // namespace gravo

@@ -4,6 +4,7 @@
 #include "frame/Login.h"
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
+#include "ui/GravoDialog.h"
 #include "ui/Messages.h"
 
 #include <QCalendarWidget>
@@ -125,11 +126,7 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
 void TfrmLogin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     edtPIN->setFocus();
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
+    ui::translate(this, s_);
 }
 
 void TfrmLogin::paintEvent(QPaintEvent* e) {

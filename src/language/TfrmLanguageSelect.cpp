@@ -14,50 +14,27 @@
 namespace gravo {
 
 TfrmLanguageSelect::TfrmLanguageSelect(Session& s, TfrmMain* main, QWidget* parent)
-    : QDialog(parent), s_(s), main_(main) {
-    setObjectName(QStringLiteral("frmLanguageSelect"));
-    setProperty("tag", 1);
-    setWindowTitle(QStringLiteral("Language Select"));
+    : GravoDialog(s, "frmLanguageSelect", QStringLiteral("Language Select"), parent), main_(main) {
     auto* lay = new QVBoxLayout(this);
-    auto* grbFiles = new QGroupBox(QStringLiteral("Language Files"), this);
-    grbFiles->setObjectName(QStringLiteral("grbFiles"));
-    grbFiles->setProperty("tag", 1);
+    auto* grbFiles = ui::tagged(new QGroupBox(QStringLiteral("Language Files"), this), "grbFiles");
     auto* fl = new QVBoxLayout(grbFiles);
     lstLanguage = new QListWidget(grbFiles);
     lstLanguage->setObjectName(QStringLiteral("lstLanguage"));
     fl->addWidget(lstLanguage);
-    auto* grbCurrent = new QGroupBox(QStringLiteral("Current Select Language"), this);
-    grbCurrent->setObjectName(QStringLiteral("grbCurrent"));
-    grbCurrent->setProperty("tag", 1);
+    auto* grbCurrent =
+        ui::tagged(new QGroupBox(QStringLiteral("Current Select Language"), this), "grbCurrent");
     auto* cl = new QVBoxLayout(grbCurrent);
     labCurrent = new QLabel(grbCurrent);
     labCurrent->setObjectName(QStringLiteral("labCurrent"));
     cl->addWidget(labCurrent);
-    auto* btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setProperty("tag", 1);
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setProperty("tag", 1);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(btnOk);
-    bl->addWidget(btnCancel);
+    auto* btnOk = button("btnOk", QStringLiteral("OK"));
+    auto* btnCancel = button("btnCancel", QStringLiteral("Cancel"));
     lay->addWidget(grbFiles);
     lay->addWidget(grbCurrent);
-    lay->addLayout(bl);
+    lay->addLayout(buttonRow({btnOk, btnCancel}));
     connect(btnOk, &QPushButton::clicked, this, &TfrmLanguageSelect::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillList();
-}
-
-void TfrmLanguageSelect::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
 }
 
 void TfrmLanguageSelect::fillList() {

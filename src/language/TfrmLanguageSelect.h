@@ -1,7 +1,7 @@
 #pragma once
 #include "language/Languages.h"
 
-#include <QDialog>
+#include "ui/GravoDialog.h"
 
 class QListWidget;
 class QLabel;
@@ -13,7 +13,7 @@ class TfrmMain;
 // Language Select: lists the languages of the Language directory; OK on another
 // one switches the files, re-translates the main window, renames the attendance
 // types and asks for a new login.
-class TfrmLanguageSelect : public QDialog {
+class TfrmLanguageSelect : public ui::GravoDialog {
     Q_OBJECT
 public:
     TfrmLanguageSelect(Session& s, TfrmMain* main, QWidget* parent = nullptr);
@@ -25,12 +25,8 @@ public:
 public Q_SLOTS:
     void btnOkClick();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     void fillList();
-    Session& s_;
     TfrmMain* main_;
     QList<language::LanguageEntry> entries_;
     int openedRow_ = -1;

@@ -155,6 +155,18 @@ void PreparedReport::exportCsv(const QString& path) const {
     writeText(path, out.toUtf8());
 }
 
+void PreparedReport::exportByExtension(const QString& path) const {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("pdf"))
+        exportPdf(path);
+    else if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
+        exportHtml(path);
+    else if (ext == QLatin1String("csv"))
+        exportCsv(path);
+    else
+        save(path);
+}
+
 QString PreparedReport::plainText() const {
     QString out;
     for (int i = 0; i < pageCount(); ++i) {

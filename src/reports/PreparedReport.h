@@ -38,6 +38,9 @@ public:
     // The text of every page, for checks and searches.
     QString plainText() const;
 
+    // By the file's extension: .pdf, .html, .csv, anything else a prepared report.
+    void exportByExtension(const QString& path) const;
+
     // A prepared report saved to a file and read back as it was.
     void save(const QString& path) const;
     static PreparedReport load(const QString& path);

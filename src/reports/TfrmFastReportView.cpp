@@ -3,6 +3,7 @@
 #include "language/ApplyLanguageUi.h"
 #include "reports/ReportPagesUi.h"
 #include "syslib/Session.h"
+#include "ui/GravoDialog.h"
 #include "ui/Messages.h"
 
 #include <QButtonGroup>
@@ -100,11 +101,7 @@ QToolButton* TfrmFastReportView::button(const QString& name) const {
 
 void TfrmFastReportView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
+    ui::translate(this, s_);
 }
 
 void TfrmFastReportView::showReport(reports::PreparedReport report) {
@@ -117,17 +114,8 @@ void TfrmFastReportView::showReport(reports::PreparedReport report) {
 }
 
 void TfrmFastReportView::saveTo(const QString& path) {
-    const reports::PreparedReport& r = frPreview1->report();
-    const QString ext = QFileInfo(path).suffix().toLower();
     try {
-        if (ext == QLatin1String("pdf"))
-            r.exportPdf(path);
-        else if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
-            r.exportHtml(path);
-        else if (ext == QLatin1String("csv"))
-            r.exportCsv(path);
-        else
-            r.save(path);
+        frPreview1->report().exportByExtension(path);
     } catch (const Error& e) {
         ui::showError(e, this);
     }

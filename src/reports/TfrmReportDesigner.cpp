@@ -21,10 +21,7 @@
 namespace gravo {
 
 TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QString& path, QWidget* parent)
-    : QDialog(parent), s_(s), c_(c), path_(path) {
-    setObjectName(QStringLiteral("frmReportDesigner"));
-    setProperty("tag", 1);
-    setWindowTitle(QStringLiteral("Report Design"));
+    : GravoDialog(s, "frmReportDesigner", QStringLiteral("Report Design"), parent), c_(c), path_(path) {
     auto* lay = new QVBoxLayout(this);
     auto* split = new QSplitter(this);
     edtSource = new QPlainTextEdit(split);
@@ -40,16 +37,9 @@ TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QStr
     labError->setObjectName(QStringLiteral("labError"));
     labError->setStyleSheet(QStringLiteral("color: #b00000;"));
     labError->setWordWrap(true);
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setProperty("tag", 1);
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto* btnSave = button("btnSave", "Save");
-    auto* btnRefresh = button("btnRefresh", "Preview");
-    auto* btnClose = button("btnClose", "Close");
+    auto* btnSave = button("btnSave", QStringLiteral("Save"));
+    auto* btnRefresh = button("btnRefresh", QStringLiteral("Preview"));
+    auto* btnClose = button("btnClose", QStringLiteral("Close"));
     auto* bl = new QHBoxLayout;
     bl->addWidget(labError, 1);
     bl->addWidget(btnRefresh);
@@ -74,15 +64,6 @@ TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QStr
     connect(btnSave, &QPushButton::clicked, this, &TfrmReportDesigner::save);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     refreshPreview();
-}
-
-void TfrmReportDesigner::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
 }
 
 void TfrmReportDesigner::refreshPreview() {

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ui/GravoDialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ class ReportPages;
 
 // The template designer: the template's source beside a live preview of it with
 // the current data of its report. Save writes the file.
-class TfrmReportDesigner : public QDialog {
+class TfrmReportDesigner : public ui::GravoDialog {
     Q_OBJECT
 public:
     TfrmReportDesigner(Session& s, db::Connection& c, const QString& path, QWidget* parent = nullptr);
@@ -29,11 +29,7 @@ public:
     void refreshPreview();
     bool save();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
-    Session& s_;
     db::Connection& c_;
     QString path_;
     QString loadError_;

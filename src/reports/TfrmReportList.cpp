@@ -14,10 +14,7 @@
 namespace gravo {
 
 TfrmReportList::TfrmReportList(Session& s, db::Connection& c, QWidget* parent)
-    : QDialog(parent), s_(s), c_(c) {
-    setObjectName(QStringLiteral("frmReportList"));
-    setProperty("tag", 1);
-    setWindowTitle(QStringLiteral("Report List"));
+    : GravoDialog(s, "frmReportList", QStringLiteral("Report List"), parent), c_(c) {
     auto* lay = new QVBoxLayout(this);
     sgList = new QTableWidget(0, 2, this);
     sgList->setObjectName(QStringLiteral("sgList"));
@@ -27,18 +24,10 @@ TfrmReportList::TfrmReportList(Session& s, db::Connection& c, QWidget* parent)
     sgList->verticalHeader()->setVisible(false);
     sgList->setColumnWidth(0, 200);
     sgList->setColumnWidth(1, 200);
-    auto* btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setProperty("tag", 1);
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setProperty("tag", 1);
-    auto* bl = new QHBoxLayout;
-    bl->addStretch();
-    bl->addWidget(btnOk);
-    bl->addWidget(btnCancel);
+    auto* btnOk = button("btnOk", QStringLiteral("OK"));
+    auto* btnCancel = button("btnCancel", QStringLiteral("Cancel"));
     lay->addWidget(sgList);
-    lay->addLayout(bl);
+    lay->addLayout(buttonRow({btnOk, btnCancel}));
     resize(440, 420);
     connect(btnOk, &QPushButton::clicked, this, &TfrmReportList::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -55,15 +44,6 @@ TfrmReportList::TfrmReportList(Session& s, db::Connection& c, QWidget* parent)
     }
     if (sgList->rowCount() > 0)
         sgList->selectRow(0);
-}
-
-void TfrmReportList::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
 }
 
 QString TfrmReportList::selectedTemplate() const {

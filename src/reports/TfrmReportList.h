@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ui/GravoDialog.h"
 
 class QTableWidget;
 
@@ -11,7 +11,7 @@ class Connection;
 
 // Report List: the templates the language's Manager file names; OK opens the
 // chosen one in the designer.
-class TfrmReportList : public QDialog {
+class TfrmReportList : public ui::GravoDialog {
     Q_OBJECT
 public:
     TfrmReportList(Session& s, db::Connection& c, QWidget* parent = nullptr);
@@ -22,11 +22,7 @@ public:
 public Q_SLOTS:
     void btnOkClick();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
-    Session& s_;
     db::Connection& c_;
 };
 

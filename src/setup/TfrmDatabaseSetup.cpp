@@ -17,16 +17,10 @@ namespace gravo {
 
 using setup::DbType;
 
-TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent) : QDialog(parent), s_(s) {
-    setObjectName(QStringLiteral("frmDatabaseSetup"));
-    setProperty("tag", 1);
-    setWindowTitle(QStringLiteral("Database Setup"));
+TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
+    : GravoDialog(s, "frmDatabaseSetup", QStringLiteral("Database Setup"), parent) {
     resize(601, 237);
-    auto tagged = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setProperty("tag", 1);
-        return w;
-    };
+    using ui::tagged;
     auto* lay = new QGridLayout(this);
     lay->addWidget(tagged(new QLabel(QStringLiteral("Connection String :"), this), "lblString"), 0, 0);
     edtString = new QLineEdit(this);
@@ -105,15 +99,6 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent) : QDialog(pare
         selectType(DbType::ODBC);
         edtString->setText(setup::sampleOdbc());
     });
-}
-
-void TfrmDatabaseSetup::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    try {
-        language::ApplyLanguage(this, s_);
-    } catch (const Error& err) {
-        ui::showError(err, this);
-    }
 }
 
 void TfrmDatabaseSetup::selectType(DbType t) {

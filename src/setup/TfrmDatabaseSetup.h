@@ -1,7 +1,7 @@
 #pragma once
 #include "setup/DatabaseSetup.h"
 
-#include <QDialog>
+#include "ui/GravoDialog.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -12,7 +12,7 @@ class Session;
 
 // Database Setup: builds the attendance connection string from a kind and a
 // text, tests it and stores it in GRAVO.ini for the next start.
-class TfrmDatabaseSetup : public QDialog {
+class TfrmDatabaseSetup : public ui::GravoDialog {
     Q_OBJECT
 public:
     explicit TfrmDatabaseSetup(Session& s, QWidget* parent = nullptr);
@@ -36,12 +36,8 @@ public:
 public Q_SLOTS:
     void btnOkClick();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
     void selectType(setup::DbType t);
-    Session& s_;
 };
 
 } // namespace gravo

@@ -8,13 +8,12 @@
 using namespace gravo;
 using gravo::test::scalar;
 
-class Provisioning : public gravo::test::DbTest {
+class Provisioning : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        SchemaDbTest::SetUp();
         if (IsSkipped())
             return;
-        schema::SchemaCheck(c).run();
         c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
         c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Night')");
     }

@@ -8,14 +8,8 @@ using namespace gravo;
 using namespace gravo::db;
 using gravo::test::scalar;
 
-class Statements : public gravo::test::DbTest {
+class Statements : public gravo::test::SchemaDbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        schema::SchemaCheck(c).run();
-    }
     void addHolder(const QString& no, const QString& name, const QString& dept) {
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, ?, ?)",
               {no, name, dept});

@@ -7,15 +7,7 @@
 using namespace gravo;
 using gravo::test::scalar;
 
-class Login : public gravo::test::DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        schema::SchemaCheck(c).run();
-    }
-};
+class Login : public gravo::test::SchemaDbTest {};
 
 TEST_P(Login, AdminGroupGrantsOnlyGroupLevelAndLanguageSelect) {
     const auto enabled = frame::DecideBtn(frame::groupRow(c, "0000"));

@@ -13,13 +13,12 @@
 using namespace gravo;
 using gravo::test::scalar;
 
-class ReportPrint : public gravo::test::DbTest {
+class ReportPrint : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        SchemaDbTest::SetUp();
         if (IsSkipped())
             return;
-        schema::SchemaCheck(c).run();
         // the shipped language files, so that captions are real
         QDir().mkpath(tdb->dir.filePath("Language"));
         const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");

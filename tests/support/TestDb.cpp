@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "db/ConnectionString.h"
+#include "schema/SchemaCheck.h"
 #include "syslib/Error.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,12 @@ void DbTest::SetUp() {
     if (!tdb->available())
         GTEST_SKIP() << tdb->skipReason.toStdString();
     c.open(tdb->connString, tdb->dir.path());
+}
+
+void SchemaDbTest::SetUp() {
+    DbTest::SetUp();
+    if (!IsSkipped())
+        schema::SchemaCheck(c).run();
 }
 
 QVariant scalar(const db::Connection& c, const QString& sql, const db::Values& v) {

@@ -38,6 +38,12 @@ protected:
     bool isPg() const { return GetParam() == "PostgreSQL"; }
 };
 
+// The same with the attendance tables created.
+class SchemaDbTest : public DbTest {
+protected:
+    void SetUp() override;
+};
+
 // Runs a statement and returns the first column of the first row.
 QVariant scalar(const db::Connection& c, const QString& sql, const db::Values& v = {});
 
