@@ -4,6 +4,12 @@
 #include "frame/TfrmLogo.h"
 #include "frame/TfrmMain.h"
 #include "language/TfrmLanguageSelect.h"
+#include "masterdata/TfrmAttendType.h"
+#include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmController.h"
+#include "masterdata/TfrmHolder.h"
+#include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmSystem.h"
 #include "reports/PrintUi.h"
 #include "reports/TfrmReportList.h"
 #include "syslib/TextRoutines.h"
@@ -69,6 +75,12 @@ static reports::ReportParams monthParams(const Session& s) {
 void registerWindows(TfrmMain& main) {
     Session& s = main.session();
     db::Connection& c = main.connection();
+    main.registerWindow(QStringLiteral("mnuHolder"), [&main] { TfrmHolder(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOccupation"), [&main] { TfrmOccupation(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuController"), [&main] { TfrmController(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuGroupLevel"), [&main] { TfrmSystem(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuAttendType"), [&main] { TfrmAttendType(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuRules"), [&main] { TfrmAttendanceRule(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {
         s.sys.ReportDay = s.sys.WorkDay;

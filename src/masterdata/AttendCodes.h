@@ -1,0 +1,20 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace gravo::masterdata {
+
+// The attendance codes a new database starts with: the day codes the analysis
+// writes (group "0", built in), the leave kinds (group "3") and the overtime kinds
+// (group "1"), with their English and Traditional Chinese names.
+struct InitialCode {
+    const char* no;
+    const char* group;
+    int checkMark;
+    int visible;
+    const char* english;
+    const char* chinese;
+};
+const QList<InitialCode>& initialCodes();
+
+} // namespace gravo::masterdata

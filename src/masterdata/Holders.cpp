@@ -1,0 +1,92 @@
+#include "masterdata/Holders.h"
+
+#include "analysis/AppendFamily.h"
+#include "syslib/Error.h"
+
+namespace gravo::masterdata {
+
+Holders::Holders(db::Connection& c, int workYear, int workMonth) : c_(c), year_(workYear), month_(workMonth) {}
+
+RecordStore Holders::departments() const {
+    return RecordStore(c_, QStringLiteral("DepartmentData"), QStringLiteral("DepartmentNo"),
+                       QStringLiteral("DepartmentNo"));
+}
+
+RecordStore Holders::holders() const {
+    return RecordStore(c_, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), QStringLiteral("HolderNo"));
+}
+
+const QStringList& Holders::perHolderTables() {
+    static const QStringList t = {"AbsentData", "ArrangeData", "Attendance",  "AttendData", "AttendResult",
+                                  "AttendRule", "LeaveData",   "OverTimeData", "PatchData", "WorkTimeData"};
+    return t;
+}
+
+void Holders::saveDepartment(const Record& r, bool isNew) const {
+    const RecordStore store = departments();
+    const QString no = r.value(QStringLiteral("DepartmentNo")).toString();
+    db::Transaction t(c_);
+    if (!isNew) {
+        store.update(no, r);
+        t.commit();
+        return;
+    }
+    if (store.exists(no))
+        throw DuplicateKey(QStringLiteral("DepartmentNo"));
+    store.insert(r);
+    QStringList shifts;
+    QSqlQuery q = c_.run(QStringLiteral("Select ShiftNo From ShiftType Order By ShiftNo"));
+    while (q.next())
+        shifts << q.value(0).toString();
+    for (const QString& shift : shifts)
+        c_.run(QStringLiteral("Insert Into DepartmentShift (ShiftNo, DepartmentNo) Values (?, ?)"), {shift, no});
+    t.commit();
+}
+
+void Holders::deleteDepartment(const QString& no) const {
+    db::Transaction t(c_);
+    c_.run(QStringLiteral("Delete From DepartmentShift Where DepartmentNo = ?"), {no});
+    departments().remove(no);
+    t.commit();
+}
+
+void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const {
+    const RecordStore store = holders();
+    const QString no = r.value(QStringLiteral("HolderNo")).toString();
+    r[QStringLiteral("CheckMark")] = 1;
+    store.checkWidths(r);
+    db::Transaction t(c_);
+    if (isNew) {
+        if (c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {no.trimmed()}).next())
+            throw DuplicateKey(QStringLiteral("HolderNo"));
+        const QString card = r.value(QStringLiteral("CardNo")).toString().trimmed();
+        // A blank card number is no card: several holders may have none.
+        if (!card.isEmpty() &&
+            c_.run(QStringLiteral("Select HolderNo From HolderData Where CardNo = ?"), {card}).next())
+            throw DuplicateKey(QStringLiteral("CardNo"));
+        store.insert(r);
+    } else {
+        store.update(originalNo.isEmpty() ? no : originalNo, r);
+    }
+    if (r.value(QStringLiteral("PunchCard")).toInt() == 1) {
+        analysis::AppendFamily a(c_, year_, month_);
+        const int standard = a.AppendRuleData(no);
+        a.AppendArrangeData(no);
+        a.AppendAttendResult(no);
+        a.RefreshWorkTimeData(no, standard, false);
+    } else {
+        c_.run(QStringLiteral("Delete From ArrangeData Where HolderNo = ?"), {no});
+        c_.run(QStringLiteral("Delete From AttendResult Where HolderNo = ?"), {no});
+    }
+    t.commit();
+}
+
+void Holders::deleteHolder(const QString& no) const {
+    db::Transaction t(c_);
+    holders().remove(no);
+    for (const QString& table : perHolderTables())
+        c_.run(QStringLiteral("Delete From ") + c_.identifier(table) + QStringLiteral(" Where HolderNo = ?"), {no});
+    t.commit();
+}
+
+} // namespace gravo::masterdata

@@ -1,0 +1,49 @@
+#pragma once
+#include "masterdata/RecordStore.h"
+#include "syslib/Error.h"
+
+namespace gravo::masterdata {
+
+// A new record whose number (or another unique field) is taken; key RecordExists.
+class DuplicateKey : public Error {
+public:
+    explicit DuplicateKey(QString field)
+        : Error(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")),
+          field_(std::move(field)) {}
+    const QString& field() const { return field_; }
+
+private:
+    QString field_;
+};
+
+// What saving and deleting departments and holders does beyond their own row.
+// Each call is one transaction.
+class Holders {
+public:
+    Holders(db::Connection& c, int workYear, int workMonth);
+
+    RecordStore departments() const;
+    RecordStore holders() const;
+
+    // A new department gets a DepartmentShift row for every shift (not selected).
+    void saveDepartment(const Record& r, bool isNew) const;
+    // Removes the department and its DepartmentShift rows; its holders stay.
+    void deleteDepartment(const QString& no) const;
+
+    // Saves a holder (CheckMark 1). With PunchCard 1 he gets his rule (the rule
+    // window's defaults), roster, result and working-time rows of the working month;
+    // with 0 his roster and result rows are removed. For a new holder, a number or
+    // card number that exists (ignoring case) is refused: the error's key is
+    // RecordExists and its text names the field.
+    void saveHolder(Record r, bool isNew, const QString& originalNo = QString()) const;
+    // Removes the holder and every row that carries his number in the per-holder tables.
+    void deleteHolder(const QString& no) const;
+
+    static const QStringList& perHolderTables();
+
+private:
+    db::Connection& c_;
+    int year_, month_;
+};
+
+} // namespace gravo::masterdata

@@ -1,0 +1,107 @@
+#include "masterdata/TfrmAttendType.h"
+
+#include "frame/TfrmMain.h"
+#include "syslib/Session.h"
+#include "syslib/TextRoutines.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+using ui::Binding;
+
+TfrmAttendType::TfrmAttendType(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmAttendType", QStringLiteral("Attend Type"), parent) {
+    auto* lay = new QVBoxLayout(this);
+    page = ui::makeMasterPage(this, QString(), false, false);
+    tabType = new QTabBar(this);
+    tabType->setObjectName(QStringLiteral("tabType"));
+    for (const char* t : {"General", "Over Time", "Night Shift", "Leave"})
+        tabType->addTab(QString::fromLatin1(t));
+    lay->addWidget(page.page, 1);
+    lay->addWidget(tabType);
+    resize(640, 420);
+
+    QLineEdit* no = page.line(QStringLiteral("edtAttendNo"), QStringLiteral("labAttendNo"), QStringLiteral("No"), 2);
+    QLineEdit* name =
+        page.line(QStringLiteral("edtAttendName"), QStringLiteral("labAttendName"), QStringLiteral("Name"), 50);
+    QLineEdit* index =
+        page.line(QStringLiteral("edtIndex"), QStringLiteral("labIndex"), QStringLiteral("Index"), 3);
+    index->setInputMask(QStringLiteral("999"));
+    QComboBox* pay = page.combo(QStringLiteral("cmbPay"), QStringLiteral("labPay"), QStringLiteral("Pay"));
+    pay->addItems({QStringLiteral("No"), QStringLiteral("FULL"), QStringLiteral("HALF")});
+    QComboBox* unit = page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
+    auto* visible = ui::tagged(new QCheckBox(QStringLiteral("Show in Statistical Table"), page.panel), "chkVisible");
+    page.form->addRow(visible);
+    QLineEdit* remarks =
+        page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"), QStringLiteral("Remarks"), 50);
+    fillUnits();
+
+    editor = new ui::EditingPage(masterdata::RecordStore(main.connection(), QStringLiteral("AttendType"),
+                                                         QStringLiteral("AttendNo"), QStringLiteral("AttendIndex")),
+                                 page.view, {QStringLiteral("AttendName")}, page.panel, no, page.buttons, this);
+    editor->bind(QStringLiteral("AttendNo"), no, Binding::Kind::Text, true);
+    editor->bind(QStringLiteral("AttendName"), name, Binding::Kind::Text, true, true);
+    editor->bind(QStringLiteral("Visible"), visible, Binding::Kind::Check);
+    editor->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
+    // pay box: its text as it stands; unit box: the stored value shown unchanged, the
+    // text before "=" stored; index: a whole number; group: the tab shown.
+    editor->extraToEdit = [pay, unit, index](const masterdata::Record& r) {
+        pay->setCurrentText(r.value(QStringLiteral("AttendKind")).toString());
+        unit->setCurrentText(r.value(QStringLiteral("AttendUnit")).toString());
+        index->setText(r.value(QStringLiteral("AttendIndex")).toString());
+    };
+    editor->extraFromEdit = [this, pay, unit, index](masterdata::Record& r) {
+        r[QStringLiteral("AttendKind")] = pay->currentText();
+        r[QStringLiteral("AttendUnit")] = TextBefore(unit->currentText(), QStringLiteral("="));
+        r[QStringLiteral("AttendIndex")] = TextToInt(index->text());
+        r[QStringLiteral("AttendGroup")] = QString::number(tabType->currentIndex());
+    };
+    const auto builtIn = [](const masterdata::Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() == 1; };
+    editor->canDelete = [builtIn](const masterdata::Record& r) { return !builtIn(r); };
+    editor->numberEditable = [builtIn](const masterdata::Record& r) { return !builtIn(r); };
+    // The name also goes into the Manager file of the language in force.
+    editor->afterSave = [this](const masterdata::Record& r) {
+        s_.ManagerIni.writeString(QStringLiteral("AttendType"), r.value(QStringLiteral("AttendNo")).toString(),
+                                  r.value(QStringLiteral("AttendName")).toString());
+    };
+    connect(tabType, &QTabBar::currentChanged, this, [this](int tab) {
+        if (editor->isEditing())
+            editor->cancel(); // an edit stays on its own row: it ends with the tab
+        editor->setFilter(QStringLiteral("AttendGroup"), QString::number(tab));
+        editor->reload();
+    });
+    connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
+    editor->setFilter(QStringLiteral("AttendGroup"), QStringLiteral("0"));
+    editor->reload();
+    editor->toEdit();
+}
+
+void TfrmAttendType::fillUnits() {
+    auto* unit = findChild<QComboBox*>(QStringLiteral("cmbUnit"));
+    const QString shown = unit->currentText();
+    unit->clear();
+    const char* defaults[] = {"Hour", "Times", "Days", "Min"};
+    for (int i = 0; i < 4; ++i)
+        unit->addItem(QStringLiteral("%1=").arg(i) +
+                      s_.manager(QStringLiteral("frmAttendType"), QStringLiteral("cmbUnit%1").arg(i),
+                                 QString::fromLatin1(defaults[i])));
+    unit->setCurrentText(shown);
+}
+
+void TfrmAttendType::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    const char* defaults[] = {"General", "Over Time", "Night Shift", "Leave"};
+    for (int i = 0; i < 4; ++i)
+        tabType->setTabText(i, s_.manager(QStringLiteral("frmAttendType"), QStringLiteral("tbsType%1").arg(i + 1),
+                                          QString::fromLatin1(defaults[i])));
+    fillUnits();
+}
+
+} // namespace gravo

@@ -1,0 +1,383 @@
+#include "masterdata/TfrmAttendanceRule.h"
+
+#include "analysis/AppendFamily.h"
+#include "frame/TfrmMain.h"
+#include "masterdata/Rules.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+namespace {
+
+enum class Kind { Spin, IntEdit, Check, Toggle, RadioGroup, Radio };
+
+// One rule control: its column, name, kind, page and captions.
+struct RuleControl {
+    const char* column;
+    const char* name;
+    Kind kind;
+    int page;
+    const char* caption;
+    const char* after = "";
+    int max = 120;
+    QStringList items = {}; // radio group items (keys ragXxx1.. of the Manager file)
+};
+
+const QList<RuleControl>& ruleControls() {
+    static const QList<RuleControl> c = {
+        {"LaterLate", "sdtLaterLate", Kind::Spin, 0, "If Later than", "min  To Set Late"},
+        {"LaterAbsent", "sdtLaterAbsent", Kind::Spin, 0, "If Later than", "min  To Set Absent"},
+        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "If Advance than", "min  To Set Leave Early"},
+        {"AdvanceAbsent", "sdtAdvanceAbsent", Kind::Spin, 0, "If Advance than", "min  To Set Absent"},
+        {"LaterTimes", "sdtLaterTimes", Kind::Spin, 0, "If Add Up Of Arrive Late", "times  To Be Absent"},
+        {"AdvanceTimes", "sdtAdvanceTimes", Kind::Spin, 0, "If Add Up Of Leave Early", "times  To Be Absent"},
+        {"BothTimes", "sdtBothTimes", Kind::Spin, 0, "If Add Up Of Both", "times  To Be Absent"},
+        {"CountUnit", "ragCountUnit", Kind::RadioGroup, 0, "Count Unit", "", 0, {"Time", "Times"}},
+        {"DeLateOneTimes", "edtDeLateOneTimes", Kind::IntEdit, 0, "Deduct Money If Late One Times", "$"},
+        {"DeEarlyOneTimes", "edtDeEarlyOneTimes", Kind::IntEdit, 0, "Deduct Money If Leave Early One Times", "$"},
+        {"DeAbsentOneTimes", "edtDeAbsentOneTimes", Kind::IntEdit, 0, "Deduct Money If Absent One Times", "$"},
+        {"HoArrange", "ragHoArrange", Kind::RadioGroup, 1, "Holiday Arrange", "", 0, {"Single", "Double", "Custom"}},
+        {"HoMonday", "btnHoMonday", Kind::Toggle, 1, "Monday"},
+        {"HoTuesday", "btnHoTuesday", Kind::Toggle, 1, "Tuesday"},
+        {"HoWednesday", "btnHoWednesday", Kind::Toggle, 1, "Wednesday"},
+        {"HoThursday", "btnHoThursday", Kind::Toggle, 1, "Thursday"},
+        {"HoFriday", "btnHoFriday", Kind::Toggle, 1, "Friday"},
+        {"HoSaturday", "btnHoSaturday", Kind::Toggle, 1, "Saturday"},
+        {"HoSunday", "btnHoSunday", Kind::Toggle, 1, "Sunday"},
+        {"OtNormal", "chkOtNormal", Kind::Check, 2, "Normal"},
+        {"OtHoliday", "chkOtHoliday", Kind::Check, 2, "Holiday"},
+        {"OtHoAct", "chkOtHoAct", Kind::Check, 2, "Actually Work Time"},
+        {"OtHoActRat", "edtOtHoActRat", Kind::IntEdit, 2, "The Ratio of Holiday"},
+        {"OtPublicHo", "chkOtPublicHo", Kind::Check, 2, "Public Holiday"},
+        {"OtPublicHoAct", "chkOtPublicHoAct", Kind::Check, 2, "Actually Work Time"},
+        {"OtPublicHoActRat", "edtOtPublicHoActRat", Kind::IntEdit, 2, "The Ratio of Public Holiday"},
+        {"BecomePatch", "chkBecomePatch", Kind::Check, 2, "Become Patch Holiday"},
+        {"SmallShiftAct", "chkSmallShiftAct", Kind::Check, 2, "According to Actually Work Time Set to Small-NightShift"},
+        {"BigShiftAct", "chkBigShiftAct", Kind::Check, 2, "According to Actually Work Time Set to Big-NightShift"},
+        {"NtRule", "ragNtRule", Kind::RadioGroup, 2, "Statistical Rule", "", 0,
+         {"According to Schedular", "According to Actually Work Time"}},
+        {"NtUnit", "ragNtUnit", Kind::RadioGroup, 2, "Statistical Unit", "", 0,
+         {"According to Work Hour", "According to Work Day"}},
+        {"StandardTime", "sdtStandardTime", Kind::Spin, 3, "Standard Working Time", "hours / Per Month", 300},
+        {"RefreshSche", "rabRefreshSche", Kind::Radio, 4, "Refresh Shcedular Cycle"},
+        {"RefreshScheCycle", "edtRefreshScheCycle", Kind::IntEdit, 4, "Week"},
+        {"KeepSche", "rabKeepSche", Kind::Radio, 4, "According to Last Month, Keep Use"},
+        {"StartCtr", "chkStartCtr", Kind::Check, 5, "To Start Using Card Controller"},
+        {"EffectiveTime", "sdtEffectiveTime", Kind::Spin, 5, "Effective Time before go to work of Punch Card", "min", 300},
+        {"EarlyTime", "sdtEarlyTime", Kind::Spin, 5, "Effective Time after come off Work Between Section", "min", 300},
+        {"MarryObt", "sdtMarryObt", Kind::Spin, 6, "Work Expired", "Year than Obtain Marry Holiday"},
+        {"MarryHo", "sdtMarryHo", Kind::Spin, 6, "Marry Holiday", "Days"},
+        {"MarryMale", "sdtMarryMale", Kind::Spin, 6, "The Male Age More than", "years old"},
+        {"MarryFemale", "sdtMarryFemale", Kind::Spin, 6, "The Female Age More than", "years old"},
+        {"MournLin", "sdtMournLin", Kind::Spin, 7, "Lineal Relative", "Days"},
+        {"MournCol", "sdtMournCol", Kind::Spin, 7, "Collateral Relative", "Days"},
+    };
+    return c;
+}
+
+const char* const PageNames[] = {"tbsLateEarly", "tbsHoliday", "tbsOverTime", "tbsNormalTime",
+                                 "tbsSchedular", "tbsCard",    "tbsMarry",    "tbsMourning"};
+const char* const PageCaptions[] = {"Late / Early", "Holiday", "Over Time", "Normal Time",
+                                    "Schedular",    "Card",    "Marry",     "Mourning"};
+
+} // namespace
+
+TfrmAttendanceRule::TfrmAttendanceRule(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), main_(main) {
+    build();
+    setDefaults();
+    standardChanged_ = false;
+    // with no node selected, a save writes every holder's rule
+    try {
+        for (const auto& r : masterdata::ruleRows(main_.connection(), masterdata::RuleScope::All, QString()))
+            selection_ << r.value(QStringLiteral("HolderNo")).toString();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmAttendanceRule::build() {
+    auto* lay = new QHBoxLayout(this);
+    trvDepartment = new QTreeWidget(this);
+    trvDepartment->setObjectName(QStringLiteral("trvDepartment"));
+    trvDepartment->setHeaderHidden(true);
+    trvDepartment->setMaximumWidth(230);
+    trvDepartment->setItemsExpandable(false);
+    lay->addWidget(trvDepartment);
+    auto* right = new QVBoxLayout;
+    pgcRule = new QTabWidget(this);
+    pgcRule->setObjectName(QStringLiteral("pgcRule"));
+    QList<QFormLayout*> forms;
+    for (int i = 0; i < 8; ++i) {
+        auto* page = ui::tagged(new QWidget(pgcRule), PageNames[i]);
+        page->setProperty("isPage", true);
+        forms << new QFormLayout(page);
+        pgcRule->addTab(page, QString::fromLatin1(PageCaptions[i]));
+    }
+    auto* holidayRow = new QHBoxLayout;
+    for (const RuleControl& rc : ruleControls()) {
+        QWidget* page = pgcRule->widget(rc.page);
+        QFormLayout* form = forms[rc.page];
+        const QString name = QString::fromLatin1(rc.name);
+        auto withLabels = [&](QWidget* field) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(field);
+            if (*rc.after)
+                row->addWidget(ui::tagged(new QLabel(QString::fromLatin1(rc.after), page),
+                                          QByteArray("lab").append(rc.column).append("After").constData()));
+            row->addStretch();
+            form->addRow(ui::tagged(new QLabel(QString::fromLatin1(rc.caption), page),
+                                    QByteArray("lab").append(rc.column).constData()),
+                         row);
+        };
+        switch (rc.kind) {
+        case Kind::Spin: {
+            auto* s = new QSpinBox(page);
+            s->setObjectName(name);
+            s->setRange(0, rc.max);
+            withLabels(s);
+            break;
+        }
+        case Kind::IntEdit: {
+            auto* e = new QLineEdit(page);
+            e->setObjectName(name);
+            e->setMaximumWidth(90);
+            withLabels(e);
+            break;
+        }
+        case Kind::Check:
+            form->addRow(ui::tagged(new QCheckBox(QString::fromLatin1(rc.caption), page), rc.name));
+            break;
+        case Kind::Radio:
+            form->addRow(ui::tagged(new QRadioButton(QString::fromLatin1(rc.caption), page), rc.name));
+            break;
+        case Kind::Toggle: {
+            auto* t = ui::tagged(new QToolButton(page), rc.name);
+            t->setText(QString::fromLatin1(rc.caption));
+            t->setCheckable(true);
+            holidayRow->addWidget(t);
+            connect(t, &QToolButton::clicked, this, [this] {
+                // a weekday click makes the arrangement "Custom"
+                if (auto* g = findChild<QGroupBox*>(QStringLiteral("ragHoArrange")))
+                    g->findChildren<QRadioButton*>().value(2)->setChecked(true);
+            });
+            break;
+        }
+        case Kind::RadioGroup: {
+            auto* g = ui::tagged(new QGroupBox(QString::fromLatin1(rc.caption), page), rc.name);
+            auto* gl = new QHBoxLayout(g);
+            auto* group = new QButtonGroup(g);
+            for (int i = 0; i < rc.items.size(); ++i) {
+                auto* r = new QRadioButton(rc.items[i], g);
+                r->setObjectName(name + QString::number(i + 1));
+                group->addButton(r, i);
+                gl->addWidget(r);
+            }
+            form->addRow(g);
+            if (name == QLatin1String("ragHoArrange")) {
+                connect(group, &QButtonGroup::idClicked, this, &TfrmAttendanceRule::holidayArrangeChosen);
+                form->addRow(holidayRow);
+            }
+            break;
+        }
+        }
+    }
+    // the two schedule choices exclude each other
+    auto* sched = new QButtonGroup(this);
+    sched->addButton(findChild<QRadioButton*>(QStringLiteral("rabRefreshSche")));
+    sched->addButton(findChild<QRadioButton*>(QStringLiteral("rabKeepSche")));
+    connect(findChild<QSpinBox*>(QStringLiteral("sdtStandardTime")), &QSpinBox::valueChanged, this,
+            [this] { standardChanged_ = true; });
+    right->addWidget(pgcRule, 1);
+    auto* btnDefault = ui::tagged(new QPushButton(QStringLiteral("Default"), this), "btnDefault");
+    auto* btnSave = ui::tagged(new QPushButton(QStringLiteral("Save"), this), "btnSave");
+    auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
+    for (auto* b : {btnDefault, btnSave, btnClose})
+        b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnDefault);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnClose);
+    right->addLayout(buttons);
+    lay->addLayout(right, 1);
+    resize(900, 560);
+    connect(btnDefault, &QPushButton::clicked, this, &TfrmAttendanceRule::setDefaults);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmAttendanceRule::btnSaveClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The tree: all departments, each with its holders.
+    auto* root = new QTreeWidgetItem(trvDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
+                                                               QStringLiteral("ALL Department"))});
+    try {
+        QSqlQuery d = main_.connection().run(QStringLiteral("Select * From DepartmentData"));
+        while (d.next())
+            new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
+        QSqlQuery h = main_.connection().run(QStringLiteral(
+            "SELECT DepartmentData.DepartmentName, HolderData.HolderName FROM DepartmentData INNER JOIN HolderData "
+            "ON DepartmentData.DepartmentNo = HolderData.DepartmentNo"));
+        while (h.next()) {
+            for (int i = 0; i < root->childCount(); ++i) {
+                if (root->child(i)->text(0) == h.value(0).toString()) {
+                    new QTreeWidgetItem(root->child(i), {h.value(1).toString()});
+                    break;
+                }
+            }
+        }
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    trvDepartment->expandAll();
+    connect(trvDepartment, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { selectNode(node); });
+}
+
+void TfrmAttendanceRule::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    pgcRule->setCurrentIndex(0);
+    for (const RuleControl& rc : ruleControls()) {
+        if (rc.kind != Kind::RadioGroup)
+            continue;
+        for (int i = 0; i < rc.items.size(); ++i) {
+            const QString key = QString::fromLatin1(rc.name) + QString::number(i + 1);
+            if (auto* r = findChild<QRadioButton*>(key))
+                r->setText(s_.manager(QStringLiteral("frmAttendanceRule"), key, rc.items[i]));
+        }
+    }
+}
+
+void TfrmAttendanceRule::holidayArrangeChosen(int item) {
+    static const char* days[] = {"btnHoMonday", "btnHoTuesday", "btnHoWednesday", "btnHoThursday",
+                                 "btnHoFriday", "btnHoSaturday", "btnHoSunday"};
+    if (item == 2)
+        return; // Custom changes no button
+    // Single: Monday to Saturday raised (working); Double: Monday to Friday.
+    const int working = item == 0 ? 6 : 5;
+    for (int i = 0; i < 7; ++i)
+        findChild<QToolButton*>(QString::fromLatin1(days[i]))->setChecked(i >= working);
+}
+
+void TfrmAttendanceRule::selectNode(QTreeWidgetItem* node) {
+    if (!node)
+        return;
+    const int level = node->parent() ? (node->parent()->parent() ? 2 : 1) : 0;
+    const auto scope = level == 0 ? masterdata::RuleScope::All
+                       : level == 1 ? masterdata::RuleScope::Department
+                                    : masterdata::RuleScope::HolderName;
+    try {
+        const QList<masterdata::Record> rows = masterdata::ruleRows(main_.connection(), scope, node->text(0));
+        selection_.clear();
+        for (const auto& r : rows)
+            selection_ << r.value(QStringLiteral("HolderNo")).toString();
+        if (!rows.isEmpty())
+            RuleToEdit(rows.first());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmAttendanceRule::RuleToEdit(const masterdata::Record& rule) {
+    for (const RuleControl& rc : ruleControls()) {
+        const QString name = QString::fromLatin1(rc.name);
+        const QVariant v = rule.value(QString::fromLatin1(rc.column));
+        switch (rc.kind) {
+        case Kind::Spin:
+            findChild<QSpinBox*>(name)->setValue(v.toInt());
+            break;
+        case Kind::IntEdit:
+            findChild<QLineEdit*>(name)->setText(v.toString());
+            break;
+        case Kind::Check:
+        case Kind::Radio:
+        case Kind::Toggle:
+            findChild<QAbstractButton*>(name)->setChecked(v.toInt() != 0);
+            break;
+        case Kind::RadioGroup:
+            if (auto* r = findChild<QRadioButton*>(name + QString::number(v.toInt() + 1)))
+                r->setChecked(true);
+            break;
+        }
+    }
+}
+
+masterdata::Record TfrmAttendanceRule::EditToRule() const {
+    masterdata::Record out;
+    for (const RuleControl& rc : ruleControls()) {
+        const QString name = QString::fromLatin1(rc.name);
+        const QString column = QString::fromLatin1(rc.column);
+        switch (rc.kind) {
+        case Kind::Spin:
+            out[column] = findChild<QSpinBox*>(name)->value();
+            break;
+        case Kind::IntEdit: {
+            const QString text = findChild<QLineEdit*>(name)->text().trimmed();
+            bool ok = false;
+            const int v = text.isEmpty() ? 0 : text.toInt(&ok);
+            if (!text.isEmpty() && (!ok || v < -32768 || v > 32767))
+                throw Error(QStringLiteral("'%1' is not a whole number (%2).")
+                                .arg(text, QString::fromLatin1(rc.caption)));
+            out[column] = v;
+            break;
+        }
+        case Kind::Check:
+        case Kind::Radio:
+        case Kind::Toggle:
+            out[column] = findChild<QAbstractButton*>(name)->isChecked() ? 1 : 0;
+            break;
+        case Kind::RadioGroup: {
+            int index = 0;
+            for (int i = 0; i < rc.items.size(); ++i)
+                if (findChild<QRadioButton*>(name + QString::number(i + 1))->isChecked())
+                    index = i;
+            out[column] = index;
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+void TfrmAttendanceRule::setDefaults() {
+    masterdata::Record r;
+    const auto& d = analysis::ruleWindowDefaults();
+    for (auto it = d.cbegin(); it != d.cend(); ++it)
+        r[it.key()] = it.value();
+    RuleToEdit(r);
+}
+
+bool TfrmAttendanceRule::btnSaveClick() {
+    const bool ok = ui::AskOkCancel(ui::messageText(QStringLiteral("SaveRecord"),
+                                                    QStringLiteral("Save this Record and Under member?")),
+                                    this) == 1;
+    bool written = false;
+    if (ok) {
+        try {
+            const auto values = EditToRule(); // a non-number stops here, before anything is written
+            masterdata::saveRules(main_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
+                                  s_.sys.WorkMonth);
+            written = !selection_.isEmpty();
+        } catch (const Error& e) {
+            ui::showError(e, this);
+        }
+    }
+    standardChanged_ = false;
+    return written;
+}
+
+} // namespace gravo

@@ -1,0 +1,209 @@
+#include "masterdata/TfrmHolder.h"
+
+#include "db/Statements.h"
+#include "frame/TfrmMain.h"
+#include "masterdata/Holders.h"
+#include "reports/PrintUi.h"
+#include "syslib/Pin.h"
+#include "syslib/Session.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+using ui::Binding;
+
+static QPixmap noPhoto() {
+    QPixmap p(96, 120);
+    p.fill(QColor(225, 230, 236));
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(QColor(160, 170, 182));
+    g.setPen(Qt::NoPen);
+    g.drawEllipse(QPointF(48, 42), 20, 22);
+    g.drawRoundedRect(QRectF(18, 70, 60, 50), 24, 24);
+    return p;
+}
+
+TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmHolder", QStringLiteral("Holder Management"), parent), main_(main) {
+    db::Connection& c = main.connection();
+    masterdata::Holders service(c, s_.sys.WorkYear, s_.sys.WorkMonth);
+    auto* lay = new QVBoxLayout(this);
+    pgcHolder = new QTabWidget(this);
+    pgcHolder->setObjectName(QStringLiteral("pgcHolder"));
+    lay->addWidget(pgcHolder);
+    resize(760, 520);
+
+    // Department page.
+    QWidget* tabDept = ui::addTranslatedPage(pgcHolder, "tbsDepartment", QStringLiteral("Department"));
+    (new QVBoxLayout(tabDept))->addWidget((departmentPage = ui::makeMasterPage(tabDept, QStringLiteral("Department"), false, true)).page);
+    departmentPage.panel->setObjectName(QStringLiteral("pnlDepartmentData"));
+    QLineEdit* deptNo = departmentPage.line(QStringLiteral("edtDepartmentNo"), QStringLiteral("labDepartmentNo"),
+                                            QStringLiteral("No"), 10);
+    QLineEdit* deptName = departmentPage.line(QStringLiteral("edtDepartmentName"),
+                                              QStringLiteral("labDepartmentName"), QStringLiteral("Name"), 50);
+    QLineEdit* deptRemarks = departmentPage.line(QStringLiteral("edtDepartmentRemarks"),
+                                                 QStringLiteral("labDepartmentRemarks"), QStringLiteral("Remarks"), 50);
+    departments = new ui::EditingPage(service.departments(), departmentPage.view, {QStringLiteral("DepartmentName")},
+                                      departmentPage.panel, deptNo, departmentPage.buttons, this);
+    departments->bind(QStringLiteral("DepartmentNo"), deptNo, Binding::Kind::Text, true);
+    departments->bind(QStringLiteral("DepartmentName"), deptName, Binding::Kind::Text, true, true);
+    departments->bind(QStringLiteral("Remarks"), deptRemarks, Binding::Kind::Text, false, true);
+    departments->saver = [service](const masterdata::Record& r, bool isNew, const QString&) {
+        service.saveDepartment(r, isNew);
+    };
+    departments->deleter = [service](const QString& no) { service.deleteDepartment(no); };
+    departments->afterSave = [this](const masterdata::Record&) {
+        fillCombos();
+        main_.fillFilters();
+    };
+
+    // Holder page.
+    QWidget* tabHolder = ui::addTranslatedPage(pgcHolder, "tbsHolder", QStringLiteral("Holder"));
+    (new QVBoxLayout(tabHolder))->addWidget((holderPage = ui::makeMasterPage(tabHolder, QStringLiteral("Holder"), false, true)).page);
+    holderPage.panel->setObjectName(QStringLiteral("pnlHolder"));
+    ui::MasterPage& h = holderPage;
+    QLineEdit* no = h.line(QStringLiteral("edtHolderNo"), QStringLiteral("labHolderNo"), QStringLiteral("No"), 10);
+    QLineEdit* name = h.line(QStringLiteral("edtHolderName"), QStringLiteral("labHolderName"), QStringLiteral("Name"), 50);
+    auto* birthday = new QDateEdit(h.panel);
+    birthday->setObjectName(QStringLiteral("picBirthday"));
+    birthday->setCalendarPopup(true);
+    birthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    h.row(QStringLiteral("labBirthday"), QStringLiteral("Birthday"), birthday);
+    edtHolderPIN = h.line(QStringLiteral("edtHolderPIN"), QStringLiteral("labHolderPIN"), QStringLiteral("PIN"), 32);
+    edtHolderPIN->setEchoMode(QLineEdit::Password);
+    edtHolderPIN->setPlaceholderText(QStringLiteral("••••"));
+    QLineEdit* card = h.line(QStringLiteral("edtCardNo"), QStringLiteral("labCardNo"), QStringLiteral("Card No"), 10);
+    cmbGroupNo = h.combo(QStringLiteral("cmbGroupNo"), QStringLiteral("labGroupNo"), QStringLiteral("Group"));
+    cmbDepartmentNo = h.combo(QStringLiteral("cmbDepartmentNo"), QStringLiteral("labHolderDepartment"), QStringLiteral("Department"));
+    cmbOccuTitle = h.combo(QStringLiteral("cmbOccuTitle"), QStringLiteral("labOccuTitle"), QStringLiteral("Title"));
+    cmbOccuType = h.combo(QStringLiteral("cmbOccuType"), QStringLiteral("labOccuType"), QStringLiteral("Type"));
+    btnPunchCard = new QToolButton(h.panel);
+    btnPunchCard->setObjectName(QStringLiteral("btnPunchCard"));
+    btnPunchCard->setCheckable(true);
+    btnPunchCard->setMinimumWidth(80);
+    h.row(QStringLiteral("labPunchCard"), QStringLiteral("Punch Card"), btnPunchCard);
+    QLineEdit* remarks = h.line(QStringLiteral("edtHolderRemarks"), QStringLiteral("labHolderRemarks"),
+                                QStringLiteral("Remarks"), 50);
+    imgHolder = new QLabel(h.panel);
+    imgHolder->setObjectName(QStringLiteral("imgHolder"));
+    imgHolder->setFixedSize(96, 120);
+    imgHolder->setScaledContents(true);
+    auto* btnLoad = ui::tagged(new QPushButton(QStringLiteral("Load"), h.panel), "btnLoad");
+    auto* btnClear = ui::tagged(new QPushButton(QStringLiteral("Clear"), h.panel), "btnClear");
+    auto* photoRow = new QHBoxLayout;
+    photoRow->addWidget(imgHolder);
+    auto* photoButtons = new QVBoxLayout;
+    photoButtons->addWidget(btnLoad);
+    photoButtons->addWidget(btnClear);
+    photoButtons->addStretch();
+    photoRow->addLayout(photoButtons);
+    photoRow->addStretch();
+    h.form->addRow(photoRow);
+    fillCombos();
+
+    holders = new ui::EditingPage(service.holders(), h.view, {QStringLiteral("HolderName")}, h.panel, no,
+                                  h.buttons, this);
+    holders->bind(QStringLiteral("HolderNo"), no, Binding::Kind::Text, true);
+    holders->bind(QStringLiteral("HolderName"), name, Binding::Kind::Text, true, true);
+    holders->bind(QStringLiteral("Birthday"), birthday, Binding::Kind::Date);
+    holders->bind(QStringLiteral("CardNo"), card, Binding::Kind::Text);
+    holders->bind(QStringLiteral("GroupNo"), cmbGroupNo, Binding::Kind::KeyCombo);
+    holders->bind(QStringLiteral("DepartmentNo"), cmbDepartmentNo, Binding::Kind::KeyCombo, true);
+    holders->bind(QStringLiteral("TitleNo"), cmbOccuTitle, Binding::Kind::KeyCombo);
+    holders->bind(QStringLiteral("TypeNo"), cmbOccuType, Binding::Kind::KeyCombo);
+    holders->bind(QStringLiteral("PunchCard"), btnPunchCard, Binding::Kind::Toggle);
+    holders->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text, false, true);
+    // The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
+    holders->extraToEdit = [this](const masterdata::Record& r) {
+        edtHolderPIN->clear();
+        setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
+        showPunchCard();
+    };
+    holders->extraFromEdit = [this](masterdata::Record& r) {
+        r[QStringLiteral("PhotoPath")] = photoPath_;
+        if (!edtHolderPIN->text().isEmpty())
+            r[QStringLiteral("HolderPIN")] = hashPin(edtHolderPIN->text());
+    };
+    holders->numberEditable = [](const masterdata::Record& r) {
+        return r.value(QStringLiteral("CheckMark")).toInt() != 1;
+    };
+    holders->checkExists = false; // the service checks number and card
+    holders->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
+        service.saveHolder(r, isNew, original);
+    };
+    holders->deleter = [service](const QString& no) { service.deleteHolder(no); };
+    holders->afterSave = [this](const masterdata::Record&) { main_.actRefresh(); };
+    holders->afterDelete = [this] { main_.actRefresh(); };
+
+    connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
+    connect(btnLoad, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                       QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
+        if (!f.isEmpty())
+            setPhoto(f);
+    });
+    connect(btnClear, &QPushButton::clicked, this, [this] { setPhoto(QString()); });
+    for (auto [page, report] : {std::pair{&departmentPage, "Department"}, std::pair{&holderPage, "Holder"}}) {
+        const QString name = QString::fromLatin1(report);
+        connect(page->print, &QPushButton::clicked, this, [this, name] {
+            reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
+            printAndShow(&main_, s_, main_.connection(), reports::buildReport(name, s_, main_.connection(), p));
+        });
+        connect(page->close, &QPushButton::clicked, this, &QDialog::accept);
+    }
+    departments->reload();
+    departments->toEdit();
+    holders->reload();
+    holders->toEdit();
+    pgcHolder->setCurrentIndex(1); // opens on the holders
+}
+
+void TfrmHolder::fillCombos() {
+    struct Fill {
+        QComboBox* box;
+        const char* table;
+        const char* key;
+        const char* name;
+    };
+    const Fill fills[] = {{cmbGroupNo, "GroupData", "GroupNo", "GroupName"},
+                          {cmbDepartmentNo, "DepartmentData", "DepartmentNo", "DepartmentName"},
+                          {cmbOccuTitle, "OccupationTitle", "TitleNo", "TitleName"},
+                          {cmbOccuType, "OccupationType", "TypeNo", "TypeName"}};
+    for (const Fill& f : fills) {
+        const QString shown = f.box->currentText();
+        f.box->clear();
+        QSqlQuery q = db::OpenTableOrdered(main_.connection(), QString::fromLatin1(f.table), QString::fromLatin1(f.key));
+        while (q.next())
+            f.box->addItem(q.value(QString::fromLatin1(f.key)).toString() + QLatin1Char('=') +
+                           q.value(QString::fromLatin1(f.name)).toString());
+        f.box->setCurrentText(shown);
+    }
+}
+
+void TfrmHolder::showPunchCard() {
+    btnPunchCard->setText(btnPunchCard->isChecked()
+                              ? s_.manager(QStringLiteral("frmHolder"), QStringLiteral("btnPunchCardYes"), QStringLiteral("Yes"))
+                              : s_.manager(QStringLiteral("frmHolder"), QStringLiteral("btnPunchCardNo"), QStringLiteral("No")));
+}
+
+void TfrmHolder::setPhoto(const QString& path) {
+    photoPath_ = path;
+    QPixmap p;
+    if (path.isEmpty() || !p.load(path))
+        p = noPhoto();
+    imgHolder->setPixmap(p);
+}
+
+} // namespace gravo

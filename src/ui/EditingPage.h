@@ -1,0 +1,106 @@
+#pragma once
+#include "masterdata/RecordStore.h"
+
+#include <QObject>
+#include <functional>
+
+class QAbstractItemView;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QWidget;
+
+namespace gravo::ui {
+
+// How a control shows and gives back one column.
+struct Binding {
+    enum class Kind { Text, KeyCombo, Check, Date, Number, Toggle };
+    QString column;
+    QWidget* widget = nullptr;
+    Kind kind = Kind::Text;
+    bool required = false;     // Save refuses it empty (FieldEmpty)
+    bool clearOnAppend = false; // Append empties it
+};
+
+// The editing pattern every master-data page shares: a list of rows, a panel of
+// fields bound to columns, and Append / Edit / Delete / Save / Cancel switching the
+// page between browsing and editing. XxxToEdit, EditToXxx and XxxModify are
+// toEdit(), fromEdit() and modify(); what differs per window goes in the hooks.
+class EditingPage : public QObject {
+    Q_OBJECT
+public:
+    struct Buttons {
+        QPushButton* append = nullptr;
+        QPushButton* edit = nullptr;
+        QPushButton* remove = nullptr;
+        QPushButton* save = nullptr;
+        QPushButton* cancel = nullptr;
+    };
+
+    // view shows listColumns of the rows (a list box shows one, a grid several).
+    EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
+                QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent);
+
+    void bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required = false,
+              bool clearOnAppend = false);
+
+    // Hooks (all optional).
+    std::function<void(const masterdata::Record& r, bool isNew, const QString& originalKey)> saver;
+    std::function<void(const QString& key)> deleter;
+    std::function<void(const masterdata::Record& saved)> afterSave;
+    std::function<void()> afterDelete;
+    std::function<bool(const masterdata::Record& current)> canDelete;
+    // Edit: whether the number field stays enabled for this row (default: disabled).
+    std::function<bool(const masterdata::Record& current)> numberEditable;
+    // Extra fields beyond the bindings.
+    std::function<void(const masterdata::Record& r)> extraToEdit;
+    std::function<void(masterdata::Record& r)> extraFromEdit;
+    bool checkExists = true; // a new number already present is refused (RecordExists)
+
+    // Rows shown: the whole table, or those whose column equals a value.
+    void setFilter(const QString& column, const QVariant& value);
+    void reload(const QString& selectKey = QString());
+
+    masterdata::Record current() const;
+    QString currentKey() const;
+    bool isEditing() const { return editing_; }
+    bool isNew() const { return isNew_; }
+    int rowCount() const;
+    void selectRow(int row);
+    const masterdata::RecordStore& store() const { return store_; }
+
+    void toEdit();                       // XxxToEdit
+    masterdata::Record fromEdit() const; // EditToXxx (without posting)
+    void modify(bool editing);           // XxxModify
+
+public Q_SLOTS:
+    void append();
+    void edit();
+    void remove();
+    bool save();
+    void cancel();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void showValue(const Binding& b, const QVariant& v);
+    QVariant valueOf(const Binding& b) const;
+    void updateDeleteButton();
+
+    masterdata::RecordStore store_;
+    QAbstractItemView* view_;
+    QStringList listColumns_;
+    QStandardItemModel* model_;
+    QWidget* panel_;
+    QLineEdit* number_;
+    Buttons buttons_;
+    QList<Binding> bindings_;
+    QList<masterdata::Record> rows_;
+    QString filterColumn_;
+    QVariant filterValue_;
+    bool editing_ = false;
+    bool isNew_ = false;
+};
+
+} // namespace gravo::ui
