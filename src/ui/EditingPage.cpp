@@ -170,7 +170,8 @@ void EditingPage::updateDeleteButton() {
 void EditingPage::append() {
     modify(true);
     try {
-        number_->setText(store_.suggestNumber());
+        if (suggestNumber)
+            number_->setText(store_.suggestNumber());
     } catch (const Error& e) {
         showError(e, view_);
     }

@@ -55,7 +55,8 @@ public:
     // Extra fields beyond the bindings.
     std::function<void(const masterdata::Record& r)> extraToEdit;
     std::function<void(masterdata::Record& r)> extraFromEdit;
-    bool checkExists = true; // a new number already present is refused (RecordExists)
+    bool checkExists = true;   // a new number already present is refused (RecordExists)
+    bool suggestNumber = true; // Append proposes the greatest number present
 
     // Rows shown: the whole table, or those whose column equals a value.
     void setFilter(const QString& column, const QVariant& value);

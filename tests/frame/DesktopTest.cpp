@@ -4,8 +4,17 @@
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmMain.h"
 #include "frame/TfrmProgress.h"
+#include "masterdata/TfrmAttendType.h"
+#include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmController.h"
+#include "masterdata/TfrmHolder.h"
+#include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmSystem.h"
+#include "reports/TfrmFastReportView.h"
+#include "reports/TfrmReportList.h"
 #include "language/TfrmLanguageSelect.h"
 #include "setup/TfrmDatabaseSetup.h"
+#include "schema/SchemaCheck.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "syslib/Session.h"
@@ -109,7 +118,7 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     runStartUp(s, c, main);
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, 'C2')");
-    c.run("Insert Into AttendType (AttendNo, AttendName) Values ('V', 'Worked')");
+    c.run("Update AttendType Set AttendName = 'Worked' Where AttendNo = 'V'");
     login(QDate(2004, 2, 10));
     main.show();
     ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
@@ -161,7 +170,7 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
     db::Connection c;
     TfrmMain main(s, c);
     startAndLogin(s, c, main, QDate(2004, 3, 1));
-    c.run("Insert Into AttendType (AttendNo, AttendName) Values ('V', 'Worked')");
+    c.run("Update AttendType Set AttendName = 'Worked' Where AttendNo = 'V'");
     c.run("Insert Into AttendType (AttendNo, AttendName) Values ('ZZ', 'Own code')");
     EXPECT_EQ(main.windowTitle(), "Attendance Management System");
 
@@ -186,7 +195,7 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
     EXPECT_EQ(main.item("mnuHolder")->text(), "持卡人");
     EXPECT_EQ(main.attendModel->titleText(0), "編號");
     EXPECT_EQ(Session(dir.path()).languageCode(), "CHT");
-    QSqlQuery q = c.run("Select AttendNo, AttendName From AttendType Order By AttendNo");
+    QSqlQuery q = c.run("Select AttendNo, AttendName From AttendType Where AttendNo In ('V', 'ZZ') Order By AttendNo");
     QStringList names;
     while (q.next())
         names << q.value(1).toString();
@@ -252,24 +261,37 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     Session s(dir.path());
     db::Connection c;
     c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
+    schema::SchemaCheck(c).run();
     TfrmMain main(s, c);
     TfrmLogin login(s, c, nullptr);
     TfrmAbout about(s);
     TfrmProgress progress(s, "x", [](Progress&) {});
     TfrmLanguageSelect lang(s, nullptr);
     TfrmDatabaseSetup setup(s);
-    const QList<QWidget*> windows{&main, &login, &about, &progress, &lang, &setup};
+    s.sys.setWorkDate(QDate(2004, 2, 1));
+    TfrmHolder holder(main);
+    TfrmOccupation occupation(main);
+    TfrmController controller(main);
+    TfrmSystem groups(main);
+    TfrmAttendType types(main);
+    TfrmAttendanceRule rules(main);
+    TfrmFastReportView preview(s);
+    TfrmReportList reportList(s, c);
+    const QList<QWidget*> windows{&main,    &login,      &about,      &progress, &lang,  &setup,   &holder,
+                                  &occupation, &controller, &groups, &types, &rules, &preview, &reportList};
+    QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));
         for (QWidget* w : windows) {
             const QString section = w->objectName();
-            if (w->property("tag").toInt() == 1)
-                EXPECT_TRUE(m.hasKey(section, "Title")) << code << " " << section.toStdString();
+            if (w->property("tag").toInt() == 1 && !m.hasKey(section, "Title"))
+                missing << QString("%1 [%2] Title").arg(code, section);
             for (QObject* o : w->findChildren<QObject*>())
-                if (o->property("tag").toInt() >= 1)
-                    EXPECT_TRUE(m.hasKey(section, o->objectName()))
-                        << code << " " << section.toStdString() << " " << o->objectName().toStdString();
+                if (o->property("tag").toInt() >= 1 && !m.hasKey(section, o->objectName()))
+                    missing << QString("%1 [%2] %3").arg(code, section, o->objectName());
         }
+        EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
+        missing.clear();
         ProfileFile common(dir.filePath(QString("Language/Common%1.TXT").arg(code)));
         for (const char* key : {"Title", "Connect", "DisConnect", "DeleteRecord", "FieldEmpty",
                                 "RecordExists", "RecordReplace", "SaveRecord", "FieldError",

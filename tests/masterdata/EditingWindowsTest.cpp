@@ -1,0 +1,284 @@
+#include "frame/TfrmMain.h"
+#include "masterdata/TfrmAttendType.h"
+#include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmController.h"
+#include "masterdata/TfrmHolder.h"
+#include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmSystem.h"
+#include "schema/InitialData.h"
+#include "schema/SchemaCheck.h"
+#include "support/TestDb.h"
+#include "syslib/Pin.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace gravo;
+using gravo::test::scalar;
+
+namespace {
+
+// A working directory with the shipped language files, a database with its initial
+// data, and a main window for the windows to refresh.
+class MasterWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(dir.filePath("Language"));
+        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");
+        for (const QString& f : QDir(src).entryList(QDir::Files))
+            QFile::copy(src + f, dir.filePath("Language/" + f));
+        s = std::make_unique<Session>(dir.path());
+        s->sys.setWorkDate(QDate(2004, 2, 10));
+        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
+        schema::SchemaCheck check(c);
+        schema::addInitialData(check, *s);
+        check.run();
+        main = std::make_unique<TfrmMain>(*s, c);
+        ui::setMessageSession(s.get());
+        ui::setBoxHandler([this](ui::BoxKind kind, const QString&, const QString& text) {
+            boxes << text;
+            return kind == ui::BoxKind::OkCancel ? answer : 1;
+        });
+    }
+    void TearDown() override {
+        ui::setBoxHandler({});
+        ui::setMessageSession(nullptr);
+    }
+    int count(const QString& sql, const db::Values& v = {}) { return scalar(c, sql, v).toInt(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Session> s;
+    db::Connection c;
+    std::unique_ptr<TfrmMain> main;
+    QStringList boxes;
+    int answer = 1;
+};
+
+// One page of a window under the editing pattern.
+struct PageCase {
+    const char* name;
+    std::function<std::pair<QDialog*, ui::EditingPage*>(TfrmMain&)> open;
+    const char* numberField;
+    const char* nameField;
+    const char* table;
+    const char* key;
+    const char* nameColumn;
+    const char* existing;      // a number already present
+    bool databaseRefusesDuplicate = false; // gates: no look-up, Append keeps the fields
+    bool numberEditableOnEdit = false;     // codes not built in may change their number
+};
+
+} // namespace
+
+TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
+    c.run("Insert Into OccupationTitle (TitleNo, TitleName) Values ('T1', 'Lead')");
+    c.run("Insert Into OccupationType (TypeNo, TypeName) Values ('Y1', 'Worker')");
+    c.run("Insert Into ControllerData (ControllerID, StationName) Values ('1', 'Gate')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    auto occupation = [](int page) {
+        return [page](TfrmMain& m) {
+            auto* w = new TfrmOccupation(m);
+            return std::pair<QDialog*, ui::EditingPage*>{w, page == 0 ? w->titles : w->types};
+        };
+    };
+    const PageCase cases[] = {
+        {"titles", occupation(0), "edtTitleNo", "edtTitleName", "OccupationTitle", "TitleNo", "TitleName", "T1"},
+        {"types", occupation(1), "edtTypeNo", "edtTypeName", "OccupationType", "TypeNo", "TypeName", "Y1"},
+        {"controllers", [](TfrmMain& m) { auto* w = new TfrmController(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+         "edtControllerID", "edtStationName", "ControllerData", "ControllerID", "StationName", "1", true},
+        {"groups", [](TfrmMain& m) { auto* w = new TfrmSystem(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+         "edtGroupNo", "edtGroupName", "GroupData", "GroupNo", "GroupName", "0000"},
+        {"attend types", [](TfrmMain& m) { auto* w = new TfrmAttendType(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+         "edtAttendNo", "edtAttendName", "AttendType", "AttendNo", "AttendName", "LA", false, true},
+        {"departments", [](TfrmMain& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
+         "edtDepartmentNo", "edtDepartmentName", "DepartmentData", "DepartmentNo", "DepartmentName", "D1"},
+    };
+    for (const PageCase& pc : cases) {
+        SCOPED_TRACE(pc.name);
+        auto [window, page] = pc.open(*main);
+        std::unique_ptr<QDialog> owner(window);
+        auto* number = window->findChild<QLineEdit*>(pc.numberField);
+        auto* name = window->findChild<QLineEdit*>(pc.nameField);
+        ASSERT_TRUE(number && name);
+        const QString countSql = QString("Select Count(*) From %1").arg(pc.table);
+        const int before = count(countSql);
+        const QString lookup = QString("Select %1 From %2 Where %3 = ?").arg(pc.nameColumn, pc.table, pc.key);
+
+        page->append();
+        EXPECT_TRUE(page->isEditing());
+        EXPECT_TRUE(number->isEnabled());
+        if (!pc.databaseRefusesDuplicate) {
+            EXPECT_FALSE(number->text().isEmpty()); // the greatest number present
+            EXPECT_TRUE(name->text().isEmpty());
+        }
+
+        // a number that exists is refused
+        number->setText(pc.existing);
+        name->setText("Dup");
+        boxes.clear();
+        EXPECT_FALSE(page->save());
+        EXPECT_TRUE(page->isEditing());
+        ASSERT_EQ(boxes.size(), 1);
+        if (!pc.databaseRefusesDuplicate)
+            EXPECT_EQ(boxes[0], "This Record Number is exist!");
+        EXPECT_EQ(count(countSql), before);
+
+        // an empty necessary field is refused
+        number->setText("Z9");
+        name->setText("  ");
+        boxes.clear();
+        if (QString(pc.table) != "ControllerData") { // a gate needs only its ID
+            EXPECT_FALSE(page->save());
+            EXPECT_EQ(boxes, QStringList{"Necessary Fields is empty!"});
+        }
+        name->setText("Fresh O'Name");
+        ASSERT_TRUE(page->save()) << boxes.join('|').toStdString();
+        EXPECT_FALSE(page->isEditing());
+        EXPECT_EQ(scalar(c, lookup, {"Z9"}).toString(), "Fresh O'Name");
+        EXPECT_EQ(page->currentKey(), "Z9");
+
+        // edit: the number stays; cancel writes nothing, save writes
+        page->edit();
+        EXPECT_EQ(number->isEnabled(), pc.numberEditableOnEdit);
+        name->setText("Changed");
+        page->cancel();
+        EXPECT_EQ(name->text(), "Fresh O'Name");
+        EXPECT_EQ(scalar(c, lookup, {"Z9"}).toString(), "Fresh O'Name");
+        page->edit();
+        name->setText("Changed");
+        ASSERT_TRUE(page->save());
+        EXPECT_EQ(scalar(c, lookup, {"Z9"}).toString(), "Changed");
+
+        // delete: refused, then confirmed
+        answer = 2;
+        page->remove();
+        EXPECT_EQ(count(countSql), before + 1);
+        answer = 1;
+        page->remove();
+        EXPECT_EQ(count(countSql), before);
+    }
+}
+
+TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
+    TfrmSystem groups(*main);
+    EXPECT_EQ(groups.editor->currentKey(), "0000");
+    EXPECT_FALSE(groups.page.buttons.remove->isEnabled());
+    groups.editor->remove();
+    EXPECT_EQ(count("Select Count(*) From GroupData"), 1);
+
+    TfrmAttendType types(*main);
+    EXPECT_EQ(types.editor->currentKey(), "V"); // the first code of group 0
+    EXPECT_FALSE(types.page.buttons.remove->isEnabled());
+    types.editor->edit();
+    EXPECT_FALSE(types.findChild<QLineEdit*>("edtAttendNo")->isEnabled());
+    types.findChild<QLineEdit*>("edtAttendName")->setText("Missing");
+    ASSERT_TRUE(types.editor->save());
+    EXPECT_EQ(s->ManagerIni.readString("AttendType", types.editor->currentKey()), "Missing");
+
+    // a code saved on the Leave tab belongs to group 3
+    types.tabType->setCurrentIndex(3);
+    types.editor->append();
+    types.findChild<QLineEdit*>("edtAttendNo")->setText("QQ");
+    types.findChild<QLineEdit*>("edtAttendName")->setText("Quiet Leave");
+    ASSERT_TRUE(types.editor->save());
+    EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'QQ'").toString(), "3");
+}
+
+TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
+    c.run("Insert Into ControllerData (ControllerID, StationName) Values ('7', 'Gate')");
+    TfrmController w(*main);
+    w.editor->append();
+    w.findChild<QLineEdit*>("edtControllerID")->setText("7");
+    w.findChild<QLineEdit*>("edtStationName")->setText("Other");
+    EXPECT_FALSE(w.editor->save());
+    EXPECT_EQ(boxes.size(), 1);
+    w.editor->cancel();
+    EXPECT_EQ(w.findChild<QLineEdit*>("edtStationName")->text(), "Gate");
+    EXPECT_EQ(count("Select Count(*) From ControllerData"), 1);
+}
+
+TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    TfrmHolder w(*main);
+    w.holders->append();
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
+    w.findChild<QLineEdit*>("edtCardNo")->setText("C100");
+    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    w.edtHolderPIN->setText("4321");
+    w.btnPunchCard->setChecked(true);
+    EXPECT_EQ(w.btnPunchCard->text(), "Yes");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0100'").toString(), "D1");
+    const QString pin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
+    EXPECT_EQ(checkPin(pin, "4321"), PinCheck::Right);
+    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '2'"), 1);
+
+    w.holders->edit();
+    EXPECT_FALSE(w.findChild<QLineEdit*>("edtHolderNo")->isEnabled()); // saved here: number fixed
+    w.btnPunchCard->setChecked(false);
+    ASSERT_TRUE(w.holders->save());
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 0);
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(), pin);
+
+    w.holders->edit();
+    w.setPhoto("/nowhere/" + QString(60, 'x') + ".jpg");
+    boxes.clear();
+    EXPECT_FALSE(w.holders->save());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("PhotoPath"));
+}
+
+TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Two')");
+    for (auto h : {std::pair{"1", "D1"}, {"2", "D1"}, {"3", "D2"}}) {
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, ?, ?)", {h.first, QString("N") + h.first, h.second});
+        c.run("Insert Into AttendRule (HolderNo) Values (?)", {h.first});
+        c.run("Insert Into WorkTimeData (HolderNo, YearStr, MonthStr, StandardTime) Values (?, '2004', '2', 176)", {h.first});
+    }
+    TfrmAttendanceRule w(*main);
+    QTreeWidgetItem* one = w.trvDepartment->topLevelItem(0)->child(0);
+    ASSERT_EQ(one->text(0), "One");
+    EXPECT_EQ(one->childCount(), 2);
+    w.trvDepartment->setCurrentItem(one);
+    w.findChild<QSpinBox*>("sdtLaterLate")->setValue(12);
+    w.findChild<QLineEdit*>("edtDeLateOneTimes")->setText("1.5");
+    EXPECT_FALSE(w.btnSaveClick()); // not a whole number: nothing written
+    EXPECT_EQ(count("Select Count(*) From AttendRule Where LaterLate = 12"), 0);
+    w.findChild<QLineEdit*>("edtDeLateOneTimes")->setText("20");
+    EXPECT_TRUE(w.btnSaveClick());
+    EXPECT_EQ(count("Select Count(*) From AttendRule Where LaterLate = 12 And DeLateOneTimes = 20"), 2);
+    EXPECT_EQ(count("Select LaterLate From AttendRule Where HolderNo = '3'"), 5);
+    EXPECT_EQ(count("Select Count(*) From WorkTimeData Where StandardTime = 176"), 3);
+    w.findChild<QSpinBox*>("sdtStandardTime")->setValue(150);
+    EXPECT_TRUE(w.btnSaveClick());
+    EXPECT_EQ(count("Select Count(*) From WorkTimeData Where StandardTime = 150"), 2);
+
+    // holiday arrangement: Single rests on Sunday only, a weekday click makes it Custom
+    w.findChild<QRadioButton*>("ragHoArrange1")->click();
+    EXPECT_FALSE(w.findChild<QToolButton*>("btnHoSaturday")->isChecked());
+    EXPECT_TRUE(w.findChild<QToolButton*>("btnHoSunday")->isChecked());
+    w.findChild<QToolButton*>("btnHoMonday")->click();
+    EXPECT_TRUE(w.findChild<QRadioButton*>("ragHoArrange3")->isChecked());
+}
+
+TEST_F(MasterWindows, NewDatabaseHoldsTheInitialCodes) {
+    EXPECT_EQ(count("Select Count(*) From AttendType Where CheckMark = 1"), 5);
+    EXPECT_EQ(count("Select Count(*) From AttendType Where AttendGroup = '1'"), 3);
+    EXPECT_EQ(scalar(c, "Select AttendName From AttendType Where AttendNo = 'SL'").toString(), "Sick Leave");
+    EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'DK'").toString(), "3");
+}

@@ -1,0 +1,122 @@
+#include "masterdata/Holders.h"
+#include "masterdata/Rules.h"
+#include "reports/ReportCatalog.h"
+#include "support/TestDb.h"
+#include "syslib/Session.h"
+
+using namespace gravo;
+using gravo::test::scalar;
+using masterdata::Record;
+
+class Holders : public gravo::test::SchemaDbTest {
+protected:
+    masterdata::Holders service() { return masterdata::Holders(c, 2004, 2); }
+    Record holder(const QString& no, const QString& dept, int punch, const QString& card) {
+        return {{"HolderNo", no}, {"HolderName", "Name " + no}, {"DepartmentNo", dept}, {"PunchCard", punch},
+                {"CardNo", card}};
+    }
+    int rows(const QString& table, const QString& no) {
+        return scalar(c, "Select Count(*) From " + table + " Where HolderNo = ?", {no}).toInt();
+    }
+};
+
+TEST_P(Holders, PunchCardEntersAndLeavesAttendanceAndDeleteLeavesNothing) {
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
+    service().saveHolder(holder("H1", "D1", 1, "C1"), true);
+    EXPECT_EQ(scalar(c, "Select LaterLate From AttendRule Where HolderNo = 'H1'").toInt(), 5);
+    EXPECT_EQ(scalar(c, "Select HoArrange From AttendRule Where HolderNo = 'H1'").toInt(), 1);
+    EXPECT_EQ(scalar(c, "Select StandardTime From AttendRule Where HolderNo = 'H1'").toInt(), 176);
+    EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = 'H1'").toInt(), 176);
+    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = 'H1'").toString(), "A");
+    EXPECT_EQ(rows("AttendResult", "H1"), 1);
+    EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H1'").toInt(), 1);
+
+    service().saveHolder(holder("H1", "D1", 0, "C1"), false, "H1");
+    EXPECT_EQ(rows("ArrangeData", "H1"), 0);
+    EXPECT_EQ(rows("AttendResult", "H1"), 0);
+    EXPECT_EQ(rows("AttendRule", "H1"), 1);
+    EXPECT_EQ(rows("WorkTimeData", "H1"), 1);
+
+    c.run("Insert Into AttendData (HolderNo, CardNo) Values ('H1', 'C1')");
+    c.run("Insert Into LeaveData (HolderNo) Values ('H1')");
+    c.run("Insert Into AbsentData (HolderNo) Values ('H1')");
+    service().deleteHolder("H1");
+    for (const QString& t : masterdata::Holders::perHolderTables())
+        EXPECT_EQ(rows(t, "H1"), 0) << t.toStdString();
+    EXPECT_EQ(rows("HolderData", "H1"), 0);
+}
+
+TEST_P(Holders, NewHolderNeedsAFreeNumberAndCardButMayHaveNoCard) {
+    service().saveHolder(holder("a01", "D1", 0, "C1"), true);
+    EXPECT_THROW(service().saveHolder(holder("A01", "D1", 0, "C9"), true), masterdata::DuplicateKey);
+    try {
+        service().saveHolder(holder("B02", "D1", 0, "c1"), true);
+        FAIL();
+    } catch (const masterdata::DuplicateKey& d) {
+        EXPECT_EQ(d.field(), "CardNo");
+    }
+    service().saveHolder(holder("B02", "D1", 0, ""), true);
+    service().saveHolder(holder("B03", "D1", 0, ""), true);
+    Record longPhoto = holder("B04", "D1", 0, "");
+    longPhoto["PhotoPath"] = "/home/clerk/pictures/" + QString(40, 'p') + ".jpg";
+    try {
+        service().saveHolder(longPhoto, true);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains("PhotoPath")) << e.text().toStdString();
+    }
+    EXPECT_EQ(rows("HolderData", "B04"), 0); // refused, not cut
+}
+
+TEST_P(Holders, QuotesInNamesSaveListPrintAndDelete) {
+    service().saveDepartment({{"DepartmentNo", "RD"}, {"DepartmentName", "R&D \"East\""}}, true);
+    service().saveHolder({{"HolderNo", "OB1"}, {"HolderName", "O'Brien"}, {"DepartmentNo", "RD"}, {"PunchCard", 0}}, true);
+    const auto listed = service().holders().list();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.last().value("HolderName").toString(), "O'Brien");
+    Session s(tdb->dir.path());
+    const auto report = reports::printReport(
+        reports::buildReport("Holder", s, c, {2004, 2, 1, {}, {}, {}}), s, c);
+    EXPECT_TRUE(report.plainText().contains("O'Brien"));
+    EXPECT_TRUE(report.plainText().contains("R&D \"East\""));
+    service().deleteHolder("OB1");
+    service().deleteDepartment("RD");
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 0);
+}
+
+TEST_P(Holders, DepartmentGetsAShiftRowPerShiftAndLosesThemWhenDeleted) {
+    c.run("Insert Into ShiftType (ShiftNo) Values ('A')");
+    c.run("Insert Into ShiftType (ShiftNo) Values ('B')");
+    service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1' And ShiftSelect = 0").toInt(), 2);
+    EXPECT_THROW(service().saveDepartment({{"DepartmentNo", "d1"}, {"DepartmentName", "Two"}}, true),
+                 masterdata::DuplicateKey);
+    service().deleteDepartment("D1");
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift").toInt(), 0);
+}
+
+TEST_P(Holders, RulesOfADepartmentAndWorkingTimeOnlyWhenStandardChanged) {
+    service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
+    service().saveDepartment({{"DepartmentNo", "D2"}, {"DepartmentName", "Two"}}, true);
+    service().saveHolder(holder("1", "D1", 1, "C1"), true);
+    service().saveHolder(holder("2", "D1", 1, "C2"), true);
+    service().saveHolder(holder("3", "D2", 1, "C3"), true);
+    c.run("Update AttendRule Set LaterLate = 9 Where HolderNo = '2'");
+    QStringList dept1;
+    for (const auto& r : masterdata::ruleRows(c, masterdata::RuleScope::Department, "One"))
+        dept1 << r.value("HolderNo").toString();
+    EXPECT_EQ(dept1, (QStringList{"1", "2"}));
+    Record values{{"LaterLate", 7}, {"StandardTime", 176}};
+    masterdata::saveRules(c, dept1, values, false, 2004, 2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendRule Where LaterLate = 7").toInt(), 2);
+    EXPECT_EQ(scalar(c, "Select LaterLate From AttendRule Where HolderNo = '3'").toInt(), 5);
+    values["StandardTime"] = 160;
+    masterdata::saveRules(c, dept1, values, false, 2004, 2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From WorkTimeData Where StandardTime = 176").toInt(), 3);
+    masterdata::saveRules(c, dept1, values, true, 2004, 2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From WorkTimeData Where StandardTime = 160").toInt(), 2);
+    EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = '3'").toInt(), 176);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Holders, ::testing::ValuesIn(gravo::test::engines()),
+                         gravo::test::engineName);
