@@ -55,16 +55,9 @@ void AppendFamily::AppendArrangeData(const QString& no) {
     if (monthRowExists(QStringLiteral("ArrangeData"), no))
         return;
     const QString shift = defaultShiftNo(c_);
-    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr"),
-                     QStringLiteral("Cycle"), QStringLiteral("Lock")};
-    db::Values values{no, yearStr_, monthStr_, 7, 1};
-    for (int d = 1; d <= 31; ++d) {
-        const QDate date(year_, month_, d);
-        if (date.isValid() && date.dayOfWeek() <= 5) {
-            cols << QStringLiteral("Day%1").arg(d);
-            values << shift;
-        }
-    }
+    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
+    db::Values values{no, yearStr_, monthStr_};
+    rosterStartValues(year_, month_, shift, cols, values);
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");

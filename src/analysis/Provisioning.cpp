@@ -7,6 +7,18 @@
 
 namespace gravo::analysis {
 
+void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns, db::Values& values) {
+    columns << QStringLiteral("Cycle") << QStringLiteral("Lock");
+    values << 7 << 1;
+    for (int d = 1; d <= 31; ++d) {
+        const QDate date(year, month, d);
+        if (date.isValid() && date.dayOfWeek() <= 5) {
+            columns << QStringLiteral("Day%1").arg(d);
+            values << defaultShift;
+        }
+    }
+}
+
 QString defaultShiftNo(const db::Connection& c) {
     QSqlQuery q = db::OpenTable(c, QStringLiteral("ShiftType"));
     return q.next() ? q.value(QStringLiteral("ShiftNo")).toString() : QString();
@@ -71,15 +83,9 @@ void Provisioner::CheckPatch(const QString& no) {
 void Provisioner::CheckArrangeData(const QString& no) {
     if (arrange_.contains(no))
         return;
-    QStringList cols{QStringLiteral("Cycle"), QStringLiteral("Lock")};
-    db::Values values{7, 1};
-    for (int d = 1; d <= 31; ++d) {
-        const QDate date(year_, month_, d);
-        if (date.isValid() && date.dayOfWeek() <= 5) {
-            cols << QStringLiteral("Day%1").arg(d);
-            values << defaultShift_;
-        }
-    }
+    QStringList cols;
+    db::Values values;
+    rosterStartValues(year_, month_, defaultShift_, cols, values);
     insertMonthRow(QStringLiteral("ArrangeData"), no, cols, values);
     arrange_.insert(no);
     ++counts.ArrangeData;

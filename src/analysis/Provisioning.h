@@ -58,6 +58,10 @@ private:
 // leaves nothing written. Throws gravo::Error.
 ProvisionCounts provisionCardHolders(db::Connection& c, int year, int month, Progress& progress);
 
+// The starting values of a new roster row: Cycle 7, Lock 1 and the default shift on
+// every Monday to Friday of the month (other cells stay empty).
+void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns, db::Values& values);
+
 // The first ShiftType row's number, empty without shifts.
 QString defaultShiftNo(const db::Connection& c);
 

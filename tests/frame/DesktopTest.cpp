@@ -43,10 +43,7 @@ namespace {
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        QDir().mkpath(dir.filePath("Language"));
-        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");
-        for (const QString& f : QDir(src).entryList(QDir::Files))
-            QFile::copy(src + f, dir.filePath("Language/" + f));
+        gravo::test::copyResources(dir.path());
         ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& text) {
             boxes << text;
             return 1;

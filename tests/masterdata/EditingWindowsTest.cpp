@@ -35,10 +35,7 @@ namespace {
 class MasterWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        QDir().mkpath(dir.filePath("Language"));
-        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");
-        for (const QString& f : QDir(src).entryList(QDir::Files))
-            QFile::copy(src + f, dir.filePath("Language/" + f));
+        gravo::test::copyResources(dir.path());
         s = std::make_unique<Session>(dir.path());
         s->sys.setWorkDate(QDate(2004, 2, 10));
         c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());

@@ -8,6 +8,7 @@
 #include "schema/SchemaCheck.h"
 #include "support/Fixture.h"
 #include "support/Gui.h"
+#include "support/TestDb.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
@@ -26,12 +27,7 @@ namespace {
 class Preview : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"Language", "Report"}) {
-            QDir().mkpath(dir.filePath(folder));
-            const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/") + folder + "/";
-            for (const QString& f : QDir(src).entryList(QDir::Files))
-                QFile::copy(src + f, dir.filePath(QString(folder) + "/" + f));
-        }
+        test::copyResources(dir.path(), {"Language", "Report"});
         session = std::make_unique<Session>(dir.path());
         c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
         schema::SchemaCheck(c).run();

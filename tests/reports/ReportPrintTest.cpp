@@ -20,10 +20,7 @@ protected:
         if (IsSkipped())
             return;
         // the shipped language files, so that captions are real
-        QDir().mkpath(tdb->dir.filePath("Language"));
-        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language/");
-        for (const QString& f : QDir(src).entryList(QDir::Files))
-            QFile::copy(src + f, tdb->dir.filePath("Language/" + f));
+        test::copyResources(tdb->dir.path());
     }
 };
 

@@ -5,6 +5,8 @@
 #include "syslib/Error.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <atomic>
 
 namespace gravo::test {
@@ -57,6 +59,15 @@ void SchemaDbTest::SetUp() {
     DbTest::SetUp();
     if (!IsSkipped())
         schema::SchemaCheck(c).run();
+}
+
+void copyResources(const QString& workDir, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        QDir().mkpath(workDir + "/" + folder);
+        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/") + folder + "/";
+        for (const QString& f : QDir(src).entryList(QDir::Files))
+            QFile::copy(src + f, workDir + "/" + folder + "/" + f);
+    }
 }
 
 QVariant scalar(const db::Connection& c, const QString& sql, const db::Values& v) {

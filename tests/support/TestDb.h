@@ -44,6 +44,9 @@ protected:
     void SetUp() override;
 };
 
+// Copies the shipped resource folders ("Language", "Report") into a working directory.
+void copyResources(const QString& workDir, const QStringList& folders = {"Language"});
+
 // Runs a statement and returns the first column of the first row.
 QVariant scalar(const db::Connection& c, const QString& sql, const db::Values& v = {});
 
