@@ -9,6 +9,7 @@
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
 #include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
 #include "reports/PrintUi.h"
 #include "reports/TfrmReportList.h"
@@ -80,6 +81,7 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuController"), [&main] { TfrmController(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuGroupLevel"), [&main] { TfrmSystem(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendType"), [&main] { TfrmAttendType(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuShiftSetup"), [&main] { TfrmShift(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuRules"), [&main] { TfrmAttendanceRule(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {

@@ -92,6 +92,7 @@ QString EditingPage::currentKey() const { return current().value(store_.key()).t
 void EditingPage::showValue(const Binding& b, const QVariant& v) {
     switch (b.kind) {
     case Binding::Kind::Text:
+    case Binding::Kind::MaskedText:
         static_cast<QLineEdit*>(b.widget)->setText(v.toString());
         break;
     case Binding::Kind::KeyCombo: {
@@ -121,6 +122,8 @@ QVariant EditingPage::valueOf(const Binding& b) const {
     switch (b.kind) {
     case Binding::Kind::Text:
         return static_cast<QLineEdit*>(b.widget)->text();
+    case Binding::Kind::MaskedText:
+        return static_cast<QLineEdit*>(b.widget)->displayText();
     case Binding::Kind::KeyCombo:
         return TextBefore(static_cast<QComboBox*>(b.widget)->currentText(), QStringLiteral("="));
     case Binding::Kind::Check:
@@ -160,6 +163,7 @@ void EditingPage::modify(bool editing) {
     buttons_.cancel->setEnabled(editing);
     panel_->setEnabled(editing);
     updateDeleteButton();
+    Q_EMIT modeChanged(editing);
 }
 
 void EditingPage::updateDeleteButton() {
@@ -181,6 +185,8 @@ void EditingPage::append() {
         if (b.clearOnAppend && b.kind == Binding::Kind::Text)
             static_cast<QLineEdit*>(b.widget)->clear();
     isNew_ = true;
+    if (onAppend)
+        onAppend();
 }
 
 void EditingPage::edit() {

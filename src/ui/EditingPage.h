@@ -14,7 +14,8 @@ namespace gravo::ui {
 
 // How a control shows and gives back one column.
 struct Binding {
-    enum class Kind { Text, KeyCombo, Check, Date, Number, Toggle };
+    // MaskedText: a line edit with an input mask, stored as shown ("  :  " when blank).
+    enum class Kind { Text, MaskedText, KeyCombo, Check, Date, Number, Toggle };
     QString column;
     QWidget* widget = nullptr;
     Kind kind = Kind::Text;
@@ -48,6 +49,7 @@ public:
     std::function<void(const masterdata::Record& r, bool isNew, const QString& originalKey)> saver;
     std::function<void(const QString& key)> deleter;
     std::function<void(const masterdata::Record& saved)> afterSave;
+    std::function<void()> onAppend; // after Append has prepared the fields
     std::function<void()> afterDelete;
     std::function<bool(const masterdata::Record& current)> canDelete;
     // Edit: whether the number field stays enabled for this row (default: disabled).
@@ -83,6 +85,7 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void changed();
+    void modeChanged(bool editing);
 
 private:
     void showValue(const Binding& b, const QVariant& v);

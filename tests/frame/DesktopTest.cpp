@@ -9,6 +9,7 @@
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
 #include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
 #include "reports/TfrmFastReportView.h"
 #include "reports/TfrmReportList.h"
@@ -272,10 +273,11 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmSystem groups(main);
     TfrmAttendType types(main);
     TfrmAttendanceRule rules(main);
+    TfrmShift shifts(main);
     TfrmFastReportView preview(s);
     TfrmReportList reportList(s, c);
     const QList<QWidget*> windows{&main,    &login,      &about,      &progress, &lang,  &setup,   &holder,
-                                  &occupation, &controller, &groups, &types, &rules, &preview, &reportList};
+                                  &occupation, &controller, &groups, &types, &rules, &shifts, &preview, &reportList};
     QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));

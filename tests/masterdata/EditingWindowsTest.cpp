@@ -3,7 +3,9 @@
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
+#include "masterdata/Shifts.h"
 #include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -84,6 +87,7 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
     c.run("Insert Into OccupationType (TypeNo, TypeName) Values ('Y1', 'Worker')");
     c.run("Insert Into ControllerData (ControllerID, StationName) Values ('1', 'Gate')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     auto occupation = [](int page) {
         return [page](TfrmMain& m) {
             auto* w = new TfrmOccupation(m);
@@ -101,6 +105,8 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
          "edtAttendNo", "edtAttendName", "AttendType", "AttendNo", "AttendName", "LA", false, true},
         {"departments", [](TfrmMain& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
          "edtDepartmentNo", "edtDepartmentName", "DepartmentData", "DepartmentNo", "DepartmentName", "D1"},
+        {"shifts", [](TfrmMain& m) { auto* w = new TfrmShift(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+         "edtTypeShiftNo", "edtTypeShiftName", "ShiftType", "ShiftNo", "ShiftName", "A"},
     };
     for (const PageCase& pc : cases) {
         SCOPED_TRACE(pc.name);
@@ -278,4 +284,38 @@ TEST_F(MasterWindows, NewDatabaseHoldsTheInitialCodes) {
     EXPECT_EQ(count("Select Count(*) From AttendType Where AttendGroup = '1'"), 3);
     EXPECT_EQ(scalar(c, "Select AttendName From AttendType Where AttendNo = 'SL'").toString(), "Sick Leave");
     EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'DK'").toString(), "3");
+}
+
+TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Two')");
+    TfrmShift w(*main);
+    w.editor->append();
+    EXPECT_EQ(w.findChild<QLineEdit*>("edtTypeStartTime1")->displayText(), "08:00");
+    EXPECT_EQ(w.findChild<QLineEdit*>("edtTypeEndTime2")->displayText(), "17:00");
+    w.findChild<QLineEdit*>("edtTypeShiftNo")->setText("N");
+    w.findChild<QLineEdit*>("edtTypeShiftName")->setText("Night");
+    w.findChild<QLineEdit*>("edtTypeCycleTime")->setText("abc");
+    QToolButton* endCheck = w.checkPanel("pnlTypeEndCheck1");
+    endCheck->click();
+    EXPECT_EQ(endCheck->text(), "Punch Card");
+    ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(count("Select CycleTime From ShiftType Where ShiftNo = 'N'"), 0);
+    EXPECT_EQ(count("Select EndCheck1 + 10 * StartCheck1 From ShiftType Where ShiftNo = 'N'"), 1);
+    EXPECT_EQ(scalar(c, "Select StartTime3 From ShiftType Where ShiftNo = 'N'").toString(), "  :  ");
+    const auto shift = masterdata::Shifts(c).shifts().find("N");
+    EXPECT_EQ(masterdata::Shifts::sectionsInUse(shift), 2);
+    EXPECT_EQ(count("Select Count(*) From DepartmentShift Where ShiftNo = 'N' And ShiftSelect = 0"), 2);
+
+    w.showDepartments();
+    ASSERT_EQ(w.dgdSet->model()->rowCount(), 2);
+    const QModelIndex cell = w.dgdSet->model()->index(0, 3);
+    w.dgdSetClicked(cell);
+    EXPECT_EQ(count("Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"), 1);
+    w.dgdSetClicked(cell);
+    EXPECT_EQ(count("Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"), 0);
+
+    answer = 1;
+    w.editor->remove();
+    EXPECT_EQ(count("Select Count(*) From DepartmentShift"), 0);
 }

@@ -1,0 +1,67 @@
+#include "masterdata/Shifts.h"
+
+#include "masterdata/Holders.h"
+
+namespace gravo::masterdata {
+
+RecordStore Shifts::shifts() const {
+    return RecordStore(c_, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"), QStringLiteral("ShiftNo"));
+}
+
+void Shifts::saveShift(const Record& r, bool isNew, const QString& originalNo) const {
+    const RecordStore store = shifts();
+    const QString no = r.value(QStringLiteral("ShiftNo")).toString();
+    db::Transaction t(c_);
+    if (!isNew) {
+        store.update(originalNo.isEmpty() ? no : originalNo, r);
+        t.commit();
+        return;
+    }
+    if (store.exists(no))
+        throw DuplicateKey(QStringLiteral("ShiftNo"));
+    store.insert(r);
+    QStringList departments;
+    QSqlQuery q = c_.run(QStringLiteral("Select DepartmentNo From DepartmentData Order By DepartmentNo"));
+    while (q.next())
+        departments << q.value(0).toString();
+    for (const QString& d : departments)
+        c_.run(QStringLiteral("Insert Into DepartmentShift (ShiftNo, DepartmentNo) Values (?, ?)"), {no, d});
+    t.commit();
+}
+
+void Shifts::deleteShift(const QString& no) const {
+    db::Transaction t(c_);
+    c_.run(QStringLiteral("Delete From DepartmentShift Where ShiftNo = ?"), {no});
+    shifts().remove(no);
+    t.commit();
+}
+
+QList<Record> Shifts::departmentShifts(const QString& shiftNo) const {
+    QList<Record> out;
+    QSqlQuery q = c_.run(
+        QStringLiteral("SELECT DepartmentShift.*, ShiftType.ShiftName, DepartmentData.DepartmentName FROM (ShiftType "
+                       "INNER JOIN DepartmentShift ON ShiftType.ShiftNo = DepartmentShift.ShiftNo) INNER JOIN "
+                       "DepartmentData ON DepartmentShift.DepartmentNo = DepartmentData.DepartmentNo Where "
+                       "DepartmentShift.ShiftNo = ? Order By DepartmentShift.DepartmentNo"),
+        {shiftNo});
+    while (q.next())
+        out << recordOf(q);
+    return out;
+}
+
+void Shifts::toggleShiftSelect(int dataNo) const {
+    c_.run(QStringLiteral("Update DepartmentShift Set ShiftSelect = Case When ShiftSelect = 0 Then 1 Else 0 End "
+                          "Where DataNo = ?"),
+           {dataNo});
+}
+
+int Shifts::sectionsInUse(const Record& shift) {
+    for (int k = 1; k <= 6; ++k)
+        // a blank time (the empty mask "  :  ", or nothing at all) ends the sections
+        if (const QString t = shift.value(QStringLiteral("StartTime%1").arg(k)).toString().trimmed();
+            t.isEmpty() || t == QLatin1String(":"))
+            return k - 1;
+    return 6;
+}
+
+} // namespace gravo::masterdata

@@ -1,0 +1,239 @@
+#include "masterdata/TfrmShift.h"
+
+#include "frame/TfrmMain.h"
+#include "masterdata/Shifts.h"
+#include "reports/PrintUi.h"
+#include "syslib/Session.h"
+#include "syslib/TextRoutines.h"
+#include "ui/Messages.h"
+#include "ui/MonthGridUi.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+using ui::Binding;
+
+namespace {
+// Draws 1 as the tick and anything else as the cross in the given columns.
+class CheckColumnsDelegate : public QStyledItemDelegate {
+public:
+    CheckColumnsDelegate(QSet<int> columns, QObject* parent) : QStyledItemDelegate(parent), columns_(std::move(columns)) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        if (!columns_.contains(index.column())) {
+            QStyledItemDelegate::paint(p, opt, index);
+            return;
+        }
+        p->fillRect(opt.rect, opt.state & QStyle::State_Selected ? opt.palette.highlight() : opt.palette.base());
+        const QPixmap pic = index.data().toInt() == 1 ? ui::TickCrossDelegate::tick() : ui::TickCrossDelegate::cross();
+        const int side = std::min(opt.rect.width(), opt.rect.height());
+        p->drawPixmap(QRect(opt.rect.center() - QPoint(side / 2, side / 2), QSize(side, side)), pic);
+    }
+
+private:
+    QSet<int> columns_;
+};
+
+QStringList typeColumns() {
+    QStringList c{QStringLiteral("ShiftNo"), QStringLiteral("ShiftName")};
+    for (int k = 1; k <= 6; ++k)
+        c << QStringLiteral("StartCheck%1").arg(k) << QStringLiteral("StartTime%1").arg(k)
+          << QStringLiteral("EndTime%1").arg(k) << QStringLiteral("EndCheck%1").arg(k);
+    return c << QStringLiteral("CycleTime");
+}
+} // namespace
+
+TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmShift", QStringLiteral("Shift Management"), parent), main_(main) {
+    masterdata::Shifts service(main.connection());
+    auto* lay = new QVBoxLayout(this);
+    resize(980, 600);
+    pages = new QStackedWidget(this);
+
+    // Page 1: the shift types, with the data panel.
+    typePage = ui::makeMasterPage(pages, QString(), true, true);
+    typePage.page->setObjectName(QStringLiteral("tbsShiftType"));
+    typePage.view->setObjectName(QStringLiteral("dgdType"));
+    typePage.panel->setObjectName(QStringLiteral("pnlData"));
+    QLineEdit* no = typePage.line(QStringLiteral("edtTypeShiftNo"), QStringLiteral("labTypeShiftNo"), QStringLiteral("No"), 2);
+    QLineEdit* name = typePage.line(QStringLiteral("edtTypeShiftName"), QStringLiteral("labTypeShiftName"),
+                                    QStringLiteral("Shift Name"), 50);
+    QLineEdit* cycle = typePage.line(QStringLiteral("edtTypeCycleTime"), QStringLiteral("labTypeCycleTime"),
+                                     QStringLiteral("Cycle Time (hr)"), 5);
+    auto* sections = new QGridLayout;
+    editor = new ui::EditingPage(service.shifts(), typePage.view, typeColumns(), typePage.panel, no, typePage.buttons, this);
+    editor->bind(QStringLiteral("ShiftNo"), no, Binding::Kind::Text, true);
+    editor->bind(QStringLiteral("ShiftName"), name, Binding::Kind::Text, true, true);
+    for (int k = 1; k <= 6; ++k) {
+        auto* label = ui::tagged(new QLabel(QStringLiteral("Section %1").arg(k), typePage.panel),
+                                 QByteArray("labSection").append(QByteArray::number(k)).constData());
+        auto check = [&](const QString& n) {
+            auto* b = new QToolButton(typePage.panel);
+            b->setObjectName(n);
+            b->setCheckable(true);
+            b->setMinimumWidth(90);
+            connect(b, &QToolButton::toggled, this, [this, b] { showCheck(b); });
+            showCheck(b);
+            return b;
+        };
+        auto time = [&](const QString& n) {
+            auto* e = new QLineEdit(typePage.panel);
+            e->setObjectName(n);
+            e->setInputMask(QStringLiteral("99:99; "));
+            e->setMaximumWidth(60);
+            return e;
+        };
+        QToolButton* sc = check(QStringLiteral("pnlTypeStartCheck%1").arg(k));
+        QLineEdit* st = time(QStringLiteral("edtTypeStartTime%1").arg(k));
+        QLineEdit* et = time(QStringLiteral("edtTypeEndTime%1").arg(k));
+        QToolButton* ec = check(QStringLiteral("pnlTypeEndCheck%1").arg(k));
+        sections->addWidget(label, k - 1, 0);
+        sections->addWidget(sc, k - 1, 1);
+        sections->addWidget(st, k - 1, 2);
+        sections->addWidget(et, k - 1, 3);
+        sections->addWidget(ec, k - 1, 4);
+        editor->bind(QStringLiteral("StartCheck%1").arg(k), sc, Binding::Kind::Toggle);
+        editor->bind(QStringLiteral("StartTime%1").arg(k), st, Binding::Kind::MaskedText);
+        editor->bind(QStringLiteral("EndTime%1").arg(k), et, Binding::Kind::MaskedText);
+        editor->bind(QStringLiteral("EndCheck%1").arg(k), ec, Binding::Kind::Toggle);
+    }
+    typePage.form->addRow(sections);
+    // The cycle: a whole number, anything else 0.
+    editor->extraToEdit = [cycle](const masterdata::Record& r) { cycle->setText(r.value(QStringLiteral("CycleTime")).toString()); };
+    editor->extraFromEdit = [cycle](masterdata::Record& r) { r[QStringLiteral("CycleTime")] = TextToInt(cycle->text()); };
+    editor->onAppend = [this] {
+        findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
+        findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
+        findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
+        findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
+    };
+    editor->checkExists = false; // the service checks
+    editor->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
+        service.saveShift(r, isNew, original);
+    };
+    editor->deleter = [service](const QString& no) { service.deleteShift(no); };
+    QSet<int> checkColumns;
+    for (int k = 0; k < 6; ++k)
+        checkColumns << 2 + 4 * k << 5 + 4 * k;
+    typePage.view->setItemDelegate(new CheckColumnsDelegate(checkColumns, typePage.view));
+    btnDepartment = ui::tagged(new QPushButton(QStringLiteral("Department"), typePage.page), "btnDepartment");
+    connect(editor, &ui::EditingPage::modeChanged, btnDepartment, [this](bool editing) { btnDepartment->setEnabled(!editing); });
+    pages->addWidget(typePage.page);
+
+    // Page 2: the departments that may use the shift.
+    auto* setPage = ui::tagged(new QWidget(pages), "tbsShiftSet", 0);
+    auto* sl = new QVBoxLayout(setPage);
+    dgdSet = new QTableView(setPage);
+    dgdSet->setObjectName(QStringLiteral("dgdSet"));
+    setModel_ = new QStandardItemModel(this);
+    dgdSet->setModel(setModel_);
+    dgdSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dgdSet->setItemDelegate(new CheckColumnsDelegate({3}, dgdSet));
+    dgdSet->horizontalHeader()->setStretchLastSection(true);
+    auto* btnBack = ui::tagged(new QPushButton(QStringLiteral("Back"), setPage), "btnBack");
+    auto* btnClose2 = ui::tagged(new QPushButton(QStringLiteral("Close"), setPage), "btnSetClose");
+    sl->addWidget(dgdSet, 1);
+    auto* bl = new QHBoxLayout;
+    bl->addStretch();
+    bl->addWidget(btnBack);
+    bl->addWidget(btnClose2);
+    sl->addLayout(bl);
+    pages->addWidget(setPage);
+    lay->addWidget(pages, 1);
+    auto* deptRow = new QHBoxLayout;
+    deptRow->addWidget(btnDepartment);
+    deptRow->addStretch();
+    lay->addLayout(deptRow);
+
+    connect(btnDepartment, &QPushButton::clicked, this, &TfrmShift::showDepartments);
+    connect(btnBack, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(0); });
+    connect(btnClose2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(typePage.close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(dgdSet, &QTableView::clicked, this, &TfrmShift::dgdSetClicked);
+    connect(typePage.print, &QPushButton::clicked, this, [this] {
+        reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
+        printAndShow(&main_, s_, main_.connection(), reports::buildReport(QStringLiteral("Shift"), s_, main_.connection(), p));
+    });
+    connect(editor, &ui::EditingPage::changed, this, &TfrmShift::setGridTitles);
+    editor->reload();
+    editor->toEdit();
+}
+
+QToolButton* TfrmShift::checkPanel(const QString& name) const { return findChild<QToolButton*>(name); }
+
+void TfrmShift::showCheck(QToolButton* panel) {
+    panel->setText(panel->isChecked()
+                       ? s_.manager(QStringLiteral("frmShift"), QStringLiteral("pnlTrue"), QStringLiteral("Punch Card"))
+                       : s_.manager(QStringLiteral("frmShift"), QStringLiteral("pnlFalse"), QStringLiteral("No Card")));
+}
+
+void TfrmShift::setGridTitles() {
+    auto f = [this](const char* key, const char* def) {
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+    };
+    QStringList titles{f("ShiftNo", "No"), f("ShiftName", "Shift Name")};
+    for (int k = 1; k <= 6; ++k)
+        titles << f("Card", "PC") << f("Start", "Start") << f("End", "End") << f("Card", "PC");
+    titles << f("CycleTime", "Cycle Time");
+    static_cast<QStandardItemModel*>(typePage.view->model())->setHorizontalHeaderLabels(titles);
+    setModel_->setHorizontalHeaderLabels(
+        {f("ShiftNo", "Shift No"), f("ShiftName", "Shift Name"), f("DepartmentName", "Department Name"), f("Select", "Select")});
+}
+
+void TfrmShift::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    setGridTitles();
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->objectName().startsWith(QLatin1String("pnlType")))
+            showCheck(b);
+}
+
+void TfrmShift::showDepartments() {
+    shownShift_ = editor->currentKey();
+    setModel_->removeRows(0, setModel_->rowCount());
+    try {
+        for (const masterdata::Record& r : masterdata::Shifts(main_.connection()).departmentShifts(shownShift_)) {
+            QList<QStandardItem*> items;
+            for (const char* c : {"ShiftNo", "ShiftName", "DepartmentName", "ShiftSelect"})
+                items << new QStandardItem(r.value(QString::fromLatin1(c)).toString());
+            items[0]->setData(r.value(QStringLiteral("DataNo")), Qt::UserRole);
+            setModel_->appendRow(items);
+        }
+    } catch (const Error& err) {
+        ui::showError(err, this);
+    }
+    setGridTitles();
+    pages->setCurrentIndex(1);
+}
+
+void TfrmShift::dgdSetClicked(const QModelIndex& index) {
+    if (!index.isValid() || index.column() != 3)
+        return;
+    const int dataNo = setModel_->item(index.row(), 0)->data(Qt::UserRole).toInt();
+    try {
+        masterdata::Shifts(main_.connection()).toggleShiftSelect(dataNo);
+        QStandardItem* cell = setModel_->item(index.row(), 3);
+        cell->setText(cell->text() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (const Error& err) {
+        ui::showError(err, this);
+    }
+}
+
+void TfrmShift::done(int r) {
+    GravoDialog::done(r);
+    main_.actRefresh(); // the main window refreshes after the shift window
+}
+
+} // namespace gravo

@@ -1,0 +1,42 @@
+#pragma once
+#include "ui/GravoDialog.h"
+#include "ui/MasterPageUi.h"
+
+class QStackedWidget;
+class QTableView;
+class QStandardItemModel;
+class QToolButton;
+
+namespace gravo {
+class TfrmMain;
+
+// Shift Management: shift types with up to six sections, and on a second page the
+// departments that may use the current shift.
+class TfrmShift : public ui::GravoDialog {
+    Q_OBJECT
+public:
+    TfrmShift(TfrmMain& main, QWidget* parent = nullptr);
+
+    QStackedWidget* pages;
+    ui::MasterPage typePage;
+    ui::EditingPage* editor;
+    QTableView* dgdSet;
+    QPushButton* btnDepartment;
+    QToolButton* checkPanel(const QString& name) const;
+
+    void showDepartments(); // the "Department" button
+    void dgdSetClicked(const QModelIndex& index);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
+private:
+    void showCheck(QToolButton* panel);
+    void setGridTitles();
+    TfrmMain& main_;
+    QStandardItemModel* setModel_;
+    QString shownShift_;
+};
+
+} // namespace gravo
