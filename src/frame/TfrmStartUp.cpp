@@ -4,6 +4,7 @@
 #include "frame/TfrmLogo.h"
 #include "frame/TfrmMain.h"
 #include "language/TfrmLanguageSelect.h"
+#include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
@@ -82,6 +83,7 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuGroupLevel"), [&main] { TfrmSystem(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendType"), [&main] { TfrmAttendType(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuShiftSetup"), [&main] { TfrmShift(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuShiftArrange"), [&main] { TfrmArrange(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuRules"), [&main] { TfrmAttendanceRule(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {

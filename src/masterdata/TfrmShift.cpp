@@ -27,25 +27,6 @@ namespace gravo {
 using ui::Binding;
 
 namespace {
-// Draws 1 as the tick and anything else as the cross in the given columns.
-class CheckColumnsDelegate : public QStyledItemDelegate {
-public:
-    CheckColumnsDelegate(QSet<int> columns, QObject* parent) : QStyledItemDelegate(parent), columns_(std::move(columns)) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-        if (!columns_.contains(index.column())) {
-            QStyledItemDelegate::paint(p, opt, index);
-            return;
-        }
-        p->fillRect(opt.rect, opt.state & QStyle::State_Selected ? opt.palette.highlight() : opt.palette.base());
-        const QPixmap pic = index.data().toInt() == 1 ? ui::TickCrossDelegate::tick() : ui::TickCrossDelegate::cross();
-        const int side = std::min(opt.rect.width(), opt.rect.height());
-        p->drawPixmap(QRect(opt.rect.center() - QPoint(side / 2, side / 2), QSize(side, side)), pic);
-    }
-
-private:
-    QSet<int> columns_;
-};
-
 QStringList typeColumns() {
     QStringList c{QStringLiteral("ShiftNo"), QStringLiteral("ShiftName")};
     for (int k = 1; k <= 6; ++k)
@@ -127,7 +108,7 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
     QSet<int> checkColumns;
     for (int k = 0; k < 6; ++k)
         checkColumns << 2 + 4 * k << 5 + 4 * k;
-    typePage.view->setItemDelegate(new CheckColumnsDelegate(checkColumns, typePage.view));
+    typePage.view->setItemDelegate(new ui::CheckColumnsDelegate(checkColumns, typePage.view));
     btnDepartment = ui::tagged(new QPushButton(QStringLiteral("Department"), typePage.page), "btnDepartment");
     connect(editor, &ui::EditingPage::modeChanged, btnDepartment, [this](bool editing) { btnDepartment->setEnabled(!editing); });
     pages->addWidget(typePage.page);
@@ -140,7 +121,7 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
     setModel_ = new QStandardItemModel(this);
     dgdSet->setModel(setModel_);
     dgdSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dgdSet->setItemDelegate(new CheckColumnsDelegate({3}, dgdSet));
+    dgdSet->setItemDelegate(new ui::CheckColumnsDelegate({3}, dgdSet));
     dgdSet->horizontalHeader()->setStretchLastSection(true);
     auto* btnBack = ui::tagged(new QPushButton(QStringLiteral("Back"), setPage), "btnBack");
     auto* btnClose2 = ui::tagged(new QPushButton(QStringLiteral("Close"), setPage), "btnSetClose");

@@ -165,6 +165,17 @@ void TickCrossDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
         p->drawPixmap(opt.rect, cross());
 }
 
+void CheckColumnsDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+    if (!columns_.contains(index.column())) {
+        QStyledItemDelegate::paint(p, opt, index);
+        return;
+    }
+    p->fillRect(opt.rect, opt.state & QStyle::State_Selected ? opt.palette.highlight() : opt.palette.base());
+    const QPixmap pic = index.data().toInt() == 1 ? TickCrossDelegate::tick() : TickCrossDelegate::cross();
+    const int side = std::min(opt.rect.width(), opt.rect.height());
+    p->drawPixmap(QRect(opt.rect.center() - QPoint(side / 2, side / 2), QSize(side, side)), pic);
+}
+
 QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* model) {
     auto* v = new QTableView(parent);
     v->setObjectName(name);

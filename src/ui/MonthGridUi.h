@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
+#include <QSet>
 #include <QTableView>
 
 namespace gravo::ui {
@@ -45,6 +46,17 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
     static QPixmap tick();
     static QPixmap cross();
+};
+
+// Draws 1 as the tick and anything else as the cross in the given columns.
+class CheckColumnsDelegate : public QStyledItemDelegate {
+public:
+    CheckColumnsDelegate(QSet<int> columns, QObject* parent)
+        : QStyledItemDelegate(parent), columns_(std::move(columns)) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+
+private:
+    QSet<int> columns_;
 };
 
 // A read-only grid with the widths of the month grids (44, 52, then 20 per day).

@@ -9,6 +9,7 @@
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
 #include "masterdata/TfrmOccupation.h"
+#include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
 #include "reports/TfrmFastReportView.h"
@@ -274,10 +275,11 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmAttendType types(main);
     TfrmAttendanceRule rules(main);
     TfrmShift shifts(main);
+    TfrmArrange arrange(main);
     TfrmFastReportView preview(s);
     TfrmReportList reportList(s, c);
     const QList<QWidget*> windows{&main,    &login,      &about,      &progress, &lang,  &setup,   &holder,
-                                  &occupation, &controller, &groups, &types, &rules, &shifts, &preview, &reportList};
+                                  &occupation, &controller, &groups, &types, &rules, &shifts, &arrange, &preview, &reportList};
     QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));

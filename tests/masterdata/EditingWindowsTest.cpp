@@ -1,4 +1,5 @@
 #include "frame/TfrmMain.h"
+#include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
@@ -15,6 +16,9 @@
 #include "ui/Messages.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -318,4 +322,56 @@ TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
     answer = 1;
     w.editor->remove();
     EXPECT_EQ(count("Select Count(*) From DepartmentShift"), 0);
+}
+
+TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopyPaste) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('N', 'Night')");
+    c.run("Update DepartmentShift Set ShiftSelect = 1"); // none yet: rows come with new departments/shifts
+    c.run("Insert Into DepartmentShift (ShiftNo, DepartmentNo, ShiftSelect) Values ('N', 'D1', 1)");
+    for (const char* no : {"1", "2"})
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo) Values (?, 'H', 'D1', 1, ?)",
+              {no, QString("C") + no});
+    s->sys.setWorkDate(QDate(2004, 3, 1));
+    TfrmArrange w(*main);
+    w.cmbYear->setCurrentText("20"); // still typing: nothing happens
+    EXPECT_EQ(count("Select Count(*) From ArrangeData"), 2);     // March, created on opening
+    w.cmbYear->setCurrentText("2004");
+    w.cmbMonth->setCurrentText("2");
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where MonthStr = '2'"), 2);
+    auto* model = w.dgdArrange->model();
+    EXPECT_EQ(model->headerData(30, Qt::Horizontal).toString(), "29");
+    EXPECT_EQ(model->headerData(31, Qt::Horizontal).toString(), "");
+    EXPECT_EQ(model->headerData(32, Qt::Horizontal).toString(), "");
+    int filled = 0;
+    for (int d = 1; d <= 31; ++d)
+        filled += model->index(0, d + 1).data().toString() == "A";
+    EXPECT_EQ(filled, 20);
+    EXPECT_EQ(model->index(0, 2).data().toString(), ""); // Sunday the 1st
+
+    w.chooseDepartment("One");
+    ASSERT_EQ(w.dbgDepartShift->model()->rowCount(), 1); // only the selected shift
+    w.dgdArrange->setCurrentIndex(model->index(1, 2));
+    w.putShift();
+    EXPECT_EQ(scalar(c, "Select Day1 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "N");
+    w.dgdArrange->setCurrentIndex(model->index(1, 3));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(w.dgdArrange, &space);
+    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "");
+
+    w.dgdArrange->setCurrentIndex(model->index(0, 33));
+    w.dgdArrangeCellClick(model->index(0, 33));
+    EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"), 0);
+    EXPECT_EQ(w.pnlHolderNo->text(), "1");
+
+    EXPECT_FALSE(w.btnPaste->isEnabled());
+    w.dgdArrange->setCurrentIndex(model->index(1, 2));
+    w.btnCopyClick();
+    EXPECT_TRUE(w.btnPaste->isEnabled());
+    w.dgdArrange->setCurrentIndex(model->index(0, 2));
+    w.btnPasteClick();
+    EXPECT_EQ(scalar(c, "Select Coalesce(Day1, '') || '/' || Coalesce(Day2, '') || '/' || Coalesce(Day3, '') From ArrangeData Where HolderNo = '1' And MonthStr = '2'").toString(),
+              "N//A");
+    EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"), 0); // not pasted
 }

@@ -1,0 +1,106 @@
+#include "masterdata/Roster.h"
+
+#include "analysis/Provisioning.h"
+#include "db/Statements.h"
+
+namespace gravo::masterdata {
+
+static const QString RosterSelect = QStringLiteral(
+    "SELECT ArrangeData.*, HolderData.HolderName FROM (DepartmentData INNER JOIN HolderData ON "
+    "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN ArrangeData ON HolderData.HolderNo = "
+    "ArrangeData.HolderNo Where ");
+
+QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, const QString& department) const {
+    QString sql = RosterSelect;
+    db::Values v;
+    if (!department.isEmpty()) {
+        sql += QStringLiteral("DepartmentName = ? And ");
+        v << department;
+    }
+    sql += QStringLiteral("ArrangeData.YearStr = ? And ArrangeData.MonthStr = ? Order By ArrangeData.HolderNo");
+    v << yearStr << monthStr;
+    QList<Record> out;
+    QSqlQuery q = c_.run(sql, v);
+    while (q.next())
+        out << recordOf(q);
+    return out;
+}
+
+int Roster::createMonthIfEmpty(int year, int month) const {
+    const QString y = QString::number(year), m = QString::number(month);
+    if (c_.run(QStringLiteral("Select DataNo From ArrangeData Where YearStr = ? And MonthStr = ?"), {y, m}).next())
+        return 0;
+    db::Transaction t(c_);
+    const QString shift = analysis::defaultShiftNo(c_);
+    QStringList holders;
+    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, CardNo From HolderData Where PunchCard=1"));
+    while (q.next())
+        if (!q.value(1).toString().trimmed().isEmpty())
+            holders << q.value(0).toString();
+    for (const QString& no : holders) {
+        QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
+        db::Values values{no, y, m};
+        analysis::rosterStartValues(year, month, shift, cols, values);
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        c_.run(QStringLiteral("Insert Into ArrangeData (%1) Values (%2)")
+                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+    }
+    t.commit();
+    return int(holders.size());
+}
+
+void Roster::setCell(int dataNo, int day, const QString& shiftNo) const {
+    if (day < 1 || day > 31)
+        return;
+    c_.run(QStringLiteral("Update ArrangeData Set Day%1 = ? Where DataNo = ?").arg(day), {shiftNo, dataNo});
+}
+
+void Roster::toggleLock(int dataNo) const {
+    c_.run(QStringLiteral("Update ArrangeData Set Lock = Case When Lock = 0 Then 1 Else 0 End Where DataNo = ?"),
+           {dataNo});
+}
+
+void Roster::setDays(int dataNo, const QStringList& days) const {
+    QStringList sets;
+    db::Values values;
+    for (int d = 1; d <= 31; ++d) {
+        sets << QStringLiteral("Day%1 = ?").arg(d);
+        values << days.value(d - 1);
+    }
+    values << dataNo;
+    c_.run(QStringLiteral("Update ArrangeData Set ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" Where DataNo = ?"),
+           values);
+}
+
+QList<Record> Roster::shifts(const QString& department) const {
+    QList<Record> out;
+    QSqlQuery q = department.isEmpty()
+                      ? c_.run(QStringLiteral("SELECT ShiftType.* From ShiftType Order By ShiftType.ShiftNo"))
+                      : c_.run(QStringLiteral("SELECT ShiftType.* FROM (ShiftType INNER JOIN DepartmentShift ON "
+                                              "ShiftType.ShiftNo = DepartmentShift.ShiftNo) INNER JOIN DepartmentData "
+                                              "ON DepartmentShift.DepartmentNo = DepartmentData.DepartmentNo Where "
+                                              "DepartmentData.DepartmentName = ? and DepartmentShift.ShiftSelect = 1 "
+                                              "Order By ShiftType.ShiftNo"),
+                               {department});
+    while (q.next())
+        out << recordOf(q);
+    return out;
+}
+
+bool validRosterMonth(const QString& year, const QString& month, int* y, int* m) {
+    bool okY = false, okM = false;
+    const int yy = year.trimmed().toInt(&okY), mm = month.trimmed().toInt(&okM);
+    if (!okY || !okM || yy < 1900 || yy > 2100 || mm < 1 || mm > 12)
+        return false;
+    if (y)
+        *y = yy;
+    if (m)
+        *m = mm;
+    return true;
+}
+
+} // namespace gravo::masterdata
