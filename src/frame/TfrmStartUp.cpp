@@ -9,6 +9,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
+#include "masterdata/TfrmHoliday.h"
 #include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
@@ -84,6 +85,10 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuAttendType"), [&main] { TfrmAttendType(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuShiftSetup"), [&main] { TfrmShift(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuShiftArrange"), [&main] { TfrmArrange(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuHoliday"), [&main] {
+        TfrmHoliday(main, &main).exec();
+        main.formatDayColumns(); // named holidays colour the grid titles
+    });
     main.registerWindow(QStringLiteral("mnuRules"), [&main] { TfrmAttendanceRule(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {

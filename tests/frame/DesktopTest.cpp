@@ -10,6 +10,7 @@
 #include "masterdata/TfrmHolder.h"
 #include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmArrange.h"
+#include "masterdata/TfrmHoliday.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
 #include "reports/TfrmFastReportView.h"
@@ -276,10 +277,11 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmAttendanceRule rules(main);
     TfrmShift shifts(main);
     TfrmArrange arrange(main);
+    TfrmHoliday holiday(main);
     TfrmFastReportView preview(s);
     TfrmReportList reportList(s, c);
     const QList<QWidget*> windows{&main,    &login,      &about,      &progress, &lang,  &setup,   &holder,
-                                  &occupation, &controller, &groups, &types, &rules, &shifts, &arrange, &preview, &reportList};
+                                  &occupation, &controller, &groups, &types, &rules, &shifts, &arrange, &holiday, &preview, &reportList};
     QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));

@@ -4,6 +4,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
+#include "masterdata/TfrmHoliday.h"
 #include "masterdata/Shifts.h"
 #include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmShift.h"
@@ -374,4 +375,65 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
     EXPECT_EQ(scalar(c, "Select Coalesce(Day1, '') || '/' || Coalesce(Day2, '') || '/' || Coalesce(Day3, '') From ArrangeData Where HolderNo = '1' And MonthStr = '2'").toString(),
               "N//A");
     EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"), 0); // not pasted
+}
+
+TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuestion) {
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Late')");
+    c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values ('New Year', '1', '1')");
+    TfrmHoliday w(*main);
+    w.cmbYear->setCurrentText("2005");
+    EXPECT_FALSE(w.dayButton(2, 29)->isVisibleTo(&w)); // 2005 is no leap year
+    EXPECT_TRUE(w.dayButton(2, 28)->isVisibleTo(&w));
+    EXPECT_EQ(w.dayButton(1, 1)->text(), "Sa");        // 1 January 2005
+    for (const char* shift : {"B=Late", "A=Day"}) {
+        w.cmbShiftNo->setCurrentText(shift);
+        EXPECT_TRUE(w.dayButton(1, 1)->isChecked()) << shift;
+        EXPECT_FALSE(w.dayButton(1, 2)->isChecked()) << shift;
+    }
+    // every Sunday of the year
+    w.rememberWeekday(1, 2); // 2 January 2005 is a Sunday
+    w.selectEveryWeek(true);
+    EXPECT_TRUE(w.dayButton(12, 25)->isChecked());
+    EXPECT_FALSE(w.dayButton(12, 26)->isChecked());
+    w.btnDaySaveClick();
+    EXPECT_EQ(count("Select Count(*) From HolidayData Where ShiftNo = 'A' And YearStr = '2005'"), 12);
+    EXPECT_EQ(count("Select Day1 From HolidayData Where ShiftNo = 'A' And MonthStr = '1'"), 1);
+    EXPECT_EQ(count("Select Day25 From HolidayData Where ShiftNo = 'A' And MonthStr = '12'"), 1);
+
+    // saving again asks; Cancel keeps what is stored
+    w.dayButton(1, 3)->setChecked(true);
+    answer = 2;
+    boxes.clear();
+    w.btnDaySaveClick();
+    EXPECT_EQ(boxes, QStringList{"This Record is exist,Are you sure to replace it?"});
+    EXPECT_EQ(count("Select Day3 From HolidayData Where ShiftNo = 'A' And MonthStr = '1'"), 0);
+    answer = 1;
+    w.btnDaySaveClick();
+    EXPECT_EQ(count("Select Day3 From HolidayData Where ShiftNo = 'A' And MonthStr = '1'"), 1);
+    w.btnDayDeleteClick();
+    EXPECT_EQ(count("Select Count(*) From HolidayData"), 0);
+
+    // named holidays: "05" is stored as "5"; the same date twice and an impossible date are refused
+    auto* name = w.findChild<QLineEdit*>("edtTypeName");
+    auto* month = w.findChild<QComboBox*>("cmbMonth");
+    auto* day = w.findChild<QComboBox*>("cmbDay");
+    w.types->append();
+    name->setText("Labour Day");
+    month->setCurrentText("05");
+    day->setCurrentText("1");
+    ASSERT_TRUE(w.types->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select HolidayMonth From HolidayType Where HolidayName = 'Labour Day'").toString(), "5");
+    w.types->append();
+    name->setText("Again");
+    month->setCurrentText("5");
+    boxes.clear();
+    EXPECT_FALSE(w.types->save());
+    EXPECT_EQ(boxes, QStringList{"This Record Number is exist!"});
+    month->setCurrentText("2");
+    day->setCurrentText("30");
+    boxes.clear();
+    EXPECT_FALSE(w.types->save());
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(count("Select Count(*) From HolidayType"), 2);
 }

@@ -1,0 +1,90 @@
+#include "masterdata/Holidays.h"
+
+#include "masterdata/Holders.h"
+
+#include <QDate>
+
+namespace gravo::masterdata {
+
+bool Holidays::hasCalendar(const QString& shiftNo, const QString& year) const {
+    return c_.run(QStringLiteral("Select DataNo From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year})
+        .next();
+}
+
+HolidayCalendar Holidays::calendar(const QString& shiftNo, const QString& year) const {
+    HolidayCalendar cal{};
+    QSqlQuery q = c_.run(QStringLiteral("Select * From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
+    while (q.next()) {
+        const int month = q.value(QStringLiteral("MonthStr")).toInt();
+        if (month < 1 || month > 12)
+            continue;
+        for (int d = 1; d <= 31; ++d)
+            cal[size_t(month - 1)][size_t(d - 1)] = q.value(QStringLiteral("Day%1").arg(d)).toInt() != 0;
+    }
+    return cal;
+}
+
+void Holidays::saveCalendar(const QString& shiftNo, const QString& year, const HolidayCalendar& days) const {
+    db::Transaction t(c_);
+    c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
+    QStringList cols{QStringLiteral("ShiftNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")}, marks{"?", "?", "?"};
+    for (int d = 1; d <= 31; ++d) {
+        cols << QStringLiteral("Day%1").arg(d);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("Insert Into HolidayData (%1) Values (%2)")
+                            .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    for (int m = 1; m <= 12; ++m) {
+        db::Values v{shiftNo, year, QString::number(m)};
+        for (int d = 1; d <= 31; ++d)
+            v << (days[size_t(m - 1)][size_t(d - 1)] ? 1 : 0);
+        c_.run(sql, v);
+    }
+    t.commit();
+}
+
+void Holidays::deleteCalendar(const QString& shiftNo, const QString& year) const {
+    c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
+}
+
+RecordStore Holidays::named() const {
+    return RecordStore(c_, QStringLiteral("HolidayType"), QStringLiteral("DataNo"), QStringLiteral("DataNo"));
+}
+
+QList<QPair<int, int>> Holidays::namedDays() const {
+    QList<QPair<int, int>> out;
+    QSqlQuery q = c_.run(QStringLiteral("Select HolidayMonth, HolidayDay From HolidayType"));
+    while (q.next()) {
+        bool okM = false, okD = false;
+        const int m = q.value(0).toString().trimmed().toInt(&okM), d = q.value(1).toString().trimmed().toInt(&okD);
+        if (okM && okD && m >= 1 && m <= 12 && d >= 1 && d <= 31)
+            out.append({m, d});
+    }
+    return out;
+}
+
+void Holidays::saveNamed(Record r, bool isNew, const QString& dataNo) const {
+    bool okM = false, okD = false;
+    const int m = r.value(QStringLiteral("HolidayMonth")).toString().trimmed().toInt(&okM);
+    const int d = r.value(QStringLiteral("HolidayDay")).toString().trimmed().toInt(&okD);
+    // 2000 is a leap year: every date that some year has is valid in it.
+    if (!okM || !okD || !QDate(2000, m, d).isValid())
+        throw Error(QStringLiteral("InvalidDate"),
+                    QStringLiteral("Month %1, day %2 is not a date.")
+                        .arg(r.value(QStringLiteral("HolidayMonth")).toString(), r.value(QStringLiteral("HolidayDay")).toString()));
+    r[QStringLiteral("HolidayMonth")] = QString::number(m);
+    r[QStringLiteral("HolidayDay")] = QString::number(d);
+    r.remove(QStringLiteral("DataNo"));
+    const RecordStore store = named();
+    if (isNew) {
+        if (c_.run(QStringLiteral("Select DataNo From HolidayType Where HolidayMonth = ? and HolidayDay = ?"),
+                   {QString::number(m), QString::number(d)})
+                .next())
+            throw DuplicateKey(QStringLiteral("HolidayMonth"));
+        store.insert(r);
+    } else {
+        store.update(dataNo, r);
+    }
+}
+
+} // namespace gravo::masterdata

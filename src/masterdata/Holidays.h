@@ -1,0 +1,36 @@
+#pragma once
+#include "masterdata/RecordStore.h"
+
+#include <array>
+
+namespace gravo::masterdata {
+
+// 12 months × 31 days of holiday flags.
+using HolidayCalendar = std::array<std::array<bool, 31>, 12>;
+
+// The holiday calendars per shift and year (HolidayData) and the named annual
+// holidays (HolidayType).
+class Holidays {
+public:
+    explicit Holidays(db::Connection& c) : c_(c) {}
+
+    bool hasCalendar(const QString& shiftNo, const QString& year) const;
+    // The stored calendar (all false when none is stored).
+    HolidayCalendar calendar(const QString& shiftNo, const QString& year) const;
+    // Replaces the shift's calendar of the year by twelve rows, in one transaction.
+    void saveCalendar(const QString& shiftNo, const QString& year, const HolidayCalendar& days) const;
+    void deleteCalendar(const QString& shiftNo, const QString& year) const;
+
+    RecordStore named() const;
+    // (month, day) of every named holiday with a valid month 1..12 and day 1..31.
+    QList<QPair<int, int>> namedDays() const;
+    // Saves a named holiday. Month and day are stored as plain numbers ("05" → "5");
+    // a month/day that is no date of any year is refused with a clear message, and a
+    // new holiday on a month and day that has one is refused (RecordExists).
+    void saveNamed(Record r, bool isNew, const QString& dataNo) const;
+
+private:
+    db::Connection& c_;
+};
+
+} // namespace gravo::masterdata

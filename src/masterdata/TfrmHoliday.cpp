@@ -1,0 +1,252 @@
+#include "masterdata/TfrmHoliday.h"
+
+#include "db/Statements.h"
+#include "frame/TfrmMain.h"
+#include "syslib/Session.h"
+#include "syslib/TextRoutines.h"
+#include "ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+using ui::Binding;
+
+TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent), main_(main) {
+    resize(1000, 560);
+    auto* lay = new QVBoxLayout(this);
+    pgcHoliday = new QTabWidget(this);
+    pgcHoliday->setObjectName(QStringLiteral("pgcHoliday"));
+    lay->addWidget(pgcHoliday);
+
+    // Calendar page.
+    QWidget* setup = ui::addTranslatedPage(pgcHoliday, "tbsHolidaySetup", QStringLiteral("Holiday Setup"));
+    auto* sl = new QVBoxLayout(setup);
+    auto* bar = new QHBoxLayout;
+    cmbYear = new QComboBox(setup);
+    cmbYear->setObjectName(QStringLiteral("cmbYear"));
+    cmbYear->setEditable(true);
+    for (int y = 2002; y <= 2030; ++y)
+        cmbYear->addItem(QString::number(y));
+    cmbShiftNo = new QComboBox(setup);
+    cmbShiftNo->setObjectName(QStringLiteral("cmbShiftNo"));
+    cmbShiftNo->setMinimumWidth(160);
+    bar->addWidget(ui::tagged(new QLabel(QStringLiteral("Year"), setup), "labYear"));
+    bar->addWidget(cmbYear);
+    bar->addWidget(ui::tagged(new QLabel(QStringLiteral("Shift"), setup), "labShift"));
+    bar->addWidget(cmbShiftNo);
+    bar->addStretch();
+    auto* btnDaySave = ui::tagged(new QPushButton(QStringLiteral("Save"), setup), "btnDaySave");
+    auto* btnDayDelete = ui::tagged(new QPushButton(QStringLiteral("Delete"), setup), "btnDayDelete");
+    auto* btnDayClose = ui::tagged(new QPushButton(QStringLiteral("Close"), setup), "btnDayClose");
+    bar->addWidget(btnDaySave);
+    bar->addWidget(btnDayDelete);
+    bar->addWidget(btnDayClose);
+    sl->addLayout(bar);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(1);
+    for (int d = 1; d <= 31; ++d) {
+        auto* head = new QLabel(QString::number(d), setup);
+        head->setAlignment(Qt::AlignCenter);
+        head->setFrameShape(QFrame::Panel);
+        grid->addWidget(head, 0, d);
+    }
+    auto* menu = new QMenu(this);
+    QAction* every = menu->addAction(QStringLiteral("Select Every Week"));
+    every->setObjectName(QStringLiteral("mnuSelectWeek"));
+    every->setProperty("tag", 1);
+    QAction* cancelEvery = menu->addAction(QStringLiteral("Cancel Select Every Week"));
+    cancelEvery->setObjectName(QStringLiteral("mnuCancelWeek"));
+    cancelEvery->setProperty("tag", 1);
+    connect(every, &QAction::triggered, this, [this] { selectEveryWeek(true); });
+    connect(cancelEvery, &QAction::triggered, this, [this] { selectEveryWeek(false); });
+    for (int m = 1; m <= 12; ++m) {
+        grid->addWidget(new QLabel(QLocale::c().monthName(m, QLocale::ShortFormat), setup), m, 0);
+        for (int d = 1; d <= 31; ++d) {
+            auto* b = new QToolButton(setup);
+            b->setObjectName(QStringLiteral("btnDay%1_%2").arg(m).arg(d));
+            b->setCheckable(true);
+            b->setFixedSize(28, 24);
+            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(b, &QToolButton::pressed, this, [this, m, d] { rememberWeekday(m, d); });
+            connect(b, &QToolButton::customContextMenuRequested, this, [this, m, d, b, menu](const QPoint& at) {
+                rememberWeekday(m, d);
+                menu->popup(b->mapToGlobal(at));
+            });
+            buttons_[m - 1][d - 1] = b;
+            grid->addWidget(b, m, d);
+        }
+    }
+    sl->addLayout(grid);
+    sl->addStretch();
+    connect(btnDaySave, &QPushButton::clicked, this, &TfrmHoliday::btnDaySaveClick);
+    connect(btnDayDelete, &QPushButton::clicked, this, &TfrmHoliday::btnDayDeleteClick);
+    connect(btnDayClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Named holidays page.
+    QWidget* typeTab = ui::addTranslatedPage(pgcHoliday, "tbsHolidayType", QStringLiteral("Holiday Type"));
+    (new QVBoxLayout(typeTab))->addWidget((typePage = ui::makeMasterPage(typeTab, QStringLiteral("Type"), false, false)).page);
+    typePage.view->setObjectName(QStringLiteral("lsbType"));
+    QLineEdit* name = typePage.line(QStringLiteral("edtTypeName"), QStringLiteral("labTypeName"), QStringLiteral("Name"), 50);
+    QComboBox* month = typePage.combo(QStringLiteral("cmbMonth"), QStringLiteral("labTypeMonth"), QStringLiteral("Month"));
+    QComboBox* day = typePage.combo(QStringLiteral("cmbDay"), QStringLiteral("labTypeDay"), QStringLiteral("Day"));
+    for (int i = 1; i <= 31; ++i) {
+        if (i <= 12)
+            month->addItem(QString::number(i));
+        day->addItem(QString::number(i));
+    }
+    QLineEdit* remarks = typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"), QStringLiteral("Remarks"), 50);
+    masterdata::Holidays service(main.connection());
+    types = new ui::EditingPage(service.named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
+                                typePage.buttons, this);
+    types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
+    types->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
+    types->suggestNumber = false;
+    types->checkExists = false;
+    types->numberEditable = [](const masterdata::Record&) { return true; };
+    types->extraToEdit = [month, day](const masterdata::Record& r) {
+        month->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
+        day->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
+    };
+    types->extraFromEdit = [month, day](masterdata::Record& r) {
+        r[QStringLiteral("HolidayMonth")] = month->currentText();
+        r[QStringLiteral("HolidayDay")] = day->currentText();
+    };
+    types->saver = [service](const masterdata::Record& r, bool isNew, const QString& dataNo) {
+        service.saveNamed(r, isNew, dataNo);
+    };
+    types->afterSave = [this](const masterdata::Record&) { GetHoliday(); };
+    connect(typePage.close, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Shifts, year, and the calendar of the first shift in the working year.
+    try {
+        QSqlQuery q = db::OpenTableOrdered(main.connection(), QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"));
+        while (q.next())
+            cmbShiftNo->addItem(q.value(QStringLiteral("ShiftNo")).toString() + QLatin1Char('=') +
+                                q.value(QStringLiteral("ShiftName")).toString());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    cmbYear->setCurrentText(s_.sys.YearStr.isEmpty() ? QString::number(QDate::currentDate().year()) : s_.sys.YearStr);
+    connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
+    connect(cmbShiftNo, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
+    types->reload();
+    types->toEdit();
+    shiftOrYearChanged();
+}
+
+QString TfrmHoliday::shiftNo() const { return TextBefore(cmbShiftNo->currentText(), QStringLiteral("=")); }
+
+QString TfrmHoliday::weekdayText(int dayOfWeek) const {
+    static const char* keys[] = {"btnMo", "btnTu", "btnWe", "btnTh", "btnFr", "btnSa", "btnSu"};
+    static const char* defaults[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+    return s_.manager(QStringLiteral("frmHoliday"), QString::fromLatin1(keys[dayOfWeek - 1]),
+                      QString::fromLatin1(defaults[dayOfWeek - 1]));
+}
+
+void TfrmHoliday::SetBtnWeek(int year) {
+    for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= 31; ++d) {
+            QToolButton* b = buttons_[m - 1][d - 1];
+            const QDate date(year, m, d);
+            b->setVisible(date.isValid());
+            if (!date.isValid())
+                continue;
+            b->setText(weekdayText(date.dayOfWeek()));
+            b->setStyleSheet(date.dayOfWeek() >= 6 ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+        }
+    }
+}
+
+void TfrmHoliday::HolidayToBtn() {
+    masterdata::Holidays h(main_.connection());
+    if (!h.hasCalendar(shiftNo(), cmbYear->currentText())) {
+        for (auto& month : buttons_)
+            for (QToolButton* b : month)
+                b->setChecked(false);
+        GetHoliday();
+        return;
+    }
+    const masterdata::HolidayCalendar cal = h.calendar(shiftNo(), cmbYear->currentText());
+    for (int m = 0; m < 12; ++m)
+        for (int d = 0; d < 31; ++d)
+            buttons_[m][d]->setChecked(cal[size_t(m)][size_t(d)]);
+}
+
+void TfrmHoliday::GetHoliday() {
+    for (const auto& [m, d] : masterdata::Holidays(main_.connection()).namedDays()) {
+        QToolButton* b = buttons_[m - 1][d - 1];
+        b->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+        b->setChecked(true);
+    }
+}
+
+void TfrmHoliday::shiftOrYearChanged() {
+    try {
+        SetBtnWeek(TextToInt(cmbYear->currentText()));
+        HolidayToBtn();
+        GetHoliday();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmHoliday::rememberWeekday(int month, int day) { lastWeekday_ = buttons_[month - 1][day - 1]->text(); }
+
+void TfrmHoliday::selectEveryWeek(bool down) {
+    if (lastWeekday_.isEmpty())
+        return;
+    for (auto& month : buttons_)
+        for (QToolButton* b : month)
+            if (b->isVisibleTo(this) && b->text() == lastWeekday_)
+                b->setChecked(down);
+}
+
+void TfrmHoliday::btnDaySaveClick() {
+    if (cmbShiftNo->currentText().isEmpty() || cmbYear->currentText().isEmpty())
+        return;
+    masterdata::Holidays h(main_.connection());
+    try {
+        if (h.hasCalendar(shiftNo(), cmbYear->currentText()) &&
+            ui::AskOkCancel(ui::messageText(QStringLiteral("RecordReplace"),
+                                            QStringLiteral("This Record is exist,Are you sure to replace it?")),
+                            this) != 1)
+            return;
+        masterdata::HolidayCalendar cal{};
+        for (int m = 0; m < 12; ++m)
+            for (int d = 0; d < 31; ++d)
+                cal[size_t(m)][size_t(d)] = buttons_[m][d]->isVisibleTo(this) && buttons_[m][d]->isChecked();
+        h.saveCalendar(shiftNo(), cmbYear->currentText(), cal);
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmHoliday::btnDayDeleteClick() {
+    if (ui::AskOkCancel(ui::messageText(QStringLiteral("DeleteRecord"), QStringLiteral("Delete this Record ?")), this) != 1)
+        return;
+    try {
+        masterdata::Holidays(main_.connection()).deleteCalendar(shiftNo(), cmbYear->currentText());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmHoliday::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    SetBtnWeek(TextToInt(cmbYear->currentText()));
+    GetHoliday();
+}
+
+} // namespace gravo
