@@ -54,16 +54,7 @@ int AppendFamily::AppendRuleData(const QString& no) {
 void AppendFamily::AppendArrangeData(const QString& no) {
     if (monthRowExists(QStringLiteral("ArrangeData"), no))
         return;
-    const QString shift = defaultShiftNo(c_);
-    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
-    db::Values values{no, yearStr_, monthStr_};
-    rosterStartValues(year_, month_, shift, cols, values);
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    c_.run(QStringLiteral("Insert Into ArrangeData (%1) Values (%2)")
-               .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           values);
+    appendRosterRow(c_, no, year_, month_, defaultShiftNo(c_));
 }
 
 void AppendFamily::AppendAttendResult(const QString& no) {

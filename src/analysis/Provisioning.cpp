@@ -19,6 +19,18 @@ void rosterStartValues(int year, int month, const QString& defaultShift, QString
     }
 }
 
+void appendRosterRow(const db::Connection& c, const QString& holderNo, int year, int month, const QString& defaultShift) {
+    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
+    db::Values values{holderNo, QString::number(year), QString::number(month)};
+    rosterStartValues(year, month, defaultShift, cols, values);
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    c.run(QStringLiteral("Insert Into ArrangeData (%1) Values (%2)")
+              .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+          values);
+}
+
 QString defaultShiftNo(const db::Connection& c) {
     QSqlQuery q = db::OpenTable(c, QStringLiteral("ShiftType"));
     return q.next() ? q.value(QStringLiteral("ShiftNo")).toString() : QString();

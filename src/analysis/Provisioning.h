@@ -62,6 +62,9 @@ ProvisionCounts provisionCardHolders(db::Connection& c, int year, int month, Pro
 // every Monday to Friday of the month (other cells stay empty).
 void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns, db::Values& values);
 
+// Inserts a new roster row with those starting values.
+void appendRosterRow(const db::Connection& c, const QString& holderNo, int year, int month, const QString& defaultShift);
+
 // The first ShiftType row's number, empty without shifts.
 QString defaultShiftNo(const db::Connection& c);
 

@@ -37,17 +37,8 @@ int Roster::createMonthIfEmpty(int year, int month) const {
     while (q.next())
         if (!q.value(1).toString().trimmed().isEmpty())
             holders << q.value(0).toString();
-    for (const QString& no : holders) {
-        QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
-        db::Values values{no, y, m};
-        analysis::rosterStartValues(year, month, shift, cols, values);
-        QStringList marks;
-        for (int i = 0; i < cols.size(); ++i)
-            marks << QStringLiteral("?");
-        c_.run(QStringLiteral("Insert Into ArrangeData (%1) Values (%2)")
-                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-               values);
-    }
+    for (const QString& no : holders)
+        analysis::appendRosterRow(c_, no, year, month, shift);
     t.commit();
     return int(holders.size());
 }

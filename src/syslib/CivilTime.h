@@ -5,7 +5,7 @@
 namespace gravo {
 
 // Date-times in this system are civil: a calendar date and a clock time with no
-// time zone and no daylight-saving shift. They are held as QDateTime in UTC spec
+// time zone and no daylight-saving shift. They are held as QDateTime in Qt::UTC
 // so that no local-time rule can move or refuse them (02:30 on the night the
 // clocks go forward is a valid punch), and they travel to and from the databases
 // as text "yyyy-MM-dd HH:mm:ss.zzz", never as a driver's own date-time binding.

@@ -60,10 +60,10 @@ const char* const Expected[] = {
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.
-QStringList expand(const QString& spec) {
+QStringList expand(const QString& columns) {
     QStringList out;
     static const QRegularExpression range(R"(^(\*?)([A-Za-z]+)(\d+)\.\.(\d+):(.*)$)");
-    for (const QString& part : spec.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& part : columns.split(' ', Qt::SkipEmptyParts)) {
         const auto m = range.match(part);
         if (!m.hasMatch()) {
             out << part;
@@ -125,10 +125,10 @@ TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     ASSERT_EQ(created.size(), 24);
     int i = 0;
     for (const char* e : Expected) {
-        const QString spec = QString::fromLatin1(e);
-        const QString name = spec.section(':', 0, 0);
+        const QString line = QString::fromLatin1(e);
+        const QString name = line.section(':', 0, 0);
         EXPECT_EQ(created[i++], name);
-        const QStringList expected = expand(spec.section(':', 1).trimmed());
+        const QStringList expected = expand(line.section(':', 1).trimmed());
         const QStringList actual = actualColumns(c, name, isPg());
         ASSERT_EQ(actual.size(), expected.size()) << name.toStdString();
         for (int k = 0; k < expected.size(); ++k)
