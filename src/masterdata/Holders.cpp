@@ -1,6 +1,7 @@
 #include "masterdata/Holders.h"
 
 #include "analysis/AppendFamily.h"
+#include "masterdata/DepartmentShifts.h"
 #include "syslib/Error.h"
 
 namespace gravo::masterdata {
@@ -22,32 +23,15 @@ const QStringList& Holders::perHolderTables() {
     return t;
 }
 
+static const DepartmentShiftSide DepartmentSide{QStringLiteral("DepartmentNo"), QStringLiteral("ShiftType"),
+                                               QStringLiteral("ShiftNo")};
+
 void Holders::saveDepartment(const Record& r, bool isNew) const {
-    const RecordStore store = departments();
-    const QString no = r.value(QStringLiteral("DepartmentNo")).toString();
-    db::Transaction t(c_);
-    if (!isNew) {
-        store.update(no, r);
-        t.commit();
-        return;
-    }
-    if (store.exists(no))
-        throw DuplicateKey(QStringLiteral("DepartmentNo"));
-    store.insert(r);
-    QStringList shifts;
-    QSqlQuery q = c_.run(QStringLiteral("Select ShiftNo From ShiftType Order By ShiftNo"));
-    while (q.next())
-        shifts << q.value(0).toString();
-    for (const QString& shift : shifts)
-        c_.run(QStringLiteral("Insert Into DepartmentShift (ShiftNo, DepartmentNo) Values (?, ?)"), {shift, no});
-    t.commit();
+    saveWithDepartmentShifts(departments(), DepartmentSide, r, isNew, QString());
 }
 
 void Holders::deleteDepartment(const QString& no) const {
-    db::Transaction t(c_);
-    c_.run(QStringLiteral("Delete From DepartmentShift Where DepartmentNo = ?"), {no});
-    departments().remove(no);
-    t.commit();
+    deleteWithDepartmentShifts(departments(), DepartmentSide, no);
 }
 
 void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const {

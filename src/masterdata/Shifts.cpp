@@ -1,6 +1,6 @@
 #include "masterdata/Shifts.h"
 
-#include "masterdata/Holders.h"
+#include "masterdata/DepartmentShifts.h"
 
 namespace gravo::masterdata {
 
@@ -8,33 +8,14 @@ RecordStore Shifts::shifts() const {
     return RecordStore(c_, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"), QStringLiteral("ShiftNo"));
 }
 
+static const DepartmentShiftSide ShiftSide{QStringLiteral("ShiftNo"), QStringLiteral("DepartmentData"),
+                                          QStringLiteral("DepartmentNo")};
+
 void Shifts::saveShift(const Record& r, bool isNew, const QString& originalNo) const {
-    const RecordStore store = shifts();
-    const QString no = r.value(QStringLiteral("ShiftNo")).toString();
-    db::Transaction t(c_);
-    if (!isNew) {
-        store.update(originalNo.isEmpty() ? no : originalNo, r);
-        t.commit();
-        return;
-    }
-    if (store.exists(no))
-        throw DuplicateKey(QStringLiteral("ShiftNo"));
-    store.insert(r);
-    QStringList departments;
-    QSqlQuery q = c_.run(QStringLiteral("Select DepartmentNo From DepartmentData Order By DepartmentNo"));
-    while (q.next())
-        departments << q.value(0).toString();
-    for (const QString& d : departments)
-        c_.run(QStringLiteral("Insert Into DepartmentShift (ShiftNo, DepartmentNo) Values (?, ?)"), {no, d});
-    t.commit();
+    saveWithDepartmentShifts(shifts(), ShiftSide, r, isNew, originalNo);
 }
 
-void Shifts::deleteShift(const QString& no) const {
-    db::Transaction t(c_);
-    c_.run(QStringLiteral("Delete From DepartmentShift Where ShiftNo = ?"), {no});
-    shifts().remove(no);
-    t.commit();
-}
+void Shifts::deleteShift(const QString& no) const { deleteWithDepartmentShifts(shifts(), ShiftSide, no); }
 
 QList<Record> Shifts::departmentShifts(const QString& shiftNo) const {
     QList<Record> out;

@@ -1,0 +1,19 @@
+#pragma once
+#include "masterdata/RecordStore.h"
+
+namespace gravo::masterdata {
+
+// Departments and shift types are paired in DepartmentShift, one row per pair.
+// Saving a new department (or shift) adds its rows for every shift (or department),
+// not selected; deleting one removes its rows. Each call is one transaction.
+struct DepartmentShiftSide {
+    QString column;     // this record's key column in DepartmentShift
+    QString otherTable; // the table it is paired with
+    QString otherKey;   // that table's key, also its column in DepartmentShift
+};
+
+void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const Record& r,
+                              bool isNew, const QString& originalKey);
+void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key);
+
+} // namespace gravo::masterdata
