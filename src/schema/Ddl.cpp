@@ -69,4 +69,9 @@ QStringList preparationStatements(Engine e) {
                 .arg(QLatin1String(PgCollation))};
 }
 
+QStringList indexStatements() {
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS AttendData_CardTime ON AttendData (CardNo, RecDateTime)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS AttendData_HolderTime ON AttendData (HolderNo, RecDateTime)")};
+}
+
 } // namespace gravo::schema

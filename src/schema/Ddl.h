@@ -15,6 +15,10 @@ QString createStatement(const Table& t, db::Engine engine);
 // Statements an engine needs once before any table is created.
 QStringList preparationStatements(db::Engine engine);
 
+// The indexes the imports and the analysis look punches up by; each statement
+// creates its index only when missing.
+QStringList indexStatements();
+
 // The case-insensitive collation used by text columns on PostgreSQL.
 inline constexpr const char* PgCollation = "gravo_ci";
 

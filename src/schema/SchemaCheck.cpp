@@ -66,6 +66,8 @@ QStringList SchemaCheck::run() {
         if (auto it = fillers_.find(t.name); it != fillers_.end())
             it->second(c_);
     }
+    for (const QString& stmt : indexStatements())
+        c_.run(stmt);
     return created;
 }
 

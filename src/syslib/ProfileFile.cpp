@@ -78,6 +78,18 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
     reloadIfChanged();
     d->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
                     value.toUtf8().constData());
+    return save();
+}
+
+bool ProfileFile::eraseSection(const QString& section) {
+    if (path_.isEmpty())
+        return false;
+    reloadIfChanged();
+    d->ini.Delete(section.toUtf8().constData(), nullptr);
+    return save();
+}
+
+bool ProfileFile::save() {
     std::string out;
     if (d->ini.Save(out) < 0)
         return false;

@@ -24,6 +24,8 @@ public:
                        const QString& defaultValue = QString()) const;
     // Writes the value and saves the file; false when the file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // Removes a section with all its keys and saves the file.
+    bool eraseSection(const QString& section);
     bool hasKey(const QString& section, const QString& key) const;
     // Keys of a section in file order.
     QStringList keys(const QString& section) const;
@@ -33,6 +35,7 @@ public:
 
 private:
     void reloadIfChanged() const;
+    bool save();
 
     struct Impl;
     QString path_;

@@ -1,0 +1,75 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace gravo {
+class ProfileFile;
+}
+
+namespace gravo::inout {
+
+// The two kinds of access-control database the import knows.
+inline constexpr const char* KindTrevik = "TREVIK";
+inline constexpr const char* KindQln47c = "QLN47C";
+
+// Where a gate list and a new gate's name come from.
+struct GateSource {
+    QString table, number, name;
+};
+
+// How the In/Out database is reached and which of its tables and columns hold
+// punches, cards, departments and (optionally) gates, as kept in GRAVO.ini.
+struct InOutMapping {
+    QString dbString; // complete connection string; "TREVIK" (a DSN) when missing
+    QString dbType = QStringLiteral("0");
+    QString kind = QString::fromLatin1(KindTrevik);
+
+    QString punchTable = QStringLiteral("IOData");
+    QString punchGateNo = QStringLiteral("IOGateNo");
+    QString punchGateName = QStringLiteral("IOGateName");
+    QString punchCard = QStringLiteral("CardNo");
+    QString punchDate = QStringLiteral("IODate");
+    QString punchTime = QStringLiteral("IOTime");
+    QString punchNo1 = QStringLiteral("No1");
+    QString punchNo2 = QStringLiteral("No2");
+
+    QString cardTable = QStringLiteral("HolderData");
+    QString cardCard = QStringLiteral("GetCardNo");
+    QString cardHolder = QStringLiteral("HolderName");
+    QString cardHolderNo = QStringLiteral("HolderNo");
+    QString cardDepartment = QStringLiteral("DepartmentNo");
+
+    QString departTable = QStringLiteral("DepartmentData");
+    QString departNo = QStringLiteral("DepartmentNo");
+    QString departName = QStringLiteral("DepartmentName");
+
+    // A gate table of the access-control program's own; empty: by kind.
+    QString gateTable, gateNo, gateName;
+
+    bool isQln47c() const;
+    // The gate table of the gate list: [GateData] when set, else the kind's own.
+    GateSource gateSource() const;
+
+    // Reads the settings; kindDefault is used when RemoteDatabase is missing.
+    static InOutMapping read(const ProfileFile& ini, const QString& kindDefault);
+    // Writes the connection, the mapping and the kind.
+    void write(ProfileFile& ini) const;
+    // Sets the column names of the three mapping pages and the kind to a preset.
+    void applyPreset(const QString& kind);
+};
+
+// The gate selection of [SelectControl]: gate number -> "1"/"0".
+QMap<QString, QString> readGateSelection(const ProfileFile& ini);
+// Replaces [SelectControl] by the given rows (gates without a number are left out).
+void writeGateSelection(ProfileFile& ini, const QList<QPair<QString, QString>>& rows);
+
+// The prefix the setup window puts before the connection field of a kind
+// ("0" Access file, "1" server, "2" ODBC data source) and its inverse.
+QString connectionPrefix(const QString& dbType);
+// The part of a stored string after its prefix, for the setup window's field.
+QString connectionField(const QString& dbType, const QString& stored);
+// The field made into a complete connection string (the prefix is not doubled).
+QString connectionFromField(const QString& dbType, const QString& field);
+
+} // namespace gravo::inout

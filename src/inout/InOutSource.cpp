@@ -1,0 +1,150 @@
+#include "inout/InOutSource.h"
+
+#include "db/Connection.h"
+#include "inout/MdbSource.h"
+#include "syslib/CivilTime.h"
+#include "syslib/Error.h"
+
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace gravo::inout {
+
+void fieldError() {
+    throw Error(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!"));
+}
+
+QString valueText(const QVariant& v) {
+    if (v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return v.toString();
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QDateTime inOutDateTime(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return QDateTime();
+    if (v.metaType().id() == QMetaType::QTime) {
+        const QTime t = v.toTime();
+        return t.isValid() ? civil(QDate(1899, 12, 30), t) : QDateTime();
+    }
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        static const QRegularExpression timeOnly(
+            QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3})\\d*)?)?$"));
+        const auto m = timeOnly.match(s);
+        if (m.hasMatch()) {
+            const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                          (m.captured(4) + QStringLiteral("00")).left(3).toInt());
+            return t.isValid() ? civil(QDate(1899, 12, 30), t) : QDateTime();
+        }
+    }
+    return civilFromValue(v);
+}
+
+QDateTime punchTime(const QVariant& date, const QVariant& time) {
+    const QDateTime d = inOutDateTime(date);
+    const QDateTime t = inOutDateTime(time);
+    if (!d.isValid() || !t.isValid())
+        fieldError();
+    return civil(d.date(), t.time());
+}
+
+namespace {
+
+// An SQLite file, PostgreSQL or ODBC data source read through QtSql.
+class SqlSource final : public InOutSource {
+public:
+    SqlSource(const QString& connString, const QString& baseDir) {
+        c_.open(connString, baseDir, db::Connection::Mode::ReadOnly);
+        c_.setQuoteIdentifiers(true);
+    }
+
+    int readTable(const QString& table, const QStringList& columns, const RowFn& fn) override {
+        QSqlQuery q = query(QStringLiteral("Select * From ") + c_.identifier(table), {});
+        const QList<int> at = positions(q, columns);
+        int n = 0;
+        while (q.next()) {
+            fn(rowOf(q, at));
+            ++n;
+        }
+        return n;
+    }
+
+    QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
+                                 const QString& dateColumn, const QDateTime& from,
+                                 const QDateTime& to, const QStringList& order) override {
+        QStringList orderBy;
+        for (const QString& o : order)
+            orderBy << c_.identifier(o);
+        const QString sql = QStringLiteral("Select * From ") + c_.identifier(table) +
+                            QStringLiteral(" Where ") + c_.identifier(dateColumn) +
+                            QStringLiteral(" Between ? and ? Order By ") + orderBy.join(QLatin1Char(','));
+        // A day's start is bound as the bare date: a date held as text "YYYY-MM-DD"
+        // sorts before "YYYY-MM-DD 00:00:00.000" and would drop the first day.
+        const QVariant start = from.time() == QTime(0, 0)
+                                   ? QVariant(from.date().toString(QStringLiteral("yyyy-MM-dd")))
+                                   : QVariant(from);
+        QSqlQuery q = query(sql, {start, to});
+        const QList<int> at = positions(q, columns);
+        QList<SourceRow> rows;
+        while (q.next())
+            rows << rowOf(q, at);
+        return rows;
+    }
+
+private:
+    QSqlQuery query(const QString& sql, const db::Values& values) {
+        try {
+            return c_.run(sql, values);
+        } catch (const DbError&) {
+            fieldError();
+        }
+    }
+    // Column positions, found ignoring case; an unknown column is a field error.
+    static QList<int> positions(const QSqlQuery& q, const QStringList& columns) {
+        const QSqlRecord rec = q.record();
+        QList<int> at;
+        for (const QString& col : columns) {
+            int i = -1;
+            for (int k = 0; k < rec.count() && i < 0; ++k)
+                if (rec.fieldName(k).compare(col, Qt::CaseInsensitive) == 0)
+                    i = k;
+            if (i < 0)
+                fieldError();
+            at << i;
+        }
+        return at;
+    }
+    static SourceRow rowOf(const QSqlQuery& q, const QList<int>& at) {
+        SourceRow row;
+        row.reserve(at.size());
+        for (int i : at)
+            row << q.value(i);
+        return row;
+    }
+    db::Connection c_;
+};
+
+} // namespace
+
+std::unique_ptr<InOutSource> openInOutSource(const QString& connString, const QString& baseDir) {
+    const db::ConnectionString cs(connString);
+    if (cs.engine() == db::Engine::Access)
+        return openMdbSource(cs.value({"Data Source"}), baseDir);
+    return std::make_unique<SqlSource>(connString, baseDir);
+}
+
+} // namespace gravo::inout

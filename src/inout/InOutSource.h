@@ -1,0 +1,50 @@
+#pragma once
+#include <QDateTime>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace gravo::inout {
+
+// One row of an In/Out table: the values of the asked columns, in their order.
+using SourceRow = QVariantList;
+using RowFn = std::function<void(const SourceRow&)>;
+
+// The access-control program's database, only ever read. Table and column names
+// come from the settings: each is checked as an identifier and quoted, and an
+// unusable or unknown name ends the read with "Field Name Error!".
+class InOutSource {
+public:
+    virtual ~InOutSource() = default;
+    // Every row of a table (the asked columns); returns the number of rows.
+    virtual int readTable(const QString& table, const QStringList& columns, const RowFn& fn) = 0;
+    // The rows whose dateColumn lies between from and to, ordered by the order
+    // columns; the rows are collected first, so that their number is known.
+    virtual QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
+                                         const QString& dateColumn, const QDateTime& from,
+                                         const QDateTime& to, const QStringList& order) = 0;
+};
+
+// Opens the In/Out database of a connection string: an SQLite file (read-only;
+// a wrong path fails), PostgreSQL, an ODBC data source or an Access file. baseDir
+// resolves relative file names. Throws gravo::DbError when it cannot be opened.
+std::unique_ptr<InOutSource> openInOutSource(const QString& connString, const QString& baseDir);
+
+// The text of a value as the import compares it: numbers without a fraction are
+// written as integers (a numeric card column reads "1234", not "1234.0").
+QString valueText(const QVariant& v);
+
+// A date or time column's value as a civil date-time: DATE, TIME, TIMESTAMP, or
+// text "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.zzz]]", "HH:MM[:SS]" (a bare time lies
+// on 1899-12-30). Invalid when it is none of these.
+QDateTime inOutDateTime(const QVariant& v);
+
+// The punch time: the date of the date column with the time of the time column.
+// Throws "Field Name Error!" when either is not a date or time.
+QDateTime punchTime(const QVariant& date, const QVariant& time);
+
+// The error every unreadable table, column or value ends in.
+[[noreturn]] void fieldError();
+
+} // namespace gravo::inout

@@ -1,0 +1,260 @@
+#include "db/Statements.h"
+#include "inout/InOutImport.h"
+#include "schema/SchemaCheck.h"
+#include "support/InOutFixture.h"
+#include "support/TestDb.h"
+#include "syslib/CivilTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <set>
+
+using namespace gravo;
+using namespace gravo::inout;
+using gravo::test::scalar;
+
+namespace {
+
+// Stops the import once `limit` rows were handled.
+class CancelAfter : public NullProgress {
+public:
+    explicit CancelAfter(int limit) : limit_(limit) {}
+    bool cancelled() const override { return value_ >= limit_; }
+
+private:
+    int limit_;
+};
+
+const QDate From(2026, 3, 28), To(2026, 3, 31);
+
+} // namespace
+
+class InOutImportTest : public gravo::test::SchemaDbTest {
+protected:
+    void SetUp() override {
+        SchemaDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Night')");
+        sourcePath = tdb->dir.filePath("inout.db");
+    }
+    std::unique_ptr<InOutSource> trevik() {
+        gravo::test::writeTrevikInOut(sourcePath);
+        mapping.applyPreset(KindTrevik);
+        return openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    }
+    std::unique_ptr<InOutSource> qln47c() {
+        gravo::test::writeQln47cInOut(sourcePath);
+        mapping.applyPreset(KindQln47c);
+        return openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    }
+    void cardsAndDepartments(InOutSource& src) {
+        InOutImport imp(c, src, mapping);
+        NullProgress p;
+        imp.importDepartments(p, [](const QString&) {});
+        imp.importCards(2026, 3, p, [](const QString&) {});
+    }
+    PunchImportResult punches(InOutSource& src, const QStringList& gates, Progress& p) {
+        InOutImport imp(c, src, mapping);
+        log.clear();
+        return imp.importPunches(gates, From, To, p, [&](const QString& l) { log << l; });
+    }
+    PunchImportResult punches(InOutSource& src, const QStringList& gates) {
+        NullProgress p;
+        return punches(src, gates, p);
+    }
+    std::set<std::string> stored() {
+        std::set<std::string> rows;
+        QSqlQuery q = c.run("Select HolderNo, CardNo, ControllerID, RecDateTime From AttendData");
+        while (q.next())
+            rows.insert((q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString() + " " +
+                         civilText(civilFromValue(q.value(3))))
+                            .toStdString());
+        return rows;
+    }
+    QString sourcePath;
+    InOutMapping mapping;
+    QStringList log;
+};
+
+TEST_P(InOutImportTest, TrevikImportStoresEachPunchOfKnownCardsAndSelectedGatesOnce) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    InOutImport imp(c, *src, mapping);
+    const QList<Gate> gates = imp.gates({{"2", "0"}});
+    ASSERT_EQ(gates.size(), 2); // gate 3 has no name
+    EXPECT_EQ(gates[0].number + gates[0].name + gates[0].flag, "1Front1");
+    EXPECT_EQ(gates[1].number + gates[1].name + gates[1].flag, "2Back0");
+
+    const auto r = punches(*src, {"1", "2"});
+    EXPECT_EQ(r.read, 9); // one punch lies before the range
+    EXPECT_EQ(r.stored, 6);
+    EXPECT_EQ(log, QStringList({"H001  Ann --> 3", "H002  Bob --> 2", "H003  Cy --> 1"}));
+    const std::set<std::string> expected{
+        "H001 C001 1 2026-03-29 02:30:00.000", "H001 C001 1 2026-03-30 08:01:00.000",
+        "H001 C001 2 2026-03-30 17:05:30.000", "H002 C002 1 2026-03-30 08:01:00.000",
+        "H002 C002 2 2026-03-31 12:00:00.000", "H003 C003 1 2026-03-28 07:59:00.000"};
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = '2'").toString(), "Back");
+    EXPECT_EQ(scalar(c, "Select Count(*) From ControllerData").toInt(), 2);
+
+    // Again: nothing new, no log line.
+    const auto again = punches(*src, {"1", "2"});
+    EXPECT_EQ(again.stored, 0);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(stored(), expected);
+
+    // A deleted gate comes back with the next punch met of it.
+    c.run("Delete From ControllerData Where ControllerID = '1'");
+    c.run("Delete From AttendData Where CardNo = 'C003'");
+    EXPECT_EQ(punches(*src, {"1"}).gatesAdded, 1);
+    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = '1'").toString(), "Front");
+}
+
+TEST_P(InOutImportTest, UnselectedGateIsNotStored) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    EXPECT_EQ(punches(*src, {"1"}).stored, 4);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where ControllerID = '2'").toInt(), 0);
+}
+
+TEST_P(InOutImportTest, CardAndDepartmentReadsAddOnlyWhatIsNew) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('d1', 'Old name')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, CardNo) Values ('h002', 'Robert', 'OLD')");
+    auto src = trevik();
+    InOutImport imp(c, *src, mapping);
+    NullProgress p;
+    QStringList lines;
+    EXPECT_EQ(imp.importDepartments(p, [&](const QString& l) { lines << l; }), 1);
+    EXPECT_EQ(lines, QStringList({"D2  Works"}));
+    EXPECT_EQ(scalar(c, "Select DepartmentName From DepartmentData Where DepartmentNo = 'D1'").toString(), "Old name");
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D2'").toInt(), 2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1'").toInt(), 0);
+
+    lines.clear();
+    EXPECT_EQ(imp.importCards(2026, 3, p, [&](const QString& l) { lines << l; }), 2);
+    EXPECT_EQ(lines, QStringList({"H001  Ann", "H003  Cy"}));
+    EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = 'H002'").toString(), "Robert");
+    EXPECT_EQ(scalar(c, "Select PunchCard From HolderData Where HolderNo = 'H001'").toInt(), 1);
+    EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H001'").toInt(), 0);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendRule Where HolderNo In ('H001', 'H003')").toInt(), 2);
+    for (const char* t : {"PatchData", "ArrangeData", "AttendResult", "WorkTimeData"})
+        EXPECT_EQ(scalar(c, QString("Select Count(*) From %1 Where HolderNo = 'H003' And YearStr = '2026' "
+                                    "And MonthStr = '3'").arg(t))
+                      .toInt(),
+                  1)
+            << t;
+    EXPECT_EQ(imp.importCards(2026, 3, p, [](const QString&) {}), 0);
+}
+
+TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
+    auto src = qln47c();
+    cardsAndDepartments(*src);
+    EXPECT_EQ(scalar(c, "Select CardNo From HolderData Where HolderNo = 'H001'").toString(), "1001");
+    const auto r = punches(*src, {"3"});
+    EXPECT_EQ(r.stored, 2);
+    const std::set<std::string> expected{"H001 1001 0305 2026-03-30 17:05:00.000",
+                                         "H002 1002 0305 2026-03-31 12:00:00.000"};
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = '0305'").toString(), "Hall C");
+    // Gate 1 selected as well: the 1899-based time keeps its milliseconds.
+    EXPECT_EQ(punches(*src, {"1", "3"}).stored, 1);
+    EXPECT_EQ(stored().count("H001 1001 0102 2026-03-30 08:01:00.250"), 1u);
+}
+
+TEST_P(InOutImportTest, BadValueOrCancelKeepsWhatWasStoredAndARerunCompletesIt) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    {
+        QSqlDatabase::database(); // keep the source open: it is read-only
+        db::Connection w;
+        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
+        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values (1, 'C002', '2026-03-30', 'noon')");
+    }
+    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    InOutImport imp(c, *again, mapping);
+    imp.batchSize = 2;
+    NullProgress p;
+    try {
+        imp.importPunches({"1", "2"}, From, To, p, [](const QString&) {});
+        FAIL() << "a time that is no time must stop the import";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), "Field Name Error!");
+    }
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where CardNo = 'C001'").toInt(), 3);
+
+    c.run("Delete From AttendData");
+    CancelAfter cancel(3);
+    EXPECT_THROW(imp.importPunches({"1", "2"}, From, To, cancel, [](const QString&) {}), Cancelled);
+    const int kept = scalar(c, "Select Count(*) From AttendData").toInt();
+    EXPECT_EQ(kept, 2); // the third row was the duplicate read; cancelled before the fourth
+}
+
+TEST_P(InOutImportTest, UnusableNamesGiveFieldNameError) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    for (const QString bad : {"NoSuchColumn", "CardNo; Drop Table Card", "Card No"}) {
+        InOutMapping m = mapping;
+        m.punchCard = bad;
+        InOutImport imp(c, *src, m);
+        NullProgress p;
+        try {
+            imp.importPunches({"1"}, From, To, p, [](const QString&) {});
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), "Field Name Error!") << bad.toStdString();
+        }
+    }
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData").toInt(), 0);
+    EXPECT_TRUE(QFile::exists(sourcePath));
+}
+
+TEST_P(InOutImportTest, SameFixtureThroughTheOdbcDriverImportsTheSameRows) {
+    auto direct = trevik();
+    cardsAndDepartments(*direct);
+    punches(*direct, {"1", "2"});
+    const auto viaSqlite = stored();
+    c.run("Delete From AttendData");
+    std::unique_ptr<InOutSource> odbc;
+    try {
+        odbc = openInOutSource("Provider=ODBC;Driver=SQLite3;Database=" + sourcePath, QString());
+    } catch (const DbError& e) {
+        GTEST_SKIP() << "SQLite ODBC driver not installed: " << e.text().toStdString();
+    }
+    EXPECT_EQ(punches(*odbc, {"1", "2"}).stored, 6);
+    EXPECT_EQ(stored(), viaSqlite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InOutImportTest, ::testing::ValuesIn(gravo::test::engines()),
+                         gravo::test::engineName);
+
+TEST(InOutSource, MissingSqliteFileFailsInsteadOfCreatingOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing.db");
+    EXPECT_THROW(openInOutSource("Provider=SQLite;Data Source=" + path, QString()), DbError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(InOutSource, DateAndTimeValuesInEveryUsualForm) {
+    const struct {
+        QVariant value;
+        QString expected; // empty: not a date or time
+    } cases[] = {
+        {QString("2026-03-29"), "2026-03-29 00:00:00.000"},
+        {QString("2026-03-29 02:30"), "2026-03-29 02:30:00.000"},
+        {QString("2026-03-29T02:30:15.5"), "2026-03-29 02:30:15.500"},
+        {QString("8:05"), "1899-12-30 08:05:00.000"},
+        {QString("17:05:30"), "1899-12-30 17:05:30.000"},
+        {QString("1899-12-30 17:05:30"), "1899-12-30 17:05:30.000"},
+        {QTime(6, 7, 8), "1899-12-30 06:07:08.000"},
+        {QDate(2026, 1, 2), "2026-01-02 00:00:00.000"},
+        {QString("noon"), ""},
+        {QString("25:00"), ""},
+        {QString("2026-02-30"), ""},
+        {QVariant(), ""},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(civilText(inOutDateTime(k.value)), k.expected) << k.value.toString().toStdString();
+    EXPECT_EQ(valueText(QVariant(1234.0)), "1234");
+}
