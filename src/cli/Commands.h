@@ -22,6 +22,13 @@ struct ReportOptions {
 };
 int runReport(const ReportOptions& o);
 
+struct ImportOptions {
+    std::string what; // departments, cards or punches
+    QDate month;      // the working month
+    QDate from, to;   // the punch range
+};
+int runImport(const ImportOptions& o);
+
 // "YYYY-MM" → the first day of that month; invalid when malformed.
 QDate parseMonth(const std::string& text);
 

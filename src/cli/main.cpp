@@ -33,6 +33,16 @@ int main(int argc, char** argv) {
     report->add_option("--department", rep.department, "Department name");
     report->add_option("--out", rep.out, "Output file; the format follows its extension")->required();
 
+    gravo::cli::ImportOptions imp;
+    std::string impMonth, impFrom, impTo;
+    auto* import = cli.add_subcommand("import", "Read departments, cards or punches from the In/Out database");
+    import->add_option("what", imp.what, "departments, cards or punches")
+        ->required()
+        ->check(CLI::IsMember({"departments", "cards", "punches"}));
+    import->add_option("--month", impMonth, "Working month, YYYY-MM (default: the current month)");
+    import->add_option("--from", impFrom, "First day of the punches, YYYY-MM-DD (default: the month's first)");
+    import->add_option("--to", impTo, "Last day of the punches, YYYY-MM-DD (default: the month's last)");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -70,6 +80,18 @@ int main(int argc, char** argv) {
         if ((!repFrom.empty() && !rep.from.isValid()) || (!repTo.empty() && !rep.to.isValid()))
             return usage("--from and --to take a date as YYYY-MM-DD");
         return gravo::cli::runReport(rep);
+    }
+    if (*import) {
+        imp.month = impMonth.empty() ? QDate::currentDate() : gravo::cli::parseMonth(impMonth);
+        if (!imp.month.isValid())
+            return usage("--month takes a month as YYYY-MM");
+        imp.month.setDate(imp.month.year(), imp.month.month(), 1);
+        auto day = [](const std::string& t) { return QDate::fromString(QString::fromStdString(t), Qt::ISODate); };
+        imp.from = impFrom.empty() ? imp.month : day(impFrom);
+        imp.to = impTo.empty() ? imp.month.addMonths(1).addDays(-1) : day(impTo);
+        if (!imp.from.isValid() || !imp.to.isValid())
+            return usage("--from and --to take a date as YYYY-MM-DD");
+        return gravo::cli::runImport(imp);
     }
     return 2;
 }

@@ -1,0 +1,44 @@
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "inout/InOutRun.h"
+#include "inout/InOutSettings.h"
+
+#include <QTextStream>
+
+namespace gravo::cli {
+
+int runImport(const ImportOptions& o) {
+    QTextStream out(stdout), err(stderr);
+    try {
+        Session session;
+        db::Connection c;
+        openChecked(session, c);
+        session.sys.setWorkDate(o.month);
+        const inout::InOutMapping m = inout::configuredMapping(session);
+        auto source = inout::openConfiguredSource(session, m);
+        inout::InOutImport imp(c, *source, m);
+        const auto log = [&](const QString& line) {
+            out << line << '\n';
+            out.flush();
+        };
+        if (o.what == "departments") {
+            StderrProgress progress(QStringLiteral("Departments"));
+            imp.importDepartments(progress, log);
+        } else if (o.what == "cards") {
+            StderrProgress progress(QStringLiteral("Cards"));
+            imp.importCards(o.month.year(), o.month.month(), progress, log);
+        } else {
+            const QStringList gates =
+                inout::selectedGates(imp.gates(inout::readGateSelection(session.SysIni)));
+            StderrProgress progress(QStringLiteral("Punches"));
+            imp.importPunches(gates, o.from, o.to, progress, log);
+        }
+        return 0;
+    } catch (const Error& e) {
+        out.flush();
+        err << e.text() << '\n';
+        return 1;
+    }
+}
+
+} // namespace gravo::cli

@@ -1,0 +1,28 @@
+#include "inout/InOutRun.h"
+
+#include "syslib/Error.h"
+#include "syslib/Session.h"
+
+namespace gravo::inout {
+
+InOutMapping configuredMapping(const Session& s) {
+    return InOutMapping::read(s.SysIni, QString::fromLatin1(KindTrevik));
+}
+
+std::unique_ptr<InOutSource> openConfiguredSource(const Session& s, const InOutMapping& m) {
+    try {
+        return openInOutSource(m.dbString, s.sys.AppPath);
+    } catch (const DbError&) {
+        throw Error(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!"));
+    }
+}
+
+QStringList selectedGates(const QList<Gate>& gates) {
+    QStringList numbers;
+    for (const Gate& g : gates)
+        if (g.flag == QLatin1String("1"))
+            numbers << g.number;
+    return numbers;
+}
+
+} // namespace gravo::inout
