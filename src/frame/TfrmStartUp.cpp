@@ -1,3 +1,6 @@
+#include "inout/TfrmInOutRead.h"
+#include "inout/TfrmInOutSetup.h"
+#include "inout/TfrmInOutView.h"
 #include "db/Attendance.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
@@ -104,6 +107,9 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuAttendMonth"), [&main, &s, &c] {
         printAndShow(&main, s, c, reports::buildReport(QStringLiteral("AttendMonth"), s, c, monthParams(s)));
     });
+    main.registerWindow(QStringLiteral("mnuInOutSetup"), [&main, &s] { TfrmInOutSetup(s, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuInOutRead"), [&main] { TfrmInOutRead(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuInOutView"), [&main] { TfrmInOutView(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuDatabaseSetup"), [&main, &s] {
         const bool was = s.sys.DBConnected;

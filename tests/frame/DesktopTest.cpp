@@ -1,3 +1,6 @@
+#include "inout/TfrmInOutRead.h"
+#include "inout/TfrmInOutSetup.h"
+#include "inout/TfrmInOutView.h"
 #include "db/Connection.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
@@ -280,8 +283,13 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmHoliday holiday(main);
     TfrmFastReportView preview(s);
     TfrmReportList reportList(s, c);
-    const QList<QWidget*> windows{&main,    &login,      &about,      &progress, &lang,  &setup,   &holder,
-                                  &occupation, &controller, &groups, &types, &rules, &shifts, &arrange, &holiday, &preview, &reportList};
+    TfrmInOutSetup inOutSetup(s);
+    TfrmInOutRead inOutRead(main);
+    TfrmInOutView inOutView(main);
+    const QList<QWidget*> windows{&main,       &login,     &about,     &progress,   &lang,      &setup,
+                                  &holder,     &occupation, &controller, &groups,   &types,     &rules,
+                                  &shifts,     &arrange,   &holiday,   &preview,    &reportList, &inOutSetup,
+                                  &inOutRead,  &inOutView};
     QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));

@@ -1,0 +1,193 @@
+#include "inout/TfrmInOutRead.h"
+
+#include "frame/TfrmMain.h"
+#include "frame/TfrmProgress.h"
+#include "inout/InOutRun.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+#include "ui/MonthGridUi.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace gravo {
+
+using ui::tagged;
+
+TfrmInOutRead::TfrmInOutRead(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent), main_(main) {
+    resize(640, 400);
+    auto* lay = new QGridLayout(this);
+    lay->addWidget(tagged(new QLabel(QStringLiteral("Gate Select"), this), "labGateSelect"), 0, 0);
+    sgdGateSelect = new QTableWidget(0, 3, this);
+    sgdGateSelect->setObjectName(QStringLiteral("sgdGateSelect"));
+    sgdGateSelect->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgdGateSelect->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgdGateSelect->verticalHeader()->hide();
+    sgdGateSelect->setItemDelegate(new ui::CheckColumnsDelegate({2}, sgdGateSelect));
+    lay->addWidget(sgdGateSelect, 1, 0, 3, 1);
+
+    auto* range = new QHBoxLayout;
+    picFrom = new QDateEdit(main.session().sys.MonthFirst.date(), this);
+    picTo = new QDateEdit(main.session().sys.MonthLast.date(), this);
+    picFrom->setObjectName(QStringLiteral("picFrom"));
+    picTo->setObjectName(QStringLiteral("picTo"));
+    for (auto* p : {picFrom, picTo}) {
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    range->addWidget(picFrom);
+    range->addWidget(new QLabel(QStringLiteral("~"), this));
+    range->addWidget(picTo);
+    lay->addLayout(range, 0, 1);
+    rdtRead = new QTextEdit(this);
+    rdtRead->setObjectName(QStringLiteral("rdtRead"));
+    rdtRead->setReadOnly(true);
+    lay->addWidget(rdtRead, 1, 1);
+    btnInOutRead = button("btnInOutRead", QStringLiteral("In/Out Read"));
+    btnCardRead = button("btnCardRead", QStringLiteral("Card Read"));
+    btnDepartRead = button("btnDepartRead", QStringLiteral("Depart Read"));
+    btnClose = button("btnClose", QStringLiteral("Close"));
+    lay->addLayout(buttonRow({btnInOutRead, btnCardRead, btnDepartRead, btnClose}), 2, 1);
+    lay->setColumnStretch(1, 1);
+
+    connect(btnInOutRead, &QPushButton::clicked, this, [this] { btnInOutReadClick(); });
+    connect(btnCardRead, &QPushButton::clicked, this, [this] { btnCardReadClick(); });
+    connect(btnDepartRead, &QPushButton::clicked, this, [this] { btnDepartReadClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &TfrmInOutRead::btnCloseClick);
+    connect(sgdGateSelect, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column != 2)
+            return;
+        QTableWidgetItem* flag = sgdGateSelect->item(row, 2);
+        flag->setText(flag->text() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1"));
+    });
+}
+
+void TfrmInOutRead::later(const std::function<void()>& fn) { QTimer::singleShot(100, this, fn); }
+
+void TfrmInOutRead::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    sgdGateSelect->setHorizontalHeaderLabels(
+        {s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateNo"), QStringLiteral("Gate No")),
+         s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateName"), QStringLiteral("Gate Name")),
+         s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateSelect"), QStringLiteral("Select"))});
+    if (activated_)
+        return;
+    activated_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!activate())
+            later([this] { reject(); });
+    });
+}
+
+bool TfrmInOutRead::activate() {
+    const inout::InOutMapping m = inout::configuredMapping(s_);
+    std::unique_ptr<inout::InOutSource> source;
+    try {
+        source = inout::openConfiguredSource(s_, m);
+    } catch (const Error& e) {
+        ui::ShowInfo(ui::messageText(e.key(), e.text()), this);
+        return false;
+    }
+    try {
+        inout::InOutImport imp(main_.connection(), *source, m);
+        const QList<inout::Gate> gates = imp.gates(inout::readGateSelection(s_.SysIni));
+        sgdGateSelect->setRowCount(int(gates.size()));
+        for (int r = 0; r < gates.size(); ++r) {
+            sgdGateSelect->setItem(r, 0, new QTableWidgetItem(gates[r].number));
+            sgdGateSelect->setItem(r, 1, new QTableWidgetItem(gates[r].name));
+            sgdGateSelect->setItem(r, 2, new QTableWidgetItem(gates[r].flag));
+        }
+    } catch (const Error&) {
+        ui::ShowInfo(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")), this);
+        return false;
+    }
+    source.reset();
+    btnDepartReadClick();
+    return true;
+}
+
+QList<inout::Gate> TfrmInOutRead::gateRows() const {
+    QList<inout::Gate> rows;
+    for (int r = 0; r < sgdGateSelect->rowCount(); ++r)
+        rows.push_back({sgdGateSelect->item(r, 0)->text(), sgdGateSelect->item(r, 1)->text(),
+                        sgdGateSelect->item(r, 2)->text()});
+    return rows;
+}
+
+bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText,
+                              const std::function<void(inout::InOutImport&, Progress&, const inout::LogFn&)>& fn) {
+    const inout::InOutMapping m = inout::configuredMapping(s_);
+    std::unique_ptr<inout::InOutSource> source;
+    try {
+        source = inout::openConfiguredSource(s_, m);
+    } catch (const Error& e) {
+        ui::ShowInfo(ui::messageText(e.key(), e.text()), this);
+        return false;
+    }
+    rdtRead->clear();
+    inout::InOutImport imp(main_.connection(), *source, m);
+    std::optional<Error> failure;
+    TfrmProgress progress(s_, ui::messageText(QLatin1String(textKey), defaultText), [&](Progress& p) {
+        try {
+            fn(imp, p, [this](const QString& line) { rdtRead->append(line); });
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const Error& e) {
+            failure = e;
+            throw;
+        }
+    }, this);
+    const bool done = progress.run();
+    if (failure) {
+        // A database failure shows its own text; every other one is a field error.
+        if (dynamic_cast<const DbError*>(&*failure) || failure->key().isEmpty())
+            ui::showError(failure->text(), this);
+        else
+            ui::ShowInfo(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")), this);
+    } else if (!done && !progress.wasCancelled()) {
+        ui::showError(progress.error(), this);
+    }
+    return done;
+}
+
+bool TfrmInOutRead::btnInOutReadClick() {
+    const QStringList gates = inout::selectedGates(gateRows());
+    const QDate from = picFrom->date(), to = picTo->date();
+    return runImport("actInOutRead", QStringLiteral("Download In/Out Data,Please Wait..."),
+                     [&](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
+                         imp.importPunches(gates, from, to, p, log);
+                     });
+}
+
+bool TfrmInOutRead::btnCardReadClick() {
+    const bool done = runImport("actCardRead", QStringLiteral("Download Card Data.Please Wait..."),
+                                [this](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
+                                    imp.importCards(s_.sys.WorkYear, s_.sys.WorkMonth, p, log);
+                                });
+    main_.actRefresh();
+    return done;
+}
+
+bool TfrmInOutRead::btnDepartReadClick() {
+    return runImport("actDepartRead", QStringLiteral("Download Department Data.Please Wait..."),
+                     [](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
+                         imp.importDepartments(p, log);
+                     });
+}
+
+void TfrmInOutRead::btnCloseClick() {
+    QList<QPair<QString, QString>> rows;
+    for (const inout::Gate& g : gateRows())
+        rows.append({g.number, g.flag});
+    inout::writeGateSelection(s_.SysIni, rows);
+    accept();
+}
+
+} // namespace gravo

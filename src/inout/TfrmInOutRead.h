@@ -1,0 +1,47 @@
+#pragma once
+#include "inout/InOutImport.h"
+#include "ui/GravoDialog.h"
+
+class QDateEdit;
+class QPushButton;
+class QTableWidget;
+class QTextEdit;
+
+namespace gravo {
+class TfrmMain;
+
+// In/Out Data Read: the gate list with its selection, the date range, and the
+// punch, card and department imports in the progress window with their log.
+class TfrmInOutRead : public ui::GravoDialog {
+    Q_OBJECT
+public:
+    explicit TfrmInOutRead(TfrmMain& main, QWidget* parent = nullptr);
+
+    QTableWidget* sgdGateSelect;
+    QDateEdit* picFrom;
+    QDateEdit* picTo;
+    QTextEdit* rdtRead;
+    QPushButton *btnInOutRead, *btnCardRead, *btnDepartRead, *btnClose;
+
+    // Each returns false when the import did not finish (the message was shown).
+    bool btnInOutReadClick();
+    bool btnCardReadClick();
+    bool btnDepartReadClick();
+    // Stores the gate selection and closes.
+    void btnCloseClick();
+    // The gate list rows as shown: number, name, flag.
+    QList<inout::Gate> gateRows() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool activate();
+    bool runImport(const char* textKey, const QString& defaultText,
+                   const std::function<void(inout::InOutImport&, Progress&, const inout::LogFn&)>& fn);
+    void later(const std::function<void()>& fn);
+    TfrmMain& main_;
+    bool activated_ = false;
+};
+
+} // namespace gravo
