@@ -1,0 +1,166 @@
+#include "frame/TfrmMain.h"
+#include "frame/TfrmProgress.h"
+#include "inout/TfrmInOutRead.h"
+#include "inout/TfrmInOutSetup.h"
+#include "inout/TfrmInOutView.h"
+#include "schema/InitialData.h"
+#include "schema/SchemaCheck.h"
+#include "support/Gui.h"
+#include "support/InOutFixture.h"
+#include "support/TestDb.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace gravo;
+using gravo::test::scalar;
+
+namespace {
+
+class InOutWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gravo::test::copyResources(dir.path());
+        s = std::make_unique<Session>(dir.path());
+        s->sys.setWorkDate(QDate(2026, 3, 30));
+        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
+        schema::SchemaCheck check(c);
+        schema::addInitialData(check, *s);
+        check.run();
+        main = std::make_unique<TfrmMain>(*s, c);
+        ui::setMessageSession(s.get());
+        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& text) {
+            boxes << text;
+            return 1;
+        });
+        gravo::test::writeTrevikInOut(dir.filePath("inout.db"));
+    }
+    void TearDown() override { ui::setBoxHandler({}); }
+    void useFixture() {
+        inout::InOutMapping m;
+        m.applyPreset(inout::KindTrevik);
+        m.dbString = "Provider=SQLite;Data Source=inout.db";
+        m.write(s->SysIni);
+    }
+    QString ini(const char* section, const char* key) { return s->SysIni.readString(section, key); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Session> s;
+    db::Connection c;
+    std::unique_ptr<TfrmMain> main;
+    QStringList boxes;
+};
+
+TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) {
+    {
+        TfrmInOutSetup w(*s);
+        EXPECT_EQ(w.kind(), "QLN47C"); // missing setting
+        w.edtString->setText("/nowhere/inout.db");
+        w.btnOk->click();
+        EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
+        EXPECT_FALSE(QFile::exists(dir.filePath("GRAVO.ini")) && s->SysIni.hasKey("InOutData", "DBString"));
+
+        w.btnDepartTrevik->click();
+        EXPECT_EQ(w.fields["edtTableName"]->text(), "InOut");
+        EXPECT_EQ(w.fields["edtHolderNo"]->text(), "Staff");
+        EXPECT_EQ(w.fields["edtDepartTableName"]->text(), "Department");
+        w.edtString->setText("inout.db");
+        w.btnOk->click();
+    }
+    EXPECT_EQ(ini("System", "RemoteDatabase"), "TREVIK");
+    EXPECT_EQ(ini("InOutData", "DBString"), "Provider=SQLite;Data Source=inout.db");
+    EXPECT_EQ(ini("CardData", "TableName"), "Card");
+    {
+        TfrmInOutSetup again(*s);
+        EXPECT_EQ(again.edtString->text(), "inout.db");
+        again.btnOk->click();
+    }
+    EXPECT_EQ(ini("InOutData", "DBString"), "Provider=SQLite;Data Source=inout.db");
+    EXPECT_EQ(ini("InOutData", "DBType"), "0");
+}
+
+TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose) {
+    useFixture();
+    {
+        TfrmInOutRead w(*main);
+        EXPECT_EQ(w.picFrom->date(), QDate(2026, 3, 1));
+        EXPECT_EQ(w.picTo->date(), QDate(2026, 3, 31));
+        w.show();
+        ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 2; }));
+        // Activation read the departments.
+        ASSERT_TRUE(gravo::test::waitFor([&] { return scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt() == 1; }));
+        EXPECT_TRUE(w.btnCardReadClick());
+        EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann\nH002  Bob\nH003  Cy");
+        // Gate 2 off: its punches stay out.
+        w.sgdGateSelect->cellClicked(1, 2);
+        EXPECT_EQ(w.sgdGateSelect->item(1, 2)->text(), "0");
+        EXPECT_TRUE(w.btnInOutReadClick());
+        EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann --> 3\nH002  Bob --> 1\nH003  Cy --> 1");
+        EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where ControllerID = '2'").toInt(), 0);
+        w.btnCloseClick();
+    }
+    EXPECT_EQ(ini("SelectControl", "2"), "0");
+    EXPECT_EQ(ini("SelectControl", "1"), "1");
+    {
+        TfrmInOutRead w(*main);
+        w.show();
+        ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 2; }));
+        EXPECT_EQ(w.sgdGateSelect->item(1, 2)->text(), "0");
+        w.sgdGateSelect->cellClicked(1, 2);
+        w.reject(); // the close box forgets the change
+    }
+    EXPECT_EQ(ini("SelectControl", "2"), "0");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
+    s->SysIni.writeString("InOutData", "DBString", "Provider=SQLite;Data Source=gone.db");
+    TfrmInOutRead w(*main);
+    w.show();
+    EXPECT_TRUE(gravo::test::waitFor([&] { return !w.isVisible(); }));
+    EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
+    EXPECT_FALSE(QFile::exists(dir.filePath("gone.db")));
+}
+
+TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch) {
+    useFixture();
+    {
+        TfrmInOutRead r(*main);
+        r.show();
+        ASSERT_TRUE(gravo::test::waitFor([&] { return r.sgdGateSelect->rowCount() == 2; }));
+        r.btnCardReadClick();
+        r.btnInOutReadClick();
+        r.reject();
+    }
+    c.run("Delete From ControllerData Where ControllerID = '2'"); // its punches drop out of the list
+    TfrmInOutView w(*main);
+    w.picFrom->setDate(QDate(2026, 3, 28));
+    w.show();
+    ASSERT_EQ(w.model->rowCount(), 4);
+    const QStringList first{w.model->item(0, 0)->text(), w.model->item(0, 1)->text(), w.model->item(0, 2)->text(),
+                            w.model->item(0, 3)->text()};
+    EXPECT_EQ(first, QStringList({"H001", "Ann", "2026-03-29 02:30:00", "Front"}));
+    // Departments in number order: D1 (H001, H003) before D2 (H002).
+    EXPECT_EQ(w.model->item(2, 0)->text(), "H003");
+    EXPECT_EQ(w.model->item(3, 0)->text(), "H002");
+    QTreeWidgetItem* works = w.tvwDepartment->topLevelItem(0)->child(1);
+    ASSERT_EQ(works->text(0), "Works");
+    w.tvwDepartment->itemClicked(works, 0);
+    EXPECT_EQ(w.model->rowCount(), 1);
+    EXPECT_EQ(w.lastRequest().values.size(), 3); // the department travels to the print
+    w.picTo->setDate(QDate(2026, 3, 27));
+    EXPECT_EQ(w.model->rowCount(), 0);
+}
+
+} // namespace
