@@ -188,6 +188,20 @@ QSqlQuery Connection::runNamed(const QString& sql, const NamedValues& values,
     return q;
 }
 
+Prepared::Prepared(const Connection& c, const QString& sql) : c_(c), q_(c.database()) {
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw DbError(c_.errorText(q_.lastError().text()));
+}
+
+QSqlQuery& Prepared::exec(const Values& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q_.bindValue(int(i), bindable(values[i]));
+    if (!q_.exec())
+        throw DbError(c_.errorText(q_.lastError().text()));
+    return q_;
+}
+
 void Connection::begin() {
     if (engine_ == Engine::SQLite) {
         // Take the write lock at once, so that another copy's commit cannot turn

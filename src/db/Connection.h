@@ -66,6 +66,19 @@ private:
     bool quoteIdentifiers_ = false;
 };
 
+// A statement prepared once and run many times with new values (inserts of an
+// import or an analysis run). Throws DbError.
+class Prepared {
+public:
+    Prepared(const Connection& c, const QString& sql);
+    // Runs with the values; the query is positioned before its first row.
+    QSqlQuery& exec(const Values& values);
+
+private:
+    const Connection& c_;
+    QSqlQuery q_;
+};
+
 // A value as it is bound: date-times as civil text, everything else unchanged.
 QVariant bindable(const QVariant& v);
 

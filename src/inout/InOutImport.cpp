@@ -162,11 +162,13 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
             log(current.no + QStringLiteral("  ") + current.name + QStringLiteral(" --> ") +
                 QString::number(count));
     };
+    db::Prepared stampsOfCard(c_, QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
+                                                 "And RecDateTime Between ? And ?"));
+    db::Prepared insertPunch(c_, QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
+                                                "HolderNo) Values (?, ?, ?, ?)"));
     const auto loadStamps = [&] {
         stamps.clear();
-        QSqlQuery q = c_.run(QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
-                                            "And RecDateTime Between ? And ?"),
-                             {current.card.trimmed(), dayStart(from), dayEnd(to)});
+        QSqlQuery& q = stampsOfCard.exec({current.card.trimmed(), dayStart(from), dayEnd(to)});
         while (q.next())
             stamps.insert(civilFromValue(q.value(0)).toMSecsSinceEpoch());
     };
@@ -194,10 +196,8 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
             const QString key = qln ? QString::number(gate.left(2).toInt()) : gate.trimmed();
             if (!selected.contains(lowered(key)))
                 continue;
-            c_.run(QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
-                                  "HolderNo) Values (?, ?, ?, ?)"),
-                   {fits(gate, "AttendData", "ControllerID"), fits(card, "AttendData", "CardNo"),
-                    when, current.no});
+            insertPunch.exec({fits(gate, "AttendData", "ControllerID"), fits(card, "AttendData", "CardNo"),
+                              when, current.no});
             stamps.insert(stamp);
             ++count;
             ++result.stored;
