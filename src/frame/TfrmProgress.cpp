@@ -40,9 +40,13 @@ void TfrmProgress::setMaximum(int max) { gauge_->setMaximum(max); }
 
 void TfrmProgress::setValue(int value) {
     value_ = value;
-    gauge_->setValue(value);
-    // let the window repaint and the Cancel button be pressed, once per record
-    QCoreApplication::processEvents();
+    // Let the window repaint and the Cancel button be pressed: once per record for
+    // short actions, at most every 20 ms when records come faster than that.
+    if (!paced_.isValid() || paced_.elapsed() >= 20 || value >= gauge_->maximum()) {
+        gauge_->setValue(value);
+        QCoreApplication::processEvents();
+        paced_.restart();
+    }
 }
 
 void TfrmProgress::showEvent(QShowEvent* e) {

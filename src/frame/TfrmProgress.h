@@ -2,6 +2,7 @@
 #include "syslib/Progress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -42,6 +43,7 @@ private:
     bool started_ = false;
     bool finished_ = false;
     QString error_;
+    QElapsedTimer paced_;
 };
 
 } // namespace gravo
