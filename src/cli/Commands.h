@@ -29,6 +29,14 @@ struct ImportOptions {
 };
 int runImport(const ImportOptions& o);
 
+struct AnalyzeOptions {
+    QDate month;           // the working month
+    int fromDay = 0;       // 0: the first day
+    int toDay = 0;         // 0: the last day
+    std::string department; // empty: every department
+};
+int runAnalyze(const AnalyzeOptions& o);
+
 // "YYYY-MM" → the first day of that month; invalid when malformed.
 QDate parseMonth(const std::string& text);
 

@@ -43,6 +43,14 @@ int main(int argc, char** argv) {
     import->add_option("--from", impFrom, "First day of the punches, YYYY-MM-DD (default: the month's first)");
     import->add_option("--to", impTo, "Last day of the punches, YYYY-MM-DD (default: the month's last)");
 
+    gravo::cli::AnalyzeOptions ana;
+    std::string anaMonth;
+    auto* analyze = cli.add_subcommand("analyze", "Analyse the punches of a working month into day codes and events");
+    analyze->add_option("--month", anaMonth, "Working month, YYYY-MM")->required();
+    analyze->add_option("--from", ana.fromDay, "First day (default 1)")->check(CLI::Range(1, 31));
+    analyze->add_option("--to", ana.toDay, "Last day (default the month's last)")->check(CLI::Range(1, 31));
+    analyze->add_option("--department", ana.department, "Department name (default: every department)");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -80,6 +88,12 @@ int main(int argc, char** argv) {
         if ((!repFrom.empty() && !rep.from.isValid()) || (!repTo.empty() && !rep.to.isValid()))
             return usage("--from and --to take a date as YYYY-MM-DD");
         return gravo::cli::runReport(rep);
+    }
+    if (*analyze) {
+        ana.month = gravo::cli::parseMonth(anaMonth);
+        if (!ana.month.isValid())
+            return usage("--month takes a month as YYYY-MM");
+        return gravo::cli::runAnalyze(ana);
     }
     if (*import) {
         imp.month = impMonth.empty() ? QDate::currentDate() : gravo::cli::parseMonth(impMonth);

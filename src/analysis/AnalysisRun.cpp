@@ -1,0 +1,413 @@
+#include "analysis/AnalysisRun.h"
+
+#include "db/Statements.h"
+#include "syslib/CivilTime.h"
+#include "syslib/Error.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
+#include <array>
+#include <vector>
+
+namespace gravo::analysis {
+
+QDateTime AnalysisRange::date1() const { return dayStart(QDate(year, month, firstDay)); }
+QDateTime AnalysisRange::date2() const { return dayEnd(QDate(year, month, lastDay)); }
+
+namespace {
+
+using Days = std::array<QString, 31>;
+
+QString key(const QString& holderNo) { return holderNo.toLower(); }
+
+QString dayColumns() {
+    QStringList cols;
+    for (int d = 1; d <= 31; ++d)
+        cols << QStringLiteral("Day%1").arg(d);
+    return cols.join(QStringLiteral(", "));
+}
+
+ShiftRow shiftFrom(const QSqlQuery& q) {
+    ShiftRow r;
+    r.found = true;
+    r.ShiftNo = q.value(QStringLiteral("ShiftNo")).toString();
+    r.ShiftName = q.value(QStringLiteral("ShiftName")).toString();
+    for (int i = 0; i < 6; ++i) {
+        r.StartTime[size_t(i)] = q.value(QStringLiteral("StartTime%1").arg(i + 1)).toString();
+        r.EndTime[size_t(i)] = q.value(QStringLiteral("EndTime%1").arg(i + 1)).toString();
+        r.StartCheck[size_t(i)] = q.value(QStringLiteral("StartCheck%1").arg(i + 1)).toInt() != 0;
+        r.EndCheck[size_t(i)] = q.value(QStringLiteral("EndCheck%1").arg(i + 1)).toInt() != 0;
+    }
+    return r;
+}
+
+Tolerances tolerancesFrom(const QSqlQuery& q) {
+    Tolerances t;
+    t.EffectiveTime = q.value(QStringLiteral("EffectiveTime")).toInt();
+    t.EarlyTime = q.value(QStringLiteral("EarlyTime")).toInt();
+    t.LaterLate = q.value(QStringLiteral("LaterLate")).toInt();
+    t.LaterAbsent = q.value(QStringLiteral("LaterAbsent")).toInt();
+    t.AdvanceEarly = q.value(QStringLiteral("AdvanceEarly")).toInt();
+    t.AdvanceAbsent = q.value(QStringLiteral("AdvanceAbsent")).toInt();
+    return t;
+}
+
+struct ResultRow {
+    qint64 dataNo = 0;
+    QString holderNo;
+    Days days;
+};
+
+// One run: what it reads once, the evaluator, and the rows it writes at the end.
+class Run {
+public:
+    Run(db::Connection& c, const AnalysisRange& r, Progress& p) : c_(c), r_(r), p_(p) {
+        ev_.setWorkMonth(r.year, r.month);
+    }
+
+    AnalysisCounts execute() {
+        load();
+        p_.setMaximum(int(results_.size()) + countPunches() + int(leaves_.size()));
+        initResults();
+        deleteEvents();
+        punchPass();
+        leavePass();
+        AppendAllAbsent();
+        AppendAbsent();
+        writeResults();
+        return counts_;
+    }
+
+private:
+    QString dept() const { return r_.departmentNo; }
+    bool inScope(const QString& holderNo) const { return holders_.contains(key(holderNo)); }
+    QString deptFilter(const QString& column) const {
+        return dept().isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" = ?");
+    }
+    db::Values withDept(db::Values v) const {
+        if (!dept().isEmpty())
+            v << dept();
+        return v;
+    }
+
+    void load() {
+        const QString y = QString::number(r_.year), m = QString::number(r_.month);
+        {
+            QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData "
+                                                "Where 1 = 1") + deptFilter(QStringLiteral("DepartmentNo")),
+                                 withDept({}));
+            while (q.next())
+                holders_.insert(key(q.value(0).toString()),
+                                {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toInt() != 0, {}});
+        }
+        {
+            QSqlQuery q = db::OpenTable(c_, QStringLiteral("AttendRule"));
+            while (q.next())
+                rules_.insert(key(q.value(QStringLiteral("HolderNo")).toString()), tolerancesFrom(q));
+        }
+        {
+            QSqlQuery q = db::OpenTable(c_, QStringLiteral("ShiftType"));
+            while (q.next()) {
+                const ShiftRow s = shiftFrom(q);
+                if (!shifts_.contains(key(s.ShiftNo)))
+                    shifts_.insert(key(s.ShiftNo), s);
+            }
+        }
+        {
+            QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ") + dayColumns() +
+                                     QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
+                                 {y, m});
+            while (q.next()) {
+                const QString h = key(q.value(0).toString());
+                if (!inScope(h) || roster_.contains(h))
+                    continue;
+                Days days;
+                for (int d = 0; d < 31; ++d)
+                    days[size_t(d)] = q.value(d + 1).toString();
+                roster_.insert(h, days);
+            }
+        }
+        {
+            QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo, ") + dayColumns() +
+                                     QStringLiteral(" From AttendResult Where YearStr = ? And MonthStr = ? "
+                                                    "Order By HolderNo, DataNo"),
+                                 {y, m});
+            while (q.next()) {
+                const QString h = q.value(1).toString();
+                if (!inScope(h))
+                    continue;
+                ResultRow row{q.value(0).toLongLong(), h, {}};
+                for (int d = 0; d < 31; ++d)
+                    row.days[size_t(d)] = q.value(d + 2).toString();
+                if (!resultAt_.contains(key(h)))
+                    resultAt_.insert(key(h), results_.size());
+                results_.push_back(std::move(row));
+            }
+        }
+        {
+            QSqlQuery q = c_.run(
+                QStringLiteral("Select LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, LeaveData.FromTime, "
+                               "LeaveData.ToTime From LeaveData Inner Join HolderData On LeaveData.HolderNo = "
+                               "HolderData.HolderNo Where LeaveData.Confirm = 1 And LeaveData.LeaveDate Between ? And ?") +
+                    deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
+                    QStringLiteral(" Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
+                withDept({r_.date1(), r_.date2()}));
+            while (q.next()) {
+                if (!resultAt_.contains(key(q.value(0).toString())))
+                    continue; // the holder has no result row for the month
+                leaves_.push_back({q.value(0).toString(), civilFromValue(q.value(1)).date(), q.value(2).toString(),
+                                   q.value(3).toString(), q.value(4).toString()});
+            }
+        }
+    }
+
+    int countPunches() {
+        QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From AttendData Where RecDateTime Between ? And ?"),
+                             {r_.date1(), r_.date2()});
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+
+    // Every day of the range becomes "X" when the roster has a shift, "" when not;
+    // a holder without a roster row has no shifts.
+    void initResults() {
+        for (ResultRow& row : results_) {
+            p_.step();
+            const auto it = roster_.constFind(key(row.holderNo));
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
+                const bool shift = it != roster_.constEnd() && !(*it)[size_t(d - 1)].trimmed().isEmpty();
+                row.days[size_t(d - 1)] = shift ? QStringLiteral("X") : QString();
+            }
+        }
+    }
+
+    void deleteEvents() {
+        c_.run(QStringLiteral("Delete From AbsentData Where Confirm = 0 And ScheDateTime Between ? And ?") +
+                   (dept().isEmpty() ? QString()
+                                     : QStringLiteral(" And HolderNo In (Select HolderNo From HolderData Where "
+                                                      "DepartmentNo = ?)")),
+               withDept({r_.date1(), r_.date2()}));
+    }
+
+    void writeCode(const QString& holderNo, int day) {
+        const auto it = resultAt_.constFind(key(holderNo));
+        if (it != resultAt_.constEnd())
+            results_[size_t(*it)].days[size_t(day - 1)] = ev_.result.day;
+    }
+
+    void loadShift(const QString& shiftNo, const QDateTime& when) {
+        ev_.LoadShift(shifts_.value(key(shiftNo)), when);
+        if (!ev_.shiftTimesValid())
+            throw Error(QStringLiteral("Shift %1 has a time that is not a clock time (holder %2, day %3).")
+                            .arg(shiftNo, ev_.holder.HolderNo, when.date().toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+
+    bool loadHolder(const QString& holderNo) {
+        const auto h = holders_.constFind(key(holderNo));
+        const auto rule = rules_.constFind(key(holderNo));
+        if (h == holders_.constEnd() || rule == rules_.constEnd())
+            return false;
+        HolderStruct hs = *h;
+        hs.rule = *rule;
+        ev_.LoadHolder(hs);
+        return true;
+    }
+
+    // One ordered pass over the punches of the range, a group per holder and day.
+    void punchPass() {
+        QSqlQuery q = c_.run(QStringLiteral("Select HolderData.HolderNo, AttendData.RecDateTime From AttendData "
+                                            "Inner Join ControllerData On AttendData.ControllerID = "
+                                            "ControllerData.ControllerID Inner Join HolderData On AttendData.HolderNo "
+                                            "= HolderData.HolderNo Where AttendData.RecDateTime Between ? And ?") +
+                                 deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
+                                 QStringLiteral(" Order By AttendData.HolderNo, AttendData.RecDateTime"),
+                             withDept({r_.date1(), r_.date2()}));
+        bool open = false;
+        QString groupHolder, lastShift;
+        int groupDay = 0;
+        while (q.next()) {
+            const QString holderNo = q.value(0).toString();
+            const auto roster = roster_.constFind(key(holderNo));
+            if (roster == roster_.constEnd() || !rules_.contains(key(holderNo)))
+                continue; // no roster row or no rule: not analysed
+            const QDateTime t = civilFromValue(q.value(1));
+            const int d = t.date().day();
+            const QString shiftNo = (*roster)[size_t(d - 1)].trimmed();
+            if (shiftNo.isEmpty())
+                continue;
+            if (!open) {
+                loadHolder(holderNo);
+                groupHolder = holderNo;
+                groupDay = d;
+                loadShift(shiftNo, t);
+                ev_.ResetResult();
+                lastShift = shiftNo;
+                open = true;
+            } else if (key(holderNo) != key(groupHolder) || d != groupDay) {
+                ev_.DecideResult(true, groupDay);
+                writeCode(groupHolder, groupDay);
+                if (key(holderNo) != key(groupHolder))
+                    loadHolder(holderNo);
+                groupHolder = holderNo;
+                groupDay = d;
+                ev_.ResetResult();
+            }
+            if (shiftNo != lastShift) {
+                loadShift(shiftNo, t);
+                ev_.ResetResult();
+                lastShift = shiftNo;
+            }
+            ev_.AnalyzePunch(t);
+            p_.step();
+        }
+        if (open) {
+            ev_.DecideResult(true, groupDay);
+            writeCode(groupHolder, groupDay);
+        }
+    }
+
+    struct Leave {
+        QString holderNo;
+        QDate day;
+        QString code, from, to;
+    };
+
+    // Days with confirmed leave are evaluated again with the leave slots; the
+    // events this pass would queue are dropped.
+    void leavePass() {
+        const qsizetype queued = ev_.queue.size();
+        db::Prepared punches(c_, QStringLiteral("Select RecDateTime From AttendData Where HolderNo = ? And "
+                                                "RecDateTime Between ? And ? Order By RecDateTime"));
+        ev_.clearLeaves();
+        size_t i = 0;
+        while (i < leaves_.size()) {
+            const Leave& first = leaves_[i];
+            size_t end = i;
+            while (end < leaves_.size() && key(leaves_[end].holderNo) == key(first.holderNo) &&
+                   leaves_[end].day == first.day)
+                ++end;
+            for (size_t k = i; k < end && k < i + 2; ++k)
+                ev_.setLeave(int(k - i), leaves_[k].code, leaves_[k].from, leaves_[k].to);
+            const auto roster = roster_.constFind(key(first.holderNo));
+            if (roster != roster_.constEnd() && loadHolder(first.holderNo)) {
+                const int d = first.day.day();
+                loadShift((*roster)[size_t(d - 1)].trimmed(), dayStart(first.day));
+                ev_.ResetResult();
+                QSqlQuery& q = punches.exec({first.holderNo, dayStart(first.day), dayEnd(first.day)});
+                while (q.next())
+                    ev_.AnalyzePunch(civilFromValue(q.value(0)));
+                ev_.DecideResult(false, d);
+                writeCode(first.holderNo, d);
+            }
+            ev_.clearLeaves();
+            ev_.ResetResult();
+            for (size_t k = i; k < end; ++k)
+                p_.step();
+            i = end;
+        }
+        ev_.queue.resize(queued);
+    }
+
+    void AppendAllAbsent() {
+        for (const ResultRow& row : results_)
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d)
+                if (row.days[size_t(d - 1)] == QLatin1String("X"))
+                    ev_.QueueAbsent(row.holderNo, QStringLiteral("X"), dayStart(QDate(r_.year, r_.month, d)));
+    }
+
+    // Writes the queue. An event is left out when its holder already has an
+    // event of the range with the same scheduled time and the same code.
+    void AppendAbsent() {
+        QSet<QString> existing;
+        const auto eventKey = [](const QString& holder, const QDateTime& sche, const QString& code) {
+            return key(holder.trimmed()) + QLatin1Char('\x1f') + civilText(sche) + QLatin1Char('\x1f') +
+                   code.trimmed().toUpper();
+        };
+        {
+            QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
+                                                "ScheDateTime Between ? And ?"),
+                                 {r_.date1(), r_.date2()});
+            while (q.next())
+                existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)), q.value(2).toString()));
+        }
+        db::Prepared insert(c_, QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
+                                               "DeltaTime) Values (?, ?, ?, ?, ?)"));
+        p_.setMaximum(int(ev_.queue.size()));
+        p_.setValue(0);
+        for (const AbsentEvent& e : ev_.queue) {
+            p_.step();
+            if (!e.scheduled.isValid() || e.HolderNo.trimmed().isEmpty())
+                continue;
+            const QString k = eventKey(e.HolderNo, e.scheduled, e.code);
+            if (existing.contains(k))
+                continue;
+            int delta = 0;
+            const QTime s = e.scheduled.time(), pt = e.punch.time();
+            if (e.code == QLatin1String("LA"))
+                delta = (pt.hour() - s.hour()) * 60 + (pt.minute() - s.minute());
+            else if (e.code == QLatin1String("EA"))
+                delta = (s.hour() - pt.hour()) * 60 + (s.minute() - pt.minute());
+            insert.exec({e.HolderNo, e.scheduled, e.code,
+                         e.punch.isValid() ? QVariant(e.punch) : QVariant(QMetaType::fromType<QDateTime>()), delta});
+            existing.insert(k);
+            counts_.events[e.code] += 1;
+        }
+    }
+
+    void writeResults() {
+        QStringList sets;
+        for (int d = r_.firstDay; d <= r_.lastDay; ++d)
+            sets << QStringLiteral("Day%1 = ?").arg(d);
+        db::Prepared update(c_, QStringLiteral("Update AttendResult Set ") + sets.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" Where DataNo = ?"));
+        for (const ResultRow& row : results_) {
+            db::Values v;
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
+                v << row.days[size_t(d - 1)];
+                counts_.dayCodes[row.days[size_t(d - 1)]] += 1;
+            }
+            v << row.dataNo;
+            update.exec(v);
+        }
+        counts_.holders = int(results_.size());
+    }
+
+    db::Connection& c_;
+    const AnalysisRange& r_;
+    Progress& p_;
+    DayEvaluator ev_;
+    QHash<QString, HolderStruct> holders_;
+    QHash<QString, Tolerances> rules_;
+    QHash<QString, ShiftRow> shifts_;
+    QHash<QString, Days> roster_;
+    std::vector<ResultRow> results_;
+    QHash<QString, size_t> resultAt_;
+    std::vector<Leave> leaves_;
+    AnalysisCounts counts_;
+};
+
+} // namespace
+
+AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress) {
+    if (!QDate(range.year, range.month, range.firstDay).isValid() ||
+        !QDate(range.year, range.month, range.lastDay).isValid() || range.lastDay < range.firstDay)
+        throw Error(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!"));
+    db::Transaction t(c);
+    Run run(c, range, progress);
+    AnalysisCounts counts = run.execute();
+    t.commit();
+    return counts;
+}
+
+ShiftRow readShift(const db::Connection& c, const QString& shiftNo) {
+    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"), shiftNo);
+    return q.next() ? shiftFrom(q) : ShiftRow();
+}
+
+Tolerances readTolerances(const db::Connection& c, const QString& holderNo) {
+    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("AttendRule"), QStringLiteral("HolderNo"), holderNo);
+    return q.next() ? tolerancesFrom(q) : Tolerances();
+}
+
+} // namespace gravo::analysis

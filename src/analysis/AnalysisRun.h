@@ -1,0 +1,39 @@
+#pragma once
+#include "analysis/DayEvaluator.h"
+#include "db/Connection.h"
+#include "syslib/Progress.h"
+
+#include <QMap>
+
+namespace gravo::analysis {
+
+// The days and holders one run analyses: days firstDay..lastDay of a working
+// month, the holders of one department or (empty number) of all.
+struct AnalysisRange {
+    int year = 0, month = 0;
+    int firstDay = 1, lastDay = 1;
+    QString departmentNo;
+    QDateTime date1() const;
+    QDateTime date2() const;
+};
+
+struct AnalysisCounts {
+    int holders = 0;              // result rows re-initialised and written
+    QMap<QString, int> dayCodes;  // holder-days of the range per day code ("" included)
+    QMap<QString, int> events;    // AbsentData rows written per code
+};
+
+// The analysis of a range in one transaction: the range's day codes are reset
+// ("X" with a shift in the roster, "" without), the punches evaluated day by day,
+// days with confirmed leave re-evaluated, absent days queued, and the unconfirmed
+// events of the range rewritten. Cancel (gravo::Cancelled) or any error leaves the
+// database as it was. A shift time that is not a clock time stops the run naming
+// the shift, the holder and the day.
+AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress);
+
+// A ShiftType row read by number (ignoring case); found is false when none.
+ShiftRow readShift(const db::Connection& c, const QString& shiftNo);
+// The tolerances of a rule row of AttendRule (all 0 when the holder has none).
+Tolerances readTolerances(const db::Connection& c, const QString& holderNo);
+
+} // namespace gravo::analysis

@@ -1,0 +1,147 @@
+#include "analysis/AnalysisRun.h"
+#include "inout/InOutImport.h"
+#include "support/Cli.h"
+#include "support/InOutFixture.h"
+#include "support/TestDb.h"
+#include "syslib/CivilTime.h"
+#include "syslib/ProfileFile.h"
+
+using namespace gravo;
+using gravo::test::runCli;
+using gravo::test::scalar;
+
+namespace {
+
+class CancelAfter : public NullProgress {
+public:
+    explicit CancelAfter(int limit) : limit_(limit) {}
+    bool cancelled() const override { return ++seen_ > limit_; }
+
+private:
+    int limit_;
+    mutable int seen_ = 0;
+};
+
+} // namespace
+
+// Two departments, a two-section shift on the weekdays of March 2026, punches
+// read from an In/Out database, confirmed and unconfirmed leave and a confirmed
+// event; the analysis covers Monday 30 and Tuesday 31.
+class AnalysisRun : public gravo::test::SchemaDbTest {
+protected:
+    void SetUp() override {
+        SchemaDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
+              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
+        const QString source = tdb->dir.filePath("inout.db");
+        gravo::test::writeTrevikInOut(source);
+        {
+            db::Connection w;
+            w.open("Provider=SQLite;Data Source=" + source, QString());
+            w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
+                  " (1, 'C001', '2026-03-30', '12:03:00'), (1, 'C001', '2026-03-30', '12:58:00'),"
+                  " (1, 'C001', '2026-03-31', '08:07:00'), (1, 'C001', '2026-03-31', '12:03:00'),"
+                  " (1, 'C001', '2026-03-31', '12:58:00'), (1, 'C001', '2026-03-31', '16:52:00')");
+        }
+        auto src = inout::openInOutSource("Provider=SQLite;Data Source=" + source, QString());
+        inout::InOutMapping m;
+        m.applyPreset(inout::KindTrevik);
+        inout::InOutImport imp(c, *src, m);
+        NullProgress p;
+        const auto none = [](const QString&) {};
+        imp.importDepartments(p, none);
+        imp.importCards(2026, 3, p, none);
+        imp.importPunches({"1", "2"}, QDate(2026, 3, 1), QDate(2026, 3, 31), p, none);
+
+        const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) "
+                              "Values (?, ?, ?, ?, ?, ?)";
+        c.run(leave, {"H002", "SL", civil(2026, 3, 31), "08:00", "17:00", 1});
+        c.run(leave, {"H002", "XL", civil(2026, 3, 30), "08:00", "17:00", 0}); // not confirmed
+        c.run(leave, {"H003", "XL", civil(2026, 3, 30), "08:00", "17:00", 1}); // no punch at all
+        c.run("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, Confirm) Values ('H002', ?, 'X', 1)",
+              {civil(2026, 3, 30)});
+        c.run("Update AttendResult Set Day29 = 'kept', Day30 = 'old', Day31 = 'old'");
+
+        ProfileFile ini(tdb->dir.filePath("GRAVO.ini"));
+        if (isPg())
+            ini.writeString("Database", "DBString", tdb->connString);
+    }
+    gravo::test::CliResult analyze(const QStringList& extra = {}) {
+        return runCli(QStringList{"--dir", tdb->dir.path(), "analyze", "--month", "2026-03", "--from", "30", "--to",
+                                  "31"} + extra);
+    }
+    QString days(const QString& holder) {
+        QSqlQuery q = c.run("Select Day29, Day30, Day31 From AttendResult Where HolderNo = ?", {holder});
+        return q.next() ? q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString() : "none";
+    }
+    QStringList events() {
+        QStringList rows;
+        QSqlQuery q = c.run("Select HolderNo, AttendNo, ScheDateTime, RecDateTime, DeltaTime, Confirm From AbsentData "
+                            "Order By HolderNo, ScheDateTime, AttendNo");
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), civilText(civilFromValue(q.value(2))),
+                                civilText(civilFromValue(q.value(3))), q.value(4).toString(), q.value(5).toString()}
+                        .join(' ');
+        return rows;
+    }
+    QString snapshot() { return days("H001") + days("H002") + days("H003") + events().join(';'); }
+    analysis::AnalysisRange range(const QString& dept = {}) { return {2026, 3, 30, 31, dept}; }
+};
+
+TEST_P(AnalysisRun, WritesDayCodesAndEventsAndTheSameRowsWhenRunAgain) {
+    const auto run = analyze();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Holders 3\nDays BA 1\nDays SL 1\nDays V 1\nDays X 2\nDays XL 1\nEvents BA 1\nEvents LA 1\n"
+                       "Events X 1\n");
+    EXPECT_EQ(days("H001"), "kept|V|BA");
+    EXPECT_EQ(days("H002"), "kept|X|SL");  // the unconfirmed leave counts for nothing
+    EXPECT_EQ(days("H003"), "kept|XL|X");  // a leave day without any punch
+    const QStringList expected{
+        "H001 BA 2026-03-31 08:00:00.000  0 0",
+        "H001 LA 2026-03-31 08:00:00.000 2026-03-31 08:07:00.000 7 0",
+        "H002 X 2026-03-30 00:00:00.000  0 1", // confirmed before: not written twice
+        "H003 X 2026-03-31 00:00:00.000  0 0",
+    };
+    EXPECT_EQ(events(), expected);
+    const auto again = analyze();
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(events(), expected);
+    EXPECT_EQ(days("H001"), "kept|V|BA");
+}
+
+TEST_P(AnalysisRun, DepartmentRunLeavesTheOtherDepartmentUntouched) {
+    ASSERT_EQ(analyze().exitCode, 0);
+    c.run("Delete From AttendData Where HolderNo = 'H001'");
+    c.run("Update AttendResult Set Day30 = 'old' Where HolderNo = 'H001'");
+    c.run("Update LeaveData Set AttendNo = 'BT' Where HolderNo = 'H002' And Confirm = 1");
+    const auto works = analyze({"--department", "Works"});
+    ASSERT_EQ(works.exitCode, 0) << works.err.toStdString();
+    EXPECT_EQ(days("H002"), "kept|X|BT");
+    EXPECT_EQ(days("H001"), "kept|old|BA"); // Sales: as it was
+    EXPECT_EQ(events().filter("H001 LA").size(), 1);
+    EXPECT_EQ(analyze({"--department", "Nowhere"}).exitCode, 1);
+}
+
+TEST_P(AnalysisRun, CancelOrABadShiftTimeChangesNothing) {
+    const QString before = snapshot();
+    for (int limit : {1, 4, 12}) {
+        CancelAfter cancel(limit);
+        EXPECT_THROW(analysis::runAnalysis(c, range(), cancel), Cancelled) << limit;
+        EXPECT_EQ(snapshot(), before) << limit;
+    }
+    c.run("Update ShiftType Set EndTime2 = '17:75'");
+    NullProgress p;
+    try {
+        analysis::runAnalysis(c, range(), p);
+        ADD_FAILURE() << "a shift time that is no clock time must stop the run";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains("Shift A") && e.text().contains("H001") && e.text().contains("2026-03-30"))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AnalysisRun, ::testing::ValuesIn(gravo::test::engines()),
+                         gravo::test::engineName);
