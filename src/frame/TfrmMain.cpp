@@ -270,6 +270,13 @@ void TfrmMain::applyPermissions(const QMap<QString, bool>& enabled) {
 
 void TfrmMain::actRefresh() { applyFilter(frame::GridFilter::None, QString()); }
 
+void TfrmMain::showDepartment(const QString& name) {
+    if (cmbDepartmentName->count() == 0 || name == cmbDepartmentName->itemText(0))
+        actRefresh();
+    else
+        applyFilter(frame::GridFilter::Department, name);
+}
+
 void TfrmMain::applyFilter(frame::GridFilter f, const QString& text) {
     try {
         const auto arrange = frame::gridStatement(frame::GridTable::Arrange, f, s_.sys.YearStr,

@@ -48,6 +48,9 @@ public:
     void actLogoutExecute();
     // The detail window of the selected day.
     void actAnalyzeShow();
+    // Both grids for one department of the department filter (its first entry:
+    // every department).
+    void showDepartment(const QString& name);
 
     QTabWidget* PageControl1;
     QTableView* dgdAttend;

@@ -1,3 +1,5 @@
+#include "analysis/TfrmAnalyze.h"
+#include "analysis/TfrmAnalyzeRange.h"
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
@@ -286,10 +288,12 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmInOutSetup inOutSetup(s);
     TfrmInOutRead inOutRead(main);
     TfrmInOutView inOutView(main);
+    TfrmAnalyzeRange analyzeRange(main);
+    TfrmAnalyze analyze(s, analysis::DayDetail{});
     const QList<QWidget*> windows{&main,       &login,     &about,     &progress,   &lang,      &setup,
                                   &holder,     &occupation, &controller, &groups,   &types,     &rules,
                                   &shifts,     &arrange,   &holiday,   &preview,    &reportList, &inOutSetup,
-                                  &inOutRead,  &inOutView};
+                                  &inOutRead,  &inOutView, &analyzeRange, &analyze};
     QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));

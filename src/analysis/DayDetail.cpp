@@ -1,0 +1,78 @@
+#include "analysis/DayDetail.h"
+
+#include "analysis/AnalysisRun.h"
+#include "syslib/CivilTime.h"
+
+#include <QHash>
+
+namespace gravo::analysis {
+
+namespace {
+
+// The first two confirmed leave or overtime rows of the punch window's days. The
+// rows are dated at midnight, so the window's first day counts from 00:00.
+void loadSlots(const db::Connection& c, const QString& table, const QString& dateColumn, const DayEvaluator& ev,
+               std::array<SlotStruct, 2>& slots) {
+    for (SlotStruct& s : slots)
+        s = SlotStruct();
+    QSqlQuery q = c.run(QStringLiteral("Select AttendNo, FromTime, ToTime From %1 Where HolderNo = ? And Confirm = 1 "
+                                       "And %2 Between ? And ? Order By %2, DataNo")
+                            .arg(table, dateColumn),
+                        {ev.holder.HolderNo, dayStart(ev.shift.windowStart.date()), ev.shift.windowEnd});
+    for (size_t i = 0; i < 2 && q.next(); ++i)
+        slots[i] = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()};
+}
+
+} // namespace
+
+DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QDate& day, const QString& shiftNo) {
+    DayDetail d;
+    DayEvaluator& ev = d.ev;
+    ev.setWorkMonth(day.year(), day.month());
+    HolderStruct h;
+    QSqlQuery hq = c.run(QStringLiteral("Select HolderData.HolderNo, HolderData.HolderName, HolderData.DepartmentNo, "
+                                        "HolderData.PunchCard From HolderData Inner Join AttendRule On "
+                                        "HolderData.HolderNo = AttendRule.HolderNo Where AttendRule.HolderNo = ?"),
+                         {holderNo});
+    if (hq.next()) {
+        h = {hq.value(0).toString(), hq.value(1).toString(), hq.value(2).toString(), hq.value(3).toInt() != 0,
+             readTolerances(c, holderNo)};
+    } else {
+        h.HolderNo = holderNo; // no rule row: no name, every tolerance 0
+    }
+    ev.LoadHolder(h);
+    ev.LoadShift(readShift(c, shiftNo), dayStart(day));
+    ev.ResetResult();
+    loadSlots(c, QStringLiteral("LeaveData"), QStringLiteral("LeaveDate"), ev, ev.result.leave);
+    loadSlots(c, QStringLiteral("OverTimeData"), QStringLiteral("OverTimeDate"), ev, ev.result.overtime);
+
+    QSqlQuery pq = c.run(QStringLiteral("Select ControllerData.StationName, AttendData.RecDateTime From ControllerData "
+                                        "Inner Join AttendData On ControllerData.ControllerID = AttendData.ControllerID "
+                                        "Where AttendData.HolderNo = ? And AttendData.RecDateTime Between ? And ? "
+                                        "Order By AttendData.RecDateTime"),
+                         {holderNo, ev.shift.windowStart, ev.shift.windowEnd});
+    while (pq.next()) {
+        const QDateTime t = civilFromValue(pq.value(1));
+        d.punches.push_back({t, pq.value(0).toString()});
+        ev.AnalyzePunch(t);
+    }
+    ev.DecideResult(false, day.day());
+
+    QHash<QString, QString> names;
+    QSqlQuery tq = c.run(QStringLiteral("Select AttendNo, AttendName From AttendType"));
+    while (tq.next())
+        names.insert(tq.value(0).toString().toLower(), tq.value(1).toString());
+    const auto name = [&](const QString& code) { return code.isEmpty() ? QString() : names.value(code.toLower()); };
+    ResultStruct& r = ev.result;
+    for (size_t i = 0; i < 6; ++i) {
+        r.startName[i] = name(r.start[i]);
+        r.endName[i] = name(r.end[i]);
+    }
+    for (auto* slots : {&r.leave, &r.overtime})
+        for (SlotStruct& s : *slots)
+            s.name = name(s.code);
+    r.dayName = name(r.day);
+    return d;
+}
+
+} // namespace gravo::analysis

@@ -1,0 +1,108 @@
+#include "analysis/TfrmAnalyzeRange.h"
+
+#include "db/Statements.h"
+#include "frame/TfrmMain.h"
+#include "frame/TfrmProgress.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace gravo {
+
+using ui::tagged;
+
+TfrmAnalyzeRange::TfrmAnalyzeRange(TfrmMain& main, QWidget* parent)
+    : GravoDialog(main.session(), "frmAnalyzeRange", QStringLiteral("Analyze Range Select"), parent), main_(main) {
+    auto* g = new QGridLayout(this);
+    g->addWidget(tagged(new QLabel(QStringLiteral("Department"), this), "labDepartment"), 0, 0);
+    cmbDepartmentName = new QComboBox(this);
+    cmbDepartmentName->setObjectName(QStringLiteral("cmbDepartmentName"));
+    for (int i = 0; i < main.cmbDepartmentName->count(); ++i)
+        cmbDepartmentName->addItem(main.cmbDepartmentName->itemText(i));
+    g->addWidget(cmbDepartmentName, 0, 1, 1, 3);
+    g->addWidget(tagged(new QLabel(QStringLiteral("Month"), this), "labMonthTitle"), 1, 0);
+    labMonth = new QLabel(QString::number(s_.sys.WorkMonth), this);
+    labMonth->setObjectName(QStringLiteral("labMonth"));
+    g->addWidget(labMonth, 1, 1);
+    cmbFrom = new QComboBox(this);
+    cmbTo = new QComboBox(this);
+    cmbFrom->setObjectName(QStringLiteral("cmbFrom"));
+    cmbTo->setObjectName(QStringLiteral("cmbTo"));
+    const int days = QDate(s_.sys.WorkYear, s_.sys.WorkMonth, 1).daysInMonth();
+    for (int d = 1; d <= days; ++d) {
+        cmbFrom->addItem(QString::number(d));
+        cmbTo->addItem(QString::number(d));
+    }
+    cmbFrom->setCurrentIndex(std::clamp(int(s_.sys.WorkDay) - 1, 0, days - 1));
+    cmbTo->setCurrentIndex(cmbFrom->currentIndex());
+    g->addWidget(tagged(new QLabel(QStringLiteral("Day"), this), "labDay"), 2, 0);
+    g->addWidget(cmbFrom, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("~"), this), 2, 2);
+    g->addWidget(cmbTo, 2, 3);
+    chkAllMonth = tagged(new QCheckBox(QStringLiteral("All Month"), this), "chkAllMonth");
+    g->addWidget(chkAllMonth, 3, 1, 1, 3);
+    btnOk = button("btnOk", QStringLiteral("OK"));
+    btnCancel = button("btnCancel", QStringLiteral("Cancel"));
+    btnCancel->setDefault(true); // Enter cancels
+    g->addLayout(buttonRow({btnOk, btnCancel}), 4, 0, 1, 4);
+
+    connect(chkAllMonth, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            return;
+        cmbFrom->setCurrentIndex(0);
+        cmbTo->setCurrentIndex(cmbTo->count() - 1);
+        chkAllMonth->setChecked(true); // setting cmbFrom unchecked it
+    });
+    connect(cmbFrom, &QComboBox::currentIndexChanged, this, [this] { chkAllMonth->setChecked(false); });
+    connect(btnOk, &QPushButton::clicked, this, &TfrmAnalyzeRange::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TfrmAnalyzeRange::departmentName() const { return cmbDepartmentName->currentText(); }
+
+void TfrmAnalyzeRange::btnOkClick() {
+    confirmed_ = false;
+    const int first = cmbFrom->currentText().toInt(), last = cmbTo->currentText().toInt();
+    if (last < first) {
+        ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!")), this);
+        reject();
+        return;
+    }
+    range_ = {s_.sys.WorkYear, s_.sys.WorkMonth, first, last, QString()};
+    if (cmbDepartmentName->currentIndex() > 0) {
+        QSqlQuery q = db::OpenWhereText(main_.connection(), QStringLiteral("DepartmentData"),
+                                        QStringLiteral("DepartmentName"), departmentName());
+        if (q.next())
+            range_.departmentNo = q.value(QStringLiteral("DepartmentNo")).toString();
+    }
+    main_.showDepartment(departmentName()); // also sets CurHolderNo to the first row
+    confirmed_ = true;
+    accept();
+}
+
+void TfrmAnalyzeRange::analyze(TfrmMain& main) {
+    QString department;
+    analysis::AnalysisRange range;
+    {
+        TfrmAnalyzeRange w(main, &main);
+        w.exec();
+        if (!w.confirmed())
+            return;
+        department = w.departmentName();
+        range = w.range();
+    }
+    Session& s = main.session();
+    TfrmProgress progress(s, ui::messageText(QStringLiteral("actAnaylze"),
+                                             QStringLiteral("System Operational Anaylzing.Please Wait...")),
+                          [&](Progress& p) { analysis::runAnalysis(main.connection(), range, p); }, &main);
+    if (!progress.run() && !progress.wasCancelled())
+        ui::showError(progress.error(), &main);
+    main.showDepartment(department);
+}
+
+} // namespace gravo

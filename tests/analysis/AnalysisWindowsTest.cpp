@@ -1,0 +1,143 @@
+#include "analysis/DayDetail.h"
+#include "analysis/Provisioning.h"
+#include "analysis/TfrmAnalyze.h"
+#include "analysis/TfrmAnalyzeRange.h"
+#include "frame/StartUp.h"
+#include "frame/TfrmMain.h"
+#include "schema/InitialData.h"
+#include "schema/SchemaCheck.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "syslib/CivilTime.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+#include "ui/MonthGridUi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gravo;
+using gravo::test::scalar;
+
+namespace {
+
+// Holder H1 of Sales on shift A (08:00-12:00, 13:00-17:00) on the weekdays of
+// March 2026; late and early on Monday 30, a confirmed sick leave on Tuesday 31.
+class AnalysisWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gravo::test::copyResources(dir.path());
+        s = std::make_unique<Session>(dir.path());
+        s->sys.setWorkDate(QDate(2026, 3, 30));
+        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
+        schema::SchemaCheck check(c);
+        schema::addInitialData(check, *s);
+        check.run();
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
+              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
+        c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) Values "
+              "('H1', 'Ann', 'D1', 'C1', 1)");
+        c.run("Insert Into ControllerData (ControllerID, StationName) Values ('1', 'Front')");
+        NullProgress p;
+        analysis::provisionCardHolders(c, 2026, 3, p);
+        for (const char* t : {"07:20", "08:07", "12:03", "12:58", "16:52"})
+            c.run("Insert Into AttendData (ControllerID, CardNo, HolderNo, RecDateTime) Values ('1', 'C1', 'H1', ?)",
+                  {civil(QDate(2026, 3, 30), QTime::fromString(t, "HH:mm"))});
+        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) Values "
+              "('H1', 'SL', ?, '08:00', '17:00', 1)",
+              {civil(2026, 3, 31)});
+        main = std::make_unique<TfrmMain>(*s, c);
+        registerWindows(*main);
+        main->fillFilters();
+        main->actRefresh();
+        ui::setMessageSession(s.get());
+        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& text) {
+            boxes << text;
+            return 1;
+        });
+    }
+    void TearDown() override { ui::setBoxHandler({}); }
+    QString stored(int day) {
+        return scalar(c, QString("Select Day%1 From AttendResult Where HolderNo = 'H1'").arg(day)).toString();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Session> s;
+    db::Connection c;
+    std::unique_ptr<TfrmMain> main;
+    QStringList boxes;
+};
+
+TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
+    TfrmAnalyzeRange w(*main);
+    EXPECT_EQ(w.cmbFrom->currentText(), "30");
+    EXPECT_EQ(w.cmbTo->currentText(), "30");
+    EXPECT_EQ(w.labMonth->text(), "3");
+    EXPECT_TRUE(w.btnCancel->isDefault());
+    w.chkAllMonth->setChecked(true);
+    EXPECT_EQ(w.cmbFrom->currentText() + "-" + w.cmbTo->currentText(), "1-31");
+    EXPECT_TRUE(w.chkAllMonth->isChecked());
+    w.cmbFrom->setCurrentText("6");
+    EXPECT_FALSE(w.chkAllMonth->isChecked());
+    w.cmbTo->setCurrentText("5");
+    w.btnOkClick();
+    EXPECT_FALSE(w.confirmed());
+    EXPECT_EQ(boxes, QStringList{"Invalid Date"}); // the shipped text of the key
+}
+
+TEST_F(AnalysisWindows, AnalyzeItemRunsTheRangeAndTheGridsShowTheNewCodes) {
+    c.run("Update AttendResult Set Day1 = 'kept'");
+    gravo::test::onModal<TfrmAnalyzeRange>([](TfrmAnalyzeRange* w) {
+        w->cmbDepartmentName->setCurrentIndex(1); // Sales
+        w->cmbFrom->setCurrentText("30");
+        w->cmbTo->setCurrentText("31");
+        w->btnOk->click();
+    });
+    main->item("mnuAttendAnalyze")->trigger();
+    EXPECT_EQ(stored(30), "BA");
+    EXPECT_EQ(stored(31), "SL");
+    EXPECT_EQ(stored(1), "kept");
+    EXPECT_EQ(main->attendModel->text(0, 31), "BA");
+    EXPECT_EQ(s->sys.CurHolderNo, "H1");
+    EXPECT_EQ(scalar(c, "Select Count(*) From AbsentData Where AttendNo In ('LA', 'BA')").toInt(), 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
+TEST_F(AnalysisWindows, DetailWindowJudgesTheDayFromItsPunchWindowAndWritesNothing) {
+    const analysis::DayDetail monday = analysis::evaluateDay(c, "H1", QDate(2026, 3, 30), "A");
+    EXPECT_EQ(monday.punches.size(), 4); // 07:20 lies before 07:30
+    EXPECT_EQ(monday.ev.result.day, "BA");
+    EXPECT_EQ(monday.ev.result.startName[0], "Late");
+    EXPECT_EQ(monday.ev.result.dayName, "Late and Early");
+    const analysis::DayDetail tuesday = analysis::evaluateDay(c, "H1", QDate(2026, 3, 31), "A");
+    EXPECT_EQ(tuesday.ev.result.leave[0].code, "SL");
+    EXPECT_EQ(tuesday.ev.result.day, "SL");
+    EXPECT_EQ(tuesday.ev.result.dayName, "Sick Leave");
+
+    // A double click on Monday's cell of the roster grid opens it.
+    QString shown;
+    gravo::test::onModal<TfrmAnalyze>([&](TfrmAnalyze* w) {
+        shown = w->labResultCode->text() + " " + w->labHolderName->text() + " " +
+                QString::number(w->dgdRecord->rowCount()) + " " + w->pnlEndResult[1]->text();
+        w->btnClose->click();
+    });
+    main->dgdArrange->setCurrentIndex(main->arrangeModel->index(0, 31));
+    main->actAnalyzeShow();
+    EXPECT_EQ(shown, "BA Ann 4 Leave Early");
+    // The name column and a day without shift open nothing.
+    main->dgdArrange->setCurrentIndex(main->arrangeModel->index(0, 1));
+    main->actAnalyzeShow();
+    main->dgdArrange->setCurrentIndex(main->arrangeModel->index(0, 30)); // Sunday 29
+    main->actAnalyzeShow();
+    EXPECT_EQ(stored(30), "");
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+} // namespace
