@@ -1,7 +1,9 @@
 // Writes an In/Out database (kind TREVIK, SQLite) of a generated company: N
-// holders in departments of 50, four gates, and a month of punches: on working
-// days an arrival and a departure around 08:00 and 17:00 (some late, some early,
-// some missing), a lunch pair for every fifth holder, a few punches read twice.
+// holders in departments of 50, four gates, and a month of punches on working
+// days fitting three shift patterns by holder number (n % 3 == 0: 08:00-12:00 and
+// 13:00-17:00 with a lunch pair; 1: 08:00-17:00; 2: 09:00-18:00): an arrival and
+// a departure around the shift's start and end, some late, some early, some
+// missing, a few read twice.
 //
 //   gravo-bench-inout --holders N --month YYYY-MM --out FILE
 #include <CLI/CLI.hpp>
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
         q.exec();
     }
     std::mt19937 rng(42);
-    std::uniform_int_distribution<int> pct(0, 99), jitter(-9, 9);
+    std::uniform_int_distribution<int> pct(0, 99), jitter(-4, 4);
     QSqlQuery ins(db);
     ins.prepare("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values (?, ?, ?, ?)");
     long punches = 0;
@@ -87,18 +89,19 @@ int main(int argc, char** argv) {
             if (r < 2)
                 continue; // absent
             const int gate = 1 + (h % 2);
-            int in = 8 * 60 - 5 + jitter(rng);
+            const int shift = h % 3 == 2 ? 60 : 0; // the late-day pattern starts an hour later
+            int in = 8 * 60 + shift - 5 + jitter(rng);
             if (r < 8)
-                in += 12; // late
-            if (r >= 10 || r < 2)
+                in += 13; // late
+            if (r < 8 || r >= 10) // 8 and 9: the arrival is missing
                 punch(gate, card, day, in);
-            if (h % 5 == 0) {
+            if (h % 3 == 0) {
                 punch(3, card, day, 12 * 60 + jitter(rng) + 9);
                 punch(3, card, day, 12 * 60 + 45 + jitter(rng));
             }
-            int outTime = 17 * 60 + 5 + jitter(rng);
+            int outTime = 17 * 60 + shift + 5 + jitter(rng);
             if (r >= 90)
-                outTime -= 25; // early
+                outTime -= 13; // early
             if (r % 17 != 3)
                 punch(gate, card, day, outTime);
             if (r == 50)

@@ -42,15 +42,12 @@ ShiftRow shiftFrom(const QSqlQuery& q) {
     return r;
 }
 
+// The rule columns, selected in this order after HolderNo.
+const char* const RuleColumns = "HolderNo, EffectiveTime, EarlyTime, LaterLate, LaterAbsent, AdvanceEarly, AdvanceAbsent";
+
 Tolerances tolerancesFrom(const QSqlQuery& q) {
-    Tolerances t;
-    t.EffectiveTime = q.value(QStringLiteral("EffectiveTime")).toInt();
-    t.EarlyTime = q.value(QStringLiteral("EarlyTime")).toInt();
-    t.LaterLate = q.value(QStringLiteral("LaterLate")).toInt();
-    t.LaterAbsent = q.value(QStringLiteral("LaterAbsent")).toInt();
-    t.AdvanceEarly = q.value(QStringLiteral("AdvanceEarly")).toInt();
-    t.AdvanceAbsent = q.value(QStringLiteral("AdvanceAbsent")).toInt();
-    return t;
+    return {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+            q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()};
 }
 
 struct ResultRow {
@@ -103,9 +100,9 @@ private:
                                  q.value(3).toInt() != 0, {}});
         }
         {
-            QSqlQuery q = db::OpenTable(c_, QStringLiteral("AttendRule"));
+            QSqlQuery q = c_.run(QStringLiteral("Select %1 From AttendRule").arg(QLatin1String(RuleColumns)));
             while (q.next())
-                rules_.insert(key(q.value(QStringLiteral("HolderNo")).toString()), tolerancesFrom(q));
+                rules_.insert(key(q.value(0).toString()), tolerancesFrom(q));
         }
         {
             QSqlQuery q = db::OpenTable(c_, QStringLiteral("ShiftType"));
@@ -226,10 +223,17 @@ private:
         bool open = false;
         QString groupHolder, lastShift;
         int groupDay = 0;
+        // The rows come by holder: his roster row is looked up once per holder.
+        QString rowHolder;
+        const Days* roster = nullptr;
         while (q.next()) {
             const QString holderNo = q.value(0).toString();
-            const auto roster = roster_.constFind(key(holderNo));
-            if (roster == roster_.constEnd() || !rules_.contains(key(holderNo)))
+            if (holderNo != rowHolder) {
+                rowHolder = holderNo;
+                const auto it = roster_.constFind(key(holderNo));
+                roster = it != roster_.constEnd() && rules_.contains(key(holderNo)) ? &*it : nullptr;
+            }
+            if (!roster)
                 continue; // no roster row or no rule: not analysed
             const QDateTime t = civilFromValue(q.value(1));
             const int d = t.date().day();
@@ -321,8 +325,8 @@ private:
     void AppendAbsent() {
         QSet<QString> existing;
         const auto eventKey = [](const QString& holder, const QDateTime& sche, const QString& code) {
-            return key(holder.trimmed()) + QLatin1Char('\x1f') + civilText(sche) + QLatin1Char('\x1f') +
-                   code.trimmed().toUpper();
+            return key(holder.trimmed()) + QLatin1Char('\x1f') + QString::number(sche.toMSecsSinceEpoch()) +
+                   QLatin1Char('\x1f') + code.trimmed().toUpper();
         };
         {
             QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
@@ -406,7 +410,8 @@ ShiftRow readShift(const db::Connection& c, const QString& shiftNo) {
 }
 
 Tolerances readTolerances(const db::Connection& c, const QString& holderNo) {
-    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("AttendRule"), QStringLiteral("HolderNo"), holderNo);
+    QSqlQuery q = c.run(QStringLiteral("Select %1 From AttendRule Where HolderNo = ?").arg(QLatin1String(RuleColumns)),
+                        {holderNo});
     return q.next() ? tolerancesFrom(q) : Tolerances();
 }
 

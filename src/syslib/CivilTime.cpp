@@ -17,7 +17,58 @@ QString civilText(const QDateTime& dt) {
            dt.time().toString(QStringLiteral("HH:mm:ss.zzz"));
 }
 
+// The stored form "YYYY-MM-DD[ HH:MM[:SS[.f…]]]" read without the general parser,
+// which costs more than the rest of an analysis run. Invalid when the text has
+// another shape (the general parser then has its turn).
+static QDateTime fromStoredText(QStringView s) {
+    const auto digits = [&](qsizetype at, qsizetype n, int& out) {
+        if (at + n > s.size())
+            return false;
+        int v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        out = v;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (s.size() < 10 || !digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' || !digits(8, 2, d))
+        return QDateTime();
+    qsizetype at = 10;
+    if (s.size() > at) {
+        if ((s[at] != u' ' && s[at] != u'T') || !digits(at + 1, 2, h) || s.size() < at + 6 || s[at + 3] != u':' ||
+            !digits(at + 4, 2, mi))
+            return QDateTime();
+        at += 6;
+        if (s.size() > at) {
+            if (s[at] != u':' || !digits(at + 1, 2, sec))
+                return QDateTime();
+            at += 3;
+            if (s.size() > at) {
+                if (s[at] != u'.')
+                    return QDateTime();
+                int scale = 100;
+                qsizetype i = at + 1;
+                for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i, scale /= 10)
+                    ms += scale * (s[i].unicode() - u'0');
+                if (i != s.size() || i == at + 1)
+                    return QDateTime();
+            }
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return civil(date, time);
+}
+
 static QDateTime fromText(QString s) {
+    if (const QDateTime fast = fromStoredText(s); fast.isValid())
+        return fast;
     s = s.trimmed();
     if (s.isEmpty())
         return QDateTime();
