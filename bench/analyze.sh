@@ -8,32 +8,11 @@
 # the run's punch rows in order and write the same AttendResult rows in one
 # transaction. Builds first; works in a temporary directory on SQLite.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --build "$root/build" --target gravo-cli gravo-bench-inout >/dev/null
-cli="$root/build/src/gravo-cli"
-gen="$root/build/bench/gravo-bench-inout"
+source "$(dirname "$0")/common.sh"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(2000 10000)
 for holders in "${sizes[@]}"; do
-  work=$(mktemp -d)
-  "$gen" --holders "$holders" --month 2026-03 --out "$work/inout.db" >/dev/null
-  cat >"$work/GRAVO.ini" <<INI
-[InOutData]
-DBString=Provider=SQLite;Data Source=inout.db
-TableName=InOut
-ControllerID=ControllerID
-ControllerName=ControllerName
-[CardData]
-TableName=Card
-CardNo=CardNo
-Holder=Holder
-HolderNo=Staff
-[DepartmentData]
-TableName=Department
-[System]
-RemoteDatabase=TREVIK
-INI
-  "$cli" --dir "$work" init >/dev/null
+  work=$(new_company "$holders")
   sqlite3 "$work/GRAVO.db" <<SQL
 INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, EndCheck1, StartCheck2, EndCheck2)
   VALUES ('A', 'Two sections', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1);

@@ -3,31 +3,10 @@
 #   bench/import.sh [HOLDERS...]      default: 2000 10000
 # Builds first; works in a temporary directory on the embedded SQLite database.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --build "$root/build" --target gravo-cli gravo-bench-inout >/dev/null
-cli="$root/build/src/gravo-cli"
-gen="$root/build/bench/gravo-bench-inout"
+source "$(dirname "$0")/common.sh"
 for n in "${@:-2000 10000}"; do
   for holders in $n; do
-    work=$(mktemp -d)
-    "$gen" --holders "$holders" --month 2026-03 --out "$work/inout.db"
-    cat >"$work/GRAVO.ini" <<INI
-[InOutData]
-DBString=Provider=SQLite;Data Source=inout.db
-TableName=InOut
-ControllerID=ControllerID
-ControllerName=ControllerName
-[CardData]
-TableName=Card
-CardNo=CardNo
-Holder=Holder
-HolderNo=Staff
-[DepartmentData]
-TableName=Department
-[System]
-RemoteDatabase=TREVIK
-INI
-    "$cli" --dir "$work" init >/dev/null
+    work=$(new_company "$holders")
     "$cli" --dir "$work" import departments >/dev/null 2>&1
     /usr/bin/time -f "cards: %e s, %M KB" "$cli" --dir "$work" import cards --month 2026-03 >/dev/null 2>"$work/cards.err" || true
     tail -n 1 "$work/cards.err"

@@ -8,11 +8,7 @@
 namespace gravo::cli {
 
 int runAnalyze(const AnalyzeOptions& o) {
-    QTextStream out(stdout), err(stderr);
-    try {
-        Session session;
-        db::Connection c;
-        openChecked(session, c);
+    return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
         analysis::AnalysisRange r;
         r.year = o.month.year();
         r.month = o.month.month();
@@ -35,11 +31,7 @@ int runAnalyze(const AnalyzeOptions& o) {
             out << "Days " << (it.key().isEmpty() ? QStringLiteral("-") : it.key()) << ' ' << it.value() << '\n';
         for (auto it = n.events.cbegin(); it != n.events.cend(); ++it)
             out << "Events " << it.key() << ' ' << it.value() << '\n';
-        return 0;
-    } catch (const Error& e) {
-        err << e.text() << '\n';
-        return 1;
-    }
+    });
 }
 
 } // namespace gravo::cli

@@ -4,6 +4,8 @@
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 
+#include "syslib/Error.h"
+
 #include <cstdio>
 
 namespace gravo::cli {
@@ -13,6 +15,21 @@ void openChecked(Session& s, db::Connection& c) {
     schema::SchemaCheck check(c);
     schema::addInitialData(check, s);
     check.run();
+}
+
+int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn) {
+    QTextStream out(stdout), err(stderr);
+    try {
+        Session session;
+        db::Connection c;
+        openChecked(session, c);
+        fn(session, c, out);
+        return 0;
+    } catch (const Error& e) {
+        out.flush();
+        err << e.text() << '\n';
+        return 1;
+    }
 }
 
 void StderrProgress::setValue(int v) {

@@ -3,11 +3,18 @@
 #include "syslib/Progress.h"
 #include "syslib/Session.h"
 
+#include <QTextStream>
+#include <functional>
+
 namespace gravo::cli {
 
 // Opens the attendance database named by GRAVO.ini in the working directory and
 // runs the start-up check, as the desktop program does before its login.
 void openChecked(Session& s, db::Connection& c);
+
+// Runs a command on the checked attendance database: fn prints to out; an error
+// ends it with its text on stderr. Returns the exit code (0 or 1).
+int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn);
 
 // A progress line on stderr, rewritten in place.
 class StderrProgress : public Progress {

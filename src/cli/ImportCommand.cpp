@@ -8,11 +8,7 @@
 namespace gravo::cli {
 
 int runImport(const ImportOptions& o) {
-    QTextStream out(stdout), err(stderr);
-    try {
-        Session session;
-        db::Connection c;
-        openChecked(session, c);
+    return withDatabase([&](Session& session, db::Connection& c, QTextStream& out) {
         session.sys.setWorkDate(o.month);
         const inout::InOutMapping m = inout::configuredMapping(session);
         auto source = inout::openConfiguredSource(session, m);
@@ -33,12 +29,7 @@ int runImport(const ImportOptions& o) {
             StderrProgress progress(QStringLiteral("Punches"));
             imp.importPunches(gates, o.from, o.to, progress, log);
         }
-        return 0;
-    } catch (const Error& e) {
-        out.flush();
-        err << e.text() << '\n';
-        return 1;
-    }
+    });
 }
 
 } // namespace gravo::cli

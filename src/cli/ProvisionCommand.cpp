@@ -7,11 +7,7 @@
 namespace gravo::cli {
 
 int runProvision(const QDate& month) {
-    QTextStream out(stdout), err(stderr);
-    try {
-        Session session;
-        db::Connection c;
-        openChecked(session, c);
+    return withDatabase([&](Session& session, db::Connection& c, QTextStream& out) {
         session.sys.setWorkDate(month);
         analysis::ProvisionCounts n;
         {
@@ -24,11 +20,7 @@ int runProvision(const QDate& month) {
             << "ArrangeData " << n.ArrangeData << '\n'
             << "AttendResult " << n.AttendResult << '\n'
             << "WorkTimeData " << n.WorkTimeData << '\n';
-        return 0;
-    } catch (const Error& e) {
-        err << e.text() << '\n';
-        return 1;
-    }
+    });
 }
 
 } // namespace gravo::cli

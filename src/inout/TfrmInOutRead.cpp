@@ -4,6 +4,7 @@
 #include "frame/TfrmProgress.h"
 #include "inout/InOutRun.h"
 #include "syslib/Session.h"
+#include "ui/DateRangeUi.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -33,19 +34,7 @@ TfrmInOutRead::TfrmInOutRead(TfrmMain& main, QWidget* parent)
     sgdGateSelect->setItemDelegate(new ui::CheckColumnsDelegate({2}, sgdGateSelect));
     lay->addWidget(sgdGateSelect, 1, 0, 3, 1);
 
-    auto* range = new QHBoxLayout;
-    picFrom = new QDateEdit(main.session().sys.MonthFirst.date(), this);
-    picTo = new QDateEdit(main.session().sys.MonthLast.date(), this);
-    picFrom->setObjectName(QStringLiteral("picFrom"));
-    picTo->setObjectName(QStringLiteral("picTo"));
-    for (auto* p : {picFrom, picTo}) {
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    range->addWidget(picFrom);
-    range->addWidget(new QLabel(QStringLiteral("~"), this));
-    range->addWidget(picTo);
-    lay->addLayout(range, 0, 1);
+    lay->addLayout(ui::dateRange(this, picFrom, picTo, s_.sys.MonthFirst.date(), s_.sys.MonthLast.date()), 0, 1);
     rdtRead = new QTextEdit(this);
     rdtRead->setObjectName(QStringLiteral("rdtRead"));
     rdtRead->setReadOnly(true);
@@ -86,15 +75,20 @@ void TfrmInOutRead::showEvent(QShowEvent* e) {
     });
 }
 
-bool TfrmInOutRead::activate() {
-    const inout::InOutMapping m = inout::configuredMapping(s_);
-    std::unique_ptr<inout::InOutSource> source;
+std::unique_ptr<inout::InOutSource> TfrmInOutRead::CheckOpen(const inout::InOutMapping& m) {
     try {
-        source = inout::openConfiguredSource(s_, m);
+        return inout::openConfiguredSource(s_, m);
     } catch (const Error& e) {
         ui::ShowInfo(ui::messageText(e.key(), e.text()), this);
-        return false;
+        return nullptr;
     }
+}
+
+bool TfrmInOutRead::activate() {
+    const inout::InOutMapping m = inout::configuredMapping(s_);
+    std::unique_ptr<inout::InOutSource> source = CheckOpen(m);
+    if (!source)
+        return false;
     try {
         inout::InOutImport imp(main_.connection(), *source, m);
         const QList<inout::Gate> gates = imp.gates(inout::readGateSelection(s_.SysIni));
@@ -124,13 +118,9 @@ QList<inout::Gate> TfrmInOutRead::gateRows() const {
 bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText,
                               const std::function<void(inout::InOutImport&, Progress&, const inout::LogFn&)>& fn) {
     const inout::InOutMapping m = inout::configuredMapping(s_);
-    std::unique_ptr<inout::InOutSource> source;
-    try {
-        source = inout::openConfiguredSource(s_, m);
-    } catch (const Error& e) {
-        ui::ShowInfo(ui::messageText(e.key(), e.text()), this);
+    std::unique_ptr<inout::InOutSource> source = CheckOpen(m);
+    if (!source)
         return false;
-    }
     rdtRead->clear();
     inout::InOutImport imp(main_.connection(), *source, m);
     std::optional<Error> failure;

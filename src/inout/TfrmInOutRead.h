@@ -37,6 +37,8 @@ protected:
 
 private:
     bool activate();
+    // Opens the In/Out database of the settings; shows DisConnect and gives null when it cannot.
+    std::unique_ptr<inout::InOutSource> CheckOpen(const inout::InOutMapping& m);
     bool runImport(const char* textKey, const QString& defaultText,
                    const std::function<void(inout::InOutImport&, Progress&, const inout::LogFn&)>& fn);
     void later(const std::function<void()>& fn);

@@ -5,6 +5,7 @@
 #include "reports/PrintUi.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
+#include "ui/DateRangeUi.h"
 #include "ui/Messages.h"
 
 #include <QDateEdit>
@@ -34,17 +35,7 @@ TfrmInOutView::TfrmInOutView(TfrmMain& main, QWidget* parent)
     auto* range = new QHBoxLayout;
     range->addWidget(tagged(new QLabel(QStringLiteral("Date:"), this), "labDate"));
     const QDate work = s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate();
-    picFrom = new QDateEdit(work, this);
-    picTo = new QDateEdit(work, this);
-    picFrom->setObjectName(QStringLiteral("picFrom"));
-    picTo->setObjectName(QStringLiteral("picTo"));
-    for (auto* p : {picFrom, picTo}) {
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    range->addWidget(picFrom);
-    range->addWidget(new QLabel(QStringLiteral("~"), this));
-    range->addWidget(picTo);
+    range->addLayout(ui::dateRange(this, picFrom, picTo, work, work));
     range->addStretch();
     lay->addLayout(range, 0, 1);
 

@@ -3,26 +3,13 @@
 #include "support/Cli.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
+#include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "syslib/ProfileFile.h"
 
 using namespace gravo;
 using gravo::test::runCli;
 using gravo::test::scalar;
-
-namespace {
-
-class CancelAfter : public NullProgress {
-public:
-    explicit CancelAfter(int limit) : limit_(limit) {}
-    bool cancelled() const override { return ++seen_ > limit_; }
-
-private:
-    int limit_;
-    mutable int seen_ = 0;
-};
-
-} // namespace
 
 // Two departments, a two-section shift on the weekdays of March 2026, punches
 // read from an In/Out database, confirmed and unconfirmed leave and a confirmed
@@ -127,7 +114,7 @@ TEST_P(AnalysisRun, DepartmentRunLeavesTheOtherDepartmentUntouched) {
 TEST_P(AnalysisRun, CancelOrABadShiftTimeChangesNothing) {
     const QString before = snapshot();
     for (int limit : {1, 4, 12}) {
-        CancelAfter cancel(limit);
+        gravo::test::CancelAfter cancel(limit);
         EXPECT_THROW(analysis::runAnalysis(c, range(), cancel), Cancelled) << limit;
         EXPECT_EQ(snapshot(), before) << limit;
     }

@@ -8,6 +8,7 @@
 #include "schema/SchemaCheck.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
+#include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -30,16 +31,11 @@ namespace {
 
 // Holder H1 of Sales on shift A (08:00-12:00, 13:00-17:00) on the weekdays of
 // March 2026; late and early on Monday 30, a confirmed sick leave on Tuesday 31.
-class AnalysisWindows : public ::testing::Test {
+class AnalysisWindows : public gravo::test::WindowFixture {
 protected:
+    AnalysisWindows() : WindowFixture(QDate(2026, 3, 30)) {}
     void SetUp() override {
-        gravo::test::copyResources(dir.path());
-        s = std::make_unique<Session>(dir.path());
-        s->sys.setWorkDate(QDate(2026, 3, 30));
-        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
-        schema::SchemaCheck check(c);
-        schema::addInitialData(check, *s);
-        check.run();
+        WindowFixture::SetUp();
         c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
               "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
@@ -54,25 +50,13 @@ protected:
         c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) Values "
               "('H1', 'SL', ?, '08:00', '17:00', 1)",
               {civil(2026, 3, 31)});
-        main = std::make_unique<TfrmMain>(*s, c);
         registerWindows(*main);
         main->fillFilters();
         main->actRefresh();
-        ui::setMessageSession(s.get());
-        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& text) {
-            boxes << text;
-            return 1;
-        });
     }
-    void TearDown() override { ui::setBoxHandler({}); }
     QString stored(int day) {
         return scalar(c, QString("Select Day%1 From AttendResult Where HolderNo = 'H1'").arg(day)).toString();
     }
-    QTemporaryDir dir;
-    std::unique_ptr<Session> s;
-    db::Connection c;
-    std::unique_ptr<TfrmMain> main;
-    QStringList boxes;
 };
 
 TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {

@@ -3,6 +3,7 @@
 #include "schema/SchemaCheck.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
+#include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 
 #include <QDir>
@@ -14,16 +15,6 @@ using namespace gravo::inout;
 using gravo::test::scalar;
 
 namespace {
-
-// Stops the import once `limit` rows were handled.
-class CancelAfter : public NullProgress {
-public:
-    explicit CancelAfter(int limit) : limit_(limit) {}
-    bool cancelled() const override { return value_ >= limit_; }
-
-private:
-    int limit_;
-};
 
 const QDate From(2026, 3, 28), To(2026, 3, 31);
 
@@ -185,7 +176,7 @@ TEST_P(InOutImportTest, BadValueOrCancelKeepsWhatWasStoredAndARerunCompletesIt) 
     EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where CardNo = 'C001'").toInt(), 3);
 
     c.run("Delete From AttendData");
-    CancelAfter cancel(3);
+    gravo::test::CancelAfter cancel(3);
     EXPECT_THROW(imp.importPunches({"1", "2"}, From, To, cancel, [](const QString&) {}), Cancelled);
     const int kept = scalar(c, "Select Count(*) From AttendData").toInt();
     EXPECT_EQ(kept, 2); // the third row was the duplicate read; cancelled before the fourth

@@ -8,6 +8,7 @@
 #include "support/Gui.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
+#include "support/WindowFixture.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
@@ -28,25 +29,13 @@ using gravo::test::scalar;
 
 namespace {
 
-class InOutWindows : public ::testing::Test {
+class InOutWindows : public gravo::test::WindowFixture {
 protected:
+    InOutWindows() : WindowFixture(QDate(2026, 3, 30)) {}
     void SetUp() override {
-        gravo::test::copyResources(dir.path());
-        s = std::make_unique<Session>(dir.path());
-        s->sys.setWorkDate(QDate(2026, 3, 30));
-        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
-        schema::SchemaCheck check(c);
-        schema::addInitialData(check, *s);
-        check.run();
-        main = std::make_unique<TfrmMain>(*s, c);
-        ui::setMessageSession(s.get());
-        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& text) {
-            boxes << text;
-            return 1;
-        });
+        WindowFixture::SetUp();
         gravo::test::writeTrevikInOut(dir.filePath("inout.db"));
     }
-    void TearDown() override { ui::setBoxHandler({}); }
     void useFixture() {
         inout::InOutMapping m;
         m.applyPreset(inout::KindTrevik);
@@ -54,12 +43,6 @@ protected:
         m.write(s->SysIni);
     }
     QString ini(const char* section, const char* key) { return s->SysIni.readString(section, key); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Session> s;
-    db::Connection c;
-    std::unique_ptr<TfrmMain> main;
-    QStringList boxes;
 };
 
 TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) {

@@ -12,6 +12,7 @@
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 #include "support/TestDb.h"
+#include "support/WindowFixture.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -38,37 +39,10 @@ using gravo::test::scalar;
 
 namespace {
 
-// A working directory with the shipped language files, a database with its initial
-// data, and a main window for the windows to refresh.
-class MasterWindows : public ::testing::Test {
+class MasterWindows : public gravo::test::WindowFixture {
 protected:
-    void SetUp() override {
-        gravo::test::copyResources(dir.path());
-        s = std::make_unique<Session>(dir.path());
-        s->sys.setWorkDate(QDate(2004, 2, 10));
-        c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
-        schema::SchemaCheck check(c);
-        schema::addInitialData(check, *s);
-        check.run();
-        main = std::make_unique<TfrmMain>(*s, c);
-        ui::setMessageSession(s.get());
-        ui::setBoxHandler([this](ui::BoxKind kind, const QString&, const QString& text) {
-            boxes << text;
-            return kind == ui::BoxKind::OkCancel ? answer : 1;
-        });
-    }
-    void TearDown() override {
-        ui::setBoxHandler({});
-        ui::setMessageSession(nullptr);
-    }
+    MasterWindows() : WindowFixture(QDate(2004, 2, 10)) {}
     int count(const QString& sql, const db::Values& v = {}) { return scalar(c, sql, v).toInt(); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<Session> s;
-    db::Connection c;
-    std::unique_ptr<TfrmMain> main;
-    QStringList boxes;
-    int answer = 1;
 };
 
 // One page of a window under the editing pattern.
