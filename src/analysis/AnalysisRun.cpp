@@ -409,10 +409,4 @@ ShiftRow readShift(const db::Connection& c, const QString& shiftNo) {
     return q.next() ? shiftFrom(q) : ShiftRow();
 }
 
-Tolerances readTolerances(const db::Connection& c, const QString& holderNo) {
-    QSqlQuery q = c.run(QStringLiteral("Select %1 From AttendRule Where HolderNo = ?").arg(QLatin1String(RuleColumns)),
-                        {holderNo});
-    return q.next() ? tolerancesFrom(q) : Tolerances();
-}
-
 } // namespace gravo::analysis

@@ -33,7 +33,5 @@ AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progre
 
 // A ShiftType row read by number (ignoring case); found is false when none.
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo);
-// The tolerances of a rule row of AttendRule (all 0 when the holder has none).
-Tolerances readTolerances(const db::Connection& c, const QString& holderNo);
 
 } // namespace gravo::analysis

@@ -30,16 +30,17 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
     DayEvaluator& ev = d.ev;
     ev.setWorkMonth(day.year(), day.month());
     HolderStruct h;
+    h.HolderNo = holderNo; // without a rule row: no name, every tolerance 0
     QSqlQuery hq = c.run(QStringLiteral("Select HolderData.HolderNo, HolderData.HolderName, HolderData.DepartmentNo, "
-                                        "HolderData.PunchCard From HolderData Inner Join AttendRule On "
+                                        "HolderData.PunchCard, AttendRule.EffectiveTime, AttendRule.EarlyTime, "
+                                        "AttendRule.LaterLate, AttendRule.LaterAbsent, AttendRule.AdvanceEarly, "
+                                        "AttendRule.AdvanceAbsent From HolderData Inner Join AttendRule On "
                                         "HolderData.HolderNo = AttendRule.HolderNo Where AttendRule.HolderNo = ?"),
                          {holderNo});
-    if (hq.next()) {
+    if (hq.next())
         h = {hq.value(0).toString(), hq.value(1).toString(), hq.value(2).toString(), hq.value(3).toInt() != 0,
-             readTolerances(c, holderNo)};
-    } else {
-        h.HolderNo = holderNo; // no rule row: no name, every tolerance 0
-    }
+             {hq.value(4).toInt(), hq.value(5).toInt(), hq.value(6).toInt(), hq.value(7).toInt(),
+              hq.value(8).toInt(), hq.value(9).toInt()}};
     ev.LoadHolder(h);
     ev.LoadShift(readShift(c, shiftNo), dayStart(day));
     ev.ResetResult();

@@ -16,11 +16,6 @@ int numberAt(const QString& text, int pos) {
     return ok ? n : 0;
 }
 
-bool blankTime(const QString& t) {
-    const QString s = t.trimmed();
-    return s.isEmpty() || s == QLatin1String(":");
-}
-
 } // namespace
 
 int DayEvaluator::hourOf(const QString& text) { return numberAt(text, 0); }
@@ -47,7 +42,7 @@ void DayEvaluator::LoadShift(const ShiftRow& row, const QDateTime& d) {
         s.endMinute = quint8(minuteOf(s.endText));
         s.startCheck = row.StartCheck[size_t(i)];
         s.endCheck = row.EndCheck[size_t(i)];
-        if (shift.inUse == 6 && blankTime(s.startText))
+        if (shift.inUse == 6 && isBlankTime(s.startText))
             shift.inUse = i;
     }
     if (!row.found)

@@ -2,7 +2,6 @@
 
 #include "frame/TfrmMain.h"
 #include "syslib/Session.h"
-#include "syslib/TextRoutines.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -132,7 +131,7 @@ void TfrmAnalyze::showFor(TfrmMain& main) {
         return;
     Session& s = main.session();
     const QString holderNo = main.arrangeModel->text(current.row(), 0);
-    const int d = TextToInt(main.arrangeModel->titleText(column));
+    const int d = main.selectedDay();
     const QDate day(s.sys.WorkYear, s.sys.WorkMonth, d);
     if (!day.isValid()) {
         ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")) +

@@ -1,5 +1,7 @@
 #include "frame/TfrmMain.h"
 
+#include "syslib/TextRoutines.h"
+
 #include "db/Connection.h"
 #include "db/Statements.h"
 #include "language/ApplyLanguageUi.h"
@@ -311,6 +313,8 @@ void TfrmMain::follow(QTableView* from, QTableView* to) {
 }
 
 int TfrmMain::selectedColumn() const { return dgdArrange->currentIndex().column(); }
+
+int TfrmMain::selectedDay() const { return TextToInt(arrangeModel->titleText(selectedColumn())); }
 
 void TfrmMain::attendCellClicked(const QModelIndex& index) {
     s_.sys.CurHolderNo = attendModel->text(index.row(), 0);

@@ -65,6 +65,9 @@ public:
 
     // The selected column of a grid (the day of the day report is column - 1).
     int selectedColumn() const;
+    // The number in the title of the roster grid's selected column: its day of the
+    // month (0 when it is not a number).
+    int selectedDay() const;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -20,7 +20,6 @@
 #include "masterdata/TfrmSystem.h"
 #include "reports/PrintUi.h"
 #include "reports/TfrmReportList.h"
-#include "syslib/TextRoutines.h"
 #include "ui/MonthGridUi.h"
 #include "setup/TfrmDatabaseSetup.h"
 #include "syslib/Session.h"
@@ -68,7 +67,7 @@ static int reportDay(TfrmMain& main, const Session& s) {
     const int column = main.selectedColumn();
     if (column < 2 || column > 32)
         return 0;
-    const int d = TextToInt(main.arrangeModel->titleText(column));
+    const int d = main.selectedDay();
     return QDate(s.sys.WorkYear, s.sys.WorkMonth, d).isValid() ? d : s.sys.WorkDay;
 }
 

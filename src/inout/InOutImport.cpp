@@ -2,6 +2,7 @@
 
 #include "analysis/Provisioning.h"
 #include "db/Statements.h"
+#include "masterdata/DepartmentShifts.h"
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -255,12 +256,6 @@ int InOutImport::importDepartments(Progress& progress, const LogFn& log) {
     const QList<SourceRow> rows = readAll(m_.departTable, {m_.departNo, m_.departName});
     progress.setMaximum(int(rows.size()));
     QSet<QString> known = keysOf(c_, "DepartmentData", "DepartmentNo");
-    QStringList shifts;
-    {
-        QSqlQuery q = db::OpenTableOrdered(c_, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"));
-        while (q.next())
-            shifts << q.value(QStringLiteral("ShiftNo")).toString();
-    }
     int added = 0;
     Batches batches(c_, batchSize);
     batches.run([&] {
@@ -276,10 +271,7 @@ int InOutImport::importDepartments(Progress& progress, const LogFn& log) {
                                   "Values (?, ?)"),
                    {fits(no.trimmed(), "DepartmentData", "DepartmentNo"),
                     fits(name.trimmed(), "DepartmentData", "DepartmentName")});
-            for (const QString& shift : shifts)
-                c_.run(QStringLiteral("Insert Into DepartmentShift (ShiftNo, DepartmentNo) "
-                                      "Values (?, ?)"),
-                       {shift, no.trimmed()});
+            masterdata::addDepartmentShifts(c_, masterdata::departmentSide(), no.trimmed());
             known.insert(lowered(no.trimmed()));
             ++added;
             batches.unitDone();

@@ -17,6 +17,11 @@ void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSid
     if (store.exists(no))
         throw DuplicateKey(store.key());
     store.insert(r);
+    addDepartmentShifts(c, side, no);
+    t.commit();
+}
+
+void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& side, const QString& key) {
     QStringList others;
     QSqlQuery q = c.run(QStringLiteral("Select %1 From %2 Order By %1")
                             .arg(c.identifier(side.otherKey), c.identifier(side.otherTable)));
@@ -25,8 +30,7 @@ void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSid
     const QString insert = QStringLiteral("Insert Into DepartmentShift (%1, %2) Values (?, ?)")
                                .arg(c.identifier(side.column), c.identifier(side.otherKey));
     for (const QString& other : others)
-        c.run(insert, {no, other});
-    t.commit();
+        c.run(insert, {key, other});
 }
 
 void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key) {

@@ -14,6 +14,13 @@ struct DepartmentShiftSide {
 
 void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const Record& r,
                               bool isNew, const QString& originalKey);
+// The rows pairing a new record with every record of the other side (ShiftSelect
+// left 0), inside the caller's transaction.
+void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& side, const QString& key);
+// The side of a department: paired with every shift type.
+inline DepartmentShiftSide departmentSide() {
+    return {QStringLiteral("DepartmentNo"), QStringLiteral("ShiftType"), QStringLiteral("ShiftNo")};
+}
 void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key);
 
 } // namespace gravo::masterdata

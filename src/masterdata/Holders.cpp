@@ -23,15 +23,12 @@ const QStringList& Holders::perHolderTables() {
     return t;
 }
 
-static const DepartmentShiftSide DepartmentSide{QStringLiteral("DepartmentNo"), QStringLiteral("ShiftType"),
-                                               QStringLiteral("ShiftNo")};
-
 void Holders::saveDepartment(const Record& r, bool isNew) const {
-    saveWithDepartmentShifts(departments(), DepartmentSide, r, isNew, QString());
+    saveWithDepartmentShifts(departments(), departmentSide(), r, isNew, QString());
 }
 
 void Holders::deleteDepartment(const QString& no) const {
-    deleteWithDepartmentShifts(departments(), DepartmentSide, no);
+    deleteWithDepartmentShifts(departments(), departmentSide(), no);
 }
 
 void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const {

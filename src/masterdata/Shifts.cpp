@@ -1,6 +1,7 @@
 #include "masterdata/Shifts.h"
 
 #include "masterdata/DepartmentShifts.h"
+#include "syslib/TimeArith.h"
 
 namespace gravo::masterdata {
 
@@ -38,9 +39,7 @@ void Shifts::toggleShiftSelect(int dataNo) const {
 
 int Shifts::sectionsInUse(const Record& shift) {
     for (int k = 1; k <= 6; ++k)
-        // a blank time (the empty mask "  :  ", or nothing at all) ends the sections
-        if (const QString t = shift.value(QStringLiteral("StartTime%1").arg(k)).toString().trimmed();
-            t.isEmpty() || t == QLatin1String(":"))
+        if (isBlankTime(shift.value(QStringLiteral("StartTime%1").arg(k)).toString()))
             return k - 1;
     return 6;
 }

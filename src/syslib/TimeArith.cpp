@@ -18,6 +18,11 @@ ClockTime parseClockTime(const QString& text) {
     return c;
 }
 
+bool isBlankTime(const QString& text) {
+    const QString s = text.trimmed();
+    return s.isEmpty() || s == QLatin1String(":");
+}
+
 bool isClockTime(const QString& text) {
     ClockTime c;
     return text.size() == 5 && text[2] == QLatin1Char(':') && twoDigits(text, 0, &c.hour) &&

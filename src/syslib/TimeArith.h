@@ -10,6 +10,9 @@ struct ClockTime {
     int minute = 0;
 };
 ClockTime parseClockTime(const QString& text);
+// A shift time left blank: nothing, or the empty mask "  :  ". The first blank
+// start time ends a shift's sections.
+bool isBlankTime(const QString& text);
 // Whether the text is an "HH:MM" clock time with hour < 24 and minute < 60.
 bool isClockTime(const QString& text);
 
