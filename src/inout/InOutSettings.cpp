@@ -46,6 +46,16 @@ const QString SQLitePrefix = QStringLiteral("Provider=SQLite;Data Source=");
 const QString ServerPrefix = QStringLiteral("Provider=PostgreSQL;Data Source=");
 const QString OdbcPrefix = QStringLiteral("Provider=ODBC;");
 
+// The prefixes a stored string of a kind may begin with; the first is the one a
+// server or data source field gets.
+QStringList prefixesOf(const QString& dbType) {
+    if (dbType == QLatin1String("1"))
+        return {ServerPrefix};
+    if (dbType == QLatin1String("2"))
+        return {OdbcPrefix};
+    return {AccessPrefix, SQLitePrefix};
+}
+
 bool isAccessFile(const QString& field) {
     const QString path = field.section(QLatin1Char(';'), 0, 0).trimmed();
     return path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
@@ -110,19 +120,8 @@ void writeGateSelection(ProfileFile& ini, const QList<QPair<QString, QString>>& 
             ini.writeString(QStringLiteral("SelectControl"), gate, flag);
 }
 
-QString connectionPrefix(const QString& dbType) {
-    if (dbType == QLatin1String("1"))
-        return ServerPrefix;
-    if (dbType == QLatin1String("2"))
-        return OdbcPrefix;
-    return SQLitePrefix;
-}
-
 QString connectionField(const QString& dbType, const QString& stored) {
-    const QStringList prefixes = dbType == QLatin1String("1")   ? QStringList{ServerPrefix}
-                                 : dbType == QLatin1String("2") ? QStringList{OdbcPrefix}
-                                                                : QStringList{AccessPrefix, SQLitePrefix};
-    for (const QString& p : prefixes)
+    for (const QString& p : prefixesOf(dbType))
         if (stored.startsWith(p, Qt::CaseInsensitive))
             return stored.mid(p.size());
     return stored;
@@ -132,8 +131,9 @@ QString connectionFromField(const QString& dbType, const QString& field) {
     const QString f = field.trimmed();
     if (f.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
         return f; // already complete: never prefixed twice
-    if (dbType == QLatin1String("1") || dbType == QLatin1String("2"))
-        return connectionPrefix(dbType) + f;
+    const QStringList prefixes = prefixesOf(dbType);
+    if (prefixes.size() == 1)
+        return prefixes.first() + f;
     return (isAccessFile(f) ? AccessPrefix : SQLitePrefix) + f;
 }
 

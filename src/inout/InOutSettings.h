@@ -64,10 +64,9 @@ QMap<QString, QString> readGateSelection(const ProfileFile& ini);
 // Replaces [SelectControl] by the given rows (gates without a number are left out).
 void writeGateSelection(ProfileFile& ini, const QList<QPair<QString, QString>>& rows);
 
-// The prefix the setup window puts before the connection field of a kind
-// ("0" Access file, "1" server, "2" ODBC data source) and its inverse.
-QString connectionPrefix(const QString& dbType);
-// The part of a stored string after its prefix, for the setup window's field.
+// The setup window's connection kinds: "0" a database file (SQLite, or Access by
+// its extension), "1" a PostgreSQL server, "2" an ODBC data source.
+// The part of a stored string after its kind's provider prefix, for the field.
 QString connectionField(const QString& dbType, const QString& stored);
 // The field made into a complete connection string (the prefix is not doubled).
 QString connectionFromField(const QString& dbType, const QString& field);

@@ -136,8 +136,9 @@ bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText,
     }, this);
     const bool done = progress.run();
     if (failure) {
-        // A database failure shows its own text; every other one is a field error.
-        if (dynamic_cast<const DbError*>(&*failure) || failure->key().isEmpty())
+        // A database failure (no message key) shows its own text; every other one
+        // is a field error.
+        if (failure->key().isEmpty())
             ui::showError(failure->text(), this);
         else
             ui::ShowInfo(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")), this);
