@@ -161,6 +161,7 @@ void TfrmLogin::btnLoginClick() {
             return;
         }
         s_.sys.setWorkDate(mocLogin->selectedDate());
+        s_.sys.LoginHolderNo = holderNo;
         if (host_)
             host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
         prbLogo->setMinimum(0);

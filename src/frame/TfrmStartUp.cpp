@@ -3,6 +3,10 @@
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
+#include "leave/TfrmLeaveInput.h"
+#include "leave/TfrmLeaveView.h"
+#include "leave/TfrmOverTimeInput.h"
+#include "leave/TfrmOverTimeView.h"
 #include "db/Attendance.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
@@ -111,6 +115,10 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuInOutSetup"), [&main, &s] { TfrmInOutSetup(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuInOutRead"), [&main] { TfrmInOutRead(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuInOutView"), [&main] { TfrmInOutView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuLeaveInput"), [&main] { TfrmLeaveInput(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuLeaveView"), [&main] { TfrmLeaveView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOverTimeInput"), [&main] { TfrmOverTimeInput(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOverTimeView"), [&main] { TfrmOverTimeView(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] { TfrmAnalyzeRange::analyze(main); });
     main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] { TfrmAnalyze::showFor(main); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });

@@ -1,5 +1,6 @@
 #include "reports/ReportCatalog.h"
 
+#include "leave/RecordQuery.h"
 #include "reports/ReportTitle.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -128,24 +129,19 @@ ReportRequest inOut(const Ctx& x) {
 }
 
 ReportRequest leaveView(const Ctx& x, bool overtime) {
-    const QString t = overtime ? QStringLiteral("OverTimeData") : QStringLiteral("LeaveData");
-    const QString date = overtime ? QStringLiteral("OverTimeDate") : QStringLiteral("LeaveDate");
     const QString sec = overtime ? QStringLiteral("repOverTime") : QStringLiteral("repLeave");
-    QString sql = QStringLiteral("SELECT DepartmentData.DepartmentName,%1.*,HolderData.HolderName FROM ").arg(t) +
-                  DeptJoin + QStringLiteral(" INNER JOIN %1 ON HolderData.HolderNo = %1.HolderNo ").arg(t);
-    db::NamedValues v;
-    if (!x.p.department.isEmpty()) {
-        // a department chosen in the tree: all its records, whatever their dates
-        sql += QStringLiteral("Where DepartmentData.DepartmentName = :name ");
-        v.append({QStringLiteral(":name"), x.p.department});
-        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo,%1.HolderNo,%1.%2").arg(t, date)
-                        : QStringLiteral("Order By DepartmentData.DepartmentNo,%1.%2,%1.HolderNo").arg(t, date);
-    } else {
-        sql += QStringLiteral("Where %1 Between :date1 and :date2 ").arg(date);
-        v = {{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}};
-        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo,%1.%2,%1.HolderNo").arg(t, date)
-                        : QStringLiteral("Order By DepartmentData.DepartmentNo,%1.HolderNo,%1.%2").arg(t, date);
+    // A department (or every department) chosen in the tree lists all its records
+    // whatever their dates; a search lists a range of days of every department.
+    leave::RecordFilter f;
+    f.department = x.p.department;
+    f.departmentOrder = !x.p.department.isEmpty() || x.p.allDates;
+    if (!f.departmentOrder) {
+        f.from = x.d1().date();
+        f.to = x.d2().date();
+        f.confirm = x.p.confirm;
     }
+    db::NamedValues v;
+    const QString sql = leave::recordStatement(overtime ? leave::Kind::OverTime : leave::Kind::Leave, f, v);
     ReportRequest r{overtime ? QStringLiteral("OverTimeView.frf") : QStringLiteral("LeaveView.frf"),
                     overtime ? QStringLiteral("frDBOverTimeView") : QStringLiteral("frDBLeaveView"),
                     sql, v, x.people(sec), {}};

@@ -33,6 +33,7 @@ struct SysStruct {
     QDateTime MonthLast;
 
     QString CurHolderNo;
+    QString LoginHolderNo; // who logged in: the audit trail names him
     bool RecordFound = false;
     quint16 ReportDay = 0;
 

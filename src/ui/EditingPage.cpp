@@ -51,7 +51,7 @@ void EditingPage::setFilter(const QString& column, const QVariant& value) {
 
 void EditingPage::reload(const QString& selectKey) {
     try {
-        rows_ = store_.list(filterColumn_, filterValue_);
+        rows_ = lister ? lister() : store_.list(filterColumn_, filterValue_);
     } catch (const Error& e) {
         showError(e, view_);
         return;
@@ -173,14 +173,16 @@ void EditingPage::updateDeleteButton() {
 
 void EditingPage::append() {
     modify(true);
-    try {
-        if (suggestNumber)
-            number_->setText(store_.suggestNumber());
-    } catch (const Error& e) {
-        showError(e, view_);
+    if (number_) {
+        try {
+            if (suggestNumber)
+                number_->setText(store_.suggestNumber());
+        } catch (const Error& e) {
+            showError(e, view_);
+        }
+        number_->setEnabled(true);
+        number_->setFocus();
     }
-    number_->setEnabled(true);
-    number_->setFocus();
     for (const Binding& b : bindings_)
         if (b.clearOnAppend && b.kind == Binding::Kind::Text)
             static_cast<QLineEdit*>(b.widget)->clear();
@@ -195,8 +197,11 @@ void EditingPage::edit() {
     modify(true);
     toEdit();
     const bool editable = numberEditable && numberEditable(current());
-    number_->setEnabled(editable);
+    if (number_)
+        number_->setEnabled(editable);
     isNew_ = false;
+    if (onEdit)
+        onEdit();
 }
 
 void EditingPage::remove() {
@@ -229,6 +234,8 @@ bool EditingPage::save() {
         }
     }
     const Record r = fromEdit();
+    if (validate && !validate(r))
+        return false;
     const QString key = r.value(store_.key()).toString();
     const QString originalKey = currentKey();
     try {

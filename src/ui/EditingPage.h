@@ -39,6 +39,7 @@ public:
     };
 
     // view shows listColumns of the rows (a list box shows one, a grid several).
+    // numberField may be null where the key is not typed (a record number).
     EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
                 QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent);
 
@@ -57,6 +58,12 @@ public:
     // Extra fields beyond the bindings.
     std::function<void(const masterdata::Record& r)> extraToEdit;
     std::function<void(masterdata::Record& r)> extraFromEdit;
+    // The rows listed, when they are not simply the table's (or the filter's).
+    std::function<QList<masterdata::Record>()> lister;
+    // Save: checks of the whole record after the required fields; false keeps the
+    // page editing (the hook has said why).
+    std::function<bool(const masterdata::Record& r)> validate;
+    std::function<void()> onEdit; // after Edit has filled the fields
     bool checkExists = true;   // a new number already present is refused (RecordExists)
     bool suggestNumber = true; // Append proposes the greatest number present
 
