@@ -71,7 +71,7 @@ QList<ui::ListWindow::Column> RecordView::columns() const {
             {QStringLiteral("ToTime"), field("ToTime", "To")},
             {QStringLiteral("TotalTime"), field("TotalTime", "Total(hr)"), S::Number},
             {QStringLiteral("AttendNo"), field("AttendNo", "Type")},
-            {QStringLiteral("Reason"), field("Reason", "Reason")},
+            {QStringLiteral("Reason"), field("Reason", "Reason"), S::Text, true},
             {QStringLiteral("Confirm"), field("Confirm", "Confirm"), S::Check}};
 }
 

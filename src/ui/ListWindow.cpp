@@ -113,6 +113,13 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
         model->appendRow(items);
     }
     grid->resizeColumnsToContents();
+    bool stretched = false;
+    for (int i = 0; i < columns.size(); ++i) {
+        grid->horizontalHeader()->setSectionResizeMode(i, columns[i].stretch ? QHeaderView::Stretch
+                                                                              : QHeaderView::Interactive);
+        stretched = stretched || columns[i].stretch;
+    }
+    grid->horizontalHeader()->setStretchLastSection(!stretched);
 }
 
 void ListWindow::setField(int row, const QString& field, const QVariant& value) {

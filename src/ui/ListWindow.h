@@ -31,6 +31,7 @@ public:
         QString field;
         QString title;
         enum class Show { Text, Number, Day, DayTime, Check } show = Show::Text;
+        bool stretch = false; // takes the width the others leave (else the last column does)
     };
 
     QTreeWidget* tvwDepartment;
