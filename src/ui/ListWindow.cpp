@@ -71,6 +71,8 @@ QString ListWindow::cellText(const Column& c, const QVariant& v) const {
         return civilFromValue(v).date().toString(Qt::ISODate);
     case Column::Show::DayTime:
         return civilText(civilFromValue(v)).left(16);
+    case Column::Show::DaySeconds:
+        return civilText(civilFromValue(v)).left(19);
     case Column::Show::Check:
         return QString::number(v.toInt() == 1 ? 1 : 0);
     case Column::Show::Text:

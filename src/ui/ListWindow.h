@@ -30,7 +30,7 @@ public:
     struct Column {
         QString field;
         QString title;
-        enum class Show { Text, Number, Day, DayTime, Check } show = Show::Text;
+        enum class Show { Text, Number, Day, DayTime, DaySeconds, Check } show = Show::Text;
         bool stretch = false; // takes the width the others leave (else the last column does)
     };
 
