@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/PinCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     analyze->add_option("--to", ana.toDay, "Last day (default the month's last)")->check(CLI::Range(1, 31));
     analyze->add_option("--department", ana.department, "Department name (default: every department)");
 
+    const gravo::cli::PinCommand pin(cli);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     }
     if (*init)
         return gravo::cli::runInit();
+    if (pin.chosen())
+        return pin.run();
     if (*provision) {
         const QDate m = gravo::cli::parseMonth(month);
         if (!m.isValid())
