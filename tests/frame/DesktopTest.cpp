@@ -28,6 +28,7 @@
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "syslib/Session.h"
+#include "syslib/Version.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -265,6 +266,19 @@ TEST_F(Desktop, ProgressWindowRunsItsActionAndCancelStopsIt) {
     QTimer::singleShot(100, &cancelled, [&] { cancelled.findChild<QPushButton*>("btnCancel")->click(); });
     EXPECT_FALSE(cancelled.run());
     EXPECT_TRUE(cancelled.wasCancelled());
+}
+
+TEST_F(Desktop, AboutShowsTheBuiltVersionOnceAndStoresTheCompany) {
+    Session s(dir.path());
+    TfrmAbout about(s);
+    about.show();
+    about.hide();
+    about.show(); // shown twice: the version is not added twice
+    auto* v = about.findChild<QLabel*>("labVersion");
+    EXPECT_EQ(v->text(), "Version " + gravoVersion());
+    about.findChild<QLineEdit*>("edtCompany")->setText("Acme");
+    about.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_EQ(Session(dir.path()).ReadSetting("System", "CompanyName", ""), "Acme");
 }
 
 TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
