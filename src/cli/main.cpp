@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
 
     gravo::cli::ReportOptions rep;
     std::string repMonth, repFrom, repTo;
-    auto* report = cli.add_subcommand("report", "Print a report to a file (.pdf, .html, .csv, or a prepared report)");
+    auto* report = cli.add_subcommand("report", "Print a report to a file (.pdf, .html, .csv, .xlsx, or a prepared report)");
     report->add_option("name", rep.name,
                        "Report (template name without .frf), e.g. AttendMonth; one of: AttendDay,\n"
                        "AttendMonth, AbsentView, ArrangeData, Attendance, Holder, Department, InOutView,\n"
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     report->footer("Examples:\n"
                    "  gravo-cli report AttendMonth --month 2024-03 --out march.pdf\n"
                    "  gravo-cli report AttendDay --month 2024-03 --day 15 --out day.html\n"
-                   "  gravo-cli report LeaveView --month 2024-03 --from 2024-03-01 --to 2024-03-15 --out leave.csv");
+                   "  gravo-cli report LeaveView --month 2024-03 --from 2024-03-01 --to 2024-03-15 --out leave.csv\n"
+                   "  gravo-cli report WorkTime --month 2024-03 --out worktime.xlsx");
 
     gravo::cli::ImportOptions imp;
     std::string impMonth, impFrom, impTo;
