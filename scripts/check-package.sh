@@ -13,7 +13,7 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 
 dpkg-deb --info "$deb" >/dev/null || fail "$deb is not a Debian package"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium libmdb libqt6widgets6; do
+for d in libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsodium libmdb libxlsxwriter libqt6widgets6; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 dpkg -x "$deb" "$root"
