@@ -3,7 +3,7 @@
 #include "schema/Tables.h"
 #include "syslib/Error.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QHash>
 #include <QSet>
@@ -94,8 +94,12 @@ public:
         format_set_num_format(dateTime_, "yyyy-mm-dd hh:mm:ss");
     }
     ~Workbook() {
-        if (wb_)
-            workbook_close(wb_); // only after an earlier failure: the error is already on its way
+        // Still open only when writing failed: the error is on its way, and no
+        // half-written workbook is left behind.
+        if (wb_) {
+            workbook_close(wb_);
+            QFile::remove(path_);
+        }
     }
     void close() {
         const lxw_error e = workbook_close(wb_);
