@@ -12,6 +12,7 @@ PACKAGES=(
   googletest libgtest-dev
   postgresql
   poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming
+  dpkg-dev file desktop-file-utils libxlsxwriter-dev unzip
 )
 
 missing=()

@@ -26,6 +26,8 @@ db.execute("update GroupData set AttendMonth = 1, AttendToday = 1")
 db.commit()
 PY
 "$src/build/src/gravo-cli" provision --month "$(date +%Y-%m)" >/dev/null 2>&1
+# The admin logs in with a PIN like everyone else.
+printf '2468\n' | "$src/build/src/gravo-cli" pin --holder 0000 >/dev/null
 python3 - <<'PY'
 import sqlite3
 db = sqlite3.connect("GRAVO.db")
@@ -39,6 +41,7 @@ export QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
   '$src/build/src/gravo' & pid=\$!
   sleep 4
+  xdotool type 2468
   xdotool key Return
   sleep 3
   import -window root '$out'

@@ -33,25 +33,31 @@ CLI::App* addEntry(CLI::App* parent, EntryOptions& o, bool leave) {
     auto* add = parent->add_subcommand(
         "add", leave ? "Record a leave (one row per working day), unconfirmed"
                      : "Record an overtime, unconfirmed");
-    add->add_option("--holder", o.holder, "Holder number, e.g. H000001")->required();
-    add->add_option("--code", o.code, leave ? "Leave code, e.g. SL" : "Overtime code, e.g. PJ")->required();
-    add->add_option("--date", o.date, "Day, YYYY-MM-DD")->required();
-    add->add_option("--from", o.from, "From time, HH:MM")->required();
-    add->add_option("--to", o.to, "To time, HH:MM")->required();
-    add->add_option("--unit", o.unit, "Rounding unit in hours: 1 (whole hours) or 0.5 (default 1)");
+    add->add_option("--holder", o.holder, "Holder number, e.g. --holder H000001")->required();
+    add->add_option("--code", o.code, leave ? "Leave code, e.g. --code SL" : "Overtime code, e.g. --code PJ")->required();
+    add->add_option("--date", o.date, "Day, e.g. --date 2026-03-05")->required();
+    add->add_option("--from", o.from, "From time, e.g. --from 08:00")->required();
+    add->add_option("--to", o.to, "To time, e.g. --to 17:00")->required();
+    add->add_option("--unit", o.unit, "Rounding unit in hours: 1 (whole hours, the default) or 0.5, e.g. --unit 0.5");
     if (leave)
-        add->add_option("--days", o.days, "Consecutive days, 1 to 31 (default 1)");
-    add->add_option("--reason", o.reason, "Reason, up to 50 characters");
+        add->add_option("--days", o.days, "Consecutive days, 1 to 31 (default 1), e.g. --days 3");
+    add->add_option("--reason", o.reason, "Reason, up to 50 characters, e.g. --reason \"Flu\"");
+    add->footer(leave ? "Example:\n  gravo-cli leave add --holder H000001 --code SL --date 2026-03-05 --from 08:00 "
+                        "--to 17:00 --days 3 --reason \"Flu\""
+                      : "Example:\n  gravo-cli overtime add --holder H000001 --code PJ --date 2026-03-05 --from 17:00 "
+                        "--to 19:30 --unit 0.5");
     return add;
 }
 
 CLI::App* addList(CLI::App* parent, ListOptions& o) {
     auto* list = parent->add_subcommand("list", "List records as ';'-separated lines with a header");
-    list->add_option("--from", o.from, "First day, YYYY-MM-DD");
-    list->add_option("--to", o.to, "Last day, YYYY-MM-DD");
-    list->add_option("--department", o.department, "Department name");
-    auto* c = list->add_flag("--confirmed", o.confirmed, "Confirmed records only");
-    list->add_flag("--unconfirmed", o.unconfirmed, "Unconfirmed records only")->excludes(c);
+    list->add_option("--from", o.from, "First day, e.g. --from 2026-03-01");
+    list->add_option("--to", o.to, "Last day, e.g. --to 2026-03-31");
+    list->add_option("--department", o.department, "Department name, e.g. --department \"Assembly\"");
+    auto* c = list->add_flag("--confirmed", o.confirmed, "Confirmed records only, e.g. --confirmed");
+    list->add_flag("--unconfirmed", o.unconfirmed, "Unconfirmed records only, e.g. --unconfirmed")->excludes(c);
+    list->footer("Example:\n  gravo-cli leave list --from 2026-03-01 --to 2026-03-31 --department \"Assembly\" "
+                 "--unconfirmed");
     return list;
 }
 
@@ -151,16 +157,20 @@ LeaveCommands::LeaveCommands(CLI::App& cli) : d_(std::make_unique<Impl>()) {
     d.overtimeListCmd = addList(d.overtime, d.overtimeList);
 
     d.confirm = cli.add_subcommand("confirm", "Confirm (or with --undo un-confirm) a holder's records of a day");
-    d.confirm->add_option("what", d.what, "leave, overtime or events")
+    d.confirm->add_option("what", d.what, "leave, overtime or events, e.g. leave")
         ->required()
         ->check(CLI::IsMember({"leave", "overtime", "events"}));
-    d.confirm->add_option("--holder", d.holder, "Holder number")->required();
-    d.confirm->add_option("--date", d.day, "Day, YYYY-MM-DD")->required();
-    d.confirm->add_flag("--undo", d.undo, "Un-confirm instead");
+    d.confirm->add_option("--holder", d.holder, "Holder number, e.g. --holder H000001")->required();
+    d.confirm->add_option("--date", d.day, "Day, e.g. --date 2026-03-05")->required();
+    d.confirm->add_flag("--undo", d.undo, "Un-confirm instead, e.g. --undo");
+    d.confirm->footer("Examples:\n"
+                      "  gravo-cli confirm leave --holder H000001 --date 2026-03-05\n"
+                      "  gravo-cli confirm events --holder H000001 --date 2026-03-05 --undo");
 
     d.audit = cli.add_subcommand("audit", "Print who changed leave, overtime and confirmations, and when");
-    d.audit->add_option("--from", d.auditFrom, "First day, YYYY-MM-DD");
-    d.audit->add_option("--to", d.auditTo, "Last day, YYYY-MM-DD");
+    d.audit->add_option("--from", d.auditFrom, "First day, e.g. --from 2026-03-01");
+    d.audit->add_option("--to", d.auditTo, "Last day, e.g. --to 2026-03-31");
+    d.audit->footer("Example:\n  gravo-cli audit --from 2026-03-01 --to 2026-03-31");
 }
 
 LeaveCommands::~LeaveCommands() = default;

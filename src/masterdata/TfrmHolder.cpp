@@ -131,6 +131,9 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
         showPunchCard();
     };
+    // Append keeps the fields of the holder shown before, but a new holder never
+    // starts with a PIN someone else typed.
+    holders->onAppend = [this] { edtHolderPIN->clear(); };
     holders->extraFromEdit = [this](masterdata::Record& r) {
         r[QStringLiteral("PhotoPath")] = photoPath_;
         if (!edtHolderPIN->text().isEmpty())

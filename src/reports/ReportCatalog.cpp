@@ -346,6 +346,9 @@ QString attendName(const db::Connection& c, const QString& code) {
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
     QSqlQuery q = c.runNamed(r.sql, r.values);
     DataSet data = DataSet::fromQuery(r.dataSetName, q);
+    // Captions for the spreadsheet's header row: the field captions of the Common file.
+    for (const QString& column : data.columns)
+        data.captions << s.common(QStringLiteral("Field"), column, column);
     Texts texts = commonTitleTexts(s);
     for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
         texts[it.key()] = it.value();

@@ -1,4 +1,5 @@
 #pragma once
+#include "syslib/LoginAttempts.h"
 #include "syslib/ProfileFile.h"
 #include "syslib/SysStruct.h"
 
@@ -20,6 +21,9 @@ public:
     ProfileFile SysIni;
     ProfileFile CommonIni;
     ProfileFile ManagerIni;
+    // Kept for the whole run, so that closing and re-opening the login window
+    // (Logout) does not reset a holder's count of wrong PINs.
+    LoginAttempts loginAttempts;
 
     // Reads a key of GRAVO.ini the way the program always has: at most 499
     // characters come back (the profile reader's 500-character buffer keeps one

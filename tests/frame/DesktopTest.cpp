@@ -8,6 +8,8 @@
 #include "frame/TfrmAbout.h"
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmMain.h"
+#include "frame/TfrmNewPin.h"
+#include "frame/Login.h"
 #include "frame/TfrmProgress.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
@@ -26,6 +28,7 @@
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "syslib/Session.h"
+#include "syslib/Version.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -67,11 +70,13 @@ protected:
         registerWindows(main);
         runStartUp(s, c, main);
         ASSERT_TRUE(s.sys.DBConnected);
+        frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
         login(date);
         main.show();
         ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
     }
-    void login(const QDate& date, const QString& pin = "") {
+    static constexpr const char* AdminPin = "2468";
+    void login(const QDate& date, const QString& pin = AdminPin) {
         onModal<TfrmLogin>([date, pin](TfrmLogin* w) {
             w->mocLogin->setSelectedDate(date);
             w->edtPIN->setText(pin);
@@ -124,6 +129,7 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, 'C2')");
     c.run("Update AttendType Set AttendName = 'Worked' Where AttendNo = 'V'");
+    frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
     login(QDate(2004, 2, 10));
     main.show();
     ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
@@ -189,7 +195,7 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
             relogin = true;
             EXPECT_EQ(l->windowTitle(), "登入");
             EXPECT_EQ(l->btnLogin->text(), "登入");
-            l->edtPIN->clear();
+            l->edtPIN->setText(AdminPin);
             l->btnLogin->click();
         });
         w->btnOkClick();
@@ -262,6 +268,19 @@ TEST_F(Desktop, ProgressWindowRunsItsActionAndCancelStopsIt) {
     EXPECT_TRUE(cancelled.wasCancelled());
 }
 
+TEST_F(Desktop, AboutShowsTheBuiltVersionOnceAndStoresTheCompany) {
+    Session s(dir.path());
+    TfrmAbout about(s);
+    about.show();
+    about.hide();
+    about.show(); // shown twice: the version is not added twice
+    auto* v = about.findChild<QLabel*>("labVersion");
+    EXPECT_EQ(v->text(), "Version " + gravoVersion());
+    about.findChild<QLineEdit*>("edtCompany")->setText("Acme");
+    about.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_EQ(Session(dir.path()).ReadSetting("System", "CompanyName", ""), "Acme");
+}
+
 TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     Session s(dir.path());
     db::Connection c;
@@ -269,6 +288,7 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     schema::SchemaCheck(c).run();
     TfrmMain main(s, c);
     TfrmLogin login(s, c, nullptr);
+    TfrmNewPin newPin(s);
     TfrmAbout about(s);
     TfrmProgress progress(s, "x", [](Progress&) {});
     TfrmLanguageSelect lang(s, nullptr);
@@ -290,7 +310,7 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmInOutView inOutView(main);
     TfrmAnalyzeRange analyzeRange(main);
     TfrmAnalyze analyze(s, analysis::DayDetail{});
-    const QList<QWidget*> windows{&main,       &login,     &about,     &progress,   &lang,      &setup,
+    const QList<QWidget*> windows{&main,       &login,     &newPin,    &about,     &progress,   &lang,      &setup,
                                   &holder,     &occupation, &controller, &groups,   &types,     &rules,
                                   &shifts,     &arrange,   &holiday,   &preview,    &reportList, &inOutSetup,
                                   &inOutRead,  &inOutView, &analyzeRange, &analyze};

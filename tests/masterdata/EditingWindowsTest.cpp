@@ -224,6 +224,32 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     EXPECT_TRUE(boxes[0].contains("PhotoPath"));
 }
 
+TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    TfrmHolder w(*main);
+    w.holders->append();
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
+    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    w.edtHolderPIN->setText("4321");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    const QString annPin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
+
+    // A PIN typed while editing Ann and then cancelled must not reach the next holder either.
+    w.holders->edit();
+    w.edtHolderPIN->setText("9999");
+    w.holders->cancel();
+    w.holders->append();
+    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
+    EXPECT_EQ(w.cmbDepartmentNo->currentText(), "D1=Assembly"); // kept from Ann
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0101");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Bob");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0101'").toString(), "D1");
+    EXPECT_EQ(scalar(c, "Select Coalesce(HolderPIN, '') From HolderData Where HolderNo = '0101'").toString(), "");
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(), annPin);
+}
+
 TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Two')");
