@@ -109,3 +109,31 @@ TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("EDITED"));
 }
+
+TEST_F(Preview, DesignerPreviewsEachTemplateWithItsOwnTextsAndAsksBeforeDroppingEdits) {
+    const reports::ReportParams p{2004, 5, 4, {}, {}, {}};
+    const auto inOut = reports::buildReport("InOutView", *session, c, p);
+    reports::printReport(inOut, *session, c); // leaves its texts in the shared title row
+    const auto day = reports::buildReport("AttendDay", *session, c, p);
+    const QString inOutName = inOut.titleTexts.value("ReportName");
+    const QString dayName = day.titleTexts.value("ReportName");
+    ASSERT_FALSE(dayName.isEmpty());
+    ASSERT_NE(inOutName, dayName);
+
+    TfrmReportDesigner designer(*session, c, dir.filePath("Report/AttendDay.frf"));
+    const QString text = designer.frPreview->report().plainText();
+    EXPECT_TRUE(text.contains(dayName)) << text.toStdString();
+    EXPECT_FALSE(!inOutName.isEmpty() && text.contains(inOutName));
+
+    designer.show();
+    designer.edtSource->appendPlainText("<p>draft</p>");
+    boxes.clear();
+    designer.reject(); // OK: the draft is dropped
+    EXPECT_EQ(boxes, QStringList{"Discard the changes not saved?"});
+    EXPECT_FALSE(designer.isVisible());
+    EXPECT_FALSE(designer.edtSource->toPlainText().contains("draft"));
+    designer.show();
+    boxes.clear();
+    designer.reject(); // nothing unsaved: no question
+    EXPECT_TRUE(boxes.isEmpty());
+}
