@@ -80,8 +80,24 @@ QString successor(const QString& s) {
 
 } // namespace
 
+namespace {
+// The first free number on the successor chain of start that fits width.
+QString freeAfter(const QString& start, const QSet<QString>& taken, int width) {
+    QString candidate = start;
+    // Bounded: after as many steps as there are numbers one of them must be free.
+    for (qsizetype step = 0; step <= taken.size() && !candidate.isEmpty(); ++step) {
+        candidate = successor(candidate);
+        if (candidate.isEmpty() || (width > 0 && candidate.size() > width))
+            return QString();
+        if (!taken.contains(candidate.toUpper()))
+            return candidate;
+    }
+    return QString();
+}
+} // namespace
+
 QString nextFreeNumber(const QStringList& numbers, int width) {
-    QString greatest;
+    QString greatest, greatestText;
     qint64 greatestNumber = -2;
     QSet<QString> taken;
     for (const QString& raw : numbers) {
@@ -94,26 +110,29 @@ QString nextFreeNumber(const QStringList& numbers, int width) {
             greatest = n;
             greatestNumber = t;
         }
+        if (n.compare(greatestText, Qt::CaseInsensitive) > 0)
+            greatestText = n;
     }
-    QString candidate = greatest;
-    // Bounded: after as many steps as there are numbers one of them must be free.
-    for (qsizetype step = 0; step <= taken.size() && !candidate.isEmpty(); ++step) {
-        candidate = successor(candidate);
-        if (candidate.isEmpty() || (width > 0 && candidate.size() > width))
-            return QString();
-        if (!taken.contains(candidate.toUpper()))
-            return candidate;
-    }
-    return QString();
+    if (greatest.isEmpty())
+        return QString();
+    // When the greatest number's successor no longer fits (codes "D1".."D9" in two
+    // characters), the next free one after the greatest code by text.
+    const QString next = freeAfter(greatest, taken, width);
+    return next.isEmpty() && greatestText != greatest ? freeAfter(greatestText, taken, width) : next;
 }
 
-QString RecordStore::suggestNumber() const {
+QString RecordStore::suggestNumber(int maxWidth) const {
     QStringList numbers;
     QSqlQuery q = c_.run(QStringLiteral("Select %1 From %2").arg(c_.identifier(key_), c_.identifier(table_)));
     while (q.next())
         numbers << q.value(0).toString();
-    return nextFreeNumber(numbers, schema::charWidth(table_, key_));
+    int width = schema::charWidth(table_, key_);
+    if (maxWidth > 0 && (width <= 0 || maxWidth < width))
+        width = maxWidth;
+    return nextFreeNumber(numbers, width);
 }
+
+QString RecordStore::suggestNumber() const { return suggestNumber(0); }
 
 int RecordStore::countWhere(const QString& table, const QString& column, const QString& keyValue) const {
     QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From %1 Where %2 = ?").arg(c_.identifier(table), c_.identifier(column)),

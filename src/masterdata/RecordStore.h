@@ -27,6 +27,8 @@ public:
     // present (digits counted up keeping prefix and width), or the next free one after
     // it; empty on an empty table or when no successor fits the column.
     QString suggestNumber() const;
+    // The same within maxWidth characters (the number field's length; 0: the column's).
+    QString suggestNumber(int maxWidth) const;
     // How many rows of table hold keyValue in column (a delete's consequences).
     int countWhere(const QString& table, const QString& column, const QString& keyValue) const;
 
@@ -46,7 +48,8 @@ Record recordOf(const QSqlQuery& q);
 
 // The successor of the greatest of numbers (greatest by trailing number, then text)
 // that is not among them and has at most width characters (0: any): "H000048" gives
-// "H000049", "A9" gives "A10", "LA" gives "LB". Empty when there is none.
+// "H000049", "A9" gives "A10", "LA" gives "LB". When that does not fit, the next
+// free one after the greatest number by text. Empty when there is none.
 QString nextFreeNumber(const QStringList& numbers, int width = 0);
 
 } // namespace gravo::masterdata

@@ -38,7 +38,7 @@ void placePreview(TfrmFastReportView* v, QWidget* mainWindow) {
     }
     // Centred on its owner and wholly on the owner's screen.
     const QRect screen = (owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const QSize size = v->size().boundedTo(screen.size() * 0.92);
+    const QSize size = v->size().boundedTo(screen.size());
     QRect frame(QPoint(), size);
     frame.moveCenter(owner->isVisible() ? owner->frameGeometry().center() : screen.center());
     frame.moveLeft(std::clamp(frame.left(), screen.left(), std::max(screen.left(), screen.right() - size.width())));

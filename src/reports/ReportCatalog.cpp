@@ -38,7 +38,8 @@ struct Ctx {
     }
 };
 
-// A holder whose department was deleted has none; he stays in the reports.
+// A holder whose department was deleted has none; he stays in the reports, listed
+// first (NULLS FIRST: both engines order him alike).
 const QString DeptJoin = QStringLiteral(
     "(HolderData LEFT JOIN DepartmentData ON DepartmentData.DepartmentNo = HolderData.DepartmentNo)");
 
@@ -102,7 +103,7 @@ ReportRequest arrange(const Ctx& x) {
                         DeptJoin +
                         QStringLiteral(" INNER JOIN ArrangeData ON HolderData.HolderNo = ArrangeData.HolderNo "
                                        "where YearStr = :year and MonthStr = :month Order By "
-                                       "DepartmentData.DepartmentNo,ArrangeData.HolderNo"),
+                                       "DepartmentData.DepartmentNo NULLS FIRST,ArrangeData.HolderNo"),
                     {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}},
                     x.people(QStringLiteral("repArrange")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repArrange"), QStringLiteral("Remark"));
@@ -122,7 +123,7 @@ ReportRequest inOut(const Ctx& x) {
         v.append({QStringLiteral(":name"), x.p.department});
     }
     sql += QStringLiteral("RecDateTime Between :date1 and :date2 Order By "
-                          "DepartmentData.DepartmentNo,AttendData.HolderNo,AttendData.RecDateTime");
+                          "DepartmentData.DepartmentNo NULLS FIRST,AttendData.HolderNo,AttendData.RecDateTime");
     ReportRequest r{QStringLiteral("InOutView.frf"), QStringLiteral("frDBInOutView"), sql, v,
                     x.people(QStringLiteral("repInOut")), {}};
     x.fields(r.titleTexts, 4, QStringLiteral("repInOut"),
@@ -141,13 +142,13 @@ ReportRequest leaveView(const Ctx& x, bool overtime) {
         // a department chosen in the tree: all its records, whatever their dates
         sql += QStringLiteral("Where DepartmentData.DepartmentName = :name ");
         v.append({QStringLiteral(":name"), x.p.department});
-        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo,%1.HolderNo,%1.%2").arg(t, date)
-                        : QStringLiteral("Order By DepartmentData.DepartmentNo,%1.%2,%1.HolderNo").arg(t, date);
+        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo NULLS FIRST,%1.HolderNo,%1.%2").arg(t, date)
+                        : QStringLiteral("Order By DepartmentData.DepartmentNo NULLS FIRST,%1.%2,%1.HolderNo").arg(t, date);
     } else {
         sql += QStringLiteral("Where %1 Between :date1 and :date2 ").arg(date);
         v = {{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}};
-        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo,%1.%2,%1.HolderNo").arg(t, date)
-                        : QStringLiteral("Order By DepartmentData.DepartmentNo,%1.HolderNo,%1.%2").arg(t, date);
+        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo NULLS FIRST,%1.%2,%1.HolderNo").arg(t, date)
+                        : QStringLiteral("Order By DepartmentData.DepartmentNo NULLS FIRST,%1.HolderNo,%1.%2").arg(t, date);
     }
     ReportRequest r{overtime ? QStringLiteral("OverTimeView.frf") : QStringLiteral("LeaveView.frf"),
                     overtime ? QStringLiteral("frDBOverTimeView") : QStringLiteral("frDBLeaveView"),
@@ -183,7 +184,7 @@ ReportRequest leaveSta(const Ctx& x) {
 
 ReportRequest attendance(const Ctx& x) {
     ReportRequest r{QStringLiteral("Attendance.frf"), QStringLiteral("frDBLeaveTemp"),
-                    LeaveTempSql + QStringLiteral("DepartmentData.DepartmentNo,LeaveStaTemp.HoldertNo"), {},
+                    LeaveTempSql + QStringLiteral("DepartmentData.DepartmentNo NULLS FIRST,LeaveStaTemp.HoldertNo"), {},
                     x.people(QStringLiteral("repAttendance")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.C(QStringLiteral("Month"));
     codeCaptions(x, r.titleTexts, QStringLiteral("repAttendance"), 5, 24);
@@ -232,7 +233,7 @@ ReportRequest patchSta(const Ctx& x) {
     r.titleTexts[QStringLiteral("ReportField7")] = x.M(sec, QStringLiteral("SubTotal"));
     r.titleTexts[QStringLiteral("ReportField8")] = x.M(sec, QStringLiteral("Total"));
     return monthListing(x, QStringLiteral("PatchData"),
-                        QStringLiteral("DepartmentData.DepartmentNo,PatchData.HolderNo"), r);
+                        QStringLiteral("DepartmentData.DepartmentNo NULLS FIRST,PatchData.HolderNo"), r);
 }
 
 ReportRequest workTime(const Ctx& x) {
@@ -243,7 +244,7 @@ ReportRequest workTime(const Ctx& x) {
               QStringLiteral("Remark"), QStringLiteral("SubTotal"), QStringLiteral("Total")});
     r.titleTexts[QStringLiteral("ReportField10")] = x.C(QStringLiteral("Month"));
     return monthListing(x, QStringLiteral("WorkTimeData"),
-                        QStringLiteral("DepartmentData.DepartmentName,HolderData.HolderNo"), r);
+                        QStringLiteral("DepartmentData.DepartmentName NULLS FIRST,HolderData.HolderNo"), r);
 }
 
 ReportRequest attendDay(const Ctx& x) {
@@ -257,7 +258,7 @@ ReportRequest attendDay(const Ctx& x) {
                         DeptJoin +
                         QStringLiteral(" INNER JOIN AttendResult ON HolderData.HolderNo = AttendResult.HolderNo) "
                                        "INNER JOIN AttendType ON %1 = AttendType.AttendNo Where YearStr = :year And "
-                                       "MonthStr = :month Order By DepartmentData.DepartmentNo,HolderData.HolderNo"),
+                                       "MonthStr = :month Order By DepartmentData.DepartmentNo NULLS FIRST,HolderData.HolderNo"),
                     {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}},
                     x.people(QStringLiteral("repAttendDay")),
                     x.period() + QStringLiteral("-%1").arg(day, 2, 10, QLatin1Char('0'))};
@@ -273,7 +274,7 @@ ReportRequest attendMonth(const Ctx& x) {
                         DeptJoin +
                         QStringLiteral(" INNER JOIN AttendResult ON HolderData.HolderNo = AttendResult.HolderNo Where "
                                        "YearStr = :year and MonthStr = :month order by "
-                                       "DepartmentData.DepartmentNo,AttendResult.HolderNo"),
+                                       "DepartmentData.DepartmentNo NULLS FIRST,AttendResult.HolderNo"),
                     {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}},
                     x.people(QStringLiteral("repAttendMonth")), x.period()};
     // The month report takes its remark caption from the day report's section.
@@ -294,7 +295,7 @@ ReportRequest absentView(const Ctx& x) {
         v.append({QStringLiteral(":name"), x.p.department});
     }
     sql += QStringLiteral("ScheDateTime Between :date1 and :date2 Order By "
-                          "DepartmentData.DepartmentName,AbsentData.ScheDateTime DESC");
+                          "DepartmentData.DepartmentName NULLS FIRST,AbsentData.ScheDateTime DESC");
     ReportRequest r{QStringLiteral("AbsentView.frf"), QStringLiteral("frDBAbsentView"), sql, v,
                     x.people(QStringLiteral("repAbsentView")), x.period()};
     x.fields(r.titleTexts, 4, QStringLiteral("repAbsentView"),

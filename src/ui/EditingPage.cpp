@@ -227,7 +227,7 @@ void EditingPage::append() {
     number_->clear(); // a number left from the row shown would be typed onto
     try {
         if (suggestNumber)
-            number_->setText(store_.suggestNumber());
+            number_->setText(store_.suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
     } catch (const Error& e) {
         showError(e, view_);
     }

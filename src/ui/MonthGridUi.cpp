@@ -157,6 +157,12 @@ QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) co
 
 TickCrossDelegate::TickCrossDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
+void TickCrossDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() >= 2)
+        option->textElideMode = Qt::ElideNone;
+}
+
 QPixmap TickCrossDelegate::tick() {
     static QPixmap pm = [] {
         QPixmap p(24, 24);

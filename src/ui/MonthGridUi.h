@@ -52,6 +52,10 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
     static QPixmap tick();
     static QPixmap cross();
+
+protected:
+    // A day's code shows whole (it may overflow its narrow cell); names elide.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 // Draws 1 as the tick and anything else as the cross in the given columns.

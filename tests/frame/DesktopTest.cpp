@@ -18,6 +18,7 @@
 #include "masterdata/TfrmHoliday.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
+#include "reports/ReportPagesUi.h"
 #include "reports/TfrmFastReportView.h"
 #include "reports/TfrmReportList.h"
 #include "language/TfrmLanguageSelect.h"
@@ -62,11 +63,15 @@ protected:
         ui::setBoxHandler({});
         ui::setMessageSession(nullptr);
     }
-    // Starts the program and logs in as the admin for the given date.
-    void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
+    // Starts the program up to its login.
+    void start(Session& s, db::Connection& c, TfrmMain& main) {
         ui::setMessageSession(&s);
         registerWindows(main);
         runStartUp(s, c, main);
+    }
+    // Starts the program and logs in as the admin for the given date.
+    void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
+        start(s, c, main);
         ASSERT_TRUE(s.sys.DBConnected);
         login(date);
         main.show();
@@ -119,9 +124,7 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     Session s(dir.path());
     db::Connection c;
     TfrmMain main(s, c);
-    ui::setMessageSession(&s);
-    registerWindows(main);
-    runStartUp(s, c, main);
+    start(s, c, main);
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, 'C2')");
     c.run("Update AttendType Set AttendName = 'Worked' Where AttendNo = 'V'");
@@ -157,9 +160,7 @@ TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
     Session s(dir.path());
     db::Connection c;
     TfrmMain main(s, c);
-    ui::setMessageSession(&s);
-    registerWindows(main);
-    runStartUp(s, c, main);
+    start(s, c, main);
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
     c.run("Insert Into OccupationType (TypeNo, TypeName) Values ('T1', 'Driver')");

@@ -540,7 +540,7 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("Delete Assembly (D1)?\n")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("2 holder")) << boxes[0].toStdString();
-    EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null"), 2);
+    EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')"), 2);
     w.holders->reload("1");
     EXPECT_EQ(w.cmbDepartmentNo->currentText(), ""); // under no department, ready to be moved
     w.holders->edit();

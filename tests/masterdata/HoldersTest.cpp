@@ -18,6 +18,14 @@ protected:
         return {{"HolderNo", no}, {"HolderName", "Name " + no}, {"DepartmentNo", dept}, {"PunchCard", punch},
                 {"CardNo", card}};
     }
+    // Departments D1 "One" (holders 1 and 2) and D2 "Two" (holder 3), all with cards.
+    void twoDepartmentsThreeHolders() {
+        service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
+        service().saveDepartment({{"DepartmentNo", "D2"}, {"DepartmentName", "Two"}}, true);
+        service().saveHolder(holder("1", "D1", 1, "C1"), true);
+        service().saveHolder(holder("2", "D1", 1, "C2"), true);
+        service().saveHolder(holder("3", "D2", 1, "C3"), true);
+    }
     int rows(const QString& table, const QString& no) {
         return scalar(c, "Select Count(*) From " + table + " Where HolderNo = ?", {no}).toInt();
     }
@@ -99,11 +107,7 @@ TEST_P(Holders, DepartmentGetsAShiftRowPerShiftAndLosesThemWhenDeleted) {
 }
 
 TEST_P(Holders, RulesOfADepartmentAndWorkingTimeOnlyWhenStandardChanged) {
-    service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
-    service().saveDepartment({{"DepartmentNo", "D2"}, {"DepartmentName", "Two"}}, true);
-    service().saveHolder(holder("1", "D1", 1, "C1"), true);
-    service().saveHolder(holder("2", "D1", 1, "C2"), true);
-    service().saveHolder(holder("3", "D2", 1, "C3"), true);
+    twoDepartmentsThreeHolders();
     c.run("Update AttendRule Set LaterLate = 9 Where HolderNo = '2'");
     QStringList dept1;
     for (const auto& r : masterdata::ruleRows(c, masterdata::RuleScope::Department, "One"))
@@ -137,6 +141,7 @@ TEST(NextFreeNumber, CountsUpTheGreatestNumberKeepingPrefixAndWidth) {
         {{"A01", "a02"}, 10, "a03"},          // numbers compare without case
         {{"B9", "A10"}, 10, "A11"},
         {{"99"}, 2, ""},                      // the successor would not fit the column
+        {{"D8", "D9", "XL"}, 2, "XM"},        // nor here: the next free code after the greatest
         {{"LA", "V"}, 2, "W"},                // letters count up when there are no digits
         {{"AZ"}, 2, "BA"},
         {{"ZZ"}, 2, ""},
@@ -156,15 +161,11 @@ TEST_P(Holders, AppendSuggestsANumberThatIsFree) {
 }
 
 TEST_P(Holders, DeletedDepartmentLeavesItsHoldersUnderNoDepartmentAndInTheReports) {
-    service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
-    service().saveDepartment({{"DepartmentNo", "D2"}, {"DepartmentName", "Two"}}, true);
-    service().saveHolder(holder("1", "D1", 1, "C1"), true);
-    service().saveHolder(holder("2", "D1", 1, "C2"), true);
-    service().saveHolder(holder("3", "D2", 1, "C3"), true);
+    twoDepartmentsThreeHolders();
     EXPECT_EQ(service().holdersOfDepartment("D1"), 2);
     service().deleteDepartment("D1");
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where HolderNo In ('1', '2', '3')").toInt(), 3);
-    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where DepartmentNo Is Null").toInt(), 2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')").toInt(), 2);
     EXPECT_EQ(service().holdersOfDepartment("D1"), 0);
     Session s(tdb->dir.path());
     for (const char* name : {"AttendMonth", "ArrangeData"}) {

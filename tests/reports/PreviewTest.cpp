@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -55,6 +58,7 @@ TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_FALSE(view->isModal());
     EXPECT_EQ(view->size(), QSize(800, 600));
+    EXPECT_TRUE(view->screen()->availableGeometry().contains(view->frameGeometry())); // wholly on screen
     EXPECT_EQ(view->frPreview1->zoom(), reports::ReportPages::Zoom::PageWidth);
     EXPECT_TRUE(view->button("btnZoomPage")->isChecked());
     EXPECT_TRUE(view->frPreview1->report().plainText().contains("Bob O'Neil"));
@@ -136,4 +140,30 @@ TEST_F(Preview, DesignerPreviewsEachTemplateWithItsOwnTextsAndAsksBeforeDropping
     boxes.clear();
     designer.reject(); // nothing unsaved: no question
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(Preview, PreviewPrintedFromAModalWindowBelongsToItAndTakesInput) {
+    TfrmMain main(*session, c);
+    registerWindows(main);
+    main.show();
+    QDialog dialog(&main);
+    bool usable = false;
+    test::onModal<QDialog>([&](QDialog* d) {
+        printAndShow(&main, *session, c, reports::buildReport("Shift", *session, c, {2004, 5, 4, {}, {}, {}}));
+        auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+        // owned by the dialog: not blocked by it, in front of it
+        if (view && view->isVisible() && view->parentWidget() == d) {
+            QApplication::processEvents();
+            // a click reaches it (a window blocked by the dialog would drop it)
+            QTest::mouseClick(view->button("btnZoom100"), Qt::LeftButton);
+            usable = view->frPreview1->zoom() == reports::ReportPages::Zoom::Percent100;
+        }
+        d->accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(usable);
+    auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->parentWidget(), &main); // back with the main window when the dialog closes
+    EXPECT_TRUE(view->isVisible());
 }
