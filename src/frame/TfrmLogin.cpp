@@ -84,7 +84,7 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     edtPIN->setEchoMode(QLineEdit::Password);
     mocLogin = new QCalendarWidget(panel);
     mocLogin->setObjectName(QStringLiteral("mocLogin"));
-    mocLogin->setSelectedDate(QDate::currentDate());
+    mocLogin->setSelectedDate(s_.lastWorkDate());
     form->addRow(label("labGroup", "Group"), cmbGroupName);
     form->addRow(label("labHolder", "Holder"), cmbHolderName);
     form->addRow(label("labPIN", "PIN"), edtPIN);
@@ -171,6 +171,7 @@ void TfrmLogin::btnLoginClick() {
             return;
         s_.sys.setWorkDate(mocLogin->selectedDate());
         s_.sys.LoginHolderNo = holderNo;
+        s_.sys.LoginName = cmbHolderName->currentText();
         if (host_)
             host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
         prbLogo->setMinimum(0);

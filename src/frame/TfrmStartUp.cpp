@@ -66,11 +66,12 @@ void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
 }
 
 // The day report's day: the day of the roster grid's selected column, or the
-// working date's day when that column's title is not a day of the month.
+// working date's day when no day column is selected (the number or name column,
+// or nothing) or its title is not a day of the month.
 static int reportDay(TfrmMain& main, const Session& s) {
     const int column = main.selectedColumn();
     if (column < 2 || column > 32)
-        return 0;
+        return s.sys.WorkDay;
     const int d = main.selectedDay();
     return QDate(s.sys.WorkYear, s.sys.WorkMonth, d).isValid() ? d : s.sys.WorkDay;
 }
@@ -103,7 +104,7 @@ void registerWindows(TfrmMain& main) {
         s.sys.ReportDay = s.sys.WorkDay;
         const int day = reportDay(main, s);
         if (day == 0)
-            return; // not a day column: nothing is printed
+            return; // no working date yet: nothing to print
         s.sys.ReportDay = quint16(day);
         reports::ReportParams p = monthParams(s);
         p.day = day;

@@ -147,10 +147,10 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
     if (e.holderNo.isEmpty() || isBlankTime(e.fromTime) || isBlankTime(e.toTime))
         throw refusal("FieldEmpty", "Necessary Fields is empty!");
     if (!isClockTime(e.fromTime))
-        throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Not a time of day (00:00 to 23:59)!"),
+        throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
                       QStringLiteral("FromTime"));
     if (!isClockTime(e.toTime))
-        throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Not a time of day (00:00 to 23:59)!"),
+        throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
                       QStringLiteral("ToTime"));
     if (!e.date.isValid())
         throw refusal("InvalidDate", "Invalid Date");

@@ -20,7 +20,7 @@ namespace {
 constexpr double A4W = 793.7, A4H = 1122.5, Margin = 38.0, Gap = 6.0;
 constexpr int FormatVersion = 1;
 
-const char* const BaseCss = "body { font-family: 'DejaVu Sans', sans-serif; font-size: 9pt; }"
+const char* const BaseCss = "body { font-family: 'DejaVu Sans', 'Noto Sans CJK TC', sans-serif; font-size: 9pt; }"
                             "table { border-collapse: collapse; }"
                             "th { background: #dde6f0; }";
 

@@ -32,6 +32,11 @@ public:
                         const QString& defaultValue) const;
     bool WriteSetting(const QString& section, const QString& key, const QString& value);
 
+    // The working date of the last login (GRAVO.ini [System] LastWorkDate), where
+    // the next login's calendar starts; today when none was kept.
+    QDate lastWorkDate() const;
+    void rememberWorkDate();
+
     // The language code in force ("ENG" when none is set).
     const QString& languageCode() const { return language_; }
     // Switches the Common and Manager files to another language code.

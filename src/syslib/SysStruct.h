@@ -22,6 +22,7 @@ struct SysStruct {
     bool DBConnected = false;
     bool FirstActivation = false;
     bool LoginOK = false;
+    QString LoginName; // the holder logged in, as the login window names him
 
     QDate WorkDate;
     quint16 WorkYear = 0;

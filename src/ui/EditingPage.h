@@ -64,8 +64,13 @@ public:
     // page editing (the hook has said why).
     std::function<bool(const masterdata::Record& r)> validate;
     std::function<void()> onEdit; // after Edit has filled the fields
+    // A sentence added to the delete question (what else the delete touches).
+    std::function<QString(const masterdata::Record& current)> deleteNote;
     bool checkExists = true;   // a new number already present is refused (RecordExists)
-    bool suggestNumber = true; // Append proposes the greatest number present
+    bool suggestNumber = true; // Append proposes a free number; without it Append empties the number
+    // The column that names a record in questions (default: the first listed column
+    // that is not the number).
+    QString nameColumn;
 
     // Rows shown: the whole table, or those whose column equals a value.
     void setFilter(const QString& column, const QVariant& value);
@@ -73,6 +78,10 @@ public:
 
     masterdata::Record current() const;
     QString currentKey() const;
+    // The record the panel shows (what Edit and Delete act on).
+    const masterdata::Record& shown() const { return shown_; }
+    // "Sick Leave (SL)": how questions name a record.
+    QString describe(const masterdata::Record& r) const;
     bool isEditing() const { return editing_; }
     bool isNew() const { return isNew_; }
     int rowCount() const;
@@ -94,8 +103,16 @@ Q_SIGNALS:
     void changed();
     void modeChanged(bool editing);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showValue(const Binding& b, const QVariant& v);
+    QString caption(const Binding& b) const;
+    bool refuse(const Binding& b, const QString& messageKey, const QString& def);
+    bool checkFields();
+    void installEnterKeys();
+    QWidget* nextInput(QWidget* from) const;
     QVariant valueOf(const Binding& b) const;
     void updateDeleteButton();
 
@@ -110,8 +127,15 @@ private:
     QList<masterdata::Record> rows_;
     QString filterColumn_;
     QVariant filterValue_;
+    masterdata::Record shown_;
     bool editing_ = false;
     bool isNew_ = false;
+    bool enterKeysInstalled_ = false;
 };
+
+// A date edit that may stay empty: its lowest date shows blank and stands for no
+// date (Delete empties it). Bound Date fields are made so.
+void makeOptionalDate(QWidget* dateEdit);
+bool isEmptyDate(const QWidget* dateEdit);
 
 } // namespace gravo::ui

@@ -90,7 +90,7 @@ TEST_P(LeaveCommands, RefusalsAndBadUsageExplainThemselves) {
         const char* message;
     } cases[] = {
         {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-05", "--from", "25:00", "--to", "17:00"},
-         1, "Not a time of day (00:00 to 23:59)! (From)"},
+         1, "Invalid Time! Hours run 00-23, minutes 00-59 (From)"},
         {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-07", "--from", "08:00", "--to", "17:00"},
          1, "This 'Shift' is not exists!"},
         {{"leave", "add", "--holder", "H001", "--code", "PJ", "--date", "2026-03-05", "--from", "08:00", "--to", "17:00"},

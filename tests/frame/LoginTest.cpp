@@ -141,6 +141,23 @@ TEST_P(Login, GridFiltersByDepartmentTypeAndTitle) {
         EXPECT_TRUE(holdersOf(t, F::OccupationTitle, "Boss").isEmpty());
     }
     EXPECT_TRUE(holdersOf(frame::GridTable::Attend, F::None, "").size() == 3);
+
+    // the boxes at once: each filter narrows what the others left
+    auto combined = [&](frame::GridTable t, const frame::GridFilters& f) {
+        const auto st = frame::gridStatement(t, f, "2004", "2");
+        QSqlQuery q = c.run(st.sql, st.values);
+        QStringList out;
+        while (q.next())
+            out << q.value("HolderNo").toString();
+        return out;
+    };
+    for (auto t : {frame::GridTable::Arrange, frame::GridTable::Attend}) {
+        EXPECT_EQ(combined(t, {}), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(combined(t, {"O'Neil Works", "", ""}), (QStringList{"1", "2"}));
+        EXPECT_EQ(combined(t, {"O'Neil Works", "driver", ""}), (QStringList{"1"}));
+        EXPECT_EQ(combined(t, {"", "Driver", ""}), (QStringList{"1", "3"}));
+        EXPECT_TRUE(combined(t, {"", "Driver", "Boss"}).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Login, ::testing::ValuesIn(gravo::test::engines()),

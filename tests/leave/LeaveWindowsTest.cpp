@@ -75,7 +75,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
         {"", "", "Necessary Fields is empty!"},
         {"12:15", "12:45", "Input Time over Arrange!"},
         {"07:00", "09:00", "Input Time over Arrange!"},
-        {"25:00", "09:00", "Not a time of day (00:00 to 23:59)! (From)"},
+        {"25:00", "09:00", "Invalid Time! Hours run 00-23, minutes 00-59\nFrom"},
     };
     for (const Refusal& r : refusals) {
         fillTimes(w, r.from, r.to);
