@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -51,6 +52,18 @@ int main(int argc, char** argv) {
     analyze->add_option("--to", ana.toDay, "Last day (default the month's last)")->check(CLI::Range(1, 31));
     analyze->add_option("--department", ana.department, "Department name (default: every department)");
 
+    auto* inout = cli.add_subcommand("inout", "Set up and test the In/Out database");
+    inout->require_subcommand(1);
+    std::string preset, source;
+    auto* inoutPreset = inout->add_subcommand(
+        "preset", "Write a preset mapping (trevik, qln47c, att2000, attlog) and the source into GRAVO.ini");
+    inoutPreset->add_option("name", preset, "trevik, qln47c, att2000 (the common fingerprint database) or attlog")
+        ->required()
+        ->check(CLI::IsMember({"trevik", "qln47c", "att2000", "attlog"}, CLI::ignore_case));
+    inoutPreset->add_option("--source", source,
+                            "Connection string, database file (.mdb, .accdb, .db) or terminal log file or folder");
+    auto* inoutTest = inout->add_subcommand("test", "Connect, list the gates and count the rows of the three tables");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -63,6 +76,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", what);
         return 2;
     };
+    // A relative source file is the user's, named from where he called us.
+    if (!source.empty() && !QString::fromStdString(source).contains(QLatin1Char('=')) &&
+        QFileInfo::exists(QString::fromStdString(source)))
+        source = QFileInfo(QString::fromStdString(source)).absoluteFilePath().toStdString();
     if (!dir.empty()) {
         const QString d = QString::fromStdString(dir);
         if (!QDir().mkpath(d) || !QDir::setCurrent(d)) {
@@ -72,6 +89,10 @@ int main(int argc, char** argv) {
     }
     if (*init)
         return gravo::cli::runInit();
+    if (*inoutPreset)
+        return gravo::cli::runInOutPreset(preset, source);
+    if (*inoutTest)
+        return gravo::cli::runInOutTest();
     if (*provision) {
         const QDate m = gravo::cli::parseMonth(month);
         if (!m.isValid())
