@@ -26,7 +26,7 @@ using ui::tagged;
 
 TfrmInOutRead::TfrmInOutRead(TfrmMain& main, QWidget* parent)
     : GravoDialog(main.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent), main_(main) {
-    resize(640, 400);
+    resize(760, 440); // room for the import summary beside the gate list
     auto* lay = new QGridLayout(this);
     lay->addWidget(tagged(new QLabel(QStringLiteral("Gate Select"), this), "labGateSelect"), 0, 0);
     sgdGateSelect = new QTableWidget(0, 3, this);

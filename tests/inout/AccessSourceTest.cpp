@@ -82,8 +82,9 @@ TEST_P(AccessSource, ColumnAskedTwiceReadsTheSameValueInBothPlaces) {
                 EXPECT_FALSE(valueText(r[i]).isEmpty()) << k.table << " " << k.columns[i].toStdString();
                 EXPECT_EQ(r[i], r[k.columns.indexOf(k.columns[i])]) << k.table << " " << i;
             }
-        if (!rows.isEmpty() && QString(k.table) == "DEPARTMENTS")
+        if (!rows.isEmpty() && QString(k.table) == "DEPARTMENTS") {
             EXPECT_EQ(valueText(rows[0][1]) + valueText(rows[0][2]), "OUR COMPANYOUR COMPANY");
+        }
     }
 }
 

@@ -85,6 +85,40 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
     EXPECT_EQ(ini("InOutData", "DBType"), "0");
 }
 
+// A terminal's punch log chosen in the setup is read by the read window: the gate
+// of its file name, no department read, the punches of known cards.
+TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
+    QFile f(dir.filePath("2_attlog.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("C001\t2026-03-30 08:00:00\t1\t0\t1\t0\nC001\t2026-03-30 08:00:00\t1\t0\t1\t0\n\x01\n");
+    f.close();
+    c.run("Insert Into HolderData (HolderNo, HolderName, CardNo) Values ('H001', 'Ann', 'C001')");
+    {
+        TfrmInOutSetup w(*s);
+        w.rabLogFile->setChecked(true);
+        w.edtString->setText("2_attlog.dat");
+        w.presetButtons["btnInOutAttLog"]->click();
+        w.btnOk->click();
+    }
+    EXPECT_EQ(ini("InOutData", "DBString"), "Provider=LogFile;Data Source=2_attlog.dat");
+    EXPECT_EQ(ini("InOutData", "DBType"), "3");
+    EXPECT_EQ(ini("GateData", "TableName"), "TERMINALS");
+    TfrmInOutRead w(*main);
+    w.show();
+    ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 1; }));
+    EXPECT_EQ(w.sgdGateSelect->item(0, 0)->text(), "2");
+    EXPECT_TRUE(w.btnInOutReadClick());
+    EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann --> 1\n"
+                                        "Punches read: 1 (table ATTLOG, 2026-03-01 .. 2026-03-31)\nStored: 1\n"
+                                        "Skipped rows, each with its reason: 2\n"
+                                        "  2_attlog.dat line 3: \"?\" not a punch line\n"
+                                        "  2_attlog.dat line 2, card C001: \"2026-03-30 08:00:00\" repeats "
+                                        "2_attlog.dat line 1")
+        << w.rdtRead->toPlainText().toStdString();
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
 TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose) {
     useFixture();
     {
