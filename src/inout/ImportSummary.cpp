@@ -2,6 +2,8 @@
 
 #include "syslib/Session.h"
 
+#include <QHash>
+
 namespace gravo::inout {
 
 QString englishText(const QString&, const QString& def) {
@@ -34,6 +36,22 @@ QString skippedLine(const SkippedRow& s) {
 constexpr int ListedRows = 20;
 
 void listRows(QStringList& lines, const QList<SkippedRow>& rows, const Texts& t) {
+    // Too many to list: first how many of each reason, in the order met.
+    if (rows.size() > ListedRows) {
+        QStringList reasons;
+        QHash<QString, int> counts;
+        for (const SkippedRow& r : rows) {
+            const QString reason = r.why.startsWith(QLatin1String("repeats "))
+                                       ? QStringLiteral("repeats an earlier line")
+                                       : r.why;
+            if (!counts.contains(reason)) reasons << reason;
+            ++counts[reason];
+        }
+        QStringList parts;
+        for (const QString& reason : reasons)
+            parts << QStringLiteral("%1: %2").arg(reason).arg(counts.value(reason));
+        lines << QStringLiteral("  ") + parts.join(QStringLiteral(", "));
+    }
     for (qsizetype i = 0; i < rows.size() && i < ListedRows; ++i)
         lines << skippedLine(rows[i]);
     if (rows.size() > ListedRows)

@@ -123,6 +123,8 @@ TEST_P(LogFileImport, TerminalExportImportsEveryGoodLineOnce) {
     EXPECT_EQ(summary[0], "Punches read: 10586 (table ATTLOG, 2020-01-01 .. 2021-12-31)");
     EXPECT_TRUE(summary.contains("Skipped rows, each with its reason: 346"))
         << summary.join('\n').toStdString();
+    EXPECT_TRUE(summary.contains("  not a date: 329, not a punch line: 17"))
+        << summary.join('\n').toStdString();
     EXPECT_EQ(summary.last(), "  … and 326 more");
 
     const auto again = punches(*src, QDate(2020, 1, 1), QDate(2021, 12, 31));
