@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -93,6 +94,21 @@ int main(int argc, char** argv) {
 
     const gravo::cli::LeaveCommands leaveCommands(cli);
 
+    auto* inout = cli.add_subcommand("inout", "Set up and test the In/Out database");
+    inout->require_subcommand(1);
+    std::string preset, source;
+    auto* inoutPreset = inout->add_subcommand(
+        "preset", "Write a preset mapping (trevik, qln47c, att2000, attlog) and the source into GRAVO.ini");
+    inoutPreset->add_option("name", preset, "trevik, qln47c, att2000 (the common fingerprint database) or attlog, e.g. att2000")
+        ->required()
+        ->check(CLI::IsMember({"trevik", "qln47c", "att2000", "attlog"}, CLI::ignore_case));
+    inoutPreset->add_option("--source", source,
+                            "Connection string, database file (.mdb, .accdb, .db) or terminal log file or folder, "
+                            "e.g. --source /data/att2000.mdb");
+    inoutPreset->footer("Example:\n  gravo-cli inout preset att2000 --source /data/att2000.mdb");
+    auto* inoutTest = inout->add_subcommand("test", "Connect, list the gates and count the rows of the three tables");
+    inoutTest->footer("Example:\n  gravo-cli inout test");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) { // --help, --version
@@ -105,6 +121,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", what);
         return 2;
     };
+    // A relative source file is the user's, named from where he called us.
+    if (!source.empty() && !QString::fromStdString(source).contains(QLatin1Char('=')) &&
+        QFileInfo::exists(QString::fromStdString(source)))
+        source = QFileInfo(QString::fromStdString(source)).absoluteFilePath().toStdString();
     if (!dir.empty()) {
         const QString d = QString::fromStdString(dir);
         if (!QDir().mkpath(d) || !QDir::setCurrent(d)) {
@@ -118,6 +138,10 @@ int main(int argc, char** argv) {
         return rc;
     if (pin.chosen())
         return pin.run();
+    if (*inoutPreset)
+        return gravo::cli::runInOutPreset(preset, source);
+    if (*inoutTest)
+        return gravo::cli::runInOutTest();
     if (*provision) {
         const QDate m = gravo::cli::parseMonth(month);
         if (!m.isValid())

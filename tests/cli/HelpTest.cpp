@@ -16,7 +16,8 @@ TEST(CommandLineHelp, VersionIsTheBuiltOne) {
 // argument shows an example, and every command ends with a complete call.
 TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
     for (const QString command : {"", "init", "provision", "report", "import", "analyze", "pin", "leave add",
-                                  "leave list", "overtime add", "overtime list", "confirm", "audit"}) {
+                                  "leave list", "overtime add", "overtime list", "confirm", "audit", "inout preset",
+                                  "inout test"}) {
         QStringList args = command.split(' ', Qt::SkipEmptyParts);
         const auto h = runCli(args << "--help");
         ASSERT_EQ(h.exitCode, 0) << command.toStdString();
