@@ -140,6 +140,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
                                  page.view, {QStringLiteral("HolderName")}, page.panel, nullptr, page.buttons, this);
     editor->suggestNumber = false;
     editor->checkExists = false;
+    editor->enterMovesOn = false; // the windows' own Enter flow below
     editor->bind(QStringLiteral("HolderNo"), cmbHolderNo, Binding::Kind::KeyCombo);
     editor->bind(QStringLiteral("Reason"), edtReason, Binding::Kind::Text);
     editor->bind(QStringLiteral("AttendNo"), cmbAttendNo, Binding::Kind::KeyCombo);

@@ -368,7 +368,7 @@ bool isInput(const QWidget* w) {
 } // namespace
 
 void EditingPage::installEnterKeys() {
-    if (enterKeysInstalled_)
+    if (enterKeysInstalled_ || !enterMovesOn)
         return;
     enterKeysInstalled_ = true;
     for (QWidget* w : panel_->findChildren<QWidget*>()) {

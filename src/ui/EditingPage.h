@@ -66,6 +66,9 @@ public:
     std::function<void()> onEdit; // after Edit has filled the fields
     // A sentence added to the delete question (what else the delete touches).
     std::function<QString(const masterdata::Record& current)> deleteNote;
+    // Enter in a field moves on (and saves from the last); off for a window that has
+    // its own Enter flow.
+    bool enterMovesOn = true;
     bool checkExists = true;   // a new number already present is refused (RecordExists)
     bool suggestNumber = true; // Append proposes a free number; without it Append empties the number
     // The column that names a record in questions (default: the first listed column

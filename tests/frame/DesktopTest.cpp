@@ -177,6 +177,7 @@ TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, TypeNo, PunchCard, CardNo) "
               "Values (?, ?, ?, ?, 1, ?)",
               {h[0], h[1], h[2], h[3], h[0]});
+    frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
     login(QDate(2004, 2, 10));
     main.show();
     ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));

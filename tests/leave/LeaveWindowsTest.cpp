@@ -105,7 +105,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 
     answer = 2; // Cancel keeps it
     w.page.buttons.remove->click();
-    EXPECT_EQ(lastBox(), "Delete this Record ?");
+    EXPECT_TRUE(lastBox().startsWith("Delete Ann Lee")) << lastBox().toStdString();
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 2);
     answer = 1;
     w.page.buttons.remove->click();

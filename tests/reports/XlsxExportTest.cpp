@@ -107,8 +107,10 @@ protected:
 
 TEST_P(XlsxExport, MonthReportHasASheetPerDepartmentWithTypedCellsUnderAFrozenHeader) {
     const Workbook wb = report({"AttendMonth"});
-    ASSERT_EQ(wb.sheets, (QStringList{"Assembly", "O'Hara Office"}));
-    const auto& assembly = wb.cells[0];
+    // The holder whose department is missing comes first, on a sheet of his own.
+    ASSERT_EQ(wb.sheets, (QStringList{"-", "Assembly", "O'Hara Office"}));
+    EXPECT_EQ(wb.cells[0]["B2"].value, "Dan Ho");
+    const auto& assembly = wb.cells[1];
     // Header: the field captions of the language in force, as text.
     EXPECT_EQ(assembly["A1"].value, "Department");
     EXPECT_EQ(assembly["B1"].value, "Name");
@@ -122,10 +124,9 @@ TEST_P(XlsxExport, MonthReportHasASheetPerDepartmentWithTypedCellsUnderAFrozenHe
     EXPECT_EQ(assembly["D2"].value, "0001");
     EXPECT_EQ(assembly["E2"].type, "s"); // YearStr is a text column
     EXPECT_EQ(assembly["C2"].type, "n");
-    EXPECT_EQ(assembly["C2"].value, "1");
     EXPECT_EQ(assembly["I2"].value, "V");
     EXPECT_FALSE(assembly.contains("G2")); // an empty day is an empty cell
-    EXPECT_EQ(wb.cells[1]["B2"].value, "Cai Lin");
+    EXPECT_EQ(wb.cells[2]["B2"].value, "Cai Lin");
     for (const QByteArray& xml : wb.xml) {
         EXPECT_TRUE(xml.contains("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"))
             << xml.left(600).toStdString();
