@@ -52,7 +52,7 @@ QMap<QString, bool> DecideBtn(const QSqlRecord& group) {
 QList<ListEntry> loginGroups(const db::Connection& c) {
     QList<ListEntry> out;
     QSqlQuery q = c.run(QStringLiteral("select * from GroupData"));
-    while (q.next())
+    while (db::next(q))
         out.append({q.value(QStringLiteral("GroupNo")).toString(),
                     q.value(QStringLiteral("GroupName")).toString()});
     return out;
@@ -61,7 +61,7 @@ QList<ListEntry> loginGroups(const db::Connection& c) {
 QList<ListEntry> loginHolders(const db::Connection& c, const QString& groupNo) {
     QList<ListEntry> out;
     QSqlQuery q = c.run(QStringLiteral("select * from HolderData where GroupNo = ?"), {groupNo});
-    while (q.next())
+    while (db::next(q))
         out.append({q.value(QStringLiteral("HolderNo")).toString(),
                     q.value(QStringLiteral("HolderName")).toString()});
     return out;
@@ -69,13 +69,12 @@ QList<ListEntry> loginHolders(const db::Connection& c, const QString& groupNo) {
 
 QSqlRecord groupRow(const db::Connection& c, const QString& groupNo) {
     QSqlQuery q = db::OpenWhereText(c, QStringLiteral("GroupData"), QStringLiteral("GroupNo"), groupNo);
-    return q.next() ? q.record() : QSqlRecord();
+    return db::next(q) ? q.record() : QSqlRecord();
 }
 
 bool verifyHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
     QSqlQuery q = db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
-    if (!q.next())
-        return false;
+    if (!db::next(q)) return false;
     const QString stored = q.value(QStringLiteral("HolderPIN")).toString();
     switch (checkPin(stored, pin)) {
     case PinCheck::Wrong:

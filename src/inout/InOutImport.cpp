@@ -165,8 +165,11 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
     };
     db::Prepared stampsOfCard(c_, QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
                                                  "And RecDateTime Between ? And ?"));
-    db::Prepared insertPunch(c_, QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
-                                                "HolderNo) Values (?, ?, ?, ?)"));
+    // The database's unique punch key settles a punch that another import stored
+    // meanwhile: it is not stored twice, nor counted.
+    db::Prepared insertPunch(
+        c_, QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
+                           "HolderNo) Values (?, ?, ?, ?) On Conflict Do Nothing"));
     const auto loadStamps = [&] {
         stamps.clear();
         QSqlQuery& q = stampsOfCard.exec({current.card.trimmed(), dayStart(from), dayEnd(to)});
@@ -197,15 +200,18 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
             const QString key = qln ? QString::number(gate.left(2).toInt()) : gate.trimmed();
             if (!selected.contains(lowered(key)))
                 continue;
-            insertPunch.exec({fits(gate, "AttendData", "ControllerID"), fits(card, "AttendData", "CardNo"),
-                              when, current.no});
+            const bool stored = insertPunch
+                                    .exec({fits(gate, "AttendData", "ControllerID"),
+                                           fits(card, "AttendData", "CardNo"), when, current.no})
+                                    .numRowsAffected() > 0;
             stamps.insert(stamp);
+            if (!stored) continue;
             ++count;
             ++result.stored;
             if (!controllers.contains(lowered(gate))) {
                 const QString name = qln ? valueText(row[4]) : gateName(gate);
                 c_.run(QStringLiteral("Insert Into ControllerData (ControllerID, StationName) "
-                                      "Values (?, ?)"),
+                                      "Values (?, ?) On Conflict Do Nothing"),
                        {gate, name.left(schema::charWidth(QStringLiteral("ControllerData"),
                                                           QStringLiteral("StationName")))});
                 controllers.insert(lowered(gate));

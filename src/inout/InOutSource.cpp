@@ -76,7 +76,7 @@ public:
         QSqlQuery q = query(QStringLiteral("Select * From ") + c_.identifier(table), {});
         const QList<int> at = positions(q, columns);
         int n = 0;
-        while (q.next()) {
+        while (db::next(q)) {
             fn(rowOf(q, at));
             ++n;
         }
@@ -100,7 +100,7 @@ public:
         QSqlQuery q = query(sql, {start, to});
         const QList<int> at = positions(q, columns);
         QList<SourceRow> rows;
-        while (q.next())
+        while (db::next(q))
             rows << rowOf(q, at);
         return rows;
     }

@@ -56,7 +56,7 @@ TfrmInOutView::TfrmInOutView(TfrmMain& main, QWidget* parent)
     auto* root = new QTreeWidgetItem(tvwDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
                                                                QStringLiteral("ALL Department"))});
     QSqlQuery q = db::OpenTable(main.connection(), QStringLiteral("DepartmentData"));
-    while (q.next())
+    while (db::next(q))
         new QTreeWidgetItem(root, {q.value(QStringLiteral("DepartmentName")).toString()});
     tvwDepartment->expandAll();
     tvwDepartment->setCurrentItem(root);
@@ -95,7 +95,7 @@ void TfrmInOutView::actSearch() {
     try {
         const reports::ReportRequest r = lastRequest();
         QSqlQuery q = main_.connection().runNamed(r.sql, r.values);
-        while (q.next()) {
+        while (db::next(q)) {
             QList<QStandardItem*> row;
             row << new QStandardItem(q.value(1).toString()) << new QStandardItem(q.value(3).toString())
                 << new QStandardItem(civilText(civilFromValue(q.value(2))).left(19))

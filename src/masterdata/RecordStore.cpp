@@ -24,14 +24,14 @@ QList<Record> RecordStore::list(const QString& whereColumn, const QVariant& wher
     QSqlQuery q = whereColumn.isEmpty()
                       ? db::OpenTableOrdered(c_, table_, order_)
                       : db::OpenWhereTextOrdered(c_, table_, whereColumn, whereValue.toString(), order_);
-    while (q.next())
+    while (db::next(q))
         out << recordOf(q);
     return out;
 }
 
 Record RecordStore::find(const QString& keyValue) const {
     QSqlQuery q = db::OpenWhereText(c_, table_, key_, keyValue);
-    return q.next() ? recordOf(q) : Record();
+    return db::next(q) ? recordOf(q) : Record();
 }
 
 bool RecordStore::exists(const QString& keyValue) const { return !find(keyValue).isEmpty(); }

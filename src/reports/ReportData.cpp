@@ -1,5 +1,6 @@
 #include "reports/ReportData.h"
 
+#include "db/Connection.h"
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 
@@ -50,7 +51,7 @@ DataSet DataSet::fromQuery(const QString& name, QSqlQuery& q) {
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         d.columns << schema::canonicalName(r.fieldName(i));
-    while (q.next()) {
+    while (db::next(q)) {
         QStringList row;
         row.reserve(r.count());
         for (int i = 0; i < r.count(); ++i)
