@@ -29,6 +29,16 @@ std::vector<gravo::test::CliResult> runTogether(const std::vector<QStringList>& 
     return results;
 }
 
+// Starts gravo-cli and kills it (kill -9) after a while.
+void killAfter(const QStringList& args, int delayMs) {
+    QProcess p;
+    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(delayMs);
+    p.kill();
+    p.waitForFinished();
+}
+
 int storedCount(const QString& importOut) {
     int n = 0;
     for (const QString& line : importOut.split('\n', Qt::SkipEmptyParts))
@@ -142,12 +152,7 @@ TEST_P(Concurrent, AKilledImportOrAnalysisLeavesNoMixedStateAndARerunMatches) {
     prepareCompany();
     const QStringList import{"import", "punches", "--month", "2026-03"};
     for (int delayMs : {150, 300, 450}) {
-        QProcess p;
-        p.start(QStringLiteral(GRAVO_CLI_PATH), args(import));
-        ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(delayMs);
-        p.kill();
-        p.waitForFinished();
+        killAfter(args(import), delayMs);
         EXPECT_EQ(duplicatePunches(), 0);
         c.run("Delete From AttendData Where RecDateTime > ?",
               {QDateTime(QDate(2026, 3, 20), QTime(0, 0))});
@@ -162,12 +167,7 @@ TEST_P(Concurrent, AKilledImportOrAnalysisLeavesNoMixedStateAndARerunMatches) {
         c.run("Update AttendResult Set Day2 = 'old', Day31 = 'old'");
         c.run("Delete From AbsentData Where AttendNo = 'X'");
         const QString before = results();
-        QProcess p;
-        p.start(QStringLiteral(GRAVO_CLI_PATH), args(analyze));
-        ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(delayMs);
-        p.kill();
-        p.waitForFinished();
+        killAfter(args(analyze), delayMs);
         const QString after = results();
         EXPECT_TRUE(after == before || after == reference) << "killed after " << delayMs << " ms";
         ASSERT_EQ(cli(analyze).exitCode, 0);
