@@ -11,7 +11,9 @@ PACKAGES=(
   unixodbc-dev libsqliteodbc sqlite3 time
   googletest libgtest-dev
   postgresql
-  poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming
+  poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming fonts-noto-cjk
+  qt6-translations-l10n xdotool imagemagick
+  dpkg-dev file desktop-file-utils libxlsxwriter-dev unzip
 )
 
 missing=()

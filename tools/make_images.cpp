@@ -1,4 +1,5 @@
-// Draws the program's pictures (splash, login background, view background).
+// Draws the program's pictures (splash, login background, view background, and
+// the icon of the system menu entry).
 // Build and run by hand: see the README's developer notes.
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -71,5 +72,28 @@ int main(int argc, char** argv) {
 
     QImage back = background(800, 600, QColor(220, 232, 244), QColor(170, 196, 222));
     back.save(dir + QStringLiteral("/Background.jpg"), "JPG", 90);
+
+    // The menu icon: the splash's clock on a rounded tile with a punch card below it,
+    // readable down to 32 pixels.
+    QImage icon(256, 256, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, 256);
+        g.setColorAt(0, QColor(18, 52, 96));
+        g.setColorAt(1, QColor(40, 110, 160));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
+        clockFace(p, QPointF(128, 110), 72, QColor(255, 210, 80));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawRoundedRect(QRectF(70, 196, 116, 34), 8, 8);
+        p.setBrush(QColor(18, 52, 96));
+        p.drawRect(QRectF(84, 206, 52, 6));
+        p.drawRect(QRectF(84, 216, 34, 5));
+    }
+    icon.save(dir + QStringLiteral("/Icon.png"), "PNG");
     return 0;
 }

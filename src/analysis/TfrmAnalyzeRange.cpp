@@ -69,8 +69,9 @@ void TfrmAnalyzeRange::btnOkClick() {
     confirmed_ = false;
     const int first = cmbFrom->currentText().toInt(), last = cmbTo->currentText().toInt();
     if (last < first) {
-        ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!")), this);
-        reject();
+        // The window stays open for the correction.
+        ui::showWarning(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!")), this);
+        cmbTo->setFocus();
         return;
     }
     range_ = {s_.sys.WorkYear, s_.sys.WorkMonth, first, last, QString()};

@@ -4,7 +4,7 @@
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 
-#include "syslib/Error.h"
+#include "syslib/DetailedError.h"
 
 #include <cstdio>
 
@@ -31,6 +31,8 @@ int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream
     } catch (const Error& e) {
         out.flush();
         err << e.text() << '\n';
+        if (const QString detail = errorDetail(e); !detail.isEmpty())
+            err << detail << '\n';
         return 1;
     } catch (const std::exception& e) {
         out.flush();

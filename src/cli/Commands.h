@@ -37,6 +37,12 @@ struct AnalyzeOptions {
 };
 int runAnalyze(const AnalyzeOptions& o);
 
+// inout preset NAME [--source S]: writes a preset mapping (and the source) into
+// GRAVO.ini and prints what it wrote. inout test: connects, lists the gates and
+// counts the rows of the punch, card and department tables.
+int runInOutPreset(const std::string& preset, const std::string& source);
+int runInOutTest();
+
 // "YYYY-MM" → the first day of that month; invalid when malformed.
 QDate parseMonth(const std::string& text);
 

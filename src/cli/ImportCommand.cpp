@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "inout/ImportSummary.h"
 #include "inout/InOutRun.h"
 #include "inout/InOutSettings.h"
 
@@ -17,18 +18,22 @@ int runImport(const ImportOptions& o) {
             out << line << '\n';
             out.flush();
         };
+        const inout::Texts texts = inout::sessionTexts(session);
+        QStringList summary;
         if (o.what == "departments") {
             StderrProgress progress(QStringLiteral("Departments"));
-            imp.importDepartments(progress, log);
+            summary = inout::departmentSummary(imp.importDepartments(progress, log), texts);
         } else if (o.what == "cards") {
             StderrProgress progress(QStringLiteral("Cards"));
-            imp.importCards(o.month.year(), o.month.month(), progress, log);
+            summary = inout::cardSummary(imp.importCards(o.month.year(), o.month.month(), progress, log), texts);
         } else {
             const QStringList gates =
                 inout::selectedGates(imp.gates(inout::readGateSelection(session.SysIni)));
             StderrProgress progress(QStringLiteral("Punches"));
-            imp.importPunches(gates, o.from, o.to, progress, log);
+            summary = inout::punchSummary(imp.importPunches(gates, o.from, o.to, progress, log), texts);
         }
+        for (const QString& line : summary)
+            log(line);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/Provisioning.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "inout/ImportSummary.h"
 
 #include <QTextStream>
 
@@ -20,6 +21,8 @@ int runProvision(const QDate& month) {
             << "ArrangeData " << n.ArrangeData << '\n'
             << "AttendResult " << n.AttendResult << '\n'
             << "WorkTimeData " << n.WorkTimeData << '\n';
+        if (n.ArrangeData > 0 && analysis::defaultShiftNo(c).isEmpty())
+            out << inout::noShiftTypeHint(inout::sessionTexts(session)) << '\n';
     });
 }
 

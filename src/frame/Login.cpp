@@ -1,5 +1,6 @@
 #include "frame/Login.h"
 
+#include "db/AuditLog.h"
 #include "db/Statements.h"
 #include "syslib/Pin.h"
 
@@ -72,25 +73,45 @@ QSqlRecord groupRow(const db::Connection& c, const QString& groupNo) {
     return db::next(q) ? q.record() : QSqlRecord();
 }
 
-bool verifyHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
+PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QString& holderNo,
+                    const QString& pin) {
+    if (attempts.waitLeft(holderNo) > 0)
+        return PinLogin::Waiting;
     QSqlQuery q = db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
-    if (!db::next(q)) return false;
+    if (!db::next(q))
+        return PinLogin::Wrong;
     const QString stored = q.value(QStringLiteral("HolderPIN")).toString();
-    switch (checkPin(stored, pin)) {
-    case PinCheck::Wrong:
-        return false;
-    case PinCheck::RightButPlain:
-        setHolderPin(c, holderNo, pin);
-        return true;
-    case PinCheck::Right:
-        return true;
+    if (stored.trimmed().isEmpty())
+        return holderNo.trimmed() == QLatin1String(BuiltInAdmin) ? PinLogin::NewPinNeeded : PinLogin::NoPin;
+    const PinCheck check = checkPin(stored, pin);
+    if (check == PinCheck::Wrong) {
+        attempts.failed(holderNo);
+        recordFailedLogin(c, holderNo, QDateTime::currentDateTime());
+        return PinLogin::Wrong;
     }
-    return false;
+    if (check == PinCheck::RightButPlain)
+        setHolderPin(c, holderNo, pin);
+    attempts.succeeded(holderNo);
+    return PinLogin::Right;
 }
 
-void setHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
-    c.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
-          {hashPin(pin), holderNo});
+bool setHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
+    QSqlQuery q = c.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
+                        {hashPin(pin), holderNo});
+    return q.numRowsAffected() > 0;
+}
+
+bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
+    QSqlQuery q = c.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ? And "
+                                       "(HolderPIN Is Null Or Trim(HolderPIN) = '')"),
+                        {hashPin(pin), holderNo});
+    return q.numRowsAffected() > 0;
+}
+
+void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when) {
+    // Who tried and when: never the PIN itself.
+    db::writeAudit(c, {when, holderNo, QStringLiteral("HolderData"), holderNo, QStringLiteral("login-failed"),
+                       QString(), QString()});
 }
 
 } // namespace gravo::frame

@@ -2,6 +2,7 @@
 
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
+#include "syslib/Version.h"
 #include "ui/Messages.h"
 
 #include <QLabel>
@@ -38,9 +39,11 @@ TfrmAbout::TfrmAbout(Session& s, QWidget* parent)
 
 void TfrmAbout::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
+    // The translated label ("Version") followed by the version this program was built as.
     auto* v = findChild<QLabel*>(QStringLiteral("labVersion"));
-    if (v && !v->text().endsWith(QLatin1String(" Ver 1.0")))
-        v->setText(v->text() + QStringLiteral(" Ver 1.0"));
+    const QString version = QStringLiteral(" ") + gravoVersion();
+    if (v && !v->text().endsWith(version))
+        v->setText(v->text() + version);
 }
 
 } // namespace gravo

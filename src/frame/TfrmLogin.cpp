@@ -2,6 +2,7 @@
 
 #include "analysis/Provisioning.h"
 #include "frame/Login.h"
+#include "frame/TfrmNewPin.h"
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
 #include "ui/GravoDialog.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace gravo {
@@ -82,10 +84,18 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     edtPIN->setEchoMode(QLineEdit::Password);
     mocLogin = new QCalendarWidget(panel);
     mocLogin->setObjectName(QStringLiteral("mocLogin"));
-    mocLogin->setSelectedDate(QDate::currentDate());
+    mocLogin->setSelectedDate(s_.lastWorkDate());
     form->addRow(label("labGroup", "Group"), cmbGroupName);
     form->addRow(label("labHolder", "Holder"), cmbHolderName);
     form->addRow(label("labPIN", "PIN"), edtPIN);
+    labPinWait = new QLabel(panel);
+    labPinWait->setObjectName(QStringLiteral("labPinWait"));
+    labPinWait->setWordWrap(true);
+    labPinWait->setVisible(false);
+    form->addRow(labPinWait);
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setInterval(250);
+    connect(waitTimer_, &QTimer::timeout, this, &TfrmLogin::showPinWait);
     form->addRow(mocLogin);
 
     btnLogin = new QPushButton(QStringLiteral("Login"), panel);
@@ -116,6 +126,7 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
         cmbHolderName->setFocus();
     });
     connect(cmbHolderName, &QComboBox::activated, this, [this] { edtPIN->setFocus(); });
+    connect(cmbHolderName, &QComboBox::currentIndexChanged, this, &TfrmLogin::showPinWait);
     connect(edtPIN, &QLineEdit::returnPressed, btnLogin, &QPushButton::click);
     connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -156,11 +167,11 @@ void TfrmLogin::btnLoginClick() {
     const QString holderNo = cmbHolderName->currentData().toString();
     const QString groupNo = cmbGroupName->currentData().toString();
     try {
-        if (!frame::verifyHolderPin(c_, holderNo, edtPIN->text())) {
-            edtPIN->clear();
+        if (!pinAccepted(holderNo))
             return;
-        }
         s_.sys.setWorkDate(mocLogin->selectedDate());
+        s_.sys.LoginHolderNo = holderNo;
+        s_.sys.LoginName = cmbHolderName->currentText();
         if (host_)
             host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
         prbLogo->setMinimum(0);
@@ -185,6 +196,47 @@ void TfrmLogin::btnLoginClick() {
     s_.sys.LoginOK = true;
     prbLogo->setVisible(false);
     accept();
+}
+
+bool TfrmLogin::pinAccepted(const QString& holderNo) {
+    const QString pin = edtPIN->text();
+    // Whatever the outcome, the typed PIN does not stay in the box.
+    edtPIN->clear();
+    switch (frame::checkLogin(c_, s_.loginAttempts, holderNo, pin)) {
+    case frame::PinLogin::Right:
+        return true;
+    case frame::PinLogin::Wrong:
+    case frame::PinLogin::Waiting:
+        showPinWait();
+        return false;
+    case frame::PinLogin::NoPin:
+        ui::ShowInfo(ui::messageText(QStringLiteral("PinNotSet"),
+                                     QStringLiteral("This holder has no PIN yet. Set one first in the Holder "
+                                                    "window, or with: gravo-cli pin --holder NO")),
+                     this);
+        return false;
+    case frame::PinLogin::NewPinNeeded: {
+        TfrmNewPin dialog(s_, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // Another desktop may have set the first PIN meanwhile; then that one counts.
+        return frame::setFirstPin(c_, holderNo, dialog.pin());
+    }
+    }
+    return false;
+}
+
+void TfrmLogin::showPinWait() {
+    const qint64 left = s_.loginAttempts.waitLeft(cmbHolderName->currentData().toString());
+    labPinWait->setVisible(left > 0);
+    if (left <= 0) {
+        waitTimer_->stop();
+        return;
+    }
+    labPinWait->setText(ui::messageText(QStringLiteral("PinWait"),
+                                        QStringLiteral("Too many wrong PINs: the next one is checked in %1 s."))
+                            .arg((left + 999) / 1000));
+    waitTimer_->start();
 }
 
 } // namespace gravo

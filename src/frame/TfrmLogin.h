@@ -8,6 +8,7 @@ class QCalendarWidget;
 class QPushButton;
 class QProgressBar;
 class QLabel;
+class QTimer;
 
 namespace gravo {
 class Session;
@@ -40,6 +41,7 @@ public:
     QPushButton* btnLogin;
     QPushButton* btnExit;
     QProgressBar* prbLogo;
+    QLabel* labPinWait; // shown while wrong PINs hold back the holder's next try
 
 public Q_SLOTS:
     void btnLoginClick();
@@ -50,10 +52,15 @@ protected:
 
 private:
     void fillHolders();
+    // Decides whether the PIN lets the holder in; asks the built-in administrator
+    // for his first PIN.
+    bool pinAccepted(const QString& holderNo);
+    void showPinWait();
     Session& s_;
     db::Connection& c_;
     LoginHost* host_;
     QPixmap picture_;
+    QTimer* waitTimer_;
 };
 
 } // namespace gravo

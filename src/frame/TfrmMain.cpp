@@ -3,18 +3,22 @@
 #include "syslib/TextRoutines.h"
 
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "db/Statements.h"
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -29,10 +33,52 @@ TfrmMain::TfrmMain(Session& session, db::Connection& db, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setProperty("tag", 1);
     setWindowTitle(QStringLiteral("Attendance Management System"));
-    resize(800, 600);
+    resize(1000, 640);
     buildMenu();
     buildToolBar();
     buildGrids();
+    buildStatusBar();
+    // The window comes back where and as large as it was left.
+    const QByteArray geometry =
+        QByteArray::fromBase64(s_.ReadSetting(QStringLiteral("Main"), QStringLiteral("Geometry"), QString()).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    for (QTableView* grid : {dgdAttend, dgdArrange})
+        ui::setNameColumnWidths(grid, s_.ReadSetting(QStringLiteral("Main"), grid->objectName(), QString()));
+    attendModel->hint = [this](const QString& code) { return attendNames_.value(code.toLower()); };
+}
+
+void TfrmMain::buildStatusBar() {
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(statusBar());
+        l->setObjectName(QString::fromLatin1(name));
+        statusBar()->addPermanentWidget(l);
+        return l;
+    };
+    stsDatabase_ = label("stsDatabase");
+    stsMonth_ = label("stsMonth");
+    stsHolder_ = label("stsHolder");
+    showStatus();
+}
+
+void TfrmMain::showStatus() {
+    // Where the data lives, never the password of the string.
+    const db::ConnectionString cs(s_.sys.DBString.isEmpty() ? QString::fromLatin1(DefaultDBString) : s_.sys.DBString);
+    QStringList where{cs.value({"Provider"})};
+    for (const QString& part : {cs.value({"Data Source", "Host"}), cs.value({"Database", "Initial Catalog"})})
+        if (!part.isEmpty())
+            where << part;
+    stsDatabase_->setText(where.join(QStringLiteral(" · ")));
+    stsMonth_->setText(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate.toString(QStringLiteral("yyyy-MM")) : QString());
+    stsHolder_->setText(s_.sys.LoginOK ? s_.sys.LoginName : QString());
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+    s_.WriteSetting(QStringLiteral("Main"), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    for (QTableView* grid : {dgdAttend, dgdArrange})
+        if (const QString widths = ui::nameColumnWidths(grid); !widths.isEmpty())
+            s_.WriteSetting(QStringLiteral("Main"), grid->objectName(), widths);
+    QMainWindow::closeEvent(e);
 }
 
 void TfrmMain::buildMenu() {
@@ -74,7 +120,7 @@ void TfrmMain::buildMenu() {
              {"mnuInOutRead", "In/Out Data Read"}, {"mnuInOutView", "In/Out Data View"},
              {"mnuInOutSetup", "In/Out Database Setup"}, {"mnuController", "Controller ID Setup"},
              sep, {"mnuReportDesign", "Report Design"}, sep, {"mnuExit", "&Exit..."}});
-    addMenu("mnuShiftType", "&Shift Type",
+    addMenu("mnuShiftType", "Shif&t Type",
             {{"mnuShiftSetup", "&Shift Setup"}, {"mnuShiftArrange", "Shift Arrange"}});
     topItem("mnuRules", "&Rules");
     addMenu("mnuOverTime", "&Over Time",
@@ -85,7 +131,7 @@ void TfrmMain::buildMenu() {
              {"mnuLeaveStatistical", "Statistical"}, {"mnuAttendType", "Attend Type"}});
     topItem("mnuHoliday", "&Holiday");
     addMenu("mnuAbsent", "&Absent", {{"mnuAbsentView", "View"}, {"mnuWorkingTime", "Working Time"}});
-    addMenu("mnuAttendance", "Attendance",
+    addMenu("mnuAttendance", "Atte&ndance",
             {{"mnuAttendToday", "Today"}, {"mnuAttendMonth", "Month"},
              {"mnuAttendSta", "Statistical"}, {"mnuAttendAnalyze", "Analyze"}});
     addMenu("mnuEmployee", "&Employee", {{"mnuOccupation", "Occupation"}, {"mnuHolder", "Holder"}});
@@ -94,7 +140,7 @@ void TfrmMain::buildMenu() {
              {"mnuAbout", "About"}, sep});
 
     registerWindow(QStringLiteral("mnuLogout"), [this] { actLogoutExecute(); });
-    registerWindow(QStringLiteral("mnuExit"), [] {}); // the File menu's Exit has no action
+    registerWindow(QStringLiteral("mnuExit"), [this] { close(); });
 }
 
 void TfrmMain::buildToolBar() {
@@ -191,6 +237,10 @@ void TfrmMain::buildGrids() {
     cmbDepartmentName = combo("cmbDepartmentName");
     cmbOccuType = combo("cmbOccuType");
     cmbOccuTitle = combo("cmbOccuTitle");
+    edtSearch = new QLineEdit(pnl);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setClearButtonEnabled(true);
+    edtSearch->setMinimumWidth(120);
     pnlYear = panel("pnlYear");
     pnlMonth = panel("pnlMonth");
     g->addWidget(label("labDepartment", "Department"));
@@ -199,6 +249,8 @@ void TfrmMain::buildGrids() {
     g->addWidget(cmbOccuType);
     g->addWidget(label("labOccuTitle", "Occu. Title"));
     g->addWidget(cmbOccuTitle);
+    g->addWidget(label("labSearch", "Find"));
+    g->addWidget(edtSearch);
     g->addStretch();
     g->addWidget(label("labYear", "Year"));
     g->addWidget(pnlYear);
@@ -207,22 +259,13 @@ void TfrmMain::buildGrids() {
     lay->addWidget(pnl);
     setCentralWidget(central);
 
-    connect(cmbDepartmentName, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (fillingFilters_)
-            return;
-        if (cmbDepartmentName->currentIndex() == 0 && t == cmbDepartmentName->itemText(0))
-            actRefresh();
-        else
-            applyFilter(frame::GridFilter::Department, t);
-    });
-    connect(cmbOccuType, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!fillingFilters_)
-            applyFilter(frame::GridFilter::OccupationType, t);
-    });
-    connect(cmbOccuTitle, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!fillingFilters_)
-            applyFilter(frame::GridFilter::OccupationTitle, t);
-    });
+    // The filters combine: each box narrows what the others left.
+    for (QComboBox* box : {cmbDepartmentName, cmbOccuType, cmbOccuTitle})
+        connect(box, &QComboBox::currentTextChanged, this, [this] {
+            if (!fillingFilters_)
+                applyFilters();
+        });
+    connect(edtSearch, &QLineEdit::textChanged, this, [this] { applyFilters(); });
     connect(dgdAttend, &QTableView::clicked, this, &TfrmMain::attendCellClicked);
     connect(dgdArrange, &QTableView::clicked, this, [this](const QModelIndex& i) {
         s_.sys.CurHolderNo = arrangeModel->text(i.row(), 0);
@@ -251,7 +294,8 @@ void TfrmMain::openItem(const QString& name) {
         const QAction* a = items_.value(name);
         QString caption = a ? a->text() : name;
         caption.remove(QLatin1Char('&'));
-        ui::ShowInfo(QStringLiteral("\"%1\" is not available yet.").arg(caption), this);
+        ui::ShowInfo(ui::messageText(QStringLiteral("NotAvailable"), QStringLiteral("\"%1\" is not available yet.")).arg(caption),
+                     this);
         return;
     }
     try {
@@ -270,21 +314,25 @@ void TfrmMain::applyPermissions(const QMap<QString, bool>& enabled) {
     }
 }
 
-void TfrmMain::actRefresh() { applyFilter(frame::GridFilter::None, QString()); }
+void TfrmMain::actRefresh() { applyFilters(); }
 
 void TfrmMain::showDepartment(const QString& name) {
-    if (cmbDepartmentName->count() == 0 || name == cmbDepartmentName->itemText(0))
-        actRefresh();
-    else
-        applyFilter(frame::GridFilter::Department, name);
+    fillingFilters_ = true;
+    cmbDepartmentName->setCurrentText(name);
+    fillingFilters_ = false;
+    applyFilters();
 }
 
-void TfrmMain::applyFilter(frame::GridFilter f, const QString& text) {
+void TfrmMain::applyFilters() {
+    frame::GridFilters f;
+    // The department box's first entry stands for every department.
+    if (cmbDepartmentName->currentIndex() != 0 || cmbDepartmentName->currentText() != cmbDepartmentName->itemText(0))
+        f.departmentName = cmbDepartmentName->currentText();
+    f.typeName = cmbOccuType->currentText();
+    f.titleName = cmbOccuTitle->currentText();
     try {
-        const auto arrange = frame::gridStatement(frame::GridTable::Arrange, f, s_.sys.YearStr,
-                                                  s_.sys.MonthStr, text);
-        const auto attend = frame::gridStatement(frame::GridTable::Attend, f, s_.sys.YearStr,
-                                                 s_.sys.MonthStr, text);
+        const auto arrange = frame::gridStatement(frame::GridTable::Arrange, f, s_.sys.YearStr, s_.sys.MonthStr);
+        const auto attend = frame::gridStatement(frame::GridTable::Attend, f, s_.sys.YearStr, s_.sys.MonthStr);
         QSqlQuery qa = c_.run(arrange.sql, arrange.values);
         QSqlQuery qr = c_.run(attend.sql, attend.values);
         arrangeModel->load(qa);
@@ -293,15 +341,21 @@ void TfrmMain::applyFilter(frame::GridFilter f, const QString& text) {
         ui::showError(e, this); // the grids keep what they showed
         return;
     }
+    arrangeModel->keepMatching(edtSearch->text());
+    attendModel->keepMatching(edtSearch->text());
+    ui::fitNameColumns(dgdArrange);
+    ui::fitNameColumns(dgdAttend);
     setCurHolder();
 }
 
 void TfrmMain::setCurHolder() {
     s_.sys.CurHolderNo = attendModel->text(0, 0);
+    // The cursor starts on the working day, which the day report then prints.
+    const int column = s_.sys.WorkDay >= 1 && s_.sys.WorkDay <= 31 ? s_.sys.WorkDay + 1 : 0;
     if (attendModel->rowCount() > 0)
-        dgdAttend->setCurrentIndex(attendModel->index(0, 0));
+        dgdAttend->setCurrentIndex(attendModel->index(0, column));
     if (arrangeModel->rowCount() > 0)
-        dgdArrange->setCurrentIndex(arrangeModel->index(0, 0));
+        dgdArrange->setCurrentIndex(arrangeModel->index(0, column));
 }
 
 void TfrmMain::follow(QTableView* from, QTableView* to) {
@@ -319,12 +373,6 @@ int TfrmMain::selectedDay() const { return TextToInt(arrangeModel->titleText(sel
 void TfrmMain::attendCellClicked(const QModelIndex& index) {
     s_.sys.CurHolderNo = attendModel->text(index.row(), 0);
     follow(dgdAttend, dgdArrange);
-    QString hint;
-    if (index.column() >= 2) {
-        const QString code = attendModel->text(index.row(), index.column()).trimmed();
-        hint = attendNames_.value(code.toLower());
-    }
-    dgdAttend->setToolTip(hint);
 }
 
 void TfrmMain::reopenAttendTypes() {
@@ -358,6 +406,10 @@ void TfrmMain::fillFilters() {
         fill(cmbDepartmentName, "DepartmentData", "DepartmentName");
         fill(cmbOccuType, "OccupationType", "TypeName");
         fill(cmbOccuTitle, "OccupationTitle", "TitleName");
+        for (QComboBox* box : {cmbOccuType, cmbOccuTitle}) {
+            box->insertItem(0, QString()); // the empty entry: no filter
+            box->setCurrentIndex(0);
+        }
         cmbDepartmentName->insertItem(
             0, s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
                          QStringLiteral("ALL Department")));
@@ -379,6 +431,12 @@ void TfrmMain::actShowLan() {
 }
 
 void TfrmMain::actLogoutExecute() {
+    // Behind the login the main window already speaks the language in force.
+    try {
+        actShowLan();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
     {
         TfrmLogin login(s_, c_, this, this);
         login.exec();
@@ -394,6 +452,8 @@ void TfrmMain::actLogoutExecute() {
     }
     pnlYear->setText(s_.sys.YearStr);
     pnlMonth->setText(s_.sys.MonthStr);
+    s_.rememberWorkDate();
+    showStatus();
 }
 
 void TfrmMain::actAnalyzeShow() { openItem(QStringLiteral("actAnalyzeShow")); }

@@ -8,6 +8,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QTabWidget;
 class QTableView;
@@ -36,6 +37,8 @@ public:
     QToolButton* toolButton(const QString& name) const;
     // What a menu item opens; items without a window say they are not available yet.
     void registerWindow(const QString& item, std::function<void()> open);
+    // Opens what an item opens (whether or not the item is enabled).
+    void openItem(const QString& name);
 
     // LoginHost
     void applyPermissions(const QMap<QString, bool>& enabled) override;
@@ -60,6 +63,7 @@ public:
     QComboBox* cmbDepartmentName;
     QComboBox* cmbOccuType;
     QComboBox* cmbOccuTitle;
+    QLineEdit* edtSearch; // finds holders by number or name
     QLabel* pnlYear;
     QLabel* pnlMonth;
 
@@ -69,18 +73,23 @@ public:
     // month (0 when it is not a number).
     int selectedDay() const;
 
+    // The status bar's texts: the database, the working month, the holder logged in.
+    void showStatus();
+
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildMenu();
     void buildToolBar();
     void buildGrids();
-    void applyFilter(frame::GridFilter f, const QString& text);
+    // The grids under every filter the boxes show, and the search text.
+    void applyFilters();
+    void buildStatusBar();
     void setCurHolder();
     void follow(QTableView* from, QTableView* to);
     void attendCellClicked(const QModelIndex& index);
-    void openItem(const QString& name);
     void reopenAttendTypes();
 
     Session& s_;
@@ -91,6 +100,9 @@ private:
     QMap<QString, QString> attendNames_; // lower-cased AttendNo -> AttendName
     bool firstShow_ = true;
     bool fillingFilters_ = false;
+    QLabel* stsDatabase_ = nullptr;
+    QLabel* stsMonth_ = nullptr;
+    QLabel* stsHolder_ = nullptr;
 };
 
 } // namespace gravo

@@ -3,6 +3,10 @@
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
+#include "leave/TfrmLeaveInput.h"
+#include "leave/TfrmLeaveView.h"
+#include "leave/TfrmOverTimeInput.h"
+#include "leave/TfrmOverTimeView.h"
 #include "db/Attendance.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
@@ -71,11 +75,12 @@ void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
 }
 
 // The day report's day: the day of the roster grid's selected column, or the
-// working date's day when that column's title is not a day of the month.
+// working date's day when no day column is selected (the number or name column,
+// or nothing) or its title is not a day of the month.
 static int reportDay(TfrmMain& main, const Session& s) {
     const int column = main.selectedColumn();
     if (column < 2 || column > 32)
-        return 0;
+        return s.sys.WorkDay;
     const int d = main.selectedDay();
     return QDate(s.sys.WorkYear, s.sys.WorkMonth, d).isValid() ? d : s.sys.WorkDay;
 }
@@ -108,7 +113,7 @@ void registerWindows(TfrmMain& main) {
         s.sys.ReportDay = s.sys.WorkDay;
         const int day = reportDay(main, s);
         if (day == 0)
-            return; // not a day column: nothing is printed
+            return; // no working date yet: nothing to print
         s.sys.ReportDay = quint16(day);
         reports::ReportParams p = monthParams(s);
         p.day = day;
@@ -120,6 +125,10 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuInOutSetup"), [&main, &s] { TfrmInOutSetup(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuInOutRead"), [&main] { TfrmInOutRead(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuInOutView"), [&main] { TfrmInOutView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuLeaveInput"), [&main] { TfrmLeaveInput(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuLeaveView"), [&main] { TfrmLeaveView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOverTimeInput"), [&main] { TfrmOverTimeInput(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOverTimeView"), [&main] { TfrmOverTimeView(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] { TfrmAnalyzeRange::analyze(main); });
     main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] { TfrmAnalyze::showFor(main); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });

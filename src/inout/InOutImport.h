@@ -4,8 +4,9 @@
 #include "inout/InOutSource.h"
 #include "syslib/Progress.h"
 
-#include <QDate>
 #include <functional>
+#include <QDate>
+#include <QMap>
 
 namespace gravo::inout {
 
@@ -16,10 +17,37 @@ struct Gate {
 
 using LogFn = std::function<void(const QString&)>;
 
+// The gate list of a source (its kind's gate table, or [GateData]): rows with a
+// non-blank name in number order, the flag from the selection ("1" when a gate
+// has no key there).
+QList<Gate> readGates(InOutSource& source, const InOutMapping& m,
+                      const QMap<QString, QString>& selection);
+
+// What a punch import did, for its summary: every row read is stored, already
+// there, or skipped for one cause.
 struct PunchImportResult {
-    int read = 0;       // rows of the range
-    int stored = 0;     // AttendData rows written
-    int gatesAdded = 0; // ControllerData rows written
+    int read = 0;        // rows of the range
+    int stored = 0;      // AttendData rows written
+    int already = 0;     // punches stored before (or read twice)
+    int gatesAdded = 0;  // ControllerData rows written
+    int blankCard = 0;   // no card number
+    int unknownCard = 0; // no holder has the card
+    int blankGate = 0;
+    int notSelected = 0;          // the gate's flag is "0"
+    QMap<QString, int> notListed; // gate number -> punches; the gate list lacks it
+    QList<SkippedRow> unreadable; // a value that is no date, no time or too long
+    QString table, gateTable;     // where punches and the gate list were read
+    QDate from, to;
+};
+
+// What a card or department import did.
+struct MasterImportResult {
+    int read = 0;
+    int added = 0;
+    int already = 0; // the number is known: never changed
+    QList<SkippedRow> skipped;
+    QString table;
+    bool noShiftType = false; // new holders got empty rosters: no shift type exists
 };
 
 // The three imports from the In/Out database into the attendance database. Rows
@@ -36,25 +64,30 @@ public:
     QList<Gate> gates(const QMap<QString, QString>& selection);
 
     // Punches of the days from..to of the selected gates become AttendData rows.
+    // A row with an unreadable value is skipped and listed; a wrong table or column
+    // name ends the import.
     PunchImportResult importPunches(const QStringList& selectedGates, const QDate& from,
                                     const QDate& to, Progress& progress, const LogFn& log);
     // New card holders become HolderData rows with their rule and monthly rows of
-    // the working month. Returns the number of holders added.
-    int importCards(int year, int month, Progress& progress, const LogFn& log);
+    // the working month.
+    MasterImportResult importCards(int year, int month, Progress& progress, const LogFn& log);
     // New departments become DepartmentData rows with one DepartmentShift row per
-    // shift type. Returns the number added.
-    int importDepartments(Progress& progress, const LogFn& log);
+    // shift type.
+    MasterImportResult importDepartments(Progress& progress, const LogFn& log);
 
     int batchSize = 2000;
 
 private:
     QList<SourceRow> readAll(const QString& table, const QStringList& columns);
+    // The gate table's rows (number, name), read once.
+    const QList<SourceRow>& gateRows();
     QString gateName(const QString& gateNo);
 
     db::Connection& c_;
     InOutSource& src_;
     InOutMapping m_;
-    bool gateNamesLoaded_ = false;
+    bool gatesLoaded_ = false;
+    QList<SourceRow> gateRows_;
     QHash<QString, QString> gateNames_;
 };
 

@@ -1,6 +1,6 @@
 #include "inout/InOutRun.h"
 
-#include "syslib/Error.h"
+#include "syslib/DetailedError.h"
 #include "syslib/Session.h"
 
 namespace gravo::inout {
@@ -12,8 +12,9 @@ InOutMapping configuredMapping(const Session& s) {
 std::unique_ptr<InOutSource> openConfiguredSource(const Session& s, const InOutMapping& m) {
     try {
         return openInOutSource(m.dbString, s.sys.AppPath);
-    } catch (const DbError&) {
-        throw Error(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!"));
+    } catch (const DbError& e) {
+        // The reason is the driver's or ours, with any password already removed.
+        throw DetailedError(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!"), e.text());
     }
 }
 

@@ -2,42 +2,76 @@
 
 #include "syslib/ProfileFile.h"
 
+#include <QFileInfo>
+
 namespace gravo::inout {
 
 namespace {
+
+// The presets, in the order of their values below.
+const char* const presetNames[] = {KindTrevik, KindQln47c, PresetAtt2000, PresetAttLog};
+constexpr int PresetCount = 4;
 
 struct Key {
     const char* section;
     const char* key;
     QString InOutMapping::*field;
-    const char* trevik;
-    const char* qln47c;
+    const char* preset[PresetCount];
 };
 
-// Every mapping key with the two presets; the struct's initial values are the
-// defaults of a missing key.
+// Every mapping key with the presets; the struct's initial values are the
+// defaults of a missing key. The att2000 layout keeps one date-time column, the
+// user's internal id on punches and cards, and a terminal table of its own; a
+// terminal's log holds punches and gates only.
 const Key mappingKeys[] = {
-    {"InOutData", "TableName", &InOutMapping::punchTable, "InOut", "IOData"},
-    {"InOutData", "ControllerID", &InOutMapping::punchGateNo, "ControllerID", "IOGateNo"},
-    {"InOutData", "ControllerName", &InOutMapping::punchGateName, "ControllerName", "IOGateName"},
-    {"InOutData", "CardNo", &InOutMapping::punchCard, "CardNo", "CardNo"},
-    {"InOutData", "IODate", &InOutMapping::punchDate, "IODate", "IODate"},
-    {"InOutData", "IOTime", &InOutMapping::punchTime, "IOTime", "IOTime"},
-    {"InOutData", "No1", &InOutMapping::punchNo1, "No1", "No1"},
-    {"InOutData", "No2", &InOutMapping::punchNo2, "No2", "No2"},
-    {"CardData", "TableName", &InOutMapping::cardTable, "Card", "HolderData"},
-    {"CardData", "CardNo", &InOutMapping::cardCard, "CardNo", "GetCardNo"},
-    {"CardData", "Holder", &InOutMapping::cardHolder, "Holder", "HolderName"},
-    {"CardData", "DepartmentNo", &InOutMapping::cardDepartment, "DepartmentNo", "DepartmentNo"},
-    {"CardData", "HolderNo", &InOutMapping::cardHolderNo, "Staff", "HolderNo"},
-    {"DepartmentData", "TableName", &InOutMapping::departTable, "Department", "DepartmentData"},
-    {"DepartmentData", "DepartmentNo", &InOutMapping::departNo, "DepartmentNo", "DepartmentNo"},
-    {"DepartmentData", "DepartmentName", &InOutMapping::departName, "DepartmentName",
-     "DepartmentName"},
-    // The gate table of the program's own: no preset fills it.
-    {"GateData", "TableName", &InOutMapping::gateTable, nullptr, nullptr},
-    {"GateData", "GateNo", &InOutMapping::gateNo, nullptr, nullptr},
-    {"GateData", "GateName", &InOutMapping::gateName, nullptr, nullptr},
+    {"InOutData",
+     "TableName",
+     &InOutMapping::punchTable,
+     {"InOut", "IOData", "CHECKINOUT", "ATTLOG"}},
+    {"InOutData",
+     "ControllerID",
+     &InOutMapping::punchGateNo,
+     {"ControllerID", "IOGateNo", "SENSORID", "GATE"}},
+    {"InOutData",
+     "ControllerName",
+     &InOutMapping::punchGateName,
+     {"ControllerName", "IOGateName", "SENSORID", "GATE"}},
+    {"InOutData", "CardNo", &InOutMapping::punchCard, {"CardNo", "CardNo", "USERID", "USERID"}},
+    {"InOutData",
+     "IODate",
+     &InOutMapping::punchDate,
+     {"IODate", "IODate", "CHECKTIME", "CHECKTIME"}},
+    {"InOutData",
+     "IOTime",
+     &InOutMapping::punchTime,
+     {"IOTime", "IOTime", "CHECKTIME", "CHECKTIME"}},
+    {"InOutData", "No1", &InOutMapping::punchNo1, {"No1", "No1", "CHECKTYPE", "STATUS"}},
+    {"InOutData", "No2", &InOutMapping::punchNo2, {"No2", "No2", "VERIFYCODE", "VERIFY"}},
+    {"CardData", "TableName", &InOutMapping::cardTable, {"Card", "HolderData", "USERINFO", ""}},
+    {"CardData", "CardNo", &InOutMapping::cardCard, {"CardNo", "GetCardNo", "USERID", ""}},
+    {"CardData", "Holder", &InOutMapping::cardHolder, {"Holder", "HolderName", "Name", ""}},
+    {"CardData",
+     "DepartmentNo",
+     &InOutMapping::cardDepartment,
+     {"DepartmentNo", "DepartmentNo", "DEFAULTDEPTID", ""}},
+    {"CardData", "HolderNo", &InOutMapping::cardHolderNo, {"Staff", "HolderNo", "Badgenumber", ""}},
+    {"DepartmentData",
+     "TableName",
+     &InOutMapping::departTable,
+     {"Department", "DepartmentData", "DEPARTMENTS", ""}},
+    {"DepartmentData",
+     "DepartmentNo",
+     &InOutMapping::departNo,
+     {"DepartmentNo", "DepartmentNo", "DEPTID", ""}},
+    {"DepartmentData",
+     "DepartmentName",
+     &InOutMapping::departName,
+     {"DepartmentName", "DepartmentName", "DEPTNAME", ""}},
+    // The gate table of the program's own: the TREVIK and QLN47C kinds have theirs
+    // built in, so their presets empty it.
+    {"GateData", "TableName", &InOutMapping::gateTable, {"", "", "Machines", "TERMINALS"}},
+    {"GateData", "GateNo", &InOutMapping::gateNo, {"", "", "MachineNumber", "NUMBER"}},
+    {"GateData", "GateName", &InOutMapping::gateName, {"", "", "MachineAlias", "NAME"}},
 };
 
 const QString AccessPrefix =
@@ -45,14 +79,14 @@ const QString AccessPrefix =
 const QString SQLitePrefix = QStringLiteral("Provider=SQLite;Data Source=");
 const QString ServerPrefix = QStringLiteral("Provider=PostgreSQL;Data Source=");
 const QString OdbcPrefix = QStringLiteral("Provider=ODBC;");
+const QString LogFilePrefix = QStringLiteral("Provider=LogFile;Data Source=");
 
 // The prefixes a stored string of a kind may begin with; the first is the one a
 // server or data source field gets.
 QStringList prefixesOf(const QString& dbType) {
-    if (dbType == QLatin1String("1"))
-        return {ServerPrefix};
-    if (dbType == QLatin1String("2"))
-        return {OdbcPrefix};
+    if (dbType == QLatin1String("1")) return {ServerPrefix};
+    if (dbType == QLatin1String("2")) return {OdbcPrefix};
+    if (dbType == QLatin1String("3")) return {LogFilePrefix};
     return {AccessPrefix, SQLitePrefix};
 }
 
@@ -82,28 +116,40 @@ InOutMapping InOutMapping::read(const ProfileFile& ini, const QString& kindDefau
     InOutMapping m;
     m.dbString = ini.readString(QStringLiteral("InOutData"), QStringLiteral("DBString"),
                                 QString::fromLatin1(KindTrevik));
-    m.dbType = ini.readString(QStringLiteral("InOutData"), QStringLiteral("DBType"),
-                              QStringLiteral("0"));
-    m.kind = ini.readString(QStringLiteral("System"), QStringLiteral("RemoteDatabase"), kindDefault);
+    m.dbType =
+        ini.readString(QStringLiteral("InOutData"), QStringLiteral("DBType"), QStringLiteral("0"));
+    m.kind =
+        ini.readString(QStringLiteral("System"), QStringLiteral("RemoteDatabase"), kindDefault);
     for (const Key& k : mappingKeys)
         m.*k.field = ini.readString(QLatin1String(k.section), QLatin1String(k.key), m.*k.field);
     return m;
 }
 
-void InOutMapping::write(ProfileFile& ini) const {
-    ini.writeString(QStringLiteral("InOutData"), QStringLiteral("DBType"), dbType);
-    ini.writeString(QStringLiteral("InOutData"), QStringLiteral("DBString"), dbString);
+QList<InOutMapping::Entry> InOutMapping::entries() const {
+    QList<Entry> list{{QStringLiteral("InOutData"), QStringLiteral("DBType"), dbType},
+                      {QStringLiteral("InOutData"), QStringLiteral("DBString"), dbString}};
     for (const Key& k : mappingKeys)
-        ini.writeString(QLatin1String(k.section), QLatin1String(k.key), this->*k.field);
-    ini.writeString(QStringLiteral("System"), QStringLiteral("RemoteDatabase"), kind);
+        list.push_back({QLatin1String(k.section), QLatin1String(k.key), this->*k.field});
+    list.push_back({QStringLiteral("System"), QStringLiteral("RemoteDatabase"), kind});
+    return list;
 }
 
-void InOutMapping::applyPreset(const QString& presetKind) {
-    const bool qln = presetKind.compare(QLatin1String(KindQln47c), Qt::CaseInsensitive) == 0;
+void InOutMapping::write(ProfileFile& ini) const {
+    for (const Entry& e : entries())
+        ini.writeString(e.section, e.key, e.value);
+}
+
+bool InOutMapping::applyPreset(const QString& preset) {
+    int which = -1;
+    for (int i = 0; i < PresetCount; ++i)
+        if (preset.compare(QLatin1String(presetNames[i]), Qt::CaseInsensitive) == 0) which = i;
+    if (which < 0) return false;
     for (const Key& k : mappingKeys)
-        if (k.trevik)
-            this->*k.field = QString::fromLatin1(qln ? k.qln47c : k.trevik);
-    kind = QString::fromLatin1(qln ? KindQln47c : KindTrevik);
+        this->*k.field = QString::fromLatin1(k.preset[which]);
+    // Only QLN47C cuts card numbers and keys gates by their first two digits; the
+    // others keep them whole and name new gates from their gate table: the TREVIK rules.
+    kind = QString::fromLatin1(which == 1 ? KindQln47c : KindTrevik);
+    return true;
 }
 
 QMap<QString, QString> readGateSelection(const ProfileFile& ini) {
@@ -122,8 +168,7 @@ void writeGateSelection(ProfileFile& ini, const QList<QPair<QString, QString>>& 
 
 QString connectionField(const QString& dbType, const QString& stored) {
     for (const QString& p : prefixesOf(dbType))
-        if (stored.startsWith(p, Qt::CaseInsensitive))
-            return stored.mid(p.size());
+        if (stored.startsWith(p, Qt::CaseInsensitive)) return stored.mid(p.size());
     return stored;
 }
 
@@ -132,9 +177,29 @@ QString connectionFromField(const QString& dbType, const QString& field) {
     if (f.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
         return f; // already complete: never prefixed twice
     const QStringList prefixes = prefixesOf(dbType);
-    if (prefixes.size() == 1)
-        return prefixes.first() + f;
+    if (prefixes.size() == 1) return prefixes.first() + f;
     return (isAccessFile(f) ? AccessPrefix : SQLitePrefix) + f;
+}
+
+QString sourceConnection(const QString& source, QString& dbType) {
+    const QString f = source.trimmed();
+    if (f.contains(QLatin1Char('='))) {
+        const QString provider =
+            f.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('='), 1).trimmed();
+        const auto is = [&](const char* p) {
+            return provider.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+        };
+        dbType = is("PostgreSQL")              ? QStringLiteral("1")
+                 : is("ODBC") || is("MSDASQL") ? QStringLiteral("2")
+                 : is("LogFile")               ? QStringLiteral("3")
+                                               : QStringLiteral("0");
+        return f;
+    }
+    const QFileInfo info(f);
+    dbType = info.isDir() || f.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)
+                 ? QStringLiteral("3")
+                 : QStringLiteral("0");
+    return connectionFromField(dbType, f);
 }
 
 } // namespace gravo::inout

@@ -12,6 +12,10 @@ namespace gravo::inout {
 // The two kinds of access-control database the import knows.
 inline constexpr const char* KindTrevik = "TREVIK";
 inline constexpr const char* KindQln47c = "QLN47C";
+// The preset of the widespread fingerprint program's Access database (kind TREVIK).
+inline constexpr const char* PresetAtt2000 = "att2000";
+// The preset of a terminal's punch log (the "LogFile" provider; kind TREVIK).
+inline constexpr const char* PresetAttLog = "attlog";
 
 // Where a gate list and a new gate's name come from.
 struct GateSource {
@@ -55,8 +59,15 @@ struct InOutMapping {
     static InOutMapping read(const ProfileFile& ini, const QString& kindDefault);
     // Writes the connection, the mapping and the kind.
     void write(ProfileFile& ini) const;
-    // Sets the column names of the three mapping pages and the kind to a preset.
-    void applyPreset(const QString& kind);
+    // What write() writes, in its order.
+    struct Entry {
+        QString section, key, value;
+    };
+    QList<Entry> entries() const;
+    // Sets the column names of the mapping pages (gate table included) and the
+    // kind to a preset: "TREVIK", "QLN47C", "att2000" or "attlog" (any case). False, and
+    // nothing changed, for another name.
+    bool applyPreset(const QString& preset);
 };
 
 // The gate selection of [SelectControl]: gate number -> "1"/"0".
@@ -65,10 +76,15 @@ QMap<QString, QString> readGateSelection(const ProfileFile& ini);
 void writeGateSelection(ProfileFile& ini, const QList<QPair<QString, QString>>& rows);
 
 // The setup window's connection kinds: "0" a database file (SQLite, or Access by
-// its extension), "1" a PostgreSQL server, "2" an ODBC data source.
+// its extension), "1" a PostgreSQL server, "2" an ODBC data source, "3" a
+// terminal's punch log (a file or a folder of *_attlog.dat).
 // The part of a stored string after its kind's provider prefix, for the field.
 QString connectionField(const QString& dbType, const QString& stored);
 // The field made into a complete connection string (the prefix is not doubled).
 QString connectionFromField(const QString& dbType, const QString& field);
+
+// A source given on the command line (a complete connection string, a database
+// file, a log file or folder) as a connection string; dbType gets its kind.
+QString sourceConnection(const QString& source, QString& dbType);
 
 } // namespace gravo::inout

@@ -1,25 +1,27 @@
 #include "inout/InOutSource.h"
 
 #include "db/Connection.h"
+#include "inout/LogFileSource.h"
 #include "inout/MdbSource.h"
 #include "syslib/CivilTime.h"
-#include "syslib/Error.h"
+#include "syslib/DetailedError.h"
 
+#include <algorithm>
+#include <cmath>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <algorithm>
-#include <cmath>
 
 namespace gravo::inout {
 
-void fieldError() {
-    throw Error(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!"));
+void fieldError(const QString& detail) {
+    throw DetailedError(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!"), detail);
 }
 
 QString valueText(const QVariant& v) {
-    if (v.isNull())
-        return QString();
+    if (v.isNull()) return QString();
     switch (v.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float: {
@@ -34,8 +36,7 @@ QString valueText(const QVariant& v) {
 }
 
 QDateTime inOutDateTime(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return QDateTime();
+    if (v.isNull() || !v.isValid()) return QDateTime();
     if (v.metaType().id() == QMetaType::QTime) {
         const QTime t = v.toTime();
         return t.isValid() ? civil(QDate(1899, 12, 30), t) : QDateTime();
@@ -57,8 +58,7 @@ QDateTime inOutDateTime(const QVariant& v) {
 QDateTime punchTime(const QVariant& date, const QVariant& time) {
     const QDateTime d = inOutDateTime(date);
     const QDateTime t = inOutDateTime(time);
-    if (!d.isValid() || !t.isValid())
-        fieldError();
+    if (!d.isValid() || !t.isValid()) return QDateTime();
     return civil(d.date(), t.time());
 }
 
@@ -73,8 +73,8 @@ public:
     }
 
     int readTable(const QString& table, const QStringList& columns, const RowFn& fn) override {
-        QSqlQuery q = query(QStringLiteral("Select * From ") + c_.identifier(table), {});
-        const QList<int> at = positions(q, columns);
+        QSqlQuery q = query(QStringLiteral("Select * From ") + name(table), {}, table);
+        const QList<int> at = positions(q, table, columns);
         int n = 0;
         while (db::next(q)) {
             fn(rowOf(q, at));
@@ -88,17 +88,18 @@ public:
                                  const QDateTime& to, const QStringList& order) override {
         QStringList orderBy;
         for (const QString& o : order)
-            orderBy << c_.identifier(o);
-        const QString sql = QStringLiteral("Select * From ") + c_.identifier(table) +
-                            QStringLiteral(" Where ") + c_.identifier(dateColumn) +
-                            QStringLiteral(" Between ? and ? Order By ") + orderBy.join(QLatin1Char(','));
+            orderBy << name(o);
+        const QString sql = QStringLiteral("Select * From ") + name(table) +
+                            QStringLiteral(" Where ") + name(dateColumn) +
+                            QStringLiteral(" Between ? and ? Order By ") +
+                            orderBy.join(QLatin1Char(','));
         // A day's start is bound as the bare date: a date held as text "YYYY-MM-DD"
         // sorts before "YYYY-MM-DD 00:00:00.000" and would drop the first day.
         const QVariant start = from.time() == QTime(0, 0)
                                    ? QVariant(from.date().toString(QStringLiteral("yyyy-MM-dd")))
                                    : QVariant(from);
-        QSqlQuery q = query(sql, {start, to});
-        const QList<int> at = positions(q, columns);
+        QSqlQuery q = query(sql, {start, to}, table);
+        const QList<int> at = positions(q, table, columns);
         QList<SourceRow> rows;
         while (db::next(q))
             rows << rowOf(q, at);
@@ -106,24 +107,33 @@ public:
     }
 
 private:
-    QSqlQuery query(const QString& sql, const db::Values& values) {
+    // A name of the settings, checked and quoted.
+    QString name(const QString& n) const {
+        try {
+            return c_.identifier(n);
+        } catch (const Error&) {
+            fieldError(
+                QStringLiteral("\"%1\" is not a plain table or column name (letters, digits, _)")
+                    .arg(n));
+        }
+    }
+    QSqlQuery query(const QString& sql, const db::Values& values, const QString& table) {
         try {
             return c_.run(sql, values);
-        } catch (const DbError&) {
-            fieldError();
+        } catch (const DbError& e) {
+            fieldError(QStringLiteral("table %1: %2").arg(table, e.text()));
         }
     }
     // Column positions, found ignoring case; an unknown column is a field error.
-    static QList<int> positions(const QSqlQuery& q, const QStringList& columns) {
+    static QList<int> positions(const QSqlQuery& q, const QString& table,
+                                const QStringList& columns) {
         const QSqlRecord rec = q.record();
         QList<int> at;
         for (const QString& col : columns) {
             int i = -1;
             for (int k = 0; k < rec.count() && i < 0; ++k)
-                if (rec.fieldName(k).compare(col, Qt::CaseInsensitive) == 0)
-                    i = k;
-            if (i < 0)
-                fieldError();
+                if (rec.fieldName(k).compare(col, Qt::CaseInsensitive) == 0) i = k;
+            if (i < 0) fieldError(QStringLiteral("table %1 has no column %2").arg(table, col));
             at << i;
         }
         return at;
@@ -142,8 +152,17 @@ private:
 
 std::unique_ptr<InOutSource> openInOutSource(const QString& connString, const QString& baseDir) {
     const db::ConnectionString cs(connString);
-    if (cs.engine() == db::Engine::Access)
-        return openMdbSource(cs.value({"Data Source"}), baseDir);
+    if (cs.value({"Provider"}).compare(QLatin1String(LogFileProvider), Qt::CaseInsensitive) == 0)
+        return openLogFileSource(connString, baseDir);
+    if (cs.engine() == db::Engine::SQLite) {
+        // Say which of the two it is: a file that is not there, or one we may not read.
+        QString file = cs.value({"Data Source", "Database"});
+        if (QDir::isRelativePath(file) && !baseDir.isEmpty()) file = QDir(baseDir).filePath(file);
+        if (QFileInfo(file).isFile() && !QFileInfo(file).isReadable())
+            throw DbError(
+                QStringLiteral("Database file cannot be read (no permission): %1").arg(file));
+    }
+    if (cs.engine() == db::Engine::Access) return openMdbSource(cs.value({"Data Source"}), baseDir);
     return std::make_unique<SqlSource>(connString, baseDir);
 }
 

@@ -9,6 +9,12 @@ namespace gravo::inout {
 
 // One row of an In/Out table: the values of the asked columns, in their order.
 using SourceRow = QVariantList;
+
+// A row an import could not use and left out: where it is ("line 12" of a log
+// file, empty for a database row), its card, the raw value and why.
+struct SkippedRow {
+    QString where, card, value, why;
+};
 using RowFn = std::function<void(const SourceRow&)>;
 
 // The access-control program's database, only ever read. Table and column names
@@ -24,6 +30,12 @@ public:
     virtual QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
                                          const QString& dateColumn, const QDateTime& from,
                                          const QDateTime& to, const QStringList& order) = 0;
+    // Rows the source itself could not read (a log file's garbage lines), met by
+    // the last read.
+    virtual QList<SkippedRow> unreadable() const { return {}; }
+    // False for a source of punches alone (a terminal's log), which has no card
+    // or department table to read.
+    virtual bool holdsCardsAndDepartments() const { return true; }
 };
 
 // Opens the In/Out database of a connection string: an SQLite file (read-only;
@@ -40,11 +52,12 @@ QString valueText(const QVariant& v);
 // on 1899-12-30). Invalid when it is none of these.
 QDateTime inOutDateTime(const QVariant& v);
 
-// The punch time: the date of the date column with the time of the time column.
-// Throws "Field Name Error!" when either is not a date or time.
+// The punch time: the date of the date column with the time of the time column;
+// invalid when either is not a date or time.
 QDateTime punchTime(const QVariant& date, const QVariant& time);
 
-// The error every unreadable table, column or value ends in.
-[[noreturn]] void fieldError();
+// The error every unreadable table or column ends in ("Field Name Error!"), with
+// what went wrong as its detail.
+[[noreturn]] void fieldError(const QString& detail);
 
 } // namespace gravo::inout

@@ -2,7 +2,9 @@
 
 #include "frame/TfrmMain.h"
 #include "frame/TfrmProgress.h"
+#include "inout/ImportSummary.h"
 #include "inout/InOutRun.h"
+#include "syslib/DetailedError.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
 #include "ui/Messages.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -23,7 +26,7 @@ using ui::tagged;
 
 TfrmInOutRead::TfrmInOutRead(TfrmMain& main, QWidget* parent)
     : GravoDialog(main.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent), main_(main) {
-    resize(640, 400);
+    resize(760, 440); // room for the import summary beside the gate list
     auto* lay = new QGridLayout(this);
     lay->addWidget(tagged(new QLabel(QStringLiteral("Gate Select"), this), "labGateSelect"), 0, 0);
     sgdGateSelect = new QTableWidget(0, 3, this);
@@ -79,7 +82,7 @@ std::unique_ptr<inout::InOutSource> TfrmInOutRead::CheckOpen(const inout::InOutM
     try {
         return inout::openConfiguredSource(s_, m);
     } catch (const Error& e) {
-        ui::ShowInfo(ui::messageText(e.key(), e.text()), this);
+        ui::ShowInfo(withDetail(ui::messageText(e.key(), e.text()), errorDetail(e)), this);
         return nullptr;
     }
 }
@@ -98,12 +101,17 @@ bool TfrmInOutRead::activate() {
             sgdGateSelect->setItem(r, 1, new QTableWidgetItem(gates[r].name));
             sgdGateSelect->setItem(r, 2, new QTableWidgetItem(gates[r].flag));
         }
-    } catch (const Error&) {
-        ui::ShowInfo(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")), this);
+    } catch (const Error& e) {
+        ui::ShowInfo(withDetail(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")),
+                                errorDetail(e)),
+                     this);
         return false;
     }
+    // A terminal's log holds punches only: there is no department table to read.
+    const bool departments = source->holdsCardsAndDepartments();
     source.reset();
-    btnDepartReadClick();
+    if (departments)
+        btnDepartReadClick();
     return true;
 }
 
@@ -115,8 +123,7 @@ QList<inout::Gate> TfrmInOutRead::gateRows() const {
     return rows;
 }
 
-bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText,
-                              const std::function<void(inout::InOutImport&, Progress&, const inout::LogFn&)>& fn) {
+bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText, const ImportFn& fn) {
     const inout::InOutMapping m = inout::configuredMapping(s_);
     std::unique_ptr<inout::InOutSource> source = CheckOpen(m);
     if (!source)
@@ -124,43 +131,68 @@ bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText,
     rdtRead->clear();
     inout::InOutImport imp(main_.connection(), *source, m);
     std::optional<Error> failure;
+    QString detail;
+    QStringList summary;
+    const inout::LogFn log = [this](const QString& line) { appendLog(line); };
     TfrmProgress progress(s_, ui::messageText(QLatin1String(textKey), defaultText), [&](Progress& p) {
         try {
-            fn(imp, p, [this](const QString& line) { rdtRead->append(line); });
+            summary = fn(imp, p, log);
         } catch (const Cancelled&) {
             throw;
         } catch (const Error& e) {
             failure = e;
+            detail = errorDetail(e);
             throw;
         }
     }, this);
     const bool done = progress.run();
+    for (const QString& line : summary)
+        log(line);
     if (failure) {
         // A database failure (no message key) shows its own text; every other one
-        // is a field error.
+        // is a field error, followed by the table and column it met.
         if (failure->key().isEmpty())
             ui::showError(failure->text(), this);
         else
-            ui::ShowInfo(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")), this);
+            ui::ShowInfo(withDetail(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")),
+                                    detail),
+                         this);
     } else if (!done && !progress.wasCancelled()) {
         ui::showError(progress.error(), this);
     }
     return done;
 }
 
+void TfrmInOutRead::appendLog(const QString& line) {
+    // As plain text: a name holding "<" stays a name, and the summary's indent stays.
+    QTextCursor cursor(rdtRead->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!rdtRead->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
+    rdtRead->ensureCursorVisible();
+}
+
+QString TfrmInOutRead::withDetail(const QString& headline, const QString& detail) {
+    return detail.isEmpty() ? headline : headline + QLatin1Char('\n') + detail;
+}
+
+inout::Texts TfrmInOutRead::texts() const { return inout::sessionTexts(s_); }
+
 bool TfrmInOutRead::btnInOutReadClick() {
     const QStringList gates = inout::selectedGates(gateRows());
     const QDate from = picFrom->date(), to = picTo->date();
     return runImport("actInOutRead", QStringLiteral("Download In/Out Data,Please Wait..."),
                      [&](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
-                         imp.importPunches(gates, from, to, p, log);
+                         return inout::punchSummary(imp.importPunches(gates, from, to, p, log), texts());
                      });
 }
 
 bool TfrmInOutRead::btnCardReadClick() {
     const bool done = runImport("actCardRead", QStringLiteral("Download Card Data.Please Wait..."),
                                 [this](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
-                                    imp.importCards(s_.sys.WorkYear, s_.sys.WorkMonth, p, log);
+                                    return inout::cardSummary(
+                                        imp.importCards(s_.sys.WorkYear, s_.sys.WorkMonth, p, log), texts());
                                 });
     main_.actRefresh();
     return done;
@@ -168,8 +200,8 @@ bool TfrmInOutRead::btnCardReadClick() {
 
 bool TfrmInOutRead::btnDepartReadClick() {
     return runImport("actDepartRead", QStringLiteral("Download Department Data.Please Wait..."),
-                     [](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
-                         imp.importDepartments(p, log);
+                     [this](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
+                         return inout::departmentSummary(imp.importDepartments(p, log), texts());
                      });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "inout/InOutImport.h"
+#include "inout/ImportSummary.h"
 #include "ui/GravoDialog.h"
 
 class QDateEdit;
@@ -39,8 +39,13 @@ private:
     bool activate();
     // Opens the In/Out database of the settings; shows DisConnect and gives null when it cannot.
     std::unique_ptr<inout::InOutSource> CheckOpen(const inout::InOutMapping& m);
-    bool runImport(const char* textKey, const QString& defaultText,
-                   const std::function<void(inout::InOutImport&, Progress&, const inout::LogFn&)>& fn);
+    // An import returning its summary lines, which close the log.
+    using ImportFn = std::function<QStringList(inout::InOutImport&, Progress&, const inout::LogFn&)>;
+    bool runImport(const char* textKey, const QString& defaultText, const ImportFn& fn);
+    void appendLog(const QString& line);
+    // A message headline followed by what went wrong.
+    static QString withDetail(const QString& headline, const QString& detail);
+    inout::Texts texts() const;
     void later(const std::function<void()>& fn);
     TfrmMain& main_;
     bool activated_ = false;

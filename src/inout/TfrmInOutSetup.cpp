@@ -74,7 +74,8 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     rabAccess = tagged(new QRadioButton(QStringLiteral("Database File"), grbSQL), "rabAccess");
     rabMsSql = tagged(new QRadioButton(QStringLiteral("PostgreSQL"), grbSQL), "rabMsSql");
     rabMySQL = tagged(new QRadioButton(QStringLiteral("ODBC"), grbSQL), "rabMySQL");
-    for (auto* r : {rabAccess, rabMsSql, rabMySQL})
+    rabLogFile = tagged(new QRadioButton(QStringLiteral("Terminal Log File"), grbSQL), "rabLogFile");
+    for (auto* r : {rabAccess, rabMsSql, rabMySQL, rabLogFile})
         gl->addWidget(r);
     al->addWidget(grbSQL, 1, 0, 1, 2);
     auto* grbDefault = tagged(new QGroupBox(QStringLiteral("Default Sample"), address), "grbDefault");
@@ -100,19 +101,19 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
                                {"edtGateTable", "Gate Table"},
                                {"edtGateNo", "Gate No"},
                                {"edtGateName", "Gate Name"}},
-                              btnInOutTrevik, btnInOutQln47c, "btnInOutTrevik", "btnInOutQln47c");
+                              "InOut");
     mappingPage("tabCard", QStringLiteral("Card Data"),
                               {{"edtCardTableName", "Table Name"},
                                {"edtCardCardNo", "Card No"},
                                {"edtHolderName", "Holder"},
                                {"edtHolderNo", "Holder No"},
                                {"edtCardDepartNo", "Department No"}},
-                              btnCardTrevik, btnCardQln47c, "btnCardTrevik", "btnCardQln47c");
+                              "Card");
     mappingPage("tabDepart", QStringLiteral("Department"),
                               {{"edtDepartTableName", "Table Name"},
                                {"edtDepartmentNo", "Department No"},
                                {"edtDepartmentName", "Department Name"}},
-                              btnDepartTrevik, btnDepartQln47c, "btnDepartTrevik", "btnDepartQln47c");
+                              "Depart");
 
     btnOk = button("btnOk", QStringLiteral("OK"));
     btnCancel = button("btnCancel", QStringLiteral("Cancel"));
@@ -120,18 +121,25 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
 
     // The field shows the part after the provider prefix, so that saving twice
     // stores the same string.
-    const QString type = mapping_.dbType == QLatin1String("1") || mapping_.dbType == QLatin1String("2")
+    const QString type = mapping_.dbType == QLatin1String("1") || mapping_.dbType == QLatin1String("2") ||
+                                 mapping_.dbType == QLatin1String("3")
                              ? mapping_.dbType
                              : QStringLiteral("0");
-    (type == QLatin1String("1") ? rabMsSql : type == QLatin1String("2") ? rabMySQL : rabAccess)->setChecked(true);
+    (type == QLatin1String("1")   ? rabMsSql
+     : type == QLatin1String("2") ? rabMySQL
+     : type == QLatin1String("3") ? rabLogFile
+                                  : rabAccess)
+        ->setChecked(true);
     if (s_.SysIni.hasKey(QStringLiteral("InOutData"), QStringLiteral("DBString")))
         edtString->setText(inout::connectionField(type, mapping_.dbString));
     mappingToFields();
 
-    for (auto* b : {btnInOutTrevik, btnCardTrevik, btnDepartTrevik})
-        connect(b, &QPushButton::clicked, this, &TfrmInOutSetup::btnInOutTrevikClick);
-    for (auto* b : {btnInOutQln47c, btnCardQln47c, btnDepartQln47c})
-        connect(b, &QPushButton::clicked, this, &TfrmInOutSetup::btnInOutQln47cClick);
+    btnInOutTrevik = presetButtons.value(QStringLiteral("btnInOutTrevik"));
+    btnInOutQln47c = presetButtons.value(QStringLiteral("btnInOutQln47c"));
+    btnCardTrevik = presetButtons.value(QStringLiteral("btnCardTrevik"));
+    btnCardQln47c = presetButtons.value(QStringLiteral("btnCardQln47c"));
+    btnDepartTrevik = presetButtons.value(QStringLiteral("btnDepartTrevik"));
+    btnDepartQln47c = presetButtons.value(QStringLiteral("btnDepartQln47c"));
     connect(btnTest, &QPushButton::clicked, this, [this] {
         if (TestConnect())
             ui::ShowInfo(ui::messageText(QStringLiteral("Connect"), QStringLiteral("Connect Database Successfully!")),
@@ -140,10 +148,16 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmInOutSetup::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), s_.sys.AppPath,
-                                                       QStringLiteral("In/Out database (*.mdb *.accdb *.db *.sqlite)"));
+        const QString f = QFileDialog::getOpenFileName(
+            this, QString(), s_.sys.AppPath, QStringLiteral("In/Out database (*.mdb *.accdb *.db *.sqlite *.dat)"));
         if (f.isEmpty())
             return;
+        // A terminal's punch log is a source of its own kind.
+        if (f.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+            rabLogFile->setChecked(true);
+            edtString->setText(f);
+            return;
+        }
         rabAccess->setChecked(true);
         const bool access = f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
                             f.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive);
@@ -168,8 +182,7 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
 }
 
 QWidget* TfrmInOutSetup::mappingPage(const char* name, const QString& caption,
-                                     const QList<QPair<const char*, const char*>>& rows, QPushButton*& trevik,
-                                     QPushButton*& qln47c, const char* trevikName, const char* qlnName) {
+                                     const QList<QPair<const char*, const char*>>& rows, const char* buttonPrefix) {
     auto* page = ui::addTranslatedPage(pages, name, caption);
     auto* lay = new QHBoxLayout(page);
     auto* grbField = new QGroupBox(QStringLiteral("Field Name"), page);
@@ -190,10 +203,24 @@ QWidget* TfrmInOutSetup::mappingPage(const char* name, const QString& caption,
     grbSample->setObjectName(QString::fromLatin1(name) + QStringLiteral("Sample"));
     grbSample->setProperty("tag", 1);
     auto* sl = new QVBoxLayout(grbSample);
-    trevik = tagged(new QPushButton(QStringLiteral("TREVIK"), grbSample), trevikName);
-    qln47c = tagged(new QPushButton(QStringLiteral("QLN47C"), grbSample), qlnName);
-    sl->addWidget(trevik);
-    sl->addWidget(qln47c);
+    // Every page offers every preset; whichever page it is pressed on, a preset
+    // fills all three pages.
+    const struct {
+        const char* suffix;
+        const char* caption;
+        const char* preset;
+    } presets[] = {{"Trevik", "TREVIK", inout::KindTrevik},
+                   {"Qln47c", "QLN47C", inout::KindQln47c},
+                   {"Att2000", "att2000 (fingerprint)", inout::PresetAtt2000},
+                   {"AttLog", "Terminal Log", inout::PresetAttLog}};
+    for (const auto& p : presets) {
+        const QString objectName = QStringLiteral("btn") + QLatin1String(buttonPrefix) + QLatin1String(p.suffix);
+        auto* b = tagged(new QPushButton(QString::fromUtf8(p.caption), grbSample), objectName.toLatin1().constData());
+        sl->addWidget(b);
+        presetButtons.insert(objectName, b);
+        const QString preset = QString::fromLatin1(p.preset);
+        connect(b, &QPushButton::clicked, this, [this, preset] { this->preset(preset); });
+    }
     sl->addStretch();
     lay->addWidget(grbSample);
     return page;
@@ -216,10 +243,14 @@ void TfrmInOutSetup::preset(const QString& kind) {
 }
 
 void TfrmInOutSetup::btnInOutTrevikClick() { preset(QString::fromLatin1(inout::KindTrevik)); }
+void TfrmInOutSetup::btnInOutAtt2000Click() { preset(QString::fromLatin1(inout::PresetAtt2000)); }
 void TfrmInOutSetup::btnInOutQln47cClick() { preset(QString::fromLatin1(inout::KindQln47c)); }
 
 QString TfrmInOutSetup::dbType() const {
-    return rabMsSql->isChecked() ? QStringLiteral("1") : rabMySQL->isChecked() ? QStringLiteral("2") : QStringLiteral("0");
+    return rabMsSql->isChecked()     ? QStringLiteral("1")
+           : rabMySQL->isChecked()   ? QStringLiteral("2")
+           : rabLogFile->isChecked() ? QStringLiteral("3")
+                                     : QStringLiteral("0");
 }
 
 QString TfrmInOutSetup::builtString() const { return inout::connectionFromField(dbType(), edtString->text()); }
@@ -228,8 +259,12 @@ bool TfrmInOutSetup::TestConnect() {
     try {
         inout::openInOutSource(builtString(), s_.sys.AppPath); // opened and closed again
         return true;
-    } catch (const Error&) {
-        ui::ShowInfo(ui::messageText(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!")), this);
+    } catch (const Error& e) {
+        // The reason follows the headline: a file's path and whether it is missing
+        // or unreadable, or the server's answer (never the password).
+        ui::ShowInfo(ui::messageText(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!")) +
+                         QLatin1Char('\n') + e.text(),
+                     this);
         return false;
     }
 }

@@ -21,12 +21,14 @@ public:
 
     QTabWidget* pages;
     QLineEdit* edtString;
-    QRadioButton *rabAccess, *rabMsSql, *rabMySQL;
+    QRadioButton *rabAccess, *rabMsSql, *rabMySQL, *rabLogFile;
     QPushButton *btnAccess, *btnSQL, *btnMySQL, *btnTest, *btnOk, *btnCancel;
     QPushButton *btnInOutTrevik, *btnInOutQln47c, *btnCardTrevik, *btnCardQln47c, *btnDepartTrevik,
         *btnDepartQln47c;
     // The mapping field of each InOutMapping member, by control name.
     QMap<QString, QLineEdit*> fields;
+    // The preset buttons of the mapping pages by name (btnInOutAtt2000, btnCardAttLog …).
+    QMap<QString, QPushButton*> presetButtons;
 
     // The kind the next OK stores.
     const QString& kind() const { return mapping_.kind; }
@@ -38,12 +40,12 @@ public:
 public Q_SLOTS:
     void btnInOutTrevikClick();
     void btnInOutQln47cClick();
+    void btnInOutAtt2000Click();
     void btnOkClick();
 
 private:
     QWidget* mappingPage(const char* name, const QString& caption,
-                         const QList<QPair<const char*, const char*>>& rows, QPushButton*& trevik,
-                         QPushButton*& qln47c, const char* trevikName, const char* qlnName);
+                         const QList<QPair<const char*, const char*>>& rows, const char* buttonPrefix);
     void mappingToFields();
     void fieldsToMapping();
     void preset(const QString& kind);

@@ -7,6 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QMap>
+#include <QTranslator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -51,9 +55,39 @@ static void translateWidget(QWidget* w, const QString& caption, const QString& h
     }
 }
 
+namespace {
+// Qt's own texts (standard buttons, file and print dialogs) in the language in
+// force, from Qt's translations when they are installed.
+void useQtTranslation(const QString& languageCode) {
+    static QString loaded = QStringLiteral("ENG");
+    static QTranslator* translator = nullptr;
+    if (languageCode.compare(loaded, Qt::CaseInsensitive) == 0 || !QCoreApplication::instance())
+        return;
+    loaded = languageCode.toUpper();
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    static const QMap<QString, QString> locales = {{QStringLiteral("CHT"), QStringLiteral("zh_TW")},
+                                                   {QStringLiteral("CHS"), QStringLiteral("zh_CN")}};
+    const QString locale = locales.value(loaded);
+    if (locale.isEmpty())
+        return;
+    auto* t = new QTranslator;
+    if (t->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        translator = t;
+    } else {
+        delete t;
+    }
+}
+} // namespace
+
 void ApplyLanguage(QWidget* window, const Session& s) {
     if (!s.sys.ManagerFileExists || !window)
         return;
+    useQtTranslation(s.languageCode());
     const ProfileFile& m = s.ManagerIni;
     const QString section = window->objectName();
 

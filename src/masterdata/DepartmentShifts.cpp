@@ -33,9 +33,12 @@ void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& sid
         c.run(insert, {key, other});
 }
 
-void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key) {
+void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key,
+                                const std::function<void()>& alsoInside) {
     db::Connection& c = store.connection();
     db::Transaction t(c);
+    if (alsoInside)
+        alsoInside();
     c.run(QStringLiteral("Delete From DepartmentShift Where %1 = ?").arg(c.identifier(side.column)), {key});
     store.remove(key);
     t.commit();

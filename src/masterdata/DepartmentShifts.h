@@ -1,6 +1,8 @@
 #pragma once
 #include "masterdata/RecordStore.h"
 
+#include <functional>
+
 namespace gravo::masterdata {
 
 // Departments and shift types are paired in DepartmentShift, one row per pair.
@@ -21,6 +23,8 @@ void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& sid
 inline DepartmentShiftSide departmentSide() {
     return {QStringLiteral("DepartmentNo"), QStringLiteral("ShiftType"), QStringLiteral("ShiftNo")};
 }
-void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key);
+// alsoInside runs inside the same transaction, before the row goes.
+void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key,
+                                const std::function<void()>& alsoInside = {});
 
 } // namespace gravo::masterdata

@@ -28,7 +28,15 @@ void Holders::saveDepartment(const Record& r, bool isNew) const {
 }
 
 void Holders::deleteDepartment(const QString& no) const {
-    deleteWithDepartmentShifts(departments(), departmentSide(), no);
+    // Its holders stay, under no department: a number left pointing at a missing
+    // department would hide them from every list that joins departments.
+    deleteWithDepartmentShifts(departments(), departmentSide(), no, [this, &no] {
+        c_.run(QStringLiteral("Update HolderData Set DepartmentNo = Null Where DepartmentNo = ?"), {no});
+    });
+}
+
+int Holders::holdersOfDepartment(const QString& no) const {
+    return holders().countWhere(QStringLiteral("HolderData"), QStringLiteral("DepartmentNo"), no);
 }
 
 void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const {

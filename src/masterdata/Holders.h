@@ -27,8 +27,10 @@ public:
 
     // A new department gets a DepartmentShift row for every shift (not selected).
     void saveDepartment(const Record& r, bool isNew) const;
-    // Removes the department and its DepartmentShift rows; its holders stay.
+    // Removes the department and its DepartmentShift rows; its holders stay, with
+    // no department, until they are moved.
     void deleteDepartment(const QString& no) const;
+    int holdersOfDepartment(const QString& no) const;
 
     // Saves a holder (CheckMark 1). With PunchCard 1 he gets his rule (the rule
     // window's defaults), roster, result and working-time rows of the working month;

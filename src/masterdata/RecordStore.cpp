@@ -4,6 +4,7 @@
 #include "schema/Tables.h"
 #include "syslib/Error.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 namespace gravo::masterdata {
@@ -36,7 +37,108 @@ Record RecordStore::find(const QString& keyValue) const {
 
 bool RecordStore::exists(const QString& keyValue) const { return !find(keyValue).isEmpty(); }
 
-QString RecordStore::suggestNumber() const { return db::MaxOfColumn(c_, table_, key_); }
+namespace {
+
+// The number made of the trailing digits, -1 when there are none.
+qint64 trailingNumber(const QString& s) {
+    int i = int(s.size());
+    while (i > 0 && s[i - 1].isDigit())
+        --i;
+    bool ok = false;
+    const qint64 n = s.mid(i).toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+// The next number after s. With trailing digits: those digits counted up, keeping
+// the prefix and the width ("H000048" → "H000049", "99" → "100"). Without: the
+// letters counted up like an odometer ("LA" → "LB", "AZ" → "BA"); empty when every
+// letter turns over.
+QString successor(const QString& s) {
+    int digits = 0;
+    while (digits < s.size() && s[s.size() - 1 - digits].isDigit())
+        ++digits;
+    if (digits > 0) {
+        const QString prefix = s.left(s.size() - digits);
+        const QString next = QString::number(s.right(digits).toULongLong() + 1);
+        return prefix + next.rightJustified(digits, QLatin1Char('0'));
+    }
+    QString out = s;
+    for (int i = int(out.size()) - 1; i >= 0; --i) {
+        const QChar ch = out[i];
+        const bool upper = ch >= QLatin1Char('A') && ch <= QLatin1Char('Z');
+        const bool lower = ch >= QLatin1Char('a') && ch <= QLatin1Char('z');
+        if (!upper && !lower)
+            continue;
+        if (ch != QLatin1Char('Z') && ch != QLatin1Char('z')) {
+            out[i] = QChar(ch.unicode() + 1);
+            return out;
+        }
+        out[i] = upper ? QLatin1Char('A') : QLatin1Char('a');
+    }
+    return QString();
+}
+
+} // namespace
+
+namespace {
+// The first free number on the successor chain of start that fits width.
+QString freeAfter(const QString& start, const QSet<QString>& taken, int width) {
+    QString candidate = start;
+    // Bounded: after as many steps as there are numbers one of them must be free.
+    for (qsizetype step = 0; step <= taken.size() && !candidate.isEmpty(); ++step) {
+        candidate = successor(candidate);
+        if (candidate.isEmpty() || (width > 0 && candidate.size() > width))
+            return QString();
+        if (!taken.contains(candidate.toUpper()))
+            return candidate;
+    }
+    return QString();
+}
+} // namespace
+
+QString nextFreeNumber(const QStringList& numbers, int width) {
+    QString greatest, greatestText;
+    qint64 greatestNumber = -2;
+    QSet<QString> taken;
+    for (const QString& raw : numbers) {
+        const QString n = raw.trimmed();
+        if (n.isEmpty())
+            continue;
+        taken.insert(n.toUpper()); // numbers compare without case
+        const qint64 t = trailingNumber(n);
+        if (t > greatestNumber || (t == greatestNumber && n.compare(greatest, Qt::CaseInsensitive) > 0)) {
+            greatest = n;
+            greatestNumber = t;
+        }
+        if (n.compare(greatestText, Qt::CaseInsensitive) > 0)
+            greatestText = n;
+    }
+    if (greatest.isEmpty())
+        return QString();
+    // When the greatest number's successor no longer fits (codes "D1".."D9" in two
+    // characters), the next free one after the greatest code by text.
+    const QString next = freeAfter(greatest, taken, width);
+    return next.isEmpty() && greatestText != greatest ? freeAfter(greatestText, taken, width) : next;
+}
+
+QString RecordStore::suggestNumber(int maxWidth) const {
+    QStringList numbers;
+    QSqlQuery q = c_.run(QStringLiteral("Select %1 From %2").arg(c_.identifier(key_), c_.identifier(table_)));
+    while (db::next(q))
+        numbers << q.value(0).toString();
+    int width = schema::charWidth(table_, key_);
+    if (maxWidth > 0 && (width <= 0 || maxWidth < width))
+        width = maxWidth;
+    return nextFreeNumber(numbers, width);
+}
+
+QString RecordStore::suggestNumber() const { return suggestNumber(0); }
+
+int RecordStore::countWhere(const QString& table, const QString& column, const QString& keyValue) const {
+    QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From %1 Where %2 = ?").arg(c_.identifier(table), c_.identifier(column)),
+                         {keyValue});
+    return db::next(q) ? q.value(0).toInt() : 0;
+}
 
 void RecordStore::checkWidths(const Record& r) const {
     for (auto it = r.cbegin(); it != r.cend(); ++it) {

@@ -43,8 +43,8 @@ const QList<RuleControl>& ruleControls() {
     static const QList<RuleControl> c = {
         {"LaterLate", "sdtLaterLate", Kind::Spin, 0, "If Later than", "min  To Set Late"},
         {"LaterAbsent", "sdtLaterAbsent", Kind::Spin, 0, "If Later than", "min  To Set Absent"},
-        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "If Advance than", "min  To Set Leave Early"},
-        {"AdvanceAbsent", "sdtAdvanceAbsent", Kind::Spin, 0, "If Advance than", "min  To Set Absent"},
+        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "If earlier than", "min, set Leave Early"},
+        {"AdvanceAbsent", "sdtAdvanceAbsent", Kind::Spin, 0, "If earlier than", "min  To Set Absent"},
         {"LaterTimes", "sdtLaterTimes", Kind::Spin, 0, "If Add Up Of Arrive Late", "times  To Be Absent"},
         {"AdvanceTimes", "sdtAdvanceTimes", Kind::Spin, 0, "If Add Up Of Leave Early", "times  To Be Absent"},
         {"BothTimes", "sdtBothTimes", Kind::Spin, 0, "If Add Up Of Both", "times  To Be Absent"},
@@ -71,20 +71,20 @@ const QList<RuleControl>& ruleControls() {
         {"SmallShiftAct", "chkSmallShiftAct", Kind::Check, 2, "According to Actually Work Time Set to Small-NightShift"},
         {"BigShiftAct", "chkBigShiftAct", Kind::Check, 2, "According to Actually Work Time Set to Big-NightShift"},
         {"NtRule", "ragNtRule", Kind::RadioGroup, 2, "Statistical Rule", "", 0,
-         {"According to Schedular", "According to Actually Work Time"}},
+         {"According to Schedule", "According to Actually Work Time"}},
         {"NtUnit", "ragNtUnit", Kind::RadioGroup, 2, "Statistical Unit", "", 0,
          {"According to Work Hour", "According to Work Day"}},
         {"StandardTime", "sdtStandardTime", Kind::Spin, 3, "Standard Working Time", "hours / Per Month", 300},
-        {"RefreshSche", "rabRefreshSche", Kind::Radio, 4, "Refresh Shcedular Cycle"},
+        {"RefreshSche", "rabRefreshSche", Kind::Radio, 4, "Renew the schedule every"},
         {"RefreshScheCycle", "edtRefreshScheCycle", Kind::IntEdit, 4, "Week"},
         {"KeepSche", "rabKeepSche", Kind::Radio, 4, "According to Last Month, Keep Use"},
         {"StartCtr", "chkStartCtr", Kind::Check, 5, "To Start Using Card Controller"},
         {"EffectiveTime", "sdtEffectiveTime", Kind::Spin, 5, "Effective Time before go to work of Punch Card", "min", 300},
         {"EarlyTime", "sdtEarlyTime", Kind::Spin, 5, "Effective Time after come off Work Between Section", "min", 300},
-        {"MarryObt", "sdtMarryObt", Kind::Spin, 6, "Work Expired", "Year than Obtain Marry Holiday"},
-        {"MarryHo", "sdtMarryHo", Kind::Spin, 6, "Marry Holiday", "Days"},
-        {"MarryMale", "sdtMarryMale", Kind::Spin, 6, "The Male Age More than", "years old"},
-        {"MarryFemale", "sdtMarryFemale", Kind::Spin, 6, "The Female Age More than", "years old"},
+        {"MarryObt", "sdtMarryObt", Kind::Spin, 6, "After", "years of service earn marriage leave"},
+        {"MarryHo", "sdtMarryHo", Kind::Spin, 6, "Marriage Leave", "Days"},
+        {"MarryMale", "sdtMarryMale", Kind::Spin, 6, "Men older than", "years old"},
+        {"MarryFemale", "sdtMarryFemale", Kind::Spin, 6, "Women older than", "years old"},
         {"MournLin", "sdtMournLin", Kind::Spin, 7, "Lineal Relative", "Days"},
         {"MournCol", "sdtMournCol", Kind::Spin, 7, "Collateral Relative", "Days"},
     };
@@ -94,7 +94,7 @@ const QList<RuleControl>& ruleControls() {
 const char* const PageNames[] = {"tbsLateEarly", "tbsHoliday", "tbsOverTime", "tbsNormalTime",
                                  "tbsSchedular", "tbsCard",    "tbsMarry",    "tbsMourning"};
 const char* const PageCaptions[] = {"Late / Early", "Holiday", "Over Time", "Normal Time",
-                                    "Schedular",    "Card",    "Marry",     "Mourning"};
+                                    "Schedule",     "Card",    "Marriage",     "Mourning"};
 
 } // namespace
 

@@ -37,7 +37,7 @@ TfrmController::TfrmController(TfrmMain& main, QWidget* parent)
     // No look-up before saving: the table's key refuses a second gate with one ID,
     // and Cancel then discards the refused row.
     editor->checkExists = false;
-    editor->suggestNumber = false; // Append keeps the fields shown
+    editor->suggestNumber = false; // Append empties the ID and keeps the other fields shown
     connect(id, &QLineEdit::returnPressed, station, qOverload<>(&QWidget::setFocus));
     connect(station, &QLineEdit::returnPressed, remarks, qOverload<>(&QWidget::setFocus));
     connect(page.close, &QPushButton::clicked, this, &QDialog::accept);

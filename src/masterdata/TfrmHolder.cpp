@@ -64,6 +64,20 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         service.saveDepartment(r, isNew);
     };
     departments->deleter = [service](const QString& no) { service.deleteDepartment(no); };
+    departments->deleteNote = [this, service](const masterdata::Record& r) {
+        const int n = service.holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
+        if (n == 0)
+            return QString();
+        return s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
+                         QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
+            .arg(n);
+    };
+    departments->afterDelete = [this] {
+        fillCombos();
+        holders->reload(holders->currentKey());
+        main_.fillFilters();
+        main_.actRefresh();
+    };
     departments->afterSave = [this](const masterdata::Record&) {
         fillCombos();
         main_.fillFilters();
@@ -131,6 +145,9 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
         showPunchCard();
     };
+    // Append keeps the fields of the holder shown before, but a new holder never
+    // starts with a PIN someone else typed.
+    holders->onAppend = [this] { edtHolderPIN->clear(); };
     holders->extraFromEdit = [this](masterdata::Record& r) {
         r[QStringLiteral("PhotoPath")] = photoPath_;
         if (!edtHolderPIN->text().isEmpty())

@@ -1,5 +1,6 @@
 #include "reports/PreparedReport.h"
 
+#include "reports/XlsxExport.h"
 #include "syslib/Error.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -22,7 +23,7 @@ namespace {
 constexpr double A4W = 793.7, A4H = 1122.5, Margin = 38.0, Gap = 6.0;
 constexpr int FormatVersion = 1;
 
-const char* const BaseCss = "body { font-family: 'DejaVu Sans', sans-serif; font-size: 9pt; }"
+const char* const BaseCss = "body { font-family: 'DejaVu Sans', 'Noto Sans CJK TC', sans-serif; font-size: 9pt; }"
                             "table { border-collapse: collapse; }"
                             "th { background: #dde6f0; }";
 
@@ -78,8 +79,10 @@ PreparedReport::~PreparedReport() = default;
 PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
 PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
 
-PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title)
-    : parts_(parts), landscape_(landscape), main_(std::move(main)), title_(std::move(title)) {
+PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title,
+                               QString groupBy)
+    : parts_(parts), landscape_(landscape), main_(std::move(main)), title_(std::move(title)),
+      groupBy_(std::move(groupBy)) {
     layout();
 }
 
@@ -207,6 +210,10 @@ void PreparedReport::exportCsv(const QString& path) const {
     writeText(path, out.toUtf8());
 }
 
+void PreparedReport::exportXlsx(const QString& path) const {
+    reports::exportXlsx(main_, groupBy_, title_.isEmpty() ? main_.name : title_, path);
+}
+
 void PreparedReport::exportByExtension(const QString& path) const {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("pdf"))
@@ -215,6 +222,8 @@ void PreparedReport::exportByExtension(const QString& path) const {
         exportHtml(path);
     else if (ext == QLatin1String("csv"))
         exportCsv(path);
+    else if (ext == QLatin1String("xlsx"))
+        exportXlsx(path);
     else
         save(path);
 }
@@ -242,6 +251,8 @@ void PreparedReport::save(const QString& path) const {
     QJsonObject data;
     data[QStringLiteral("name")] = main_.name;
     data[QStringLiteral("columns")] = QJsonArray::fromStringList(main_.columns);
+    data[QStringLiteral("captions")] = QJsonArray::fromStringList(main_.captions);
+    data[QStringLiteral("group")] = groupBy_;
     QJsonArray rows;
     for (const QStringList& r : main_.rows)
         rows.append(QJsonArray::fromStringList(r));
@@ -265,6 +276,8 @@ PreparedReport PreparedReport::load(const QString& path) {
     d.name = data.value(QStringLiteral("name")).toString();
     for (const QJsonValue& c : data.value(QStringLiteral("columns")).toArray())
         d.columns << c.toString();
+    for (const QJsonValue& c : data.value(QStringLiteral("captions")).toArray())
+        d.captions << c.toString();
     for (const QJsonValue& r : data.value(QStringLiteral("rows")).toArray()) {
         QStringList row;
         for (const QJsonValue& v : r.toArray())
@@ -272,7 +285,7 @@ PreparedReport PreparedReport::load(const QString& path) {
         d.rows << row;
     }
     return PreparedReport(parts, o.value(QStringLiteral("landscape")).toBool(), d,
-                          o.value(QStringLiteral("title")).toString());
+                          o.value(QStringLiteral("title")).toString(), data.value(QStringLiteral("group")).toString());
 }
 
 PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
@@ -285,7 +298,7 @@ PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
             main = d;
     const QString title = input.title.value(QStringLiteral("ReportName"));
     return PreparedReport(render(t, input), t.orientation == QLatin1String("landscape"), main,
-                          title.isEmpty() ? QFileInfo(t.path).baseName() : title);
+                          title.isEmpty() ? QFileInfo(t.path).baseName() : title, t.groupBy);
 }
 
 } // namespace gravo::reports

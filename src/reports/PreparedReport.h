@@ -17,7 +17,9 @@ namespace gravo::reports {
 class PreparedReport {
 public:
     PreparedReport();
-    PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title);
+    // groupBy: the column the report groups its rows by (empty: none).
+    PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title,
+                   QString groupBy = QString());
     ~PreparedReport();
     PreparedReport(PreparedReport&&) noexcept;
     PreparedReport& operator=(PreparedReport&&) noexcept;
@@ -36,10 +38,12 @@ public:
     void exportPdf(const QString& path) const;
     void exportHtml(const QString& path) const;
     void exportCsv(const QString& path) const;
+    // A workbook of the main data set, one sheet per group when the report groups.
+    void exportXlsx(const QString& path) const;
     // The text of every page, for checks and searches.
     QString plainText() const;
 
-    // By the file's extension: .pdf, .html, .csv, anything else a prepared report.
+    // By the file's extension: .pdf, .html, .csv, .xlsx, anything else a prepared report.
     void exportByExtension(const QString& path) const;
 
     // A prepared report saved to a file and read back as it was.
@@ -54,6 +58,7 @@ private:
     bool landscape_ = false;
     DataSet main_;
     QString title_;
+    QString groupBy_;
     std::unique_ptr<QTextDocument> body_;
     double headerHeight_ = 0, footerHeight_ = 0;
 };

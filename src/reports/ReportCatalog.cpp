@@ -1,5 +1,6 @@
 #include "reports/ReportCatalog.h"
 
+#include "leave/RecordQuery.h"
 #include "reports/ReportTitle.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -19,6 +20,8 @@ struct Ctx {
     QString C(const QString& key) const { return s.common(QStringLiteral("Field"), key, QString()); }
     QString Y() const { return QString::number(p.year); }
     QString Mo() const { return QString::number(p.month); }
+    // The period a heading names, with its year: "2026-03".
+    QString period() const { return QStringLiteral("%1-%2").arg(p.year, 4, 10, QLatin1Char('0')).arg(p.month, 2, 10, QLatin1Char('0')); }
     QDateTime d1() const { return dayStart(p.from.isValid() ? p.from : QDate(p.year, p.month, 1)); }
     QDateTime d2() const {
         return dayEnd(p.to.isValid() ? p.to : QDate(p.year, p.month, 1).addMonths(1).addDays(-1));
@@ -36,8 +39,10 @@ struct Ctx {
     }
 };
 
+// A holder whose department was deleted has none; he stays in the reports, listed
+// first (NULLS FIRST: both engines order him alike).
 const QString DeptJoin = QStringLiteral(
-    "(DepartmentData INNER JOIN HolderData ON DepartmentData.DepartmentNo = HolderData.DepartmentNo)");
+    "(HolderData LEFT JOIN DepartmentData ON DepartmentData.DepartmentNo = HolderData.DepartmentNo)");
 
 ReportRequest shift(const Ctx& x) {
     ReportRequest r{QStringLiteral("Shift.frf"), QStringLiteral("frDBShift"),
@@ -99,9 +104,9 @@ ReportRequest arrange(const Ctx& x) {
                         DeptJoin +
                         QStringLiteral(" INNER JOIN ArrangeData ON HolderData.HolderNo = ArrangeData.HolderNo "
                                        "where YearStr = :year and MonthStr = :month Order By "
-                                       "DepartmentData.DepartmentNo,ArrangeData.HolderNo"),
+                                       "DepartmentData.DepartmentNo NULLS FIRST,ArrangeData.HolderNo"),
                     {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}},
-                    x.people(QStringLiteral("repArrange")), x.Mo()};
+                    x.people(QStringLiteral("repArrange")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repArrange"), QStringLiteral("Remark"));
     r.titleTexts[QStringLiteral("ReportField5")] = x.C(QStringLiteral("Month"));
     return r;
@@ -111,7 +116,7 @@ ReportRequest inOut(const Ctx& x) {
     QString sql = QStringLiteral(
         "SELECT DepartmentData.DepartmentName,AttendData.HolderNo, AttendData.RecDateTime, HolderData.HolderName, "
         "ControllerData.StationName FROM ((ControllerData INNER JOIN AttendData ON ControllerData.ControllerID = "
-        "AttendData.ControllerID) INNER JOIN HolderData ON AttendData.HolderNo = HolderData.HolderNo) INNER JOIN "
+        "AttendData.ControllerID) INNER JOIN HolderData ON AttendData.HolderNo = HolderData.HolderNo) LEFT JOIN "
         "DepartmentData ON HolderData.DepartmentNo = DepartmentData.DepartmentNo Where ");
     db::NamedValues v{{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}};
     if (!x.p.department.isEmpty()) {
@@ -119,7 +124,7 @@ ReportRequest inOut(const Ctx& x) {
         v.append({QStringLiteral(":name"), x.p.department});
     }
     sql += QStringLiteral("RecDateTime Between :date1 and :date2 Order By "
-                          "DepartmentData.DepartmentNo,AttendData.HolderNo,AttendData.RecDateTime");
+                          "DepartmentData.DepartmentNo NULLS FIRST,AttendData.HolderNo,AttendData.RecDateTime");
     ReportRequest r{QStringLiteral("InOutView.frf"), QStringLiteral("frDBInOutView"), sql, v,
                     x.people(QStringLiteral("repInOut")), {}};
     x.fields(r.titleTexts, 4, QStringLiteral("repInOut"),
@@ -128,24 +133,19 @@ ReportRequest inOut(const Ctx& x) {
 }
 
 ReportRequest leaveView(const Ctx& x, bool overtime) {
-    const QString t = overtime ? QStringLiteral("OverTimeData") : QStringLiteral("LeaveData");
-    const QString date = overtime ? QStringLiteral("OverTimeDate") : QStringLiteral("LeaveDate");
     const QString sec = overtime ? QStringLiteral("repOverTime") : QStringLiteral("repLeave");
-    QString sql = QStringLiteral("SELECT DepartmentData.DepartmentName,%1.*,HolderData.HolderName FROM ").arg(t) +
-                  DeptJoin + QStringLiteral(" INNER JOIN %1 ON HolderData.HolderNo = %1.HolderNo ").arg(t);
-    db::NamedValues v;
-    if (!x.p.department.isEmpty()) {
-        // a department chosen in the tree: all its records, whatever their dates
-        sql += QStringLiteral("Where DepartmentData.DepartmentName = :name ");
-        v.append({QStringLiteral(":name"), x.p.department});
-        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo,%1.HolderNo,%1.%2").arg(t, date)
-                        : QStringLiteral("Order By DepartmentData.DepartmentNo,%1.%2,%1.HolderNo").arg(t, date);
-    } else {
-        sql += QStringLiteral("Where %1 Between :date1 and :date2 ").arg(date);
-        v = {{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}};
-        sql += overtime ? QStringLiteral("Order By DepartmentData.DepartmentNo,%1.%2,%1.HolderNo").arg(t, date)
-                        : QStringLiteral("Order By DepartmentData.DepartmentNo,%1.HolderNo,%1.%2").arg(t, date);
+    // A department (or every department) chosen in the tree lists all its records
+    // whatever their dates; a search lists a range of days of every department.
+    leave::RecordFilter f;
+    f.department = x.p.department;
+    f.departmentOrder = !x.p.department.isEmpty() || x.p.allDates;
+    if (!f.departmentOrder) {
+        f.from = x.d1().date();
+        f.to = x.d2().date();
+        f.confirm = x.p.confirm;
     }
+    db::NamedValues v;
+    const QString sql = leave::recordStatement(overtime ? leave::Kind::OverTime : leave::Kind::Leave, f, v);
     ReportRequest r{overtime ? QStringLiteral("OverTimeView.frf") : QStringLiteral("LeaveView.frf"),
                     overtime ? QStringLiteral("frDBOverTimeView") : QStringLiteral("frDBLeaveView"),
                     sql, v, x.people(sec), {}};
@@ -165,14 +165,14 @@ void codeCaptions(const Ctx& x, Texts& t, const QString& section, int first, int
 }
 
 const QString LeaveTempSql = QStringLiteral(
-    "SELECT LeaveStaTemp.*,DepartmentData.DepartmentName FROM LeaveStaTemp INNER JOIN (HolderData INNER JOIN "
+    "SELECT LeaveStaTemp.*,DepartmentData.DepartmentName FROM LeaveStaTemp INNER JOIN (HolderData LEFT JOIN "
     "DepartmentData ON HolderData.DepartmentNo = DepartmentData.DepartmentNo) ON LeaveStaTemp.HoldertNo = "
     "HolderData.HolderNo Order By ");
 
 ReportRequest leaveSta(const Ctx& x) {
     ReportRequest r{QStringLiteral("LeaveSta.frf"), QStringLiteral("frDBLeaveTemp"),
                     LeaveTempSql + QStringLiteral("LeaveStaTemp.HoldertNo"), {},
-                    x.people(QStringLiteral("repLeaveSta")), x.Mo()};
+                    x.people(QStringLiteral("repLeaveSta")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.C(QStringLiteral("Month"));
     codeCaptions(x, r.titleTexts, QStringLiteral("repLeaveSta"), 5, 21);
     return r;
@@ -180,8 +180,8 @@ ReportRequest leaveSta(const Ctx& x) {
 
 ReportRequest attendance(const Ctx& x) {
     ReportRequest r{QStringLiteral("Attendance.frf"), QStringLiteral("frDBLeaveTemp"),
-                    LeaveTempSql + QStringLiteral("DepartmentData.DepartmentNo,LeaveStaTemp.HoldertNo"), {},
-                    x.people(QStringLiteral("repAttendance")), x.Mo()};
+                    LeaveTempSql + QStringLiteral("DepartmentData.DepartmentNo NULLS FIRST,LeaveStaTemp.HoldertNo"), {},
+                    x.people(QStringLiteral("repAttendance")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.C(QStringLiteral("Month"));
     codeCaptions(x, r.titleTexts, QStringLiteral("repAttendance"), 5, 24);
     return r;
@@ -191,7 +191,7 @@ ReportRequest overTimeSta(const Ctx& x) {
     const QString sec = QStringLiteral("repOverTimeSta");
     ReportRequest r{QStringLiteral("OverTimeSta.frf"), QStringLiteral("frDBOverTimeSta"),
                     QStringLiteral("Select * From OverTimeStaTemp Order By DepartmentName, HolderNo"), {},
-                    x.people(sec), x.Mo()};
+                    x.people(sec), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = attendName(x.c, QStringLiteral("PJ"));
     r.titleTexts[QStringLiteral("ReportField5")] = attendName(x.c, QStringLiteral("JJ"));
     r.titleTexts[QStringLiteral("ReportField6")] = attendName(x.c, QStringLiteral("GJ"));
@@ -229,7 +229,7 @@ ReportRequest patchSta(const Ctx& x) {
     r.titleTexts[QStringLiteral("ReportField7")] = x.M(sec, QStringLiteral("SubTotal"));
     r.titleTexts[QStringLiteral("ReportField8")] = x.M(sec, QStringLiteral("Total"));
     return monthListing(x, QStringLiteral("PatchData"),
-                        QStringLiteral("DepartmentData.DepartmentNo,PatchData.HolderNo"), r);
+                        QStringLiteral("DepartmentData.DepartmentNo NULLS FIRST,PatchData.HolderNo"), r);
 }
 
 ReportRequest workTime(const Ctx& x) {
@@ -240,7 +240,7 @@ ReportRequest workTime(const Ctx& x) {
               QStringLiteral("Remark"), QStringLiteral("SubTotal"), QStringLiteral("Total")});
     r.titleTexts[QStringLiteral("ReportField10")] = x.C(QStringLiteral("Month"));
     return monthListing(x, QStringLiteral("WorkTimeData"),
-                        QStringLiteral("DepartmentData.DepartmentName,HolderData.HolderNo"), r);
+                        QStringLiteral("DepartmentData.DepartmentName NULLS FIRST,HolderData.HolderNo"), r);
 }
 
 ReportRequest attendDay(const Ctx& x) {
@@ -254,10 +254,10 @@ ReportRequest attendDay(const Ctx& x) {
                         DeptJoin +
                         QStringLiteral(" INNER JOIN AttendResult ON HolderData.HolderNo = AttendResult.HolderNo) "
                                        "INNER JOIN AttendType ON %1 = AttendType.AttendNo Where YearStr = :year And "
-                                       "MonthStr = :month Order By DepartmentData.DepartmentNo,HolderData.HolderNo"),
+                                       "MonthStr = :month Order By DepartmentData.DepartmentNo NULLS FIRST,HolderData.HolderNo"),
                     {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}},
                     x.people(QStringLiteral("repAttendDay")),
-                    QStringLiteral("%1 / %2").arg(x.p.month).arg(day)};
+                    x.period() + QStringLiteral("-%1").arg(day, 2, 10, QLatin1Char('0'))};
     r.sql = r.sql.arg(col);
     x.fields(r.titleTexts, 4, QStringLiteral("repAttendDay"),
              {QStringLiteral("AttendNo"), QStringLiteral("AttendName"), QStringLiteral("Remark")});
@@ -270,9 +270,9 @@ ReportRequest attendMonth(const Ctx& x) {
                         DeptJoin +
                         QStringLiteral(" INNER JOIN AttendResult ON HolderData.HolderNo = AttendResult.HolderNo Where "
                                        "YearStr = :year and MonthStr = :month order by "
-                                       "DepartmentData.DepartmentNo,AttendResult.HolderNo"),
+                                       "DepartmentData.DepartmentNo NULLS FIRST,AttendResult.HolderNo"),
                     {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}},
-                    x.people(QStringLiteral("repAttendMonth")), x.Mo()};
+                    x.people(QStringLiteral("repAttendMonth")), x.period()};
     // The month report takes its remark caption from the day report's section.
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repAttendDay"), QStringLiteral("Remark"));
     r.titleTexts[QStringLiteral("ReportField5")] = x.C(QStringLiteral("Month"));
@@ -291,9 +291,9 @@ ReportRequest absentView(const Ctx& x) {
         v.append({QStringLiteral(":name"), x.p.department});
     }
     sql += QStringLiteral("ScheDateTime Between :date1 and :date2 Order By "
-                          "DepartmentData.DepartmentName,AbsentData.ScheDateTime DESC");
+                          "DepartmentData.DepartmentName NULLS FIRST,AbsentData.ScheDateTime DESC");
     ReportRequest r{QStringLiteral("AbsentView.frf"), QStringLiteral("frDBAbsentView"), sql, v,
-                    x.people(QStringLiteral("repAbsentView")), x.Mo()};
+                    x.people(QStringLiteral("repAbsentView")), x.period()};
     x.fields(r.titleTexts, 4, QStringLiteral("repAbsentView"),
              {QStringLiteral("RecDateTime"), QStringLiteral("ScheDateTime"), QStringLiteral("Reason"),
               QStringLiteral("Confirm")});
@@ -350,6 +350,9 @@ QString attendName(const db::Connection& c, const QString& code) {
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
     QSqlQuery q = c.runNamed(r.sql, r.values);
     DataSet data = DataSet::fromQuery(r.dataSetName, q);
+    // Captions for the spreadsheet's header row: the field captions of the Common file.
+    for (const QString& column : data.columns)
+        data.captions << s.common(QStringLiteral("Field"), column, column);
     Texts texts = commonTitleTexts(s);
     for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
         texts[it.key()] = it.value();

@@ -18,6 +18,10 @@ struct ReportParams {
     int day = 0;             // the day report's day (1..31)
     QDate from, to;          // a range; the whole working month when not set
     QString department;      // empty: every department
+    // Leave and overtime views: 1 confirmed records only, 0 unconfirmed only, -1 all;
+    // allDates lists every department's records whatever their dates.
+    int confirm = -1;
+    bool allDates = false;
 };
 
 // One print: the template, the data set it fills with its statement, and the

@@ -49,12 +49,20 @@ DataSet DataSet::fromQuery(const QString& name, QSqlQuery& q) {
     DataSet d;
     d.name = name;
     const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        d.columns << schema::canonicalName(r.fieldName(i));
+    // A PIN hash is a secret: no report, export or print carries it, whatever the
+    // query or a designed template selects.
+    QList<int> kept;
+    for (int i = 0; i < r.count(); ++i) {
+        const QString column = schema::canonicalName(r.fieldName(i));
+        if (column.compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) == 0)
+            continue;
+        kept << i;
+        d.columns << column;
+    }
     while (db::next(q)) {
         QStringList row;
-        row.reserve(r.count());
-        for (int i = 0; i < r.count(); ++i)
+        row.reserve(kept.size());
+        for (int i : kept)
             row << printable(q.value(i));
         d.rows << row;
     }

@@ -10,6 +10,7 @@ namespace gravo::reports {
 struct DataSet {
     QString name;        // frDBShift, frDBAttendMonth …
     QStringList columns; // in the statement's order
+    QStringList captions; // the columns' captions in the language in force (may be empty)
     QList<QStringList> rows;
 
     int column(const QString& name) const; // -1 when missing (case-insensitive)

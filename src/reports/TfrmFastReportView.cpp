@@ -57,7 +57,8 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
         {"btnSave", "Save", "Save report", [this] {
              const QString f = QFileDialog::getSaveFileName(
                  this, QString(), s_.sys.AppPath,
-                 QStringLiteral("Prepared report (*.grp);;PDF (*.pdf);;HTML (*.html);;CSV (*.csv)"));
+                 QStringLiteral("Prepared report (*.grp);;PDF (*.pdf);;HTML (*.html);;CSV (*.csv);;"
+                                "Excel workbook (*.xlsx)"));
              if (!f.isEmpty())
                  saveTo(f);
          }, false},

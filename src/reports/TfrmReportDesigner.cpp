@@ -55,6 +55,7 @@ TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QStr
         return;
     }
     edtSource->setPlainText(QString::fromUtf8(f.readAll()));
+    savedText_ = edtSource->toPlainText();
     debounce_ = new QTimer(this);
     debounce_->setSingleShot(true);
     debounce_->setInterval(400);
@@ -84,6 +85,13 @@ void TfrmReportDesigner::refreshPreview() {
             QSqlQuery q = c_.runNamed(r.sql, r.values);
             in.dataSets << reports::DataSet::fromQuery(r.dataSetName, q);
             in.comment = r.comment;
+            // This report's own captions, not those the last print left in the
+            // shared title row (which a preview does not write).
+            const auto common = reports::commonTitleTexts(s_);
+            for (auto it = common.cbegin(); it != common.cend(); ++it)
+                in.title[it.key()] = it.value();
+            for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
+                in.title[it.key()] = it.value();
         }
         frPreview->setReport(reports::prepare(t, in));
         labError->clear();
@@ -114,7 +122,12 @@ bool TfrmReportDesigner::save() {
         return false;
     }
     path_ = target;
+    savedText_ = edtSource->toPlainText();
     return true;
 }
+
+bool TfrmReportDesigner::hasUnsavedEdits() const { return edtSource->toPlainText() != savedText_; }
+
+void TfrmReportDesigner::discardEdits() { edtSource->setPlainText(savedText_); }
 
 } // namespace gravo

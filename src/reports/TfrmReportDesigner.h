@@ -29,9 +29,14 @@ public:
     void refreshPreview();
     bool save();
 
+protected:
+    bool hasUnsavedEdits() const override;
+    void discardEdits() override;
+
 private:
     db::Connection& c_;
     QString path_;
+    QString savedText_;
     QString loadError_;
     QTimer* debounce_;
 };

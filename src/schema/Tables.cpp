@@ -181,6 +181,11 @@ std::vector<Table> build() {
                  {ident("DataNo"), chr("DepartmentName", 50), chr("HolderNo", 10),
                   chr("HolderName", 40), flt("PJ", "0"), flt("GJ", "0"), flt("JJ", "0")},
                  "DataNo"});
+    // Who changed leave, overtime and confirmations, and when (written with the change).
+    t.push_back({"AuditLog",
+                 {ident("DataNo"), dt("AuditTime"), chr("ChangedBy", 50), chr("TableName", 30),
+                  chr("RecordKey", 30), chr("Action", 12), chr("BeforeValue", 250), chr("AfterValue", 250)},
+                 "DataNo"});
     return t;
 }
 

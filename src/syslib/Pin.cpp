@@ -22,6 +22,8 @@ QString hashPin(const QString& pin) {
     return QString::fromLatin1(out);
 }
 
+bool pinLongEnough(const QString& pin) { return pin.size() >= MinPinLength; }
+
 bool isPinHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
 PinCheck checkPin(const QString& stored, const QString& entered) {

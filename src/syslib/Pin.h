@@ -9,6 +9,11 @@ namespace gravo {
 QString hashPin(const QString& pin);
 bool isPinHash(const QString& stored);
 
+// Shortest PIN that may be set: every holder's login is protected by his PIN, so
+// an empty or one-key PIN would be no protection on a shared office PC.
+inline constexpr int MinPinLength = 4;
+bool pinLongEnough(const QString& pin);
+
 enum class PinCheck { Wrong, Right, RightButPlain };
 PinCheck checkPin(const QString& stored, const QString& entered);
 

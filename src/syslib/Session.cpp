@@ -66,6 +66,17 @@ void Session::openLanguage(const QString& code) {
     ManagerIni = ProfileFile(sys.ManagerFile);
 }
 
+QDate Session::lastWorkDate() const {
+    const QDate d = QDate::fromString(ReadSetting(QStringLiteral("System"), QStringLiteral("LastWorkDate"), QString()),
+                                      Qt::ISODate);
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+void Session::rememberWorkDate() {
+    if (sys.WorkDate.isValid())
+        WriteSetting(QStringLiteral("System"), QStringLiteral("LastWorkDate"), sys.WorkDate.toString(Qt::ISODate));
+}
+
 QString Session::ReadSetting(const QString& section, const QString& key,
                              const QString& defaultValue) const {
     return SysIni.readString(section, key, defaultValue).left(499);

@@ -1,4 +1,5 @@
 #pragma once
+#include "syslib/LoginAttempts.h"
 #include "syslib/ProfileFile.h"
 #include "syslib/SysStruct.h"
 
@@ -20,6 +21,9 @@ public:
     ProfileFile SysIni;
     ProfileFile CommonIni;
     ProfileFile ManagerIni;
+    // Kept for the whole run, so that closing and re-opening the login window
+    // (Logout) does not reset a holder's count of wrong PINs.
+    LoginAttempts loginAttempts;
 
     // Reads a key of GRAVO.ini the way the program always has: at most 499
     // characters come back (the profile reader's 500-character buffer keeps one
@@ -27,6 +31,11 @@ public:
     QString ReadSetting(const QString& section, const QString& key,
                         const QString& defaultValue) const;
     bool WriteSetting(const QString& section, const QString& key, const QString& value);
+
+    // The working date of the last login (GRAVO.ini [System] LastWorkDate), where
+    // the next login's calendar starts; today when none was kept.
+    QDate lastWorkDate() const;
+    void rememberWorkDate();
 
     // The language code in force ("ENG" when none is set).
     const QString& languageCode() const { return language_; }

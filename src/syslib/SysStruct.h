@@ -22,6 +22,7 @@ struct SysStruct {
     bool DBConnected = false;
     bool FirstActivation = false;
     bool LoginOK = false;
+    QString LoginName; // the holder logged in, as the login window names him
 
     QDate WorkDate;
     quint16 WorkYear = 0;
@@ -33,6 +34,7 @@ struct SysStruct {
     QDateTime MonthLast;
 
     QString CurHolderNo;
+    QString LoginHolderNo; // who logged in: the audit trail names him
     bool RecordFound = false;
     quint16 ReportDay = 0;
 

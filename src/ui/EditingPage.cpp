@@ -3,6 +3,7 @@
 #include "masterdata/Holders.h"
 #include "syslib/CivilTime.h"
 #include "syslib/TextRoutines.h"
+#include "syslib/TimeArith.h"
 #include "ui/Messages.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -31,6 +36,12 @@ EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view,
         modify(false);
         toEdit();
     });
+    // The panel shows the highlighted row whichever way it became highlighted
+    // (keys, a reload, a tab of the window), so Edit and Delete act on what is seen.
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!editing_)
+            toEdit();
+    });
     connect(buttons_.append, &QPushButton::clicked, this, &EditingPage::append);
     connect(buttons_.edit, &QPushButton::clicked, this, &EditingPage::edit);
     connect(buttons_.remove, &QPushButton::clicked, this, &EditingPage::remove);
@@ -42,6 +53,38 @@ EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view,
 void EditingPage::bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required,
                        bool clearOnAppend) {
     bindings_.append({column, widget, kind, required, clearOnAppend});
+    if (kind == Binding::Kind::Date)
+        makeOptionalDate(widget);
+    // A necessary field's label carries a mark (kept through translation by the
+    // dialog base, which adds it again after the language file's caption).
+    auto* form = panel_ ? qobject_cast<QFormLayout*>(panel_->layout()) : nullptr;
+    if (auto* label = form ? qobject_cast<QLabel*>(form->labelForField(widget)) : nullptr; label && required) {
+        label->setProperty("requiredField", true);
+        if (!label->text().endsWith(QLatin1String(" *")))
+            label->setText(label->text() + QStringLiteral(" *"));
+    }
+}
+
+QString EditingPage::caption(const Binding& b) const {
+    auto* form = panel_ ? qobject_cast<QFormLayout*>(panel_->layout()) : nullptr;
+    if (auto* label = form ? qobject_cast<QLabel*>(form->labelForField(b.widget)) : nullptr) {
+        QString t = label->text();
+        t.remove(QLatin1Char('&'));
+        if (t.endsWith(QLatin1String(" *")))
+            t.chop(2);
+        return t.trimmed();
+    }
+    return b.column;
+}
+
+QString EditingPage::describe(const Record& r) const {
+    QString nameCol = nameColumn;
+    for (const QString& c : listColumns_)
+        if (nameCol.isEmpty() && c.compare(store_.key(), Qt::CaseInsensitive) != 0)
+            nameCol = c;
+    const QString key = r.value(store_.key()).toString().trimmed();
+    const QString name = nameCol.isEmpty() ? QString() : r.value(nameCol).toString().trimmed();
+    return name.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(name, key);
 }
 
 void EditingPage::setFilter(const QString& column, const QVariant& value) {
@@ -51,7 +94,7 @@ void EditingPage::setFilter(const QString& column, const QVariant& value) {
 
 void EditingPage::reload(const QString& selectKey) {
     try {
-        rows_ = store_.list(filterColumn_, filterValue_);
+        rows_ = lister ? lister() : store_.list(filterColumn_, filterValue_);
     } catch (const Error& e) {
         showError(e, view_);
         return;
@@ -70,6 +113,8 @@ void EditingPage::reload(const QString& selectKey) {
     }
     if (select >= 0)
         view_->setCurrentIndex(model_->index(select, 0));
+    if (!editing_)
+        toEdit();
     updateDeleteButton();
     Q_EMIT changed();
 }
@@ -108,8 +153,9 @@ void EditingPage::showValue(const Binding& b, const QVariant& v) {
         static_cast<QAbstractButton*>(b.widget)->setChecked(v.toInt() != 0);
         break;
     case Binding::Kind::Date: {
-        const QDateTime dt = civilFromValue(v);
-        static_cast<QDateEdit*>(b.widget)->setDate(dt.isValid() ? dt.date() : QDate(2000, 1, 1));
+        const QDateTime dt = v.isNull() ? QDateTime() : civilFromValue(v);
+        auto* e = static_cast<QDateEdit*>(b.widget);
+        e->setDate(dt.isValid() ? dt.date() : e->minimumDate()); // the lowest date shows blank
         break;
     }
     case Binding::Kind::Number:
@@ -130,6 +176,8 @@ QVariant EditingPage::valueOf(const Binding& b) const {
     case Binding::Kind::Toggle:
         return static_cast<QAbstractButton*>(b.widget)->isChecked() ? 1 : 0;
     case Binding::Kind::Date:
+        if (isEmptyDate(b.widget))
+            return QVariant(QMetaType::fromType<QDateTime>()); // no date: stored as NULL
         return civil(static_cast<QDateEdit*>(b.widget)->date());
     case Binding::Kind::Number:
         return static_cast<QSpinBox*>(b.widget)->value();
@@ -139,6 +187,7 @@ QVariant EditingPage::valueOf(const Binding& b) const {
 
 void EditingPage::toEdit() {
     const Record r = current();
+    shown_ = r;
     for (const Binding& b : bindings_)
         showValue(b, r.value(b.column));
     if (extraToEdit)
@@ -162,25 +211,30 @@ void EditingPage::modify(bool editing) {
     buttons_.save->setEnabled(editing);
     buttons_.cancel->setEnabled(editing);
     panel_->setEnabled(editing);
+    if (editing)
+        installEnterKeys();
     updateDeleteButton();
     Q_EMIT modeChanged(editing);
 }
 
 void EditingPage::updateDeleteButton() {
-    const Record r = current();
+    const Record r = shown_;
     buttons_.remove->setEnabled(!editing_ && !r.isEmpty() && (!canDelete || canDelete(r)));
 }
 
 void EditingPage::append() {
     modify(true);
-    try {
-        if (suggestNumber)
-            number_->setText(store_.suggestNumber());
-    } catch (const Error& e) {
-        showError(e, view_);
+    if (number_) {
+        number_->clear(); // a number left from the row shown would be typed onto
+        try {
+            if (suggestNumber)
+                number_->setText(store_.suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
+        } catch (const Error& e) {
+            showError(e, view_);
+        }
+        number_->setEnabled(true);
+        number_->setFocus();
     }
-    number_->setEnabled(true);
-    number_->setFocus();
     for (const Binding& b : bindings_)
         if (b.clearOnAppend && b.kind == Binding::Kind::Text)
             static_cast<QLineEdit*>(b.widget)->clear();
@@ -194,16 +248,25 @@ void EditingPage::edit() {
         return;
     modify(true);
     toEdit();
-    const bool editable = numberEditable && numberEditable(current());
-    number_->setEnabled(editable);
+    const bool editable = numberEditable && numberEditable(shown_);
+    if (number_)
+        number_->setEnabled(editable);
     isNew_ = false;
+    if (onEdit)
+        onEdit();
 }
 
 void EditingPage::remove() {
-    const Record r = current();
-    if (r.isEmpty() || (canDelete && !canDelete(r)))
+    const Record r = shown_; // the record on the panel, never a stale highlight
+    if (editing_ || r.isEmpty() || (canDelete && !canDelete(r)))
         return;
-    if (AskOkCancel(messageText(QStringLiteral("DeleteRecord"), QStringLiteral("Delete this Record ?")), view_) != 1)
+    QString question = messageText(QStringLiteral("DeleteNamed"), QStringLiteral("Delete %1?")).arg(describe(r));
+    if (deleteNote) {
+        const QString note = deleteNote(r);
+        if (!note.isEmpty())
+            question += QLatin1Char('\n') + note;
+    }
+    if (AskOkCancel(question, view_) != 1)
         return;
     try {
         const QString key = r.value(store_.key()).toString();
@@ -221,14 +284,31 @@ void EditingPage::remove() {
         afterDelete();
 }
 
-bool EditingPage::save() {
+bool EditingPage::refuse(const Binding& b, const QString& messageKey, const QString& def) {
+    showWarning(messageText(messageKey, def) + QLatin1Char('\n') + caption(b), view_);
+    b.widget->setFocus();
+    return false;
+}
+
+bool EditingPage::checkFields() {
     for (const Binding& b : bindings_) {
-        if (b.required && valueOf(b).toString().trimmed().isEmpty()) {
-            ShowInfo(messageText(QStringLiteral("FieldEmpty"), QStringLiteral("Necessary Fields is empty!")), view_);
-            return false;
-        }
+        if (b.required && valueOf(b).toString().trimmed().isEmpty())
+            return refuse(b, QStringLiteral("FieldEmpty"), QStringLiteral("Necessary Fields is empty!"));
+        // A clock field ("99:99" mask) is blank or a time of day.
+        if (b.kind == Binding::Kind::MaskedText &&
+            static_cast<QLineEdit*>(b.widget)->inputMask().startsWith(QLatin1String("99:99")) &&
+            !(isBlankTime(valueOf(b).toString()) || isClockTime(valueOf(b).toString())))
+            return refuse(b, QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time!"));
     }
+    return true;
+}
+
+bool EditingPage::save() {
+    if (!checkFields())
+        return false;
     const Record r = fromEdit();
+    if (validate && !validate(r))
+        return false;
     const QString key = r.value(store_.key()).toString();
     const QString originalKey = currentKey();
     try {
@@ -241,13 +321,25 @@ bool EditingPage::save() {
         else
             store_.update(originalKey, r);
     } catch (const masterdata::DuplicateKey& d) {
-        ShowInfo(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
+        showWarning(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
         for (const Binding& b : bindings_)
             if (b.column == d.field())
                 b.widget->setFocus();
         return false;
     } catch (const Error& e) {
-        showError(e, view_);
+        // A key the database itself refused: said in this system's words, not the driver's.
+        bool taken = false;
+        try {
+            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) && store_.exists(key);
+        } catch (const Error&) {
+        }
+        if (taken) {
+            showWarning(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
+            if (number_)
+                number_->setFocus();
+        } else {
+            showError(e, view_);
+        }
         return false;
     }
     modify(false);
@@ -263,6 +355,94 @@ void EditingPage::cancel() {
     modify(false);
     isNew_ = false;
     toEdit();
+}
+
+namespace {
+bool isInput(const QWidget* w) {
+    // The line edit inside a combo or spin box counts as its container.
+    if (qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(w->parentWidget());
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+} // namespace
+
+void EditingPage::installEnterKeys() {
+    if (enterKeysInstalled_)
+        return;
+    enterKeysInstalled_ = true;
+    for (QWidget* w : panel_->findChildren<QWidget*>()) {
+        if (!isInput(w))
+            continue;
+        w->installEventFilter(this);
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit())
+            box->lineEdit()->installEventFilter(this);
+    }
+}
+
+QWidget* EditingPage::nextInput(QWidget* from) const {
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (panel_->isAncestorOf(w) && isInput(w) && w->isEnabled() && w->isVisible() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+        if (w == panel_->window())
+            break;
+    }
+    return nullptr;
+}
+
+bool EditingPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !editing_)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QObject::eventFilter(watched, event);
+    // Enter moves on to the next field, and saves from the last one; it never
+    // presses a button of the window (a photo's Load, the dialog's OK).
+    auto* w = static_cast<QWidget*>(watched);
+    if (qobject_cast<QComboBox*>(w->parentWidget()))
+        w = w->parentWidget();
+    if (QWidget* next = nextInput(w))
+        next->setFocus(Qt::TabFocusReason);
+    else
+        save();
+    return true;
+}
+
+} // namespace gravo::ui
+
+namespace gravo::ui {
+
+namespace {
+// Deletes the date of an optional date edit.
+class EmptyDateKey : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            auto* e = static_cast<QDateEdit*>(watched);
+            e->setDate(e->minimumDate());
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+void makeOptionalDate(QWidget* dateEdit) {
+    auto* e = qobject_cast<QDateEdit*>(dateEdit);
+    if (!e || e->property("optionalDate").toBool())
+        return;
+    e->setProperty("optionalDate", true);
+    e->setMinimumDate(QDate(1800, 1, 1));
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->installEventFilter(new EmptyDateKey(e));
+}
+
+bool isEmptyDate(const QWidget* dateEdit) {
+    auto* e = qobject_cast<const QDateEdit*>(dateEdit);
+    return e && e->property("optionalDate").toBool() && e->date() == e->minimumDate();
 }
 
 } // namespace gravo::ui

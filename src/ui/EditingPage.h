@@ -39,6 +39,7 @@ public:
     };
 
     // view shows listColumns of the rows (a list box shows one, a grid several).
+    // numberField may be null where the key is not typed (a record number).
     EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
                 QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent);
 
@@ -57,8 +58,19 @@ public:
     // Extra fields beyond the bindings.
     std::function<void(const masterdata::Record& r)> extraToEdit;
     std::function<void(masterdata::Record& r)> extraFromEdit;
+    // The rows listed, when they are not simply the table's (or the filter's).
+    std::function<QList<masterdata::Record>()> lister;
+    // Save: checks of the whole record after the required fields; false keeps the
+    // page editing (the hook has said why).
+    std::function<bool(const masterdata::Record& r)> validate;
+    std::function<void()> onEdit; // after Edit has filled the fields
+    // A sentence added to the delete question (what else the delete touches).
+    std::function<QString(const masterdata::Record& current)> deleteNote;
     bool checkExists = true;   // a new number already present is refused (RecordExists)
-    bool suggestNumber = true; // Append proposes the greatest number present
+    bool suggestNumber = true; // Append proposes a free number; without it Append empties the number
+    // The column that names a record in questions (default: the first listed column
+    // that is not the number).
+    QString nameColumn;
 
     // Rows shown: the whole table, or those whose column equals a value.
     void setFilter(const QString& column, const QVariant& value);
@@ -66,6 +78,10 @@ public:
 
     masterdata::Record current() const;
     QString currentKey() const;
+    // The record the panel shows (what Edit and Delete act on).
+    const masterdata::Record& shown() const { return shown_; }
+    // "Sick Leave (SL)": how questions name a record.
+    QString describe(const masterdata::Record& r) const;
     bool isEditing() const { return editing_; }
     bool isNew() const { return isNew_; }
     int rowCount() const;
@@ -87,8 +103,16 @@ Q_SIGNALS:
     void changed();
     void modeChanged(bool editing);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showValue(const Binding& b, const QVariant& v);
+    QString caption(const Binding& b) const;
+    bool refuse(const Binding& b, const QString& messageKey, const QString& def);
+    bool checkFields();
+    void installEnterKeys();
+    QWidget* nextInput(QWidget* from) const;
     QVariant valueOf(const Binding& b) const;
     void updateDeleteButton();
 
@@ -103,8 +127,15 @@ private:
     QList<masterdata::Record> rows_;
     QString filterColumn_;
     QVariant filterValue_;
+    masterdata::Record shown_;
     bool editing_ = false;
     bool isNew_ = false;
+    bool enterKeysInstalled_ = false;
 };
+
+// A date edit that may stay empty: its lowest date shows blank and stands for no
+// date (Delete empties it). Bound Date fields are made so.
+void makeOptionalDate(QWidget* dateEdit);
+bool isEmptyDate(const QWidget* dateEdit);
 
 } // namespace gravo::ui

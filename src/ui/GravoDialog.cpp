@@ -1,9 +1,11 @@
 #include "ui/GravoDialog.h"
 
 #include "language/ApplyLanguageUi.h"
+#include "ui/EditingPage.h"
 #include "ui/Messages.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace gravo::ui {
@@ -17,6 +19,37 @@ GravoDialog::GravoDialog(Session& s, const char* name, const QString& caption, Q
 void GravoDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     translate(this, s_);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->property("requiredField").toBool() && !l->text().endsWith(QLatin1String(" *")))
+            l->setText(l->text() + QStringLiteral(" *"));
+    // Enter belongs to the fields (it moves on or saves); no button of a window
+    // is pressed by it unless the window made it the default on purpose.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (!b->isDefault())
+            b->setAutoDefault(false);
+}
+
+bool GravoDialog::hasUnsavedEdits() const {
+    for (const EditingPage* p : findChildren<EditingPage*>())
+        if (p->isEditing())
+            return true;
+    return false;
+}
+
+void GravoDialog::discardEdits() {
+    for (EditingPage* p : findChildren<EditingPage*>())
+        if (p->isEditing())
+            p->cancel();
+}
+
+void GravoDialog::done(int result) {
+    if (isVisible() && hasUnsavedEdits()) {
+        if (AskOkCancel(messageText(QStringLiteral("DiscardEdits"), QStringLiteral("Discard the changes not saved?")),
+                        this) != 1)
+            return;
+        discardEdits();
+    }
+    QDialog::done(result);
 }
 
 QPushButton* GravoDialog::button(const char* name, const QString& caption) {

@@ -26,8 +26,17 @@ class GravoDialog : public QDialog {
 public:
     GravoDialog(Session& s, const char* name, const QString& caption, QWidget* parent);
 
+    // Closing (Close, Escape, the title bar's button) with edits not saved asks
+    // first; OK discards them.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
+    // Whether the window holds edits not saved; by default, an editing page in
+    // the middle of an edit.
+    virtual bool hasUnsavedEdits() const;
+    // Discards them (by default: cancels the editing pages).
+    virtual void discardEdits();
     // A translated push button.
     QPushButton* button(const char* name, const QString& caption);
     // A row of buttons pushed to the right.

@@ -3,7 +3,9 @@
 #include "syslib/Error.h"
 #include "syslib/Session.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace gravo::ui {
 
@@ -13,6 +15,22 @@ const Session* session = nullptr;
 
 QString boxTitle() {
     return messageText(QStringLiteral("Title"), QStringLiteral("System Information"));
+}
+
+QString errorTitle() { return messageText(QStringLiteral("ErrorTitle"), QStringLiteral("Error")); }
+
+// A message box wide enough for its whole title (the window manager cuts a title
+// longer than the box; a short text would make the box narrow).
+int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(title) + 160; // the frame's buttons and icon
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box.exec();
 }
 } // namespace
 
@@ -28,24 +46,32 @@ void ShowInfo(const QString& text, QWidget* parent) {
         handler(BoxKind::Info, boxTitle(), text);
         return;
     }
-    QMessageBox::information(parent, boxTitle(), text, QMessageBox::Ok);
+    showBox(parent, QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void showWarning(const QString& text, QWidget* parent) {
+    if (handler) {
+        handler(BoxKind::Error, boxTitle(), text);
+        return;
+    }
+    showBox(parent, QMessageBox::Warning, boxTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 int AskOkCancel(const QString& text, QWidget* parent) {
     if (handler)
         return handler(BoxKind::OkCancel, boxTitle(), text);
-    return QMessageBox::question(parent, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok
+    return showBox(parent, QMessageBox::Question, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
+                   QMessageBox::Ok) == QMessageBox::Ok
                ? 1
                : 2;
 }
 
 void showError(const QString& text, QWidget* parent) {
     if (handler) {
-        handler(BoxKind::Error, QStringLiteral("Error"), text);
+        handler(BoxKind::Error, errorTitle(), text);
         return;
     }
-    QMessageBox::critical(parent, QStringLiteral("Error"), text);
+    showBox(parent, QMessageBox::Critical, errorTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void showError(const Error& e, QWidget* parent) {

@@ -27,6 +27,8 @@ QString messageText(const QString& key, const QString& def);
 void ShowInfo(const QString& text, QWidget* parent = nullptr);
 // 1 for OK, 2 for Cancel.
 int AskOkCancel(const QString& text, QWidget* parent = nullptr);
+// A refused input (an empty necessary field, a number that exists): the warning icon.
+void showWarning(const QString& text, QWidget* parent = nullptr);
 // The generic error box with the error's own text.
 void showError(const QString& text, QWidget* parent = nullptr);
 void showError(const Error& e, QWidget* parent = nullptr);

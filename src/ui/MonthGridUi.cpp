@@ -52,6 +52,17 @@ void MonthGridModel::load(QSqlQuery& q) {
     endResetModel();
 }
 
+void MonthGridModel::keepMatching(const QString& text) {
+    const QString needle = text.trimmed();
+    if (needle.isEmpty())
+        return;
+    beginResetModel();
+    std::erase_if(rows_, [&needle](const QStringList& row) {
+        return !row[0].contains(needle, Qt::CaseInsensitive) && !row[1].contains(needle, Qt::CaseInsensitive);
+    });
+    endResetModel();
+}
+
 void MonthGridModel::clear() {
     beginResetModel();
     rows_.clear();
@@ -102,13 +113,31 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const {
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    // Only colours that mean something are set; the rest follows the desktop's
+    // palette (a dark theme gets light text on a dark cell, never on white).
     case Qt::BackgroundRole:
-        if (index.column() >= 2 && formatted_)
-            return toColor(format_.days[size_t(index.column() - 2)].cellColor);
-        return QColor(Qt::white);
+        if (workingDayCell(index.column()))
+            return toColor(CellColor::WorkingDay);
+        return {};
+    case Qt::ForegroundRole:
+        if (workingDayCell(index.column()))
+            return QColor(Qt::black);
+        return {};
+    case Qt::ToolTipRole:
+        if (index.column() == 1)
+            return text(index.row(), 1);
+        if (index.column() >= 2 && hint) {
+            const QString code = text(index.row(), index.column()).trimmed();
+            return code.isEmpty() ? QVariant() : QVariant(hint(code));
+        }
+        return {};
     default:
         return {};
     }
+}
+
+bool MonthGridModel::workingDayCell(int column) const {
+    return column >= 2 && formatted_ && format_.days[size_t(column - 2)].cellColor == CellColor::WorkingDay;
 }
 
 QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -119,6 +148,8 @@ QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) co
         return titleText(section);
     case Qt::BackgroundRole:
         return titleColor(section);
+    case Qt::ForegroundRole: // readable on its own title colour, whatever the theme
+        return titleColor(section) == toColor(TitleColor::Holiday) ? QColor(Qt::white) : QColor(Qt::black);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     default:
@@ -127,6 +158,12 @@ QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) co
 }
 
 TickCrossDelegate::TickCrossDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void TickCrossDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() >= 2)
+        option->textElideMode = Qt::ElideNone;
+}
 
 QPixmap TickCrossDelegate::tick() {
     static QPixmap pm = [] {
@@ -184,17 +221,53 @@ QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* 
     v->setModel(model);
     v->setItemDelegate(new TickCrossDelegate(v));
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setTextElideMode(Qt::ElideNone);
+    v->setTextElideMode(Qt::ElideRight);
     v->verticalHeader()->setVisible(false);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectItems);
     v->verticalHeader()->setDefaultSectionSize(22);
-    v->horizontalHeader()->setMinimumSectionSize(18);
+    v->setMouseTracking(true); // hints follow the cell under the mouse
+    QHeaderView* h = v->horizontalHeader();
+    h->setMinimumSectionSize(20);
+    h->setSectionResizeMode(QHeaderView::Stretch);
+    h->setSectionResizeMode(0, QHeaderView::Interactive);
+    h->setSectionResizeMode(1, QHeaderView::Interactive);
     v->setColumnWidth(0, 44);
     v->setColumnWidth(1, 52);
-    for (int c = 2; c < 33; ++c)
-        v->setColumnWidth(c, 20);
+    // A width the user drags is his: it is kept (and remembered) instead of the fit.
+    QObject::connect(h, &QHeaderView::sectionResized, v, [v](int column) {
+        if (column < 2 && !v->property("fitting").toBool())
+            v->setProperty("userWidths", true);
+    });
     return v;
+}
+
+void fitNameColumns(QTableView* grid) {
+    if (grid->property("userWidths").toBool())
+        return;
+    grid->setProperty("fitting", true);
+    const int no = std::max(44, static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0) + 8);
+    const int name = std::clamp(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(1) + 8, 52, 260);
+    grid->setColumnWidth(0, std::max(no, grid->horizontalHeader()->sectionSizeHint(0)));
+    grid->setColumnWidth(1, std::max(name, grid->horizontalHeader()->sectionSizeHint(1)));
+    grid->setProperty("fitting", false);
+}
+
+QString nameColumnWidths(const QTableView* grid) {
+    if (!grid->property("userWidths").toBool())
+        return QString();
+    return QStringLiteral("%1,%2").arg(grid->columnWidth(0)).arg(grid->columnWidth(1));
+}
+
+void setNameColumnWidths(QTableView* grid, const QString& widths) {
+    const QStringList parts = widths.split(QLatin1Char(','));
+    bool ok0 = false, ok1 = false;
+    const int no = parts.value(0).toInt(&ok0), name = parts.value(1).toInt(&ok1);
+    if (parts.size() != 2 || !ok0 || !ok1)
+        return;
+    grid->setColumnWidth(0, std::max(44, no)); // never below the least widths
+    grid->setColumnWidth(1, std::max(52, name));
+    grid->setProperty("userWidths", true);
 }
 
 } // namespace gravo::ui

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QSet>
 #include <QTableView>
+#include <functional>
 
 namespace gravo::ui {
 
@@ -19,6 +20,10 @@ public:
 
     void load(QSqlQuery& q);
     void clear();
+    // Keeps the rows whose number or name contains text (ignoring case); empty keeps all.
+    void keepMatching(const QString& text);
+    // The hint of a day cell: the name of the code it holds (empty: none).
+    std::function<QString(const QString& code)> hint;
     void setDayFormat(const DayColumnsFormat& f);
     void setNameTitles(const QString& no, const QString& name);
     QString text(int row, int column) const;
@@ -31,6 +36,7 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
 private:
+    bool workingDayCell(int column) const;
     std::vector<QStringList> rows_;
     DayColumnsFormat format_;
     bool formatted_ = false;
@@ -46,6 +52,10 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
     static QPixmap tick();
     static QPixmap cross();
+
+protected:
+    // A day's code shows whole (it may overflow its narrow cell); names elide.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 // Draws 1 as the tick and anything else as the cross in the given columns.
@@ -59,8 +69,16 @@ private:
     QSet<int> columns_;
 };
 
-// A read-only grid with the widths of the month grids (44, 52, then 20 per day).
+// A read-only grid of a month: number and name at least 44 and 52 wide, the day
+// columns (at least 20) sharing the rest of the width.
 QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* model);
+// Widens the number and name columns to their content (never below 44 and 52; a
+// name column at most 260, a longer name shows whole in its hint).
+void fitNameColumns(QTableView* grid);
+// Widths the user gave the number and name columns ("44,120"; empty when he gave
+// none), and the same given back at the next start.
+QString nameColumnWidths(const QTableView* grid);
+void setNameColumnWidths(QTableView* grid, const QString& widths);
 
 QColor toColor(TitleColor c);
 QColor toColor(CellColor c);

@@ -71,9 +71,16 @@ TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
     w.cmbFrom->setCurrentText("6");
     EXPECT_FALSE(w.chkAllMonth->isChecked());
     w.cmbTo->setCurrentText("5");
+    w.show();
     w.btnOkClick();
     EXPECT_FALSE(w.confirmed());
     EXPECT_EQ(boxes, QStringList{"Invalid Date"}); // the shipped text of the key
+    EXPECT_TRUE(w.isVisible()); // open for the correction
+    w.cmbTo->setCurrentText("7");
+    w.btnOkClick();
+    EXPECT_TRUE(w.confirmed());
+    EXPECT_EQ(w.range().firstDay, 6);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(AnalysisWindows, AnalyzeItemRunsTheRangeAndTheGridsShowTheNewCodes) {

@@ -8,6 +8,8 @@
 #include "frame/TfrmAbout.h"
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmMain.h"
+#include "frame/TfrmNewPin.h"
+#include "frame/Login.h"
 #include "frame/TfrmProgress.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
@@ -18,6 +20,7 @@
 #include "masterdata/TfrmHoliday.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
+#include "reports/ReportPagesUi.h"
 #include "reports/TfrmFastReportView.h"
 #include "reports/TfrmReportList.h"
 #include "language/TfrmLanguageSelect.h"
@@ -26,6 +29,7 @@
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "syslib/Session.h"
+#include "syslib/Version.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -40,6 +44,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QStatusBar>
 #include <QToolButton>
 
 using namespace gravo;
@@ -61,17 +66,23 @@ protected:
         ui::setBoxHandler({});
         ui::setMessageSession(nullptr);
     }
-    // Starts the program and logs in as the admin for the given date.
-    void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
+    // Starts the program up to its login.
+    void start(Session& s, db::Connection& c, TfrmMain& main) {
         ui::setMessageSession(&s);
         registerWindows(main);
         runStartUp(s, c, main);
+    }
+    // Starts the program and logs in as the admin for the given date.
+    void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
+        start(s, c, main);
         ASSERT_TRUE(s.sys.DBConnected);
+        frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
         login(date);
         main.show();
         ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
     }
-    void login(const QDate& date, const QString& pin = "") {
+    static constexpr const char* AdminPin = "2468";
+    void login(const QDate& date, const QString& pin = AdminPin) {
         onModal<TfrmLogin>([date, pin](TfrmLogin* w) {
             w->mocLogin->setSelectedDate(date);
             w->edtPIN->setText(pin);
@@ -118,12 +129,11 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     Session s(dir.path());
     db::Connection c;
     TfrmMain main(s, c);
-    ui::setMessageSession(&s);
-    registerWindows(main);
-    runStartUp(s, c, main);
+    start(s, c, main);
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, 'C2')");
     c.run("Update AttendType Set AttendName = 'Worked' Where AttendNo = 'V'");
+    frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
     login(QDate(2004, 2, 10));
     main.show();
     ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
@@ -137,17 +147,96 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     main.dgdAttend->setCurrentIndex(cell);
     Q_EMIT main.dgdAttend->clicked(cell);
     EXPECT_EQ(s.sys.CurHolderNo, "2");
-    EXPECT_EQ(main.dgdAttend->toolTip(), "Worked"); // "V " trimmed finds V
     EXPECT_EQ(main.dgdArrange->currentIndex().row(), 1);
     EXPECT_EQ(main.dgdArrange->currentIndex().column(), 4);
-    Q_EMIT main.dgdAttend->clicked(main.attendModel->index(1, 1));
-    EXPECT_EQ(main.dgdAttend->toolTip(), "");
+    // the hint is the cell's own (under the mouse), not the one first clicked
+    EXPECT_EQ(main.attendModel->index(1, 4).data(Qt::ToolTipRole).toString(), "Worked"); // "V " trimmed finds V
+    EXPECT_EQ(main.attendModel->index(0, 4).data(Qt::ToolTipRole).toString(), "");
+    EXPECT_TRUE(main.dgdAttend->toolTip().isEmpty());
+    EXPECT_TRUE(main.dgdAttend->hasMouseTracking());
     main.cmbDepartmentName->setCurrentText("Nowhere");
     EXPECT_EQ(main.attendModel->rowCount(), 0);
     EXPECT_EQ(s.sys.CurHolderNo, "");
     main.cmbDepartmentName->setCurrentIndex(0);
     EXPECT_EQ(main.attendModel->rowCount(), 2);
     main.close();
+}
+
+TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    start(s, c, main);
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
+    c.run("Insert Into OccupationType (TypeNo, TypeName) Values ('T1', 'Driver')");
+    const char* holders[][4] = {{"H000001", "Ann Lee", "D1", "T1"},
+                                {"H000002", "Bob Chan", "D1", ""},
+                                {"H000003", "Cai Driver", "D2", "T1"}};
+    for (auto& h : holders)
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, TypeNo, PunchCard, CardNo) "
+              "Values (?, ?, ?, ?, 1, ?)",
+              {h[0], h[1], h[2], h[3], h[0]});
+    login(QDate(2004, 2, 10));
+    main.show();
+    ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
+    auto rows = [&] {
+        QStringList out;
+        for (int r = 0; r < main.attendModel->rowCount(); ++r)
+            out << main.attendModel->text(r, 0);
+        return out;
+    };
+    EXPECT_EQ(rows().size(), 3);
+    main.cmbDepartmentName->setCurrentText("Assembly");
+    EXPECT_EQ(rows(), (QStringList{"H000001", "H000002"}));
+    main.cmbOccuType->setCurrentText("Driver"); // narrows the department's rows
+    EXPECT_EQ(rows(), (QStringList{"H000001"}));
+    EXPECT_EQ(main.cmbDepartmentName->currentText(), "Assembly");
+    main.cmbDepartmentName->setCurrentIndex(0);
+    EXPECT_EQ(rows(), (QStringList{"H000001", "H000003"}));
+    main.cmbOccuType->setCurrentIndex(0);
+    main.edtSearch->setText("chan");
+    EXPECT_EQ(rows(), (QStringList{"H000002"}));
+    main.edtSearch->setText("00003");
+    EXPECT_EQ(rows(), (QStringList{"H000003"}));
+    main.edtSearch->clear();
+    EXPECT_EQ(rows().size(), 3);
+    // the number column fits its numbers
+    EXPECT_GE(main.dgdAttend->columnWidth(0), static_cast<QAbstractItemView*>(main.dgdAttend)->sizeHintForColumn(0));
+
+    // right after login the cursor stands on the working day; the day report prints it,
+    // and prints the working day too when the number column is selected
+    EXPECT_EQ(main.selectedColumn(), 11);
+    for (int column : {11, 0}) {
+        main.dgdArrange->setCurrentIndex(main.arrangeModel->index(0, column));
+        main.openItem("mnuAttendToday");
+        auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+        ASSERT_TRUE(view) << column;
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(view->frPreview1->report().plainText().contains("2004-02-10")) << column;
+        view->hide();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    main.close();
+}
+
+TEST_F(Desktop, ExitClosesAndTheNextLoginStartsAtTheLastWorkingMonth) {
+    {
+        Session s(dir.path());
+        db::Connection c;
+        TfrmMain main(s, c);
+        startAndLogin(s, c, main, QDate(2004, 2, 10));
+        EXPECT_EQ(main.statusBar()->findChild<QLabel*>("stsMonth")->text(), "2004-02");
+        EXPECT_EQ(main.statusBar()->findChild<QLabel*>("stsHolder")->text(), "admin");
+        EXPECT_TRUE(main.statusBar()->findChild<QLabel*>("stsDatabase")->text().contains("GRAVO.db"));
+        main.item("mnuExit")->trigger();
+        EXPECT_FALSE(main.isVisible());
+    }
+    Session s(dir.path());
+    db::Connection c;
+    c.open(QString::fromLatin1(DefaultDBString), dir.path());
+    TfrmLogin login(s, c, nullptr);
+    EXPECT_EQ(login.mocLogin->selectedDate(), QDate(2004, 2, 10));
 }
 
 TEST_F(Desktop, WrongPinEmptiesTheBoxAndExitEndsTheProgram) {
@@ -189,7 +278,7 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
             relogin = true;
             EXPECT_EQ(l->windowTitle(), "登入");
             EXPECT_EQ(l->btnLogin->text(), "登入");
-            l->edtPIN->clear();
+            l->edtPIN->setText(AdminPin);
             l->btnLogin->click();
         });
         w->btnOkClick();
@@ -262,6 +351,19 @@ TEST_F(Desktop, ProgressWindowRunsItsActionAndCancelStopsIt) {
     EXPECT_TRUE(cancelled.wasCancelled());
 }
 
+TEST_F(Desktop, AboutShowsTheBuiltVersionOnceAndStoresTheCompany) {
+    Session s(dir.path());
+    TfrmAbout about(s);
+    about.show();
+    about.hide();
+    about.show(); // shown twice: the version is not added twice
+    auto* v = about.findChild<QLabel*>("labVersion");
+    EXPECT_EQ(v->text(), "Version " + gravoVersion());
+    about.findChild<QLineEdit*>("edtCompany")->setText("Acme");
+    about.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_EQ(Session(dir.path()).ReadSetting("System", "CompanyName", ""), "Acme");
+}
+
 TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     Session s(dir.path());
     db::Connection c;
@@ -269,6 +371,7 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     schema::SchemaCheck(c).run();
     TfrmMain main(s, c);
     TfrmLogin login(s, c, nullptr);
+    TfrmNewPin newPin(s);
     TfrmAbout about(s);
     TfrmProgress progress(s, "x", [](Progress&) {});
     TfrmLanguageSelect lang(s, nullptr);
@@ -290,7 +393,7 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmInOutView inOutView(main);
     TfrmAnalyzeRange analyzeRange(main);
     TfrmAnalyze analyze(s, analysis::DayDetail{});
-    const QList<QWidget*> windows{&main,       &login,     &about,     &progress,   &lang,      &setup,
+    const QList<QWidget*> windows{&main,       &login,     &newPin,    &about,     &progress,   &lang,      &setup,
                                   &holder,     &occupation, &controller, &groups,   &types,     &rules,
                                   &shifts,     &arrange,   &holiday,   &preview,    &reportList, &inOutSetup,
                                   &inOutRead,  &inOutView, &analyzeRange, &analyze};

@@ -1,5 +1,5 @@
 #include "db/Statements.h"
-#include "inout/InOutImport.h"
+#include "inout/ImportSummary.h"
 #include "schema/SchemaCheck.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
@@ -117,15 +117,22 @@ TEST_P(InOutImportTest, CardAndDepartmentReadsAddOnlyWhatIsNew) {
     InOutImport imp(c, *src, mapping);
     NullProgress p;
     QStringList lines;
-    EXPECT_EQ(imp.importDepartments(p, [&](const QString& l) { lines << l; }), 1);
+    const MasterImportResult deps = imp.importDepartments(p, [&](const QString& l) { lines << l; });
+    EXPECT_EQ(deps.added, 1);
+    EXPECT_EQ(deps.already, 1);
     EXPECT_EQ(lines, QStringList({"D2  Works"}));
     EXPECT_EQ(scalar(c, "Select DepartmentName From DepartmentData Where DepartmentNo = 'D1'").toString(), "Old name");
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D2'").toInt(), 2);
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1'").toInt(), 0);
 
     lines.clear();
-    EXPECT_EQ(imp.importCards(2026, 3, p, [&](const QString& l) { lines << l; }), 2);
+    const MasterImportResult cards = imp.importCards(2026, 3, p, [&](const QString& l) { lines << l; });
+    EXPECT_EQ(cards.added, 2);
     EXPECT_EQ(lines, QStringList({"H001  Ann", "H003  Cy"}));
+    // The card row without a card number is named with its reason; shift types exist.
+    EXPECT_EQ(cardSummary(cards), QStringList({"Cards read: 4 (table Card)", "Added: 2",
+                                               "Already there (never changed): 1", "Skipped: 1",
+                                               "  \"H009  Nobody\" no card number"}));
     EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = 'H002'").toString(), "Robert");
     EXPECT_EQ(scalar(c, "Select PunchCard From HolderData Where HolderNo = 'H001'").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H001'").toInt(), 0);
@@ -136,7 +143,7 @@ TEST_P(InOutImportTest, CardAndDepartmentReadsAddOnlyWhatIsNew) {
                       .toInt(),
                   1)
             << t;
-    EXPECT_EQ(imp.importCards(2026, 3, p, [](const QString&) {}), 0);
+    EXPECT_EQ(imp.importCards(2026, 3, p, [](const QString&) {}).added, 0);
 }
 
 TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
@@ -154,32 +161,84 @@ TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
     EXPECT_EQ(stored().count("H001 1001 0102 2026-03-30 08:01:00.250"), 1u);
 }
 
-TEST_P(InOutImportTest, BadValueOrCancelKeepsWhatWasStoredAndARerunCompletesIt) {
+// Values the access-control program should never have written: each costs its
+// row, listed with card, raw value and reason, and the rest of the range is stored.
+TEST_P(InOutImportTest, UnreadableValuesSkipTheirRowOnlyAndAreListed) {
     auto src = trevik();
     cardsAndDepartments(*src);
     {
-        QSqlDatabase::database(); // keep the source open: it is read-only
         db::Connection w;
         w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values (1, 'C002', '2026-03-30', 'noon')");
+        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
+              " (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
+              " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
+              {QString(200, 'G')});
     }
     auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
-    InOutImport imp(c, *again, mapping);
-    imp.batchSize = 2;
-    NullProgress p;
-    try {
-        imp.importPunches({"1", "2"}, From, To, p, [](const QString&) {});
-        FAIL() << "a time that is no time must stop the import";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.text(), "Field Name Error!");
+    for (int run = 0; run < 2; ++run) {
+        const auto r = punches(*again, {"1", "2"});
+        EXPECT_EQ(r.stored, run == 0 ? 6 : 0);
+        ASSERT_EQ(r.unreadable.size(), 4) << run;
+        std::set<std::string> listed;
+        for (const SkippedRow& k : r.unreadable)
+            listed.insert((k.card + " [" + k.value + "] " + k.why).toStdString());
+        const std::set<std::string> expected{"C002 [25:61:00] not a time", "C002 [2026-03-2x] not a date",
+                                             "C002 [] no time",
+                                             "C002 [" + std::string(200, 'G') + "] gate longer than 10 characters"};
+        EXPECT_EQ(listed, expected);
     }
-    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where CardNo = 'C001'").toInt(), 3);
+}
 
-    c.run("Delete From AttendData");
+TEST_P(InOutImportTest, CancelKeepsWhatWasStored) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    InOutImport imp(c, *src, mapping);
+    imp.batchSize = 2;
     gravo::test::CancelAfter cancel(3);
     EXPECT_THROW(imp.importPunches({"1", "2"}, From, To, cancel, [](const QString&) {}), Cancelled);
     const int kept = scalar(c, "Select Count(*) From AttendData").toInt();
     EXPECT_EQ(kept, 2); // the third row was the duplicate read; cancelled before the fourth
+}
+
+// Every row read is accounted for: stored, already there, or skipped for a cause
+// that the summary names with its count.
+TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    // The administrator's row has no card.
+    if (scalar(c, "Select Count(*) From HolderData Where HolderNo = '0000'").toInt() == 0)
+        c.run("Insert Into HolderData (HolderNo, HolderName) Values ('0000', 'admin')");
+    c.run("Update HolderData Set CardNo = '' Where HolderNo = '0000'");
+    {
+        db::Connection w;
+        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
+        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
+              " (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
+              " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
+              " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
+    }
+    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    const auto r = punches(*again, {"1"});
+    EXPECT_EQ(punchSummary(r),
+              QStringList({"Punches read: 15 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 4",
+                           "Already there: 1", "Skipped, no holder has the card: 1", "Skipped, blank card: 2",
+                           "Skipped, blank gate: 2", "Skipped, gate not selected: 2",
+                           "Skipped, gate not in the gate list: 3, gates 3 (1), 9 (2)",
+                           "  The gate list is read from table ControllerUnit and does not know these gates. "
+                           "Name the terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; "
+                           "GRAVO.ini [GateData] TableName, GateNo, GateName) or give the gates a name there."}));
+    // A blank card never matches the holder whose card is empty.
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where HolderNo = '0000' Or CardNo = ''").toInt(), 0);
+
+    // Nothing new: the summary says where every row went.
+    const QStringList again2 = punchSummary(punches(*again, {"1"}));
+    EXPECT_EQ(again2.mid(1, 2), QStringList({"Stored: 0", "Already there: 5"}));
+    EXPECT_EQ(again2.last(), "Nothing stored: every punch read is counted above.");
+    InOutImport imp(c, *again, mapping);
+    NullProgress p;
+    EXPECT_EQ(punchSummary(imp.importPunches({"1"}, QDate(2025, 1, 1), QDate(2025, 1, 2), p, [](const QString&) {}))
+                  .last(),
+              "Nothing stored: no punch of table InOut lies between 2025-01-01 and 2025-01-02.");
 }
 
 TEST_P(InOutImportTest, UnusableNamesGiveFieldNameError) {

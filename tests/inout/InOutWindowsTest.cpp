@@ -51,10 +51,22 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
         EXPECT_EQ(w.kind(), "QLN47C"); // missing setting
         w.edtString->setText("/nowhere/inout.db");
         w.btnOk->click();
-        EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
+        // The reason follows the headline.
+        EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: /nowhere/inout.db"});
+        boxes.clear();
         EXPECT_FALSE(QFile::exists(dir.filePath("GRAVO.ini")) && s->SysIni.hasKey("InOutData", "DBString"));
 
+        // The fingerprint program's preset fills every page, its gate table included.
+        w.presetButtons["btnCardAtt2000"]->click();
+        EXPECT_EQ(w.fields["edtTableName"]->text(), "CHECKINOUT");
+        EXPECT_EQ(w.fields["edtIODate"]->text(), "CHECKTIME");
+        EXPECT_EQ(w.fields["edtIOTime"]->text(), "CHECKTIME");
+        EXPECT_EQ(w.fields["edtGateTable"]->text(), "Machines");
+        EXPECT_EQ(w.fields["edtDepartmentName"]->text(), "DEPTNAME");
+        EXPECT_EQ(w.kind(), "TREVIK");
+
         w.btnDepartTrevik->click();
+        EXPECT_EQ(w.fields["edtGateTable"]->text(), "");
         EXPECT_EQ(w.fields["edtTableName"]->text(), "InOut");
         EXPECT_EQ(w.fields["edtHolderNo"]->text(), "Staff");
         EXPECT_EQ(w.fields["edtDepartTableName"]->text(), "Department");
@@ -73,6 +85,40 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
     EXPECT_EQ(ini("InOutData", "DBType"), "0");
 }
 
+// A terminal's punch log chosen in the setup is read by the read window: the gate
+// of its file name, no department read, the punches of known cards.
+TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
+    QFile f(dir.filePath("2_attlog.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("C001\t2026-03-30 08:00:00\t1\t0\t1\t0\nC001\t2026-03-30 08:00:00\t1\t0\t1\t0\n\x01\n");
+    f.close();
+    c.run("Insert Into HolderData (HolderNo, HolderName, CardNo) Values ('H001', 'Ann', 'C001')");
+    {
+        TfrmInOutSetup w(*s);
+        w.rabLogFile->setChecked(true);
+        w.edtString->setText("2_attlog.dat");
+        w.presetButtons["btnInOutAttLog"]->click();
+        w.btnOk->click();
+    }
+    EXPECT_EQ(ini("InOutData", "DBString"), "Provider=LogFile;Data Source=2_attlog.dat");
+    EXPECT_EQ(ini("InOutData", "DBType"), "3");
+    EXPECT_EQ(ini("GateData", "TableName"), "TERMINALS");
+    TfrmInOutRead w(*main);
+    w.show();
+    ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 1; }));
+    EXPECT_EQ(w.sgdGateSelect->item(0, 0)->text(), "2");
+    EXPECT_TRUE(w.btnInOutReadClick());
+    EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann --> 1\n"
+                                        "Punches read: 1 (table ATTLOG, 2026-03-01 .. 2026-03-31)\nStored: 1\n"
+                                        "Skipped rows, each with its reason: 2\n"
+                                        "  2_attlog.dat line 3: \"?\" not a punch line\n"
+                                        "  2_attlog.dat line 2, card C001: \"2026-03-30 08:00:00\" repeats "
+                                        "2_attlog.dat line 1")
+        << w.rdtRead->toPlainText().toStdString();
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+}
+
 TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose) {
     useFixture();
     {
@@ -84,12 +130,22 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
         // Activation read the departments.
         ASSERT_TRUE(gravo::test::waitFor([&] { return scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt() == 1; }));
         EXPECT_TRUE(w.btnCardReadClick());
-        EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann\nH002  Bob\nH003  Cy");
+        EXPECT_TRUE(w.rdtRead->toPlainText().startsWith("H001  Ann\nH002  Bob\nH003  Cy\nCards read: 4 (table Card)\n"))
+            << w.rdtRead->toPlainText().toStdString();
         // Gate 2 off: its punches stay out.
         w.sgdGateSelect->cellClicked(1, 2);
         EXPECT_EQ(w.sgdGateSelect->item(1, 2)->text(), "0");
         EXPECT_TRUE(w.btnInOutReadClick());
-        EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann --> 3\nH002  Bob --> 1\nH003  Cy --> 1");
+        // The summary closes the log: where every punch read went.
+        EXPECT_EQ(w.rdtRead->toPlainText(),
+                  "H001  Ann --> 3\nH002  Bob --> 1\nH003  Cy --> 1\n"
+                  "Punches read: 10 (table InOut, 2026-03-01 .. 2026-03-31)\nStored: 5\nAlready there: 1\n"
+                  "Skipped, no holder has the card: 1\nSkipped, gate not selected: 2\n"
+                  "Skipped, gate not in the gate list: 1, gates 3 (1)\n"
+                  "  The gate list is read from table ControllerUnit and does not know these gates. Name the "
+                  "terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; GRAVO.ini [GateData] "
+                  "TableName, GateNo, GateName) or give the gates a name there.")
+            << w.rdtRead->toPlainText().toStdString();
         EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where ControllerID = '2'").toInt(), 0);
         w.btnCloseClick();
     }
@@ -112,7 +168,7 @@ TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
     TfrmInOutRead w(*main);
     w.show();
     EXPECT_TRUE(gravo::test::waitFor([&] { return !w.isVisible(); }));
-    EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
+    EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: " + dir.filePath("gone.db")});
     EXPECT_FALSE(QFile::exists(dir.filePath("gone.db")));
 }
 

@@ -11,17 +11,23 @@
 #include "masterdata/TfrmSystem.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
+#include "support/Gui.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
+#include "ui/EditingPage.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,32 +104,39 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
         const int before = count(countSql);
         const QString lookup = QString("Select %1 From %2 Where %3 = ?").arg(pc.nameColumn, pc.table, pc.key);
 
+        number->setText("typed before");
         page->append();
         EXPECT_TRUE(page->isEditing());
         EXPECT_TRUE(number->isEnabled());
         if (!pc.databaseRefusesDuplicate) {
-            EXPECT_FALSE(number->text().isEmpty()); // the greatest number present
+            EXPECT_FALSE(number->text().isEmpty()); // a number proposed, and a free one
+            EXPECT_FALSE(page->store().exists(number->text())) << number->text().toStdString();
             EXPECT_TRUE(name->text().isEmpty());
+        } else {
+            EXPECT_TRUE(number->text().isEmpty()); // typing "1" gives "1", not "71"
         }
 
-        // a number that exists is refused
+        // a number that exists is refused in the system's words, whoever finds it
         number->setText(pc.existing);
         name->setText("Dup");
         boxes.clear();
         EXPECT_FALSE(page->save());
         EXPECT_TRUE(page->isEditing());
-        ASSERT_EQ(boxes.size(), 1);
-        if (!pc.databaseRefusesDuplicate)
-            EXPECT_EQ(boxes[0], "This Record Number is exist!");
+        EXPECT_EQ(boxes, QStringList{"This Record Number is exist!"});
         EXPECT_EQ(count(countSql), before);
 
-        // an empty necessary field is refused
+        // an empty necessary field is refused, named, and its label marked
         number->setText("Z9");
         name->setText("  ");
         boxes.clear();
         if (QString(pc.table) != "ControllerData") { // a gate needs only its ID
+            auto* form = qobject_cast<QFormLayout*>(name->parentWidget()->layout());
+            ASSERT_TRUE(form);
+            auto* label = qobject_cast<QLabel*>(form->labelForField(name));
+            ASSERT_TRUE(label);
+            EXPECT_TRUE(label->text().endsWith(" *")) << label->text().toStdString();
             EXPECT_FALSE(page->save());
-            EXPECT_EQ(boxes, QStringList{"Necessary Fields is empty!"});
+            EXPECT_EQ(boxes, QStringList{"Necessary Fields is empty!\n" + label->text().chopped(2)});
         }
         name->setText("Fresh O'Name");
         ASSERT_TRUE(page->save()) << boxes.join('|').toStdString();
@@ -143,9 +156,11 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
         ASSERT_TRUE(page->save());
         EXPECT_EQ(scalar(c, lookup, {"Z9"}).toString(), "Changed");
 
-        // delete: refused, then confirmed
+        // delete: the question names the record; refused, then confirmed
         answer = 2;
+        boxes.clear();
         page->remove();
+        EXPECT_EQ(boxes, QStringList{"Delete Changed (Z9)?"});
         EXPECT_EQ(count(countSql), before + 1);
         answer = 1;
         page->remove();
@@ -185,7 +200,7 @@ TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
     w.findChild<QLineEdit*>("edtControllerID")->setText("7");
     w.findChild<QLineEdit*>("edtStationName")->setText("Other");
     EXPECT_FALSE(w.editor->save());
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes, QStringList{"This Record Number is exist!"}); // not the driver's text
     w.editor->cancel();
     EXPECT_EQ(w.findChild<QLineEdit*>("edtStationName")->text(), "Gate");
     EXPECT_EQ(count("Select Count(*) From ControllerData"), 1);
@@ -222,6 +237,32 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     EXPECT_FALSE(w.holders->save());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("PhotoPath"));
+}
+
+TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    TfrmHolder w(*main);
+    w.holders->append();
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
+    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    w.edtHolderPIN->setText("4321");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    const QString annPin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
+
+    // A PIN typed while editing Ann and then cancelled must not reach the next holder either.
+    w.holders->edit();
+    w.edtHolderPIN->setText("9999");
+    w.holders->cancel();
+    w.holders->append();
+    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
+    EXPECT_EQ(w.cmbDepartmentNo->currentText(), "D1=Assembly"); // kept from Ann
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0101");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Bob");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0101'").toString(), "D1");
+    EXPECT_EQ(scalar(c, "Select Coalesce(HolderPIN, '') From HolderData Where HolderNo = '0101'").toString(), "");
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(), annPin);
 }
 
 TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
@@ -410,4 +451,145 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
     EXPECT_FALSE(w.types->save());
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_EQ(count("Select Count(*) From HolidayType"), 2);
+}
+
+TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
+    c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('FC', 'Family Care Leave', '3', 98)");
+    c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('ZL', 'Zone Leave', '3', 99)");
+    TfrmAttendType w(*main);
+    auto* name = w.findChild<QLineEdit*>("edtAttendName");
+    w.editor->selectRow(1); // a row of the General tab
+    w.tabType->setCurrentIndex(3);
+    // after the tab change the panel shows the highlighted row of the Leave tab
+    EXPECT_EQ(name->text(), w.editor->current().value("AttendName").toString());
+    EXPECT_EQ(w.editor->shown().value("AttendNo"), w.editor->current().value("AttendNo"));
+
+    // moved by keys (not a click): the panel follows the highlight
+    const int rows = w.editor->rowCount();
+    ASSERT_GE(rows, 2);
+    w.page.view->setCurrentIndex(w.page.view->model()->index(rows - 2, 0));
+    EXPECT_EQ(name->text(), "Family Care Leave");
+    answer = 2;
+    boxes.clear();
+    w.editor->remove();
+    EXPECT_EQ(boxes, QStringList{"Delete Family Care Leave (FC)?"});
+    answer = 1;
+    w.editor->remove();
+    EXPECT_EQ(count("Select Count(*) From AttendType Where AttendNo = 'FC'"), 0);
+    EXPECT_EQ(count("Select Count(*) From AttendType Where AttendNo = 'ZL'"), 1);
+}
+
+TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0100', 'Ann', 'D1')");
+    TfrmHolder w(*main);
+    w.holders->reload("0100");
+    auto* birthday = w.findChild<QDateEdit*>("picBirthday");
+    EXPECT_TRUE(ui::isEmptyDate(birthday));
+    EXPECT_EQ(birthday->text().trimmed(), "");
+    w.holders->edit();
+    w.findChild<QLineEdit*>("edtHolderRemarks")->setText("moved desk");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_TRUE(scalar(c, "Select Birthday From HolderData Where HolderNo = '0100'").isNull());
+
+    // a date given is kept; Delete in the field empties it again
+    w.holders->edit();
+    birthday->setDate(QDate(1990, 5, 17));
+    ASSERT_TRUE(w.holders->save());
+    EXPECT_EQ(scalar(c, "Select Birthday From HolderData Where HolderNo = '0100'").toString().left(10), "1990-05-17");
+    w.holders->edit();
+    QTest::keyClick(birthday, Qt::Key_Delete);
+    EXPECT_TRUE(ui::isEmptyDate(birthday));
+    ASSERT_TRUE(w.holders->save());
+    EXPECT_TRUE(scalar(c, "Select Birthday From HolderData Where HolderNo = '0100'").isNull());
+}
+
+TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    TfrmHolder w(*main);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(gravo::test::waitFor([&] { return w.isVisible(); }));
+    bool fileDialogOpened = false;
+    gravo::test::onModal<QDialog>(
+        [&](QDialog* d) {
+            if (d != &w) {
+                fileDialogOpened = true;
+                d->reject();
+            }
+        },
+        1500);
+    w.holders->append();
+    auto* name = w.findChild<QLineEdit*>("edtHolderName");
+    name->setFocus();
+    name->setText("Bea");
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(fileDialogOpened); // Enter never presses the photo's Load
+    EXPECT_EQ(w.focusWidget(), w.findChild<QDateEdit*>("picBirthday"));
+    EXPECT_TRUE(w.holders->isEditing());
+
+    // Escape with a half-filled Append asks; Cancel keeps the window and the edit
+    answer = 2;
+    boxes.clear();
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(boxes, QStringList{"Discard the changes not saved?"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.holders->isEditing());
+
+    // Enter in the last field saves
+    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    auto* remarks = w.findChild<QLineEdit*>("edtHolderRemarks");
+    remarks->setFocus();
+    QTest::keyClick(remarks, Qt::Key_Return);
+    EXPECT_FALSE(w.holders->isEditing()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = ?", {w.holders->currentKey()}).toString(), "Bea");
+
+    // nothing unsaved: closing asks nothing
+    boxes.clear();
+    w.reject();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
+    for (const char* no : {"1", "2"})
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, 'N', 'D1')", {no});
+    TfrmHolder w(*main);
+    w.departments->selectRow(0);
+    ASSERT_EQ(w.departments->currentKey(), "D1");
+    answer = 1;
+    boxes.clear();
+    w.departments->remove();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Delete Assembly (D1)?\n")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("2 holder")) << boxes[0].toStdString();
+    EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')"), 2);
+    w.holders->reload("1");
+    EXPECT_EQ(w.cmbDepartmentNo->currentText(), ""); // under no department, ready to be moved
+    w.holders->edit();
+    w.cmbDepartmentNo->setCurrentText("D2=Office");
+    ASSERT_TRUE(w.holders->save());
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '1'").toString(), "D2");
+}
+
+TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
+    TfrmShift w(*main);
+    w.editor->append();
+    w.findChild<QLineEdit*>("edtTypeShiftNo")->setText("N");
+    w.findChild<QLineEdit*>("edtTypeShiftName")->setText("Night");
+    auto* start = w.findChild<QLineEdit*>("edtTypeStartTime1");
+    for (const char* bad : {"25:00", "08:99", "24:00", "25:99"}) {
+        start->setText(bad);
+        boxes.clear();
+        EXPECT_FALSE(w.editor->save()) << bad;
+        ASSERT_EQ(boxes.size(), 1) << bad;
+        EXPECT_TRUE(boxes[0].startsWith("Invalid Time!")) << boxes[0].toStdString();
+        EXPECT_EQ(count("Select Count(*) From ShiftType Where ShiftNo = 'N'"), 0);
+    }
+    start->setText("23:59");
+    ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(), "23:59");
 }

@@ -2,7 +2,10 @@
 #include "masterdata/Rules.h"
 #include "reports/ReportCatalog.h"
 #include "support/TestDb.h"
+#include "syslib/Pin.h"
 #include "syslib/Session.h"
+
+#include <QFile>
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -14,6 +17,14 @@ protected:
     Record holder(const QString& no, const QString& dept, int punch, const QString& card) {
         return {{"HolderNo", no}, {"HolderName", "Name " + no}, {"DepartmentNo", dept}, {"PunchCard", punch},
                 {"CardNo", card}};
+    }
+    // Departments D1 "One" (holders 1 and 2) and D2 "Two" (holder 3), all with cards.
+    void twoDepartmentsThreeHolders() {
+        service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
+        service().saveDepartment({{"DepartmentNo", "D2"}, {"DepartmentName", "Two"}}, true);
+        service().saveHolder(holder("1", "D1", 1, "C1"), true);
+        service().saveHolder(holder("2", "D1", 1, "C2"), true);
+        service().saveHolder(holder("3", "D2", 1, "C3"), true);
     }
     int rows(const QString& table, const QString& no) {
         return scalar(c, "Select Count(*) From " + table + " Where HolderNo = ?", {no}).toInt();
@@ -96,11 +107,7 @@ TEST_P(Holders, DepartmentGetsAShiftRowPerShiftAndLosesThemWhenDeleted) {
 }
 
 TEST_P(Holders, RulesOfADepartmentAndWorkingTimeOnlyWhenStandardChanged) {
-    service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
-    service().saveDepartment({{"DepartmentNo", "D2"}, {"DepartmentName", "Two"}}, true);
-    service().saveHolder(holder("1", "D1", 1, "C1"), true);
-    service().saveHolder(holder("2", "D1", 1, "C2"), true);
-    service().saveHolder(holder("3", "D2", 1, "C3"), true);
+    twoDepartmentsThreeHolders();
     c.run("Update AttendRule Set LaterLate = 9 Where HolderNo = '2'");
     QStringList dept1;
     for (const auto& r : masterdata::ruleRows(c, masterdata::RuleScope::Department, "One"))
@@ -116,6 +123,82 @@ TEST_P(Holders, RulesOfADepartmentAndWorkingTimeOnlyWhenStandardChanged) {
     masterdata::saveRules(c, dept1, values, true, 2004, 2);
     EXPECT_EQ(scalar(c, "Select Count(*) From WorkTimeData Where StandardTime = 160").toInt(), 2);
     EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = '3'").toInt(), 176);
+}
+
+TEST(NextFreeNumber, CountsUpTheGreatestNumberKeepingPrefixAndWidth) {
+    struct Case {
+        QStringList taken;
+        int width;
+        const char* next;
+    };
+    QStringList company;
+    for (int i = 1; i <= 48; ++i)
+        company << QString("H%1").arg(i, 6, 10, QChar('0'));
+    const Case cases[] = {
+        {company, 10, "H000049"},
+        {{"9", "10"}, 10, "11"},              // greatest by number, not by text
+        {{"0000"}, 4, "0001"},
+        {{"A01", "a02"}, 10, "a03"},          // numbers compare without case
+        {{"B9", "A10"}, 10, "A11"},
+        {{"99"}, 2, ""},                      // the successor would not fit the column
+        {{"D8", "D9", "XL"}, 2, "XM"},        // nor here: the next free code after the greatest
+        {{"LA", "V"}, 2, "W"},                // letters count up when there are no digits
+        {{"AZ"}, 2, "BA"},
+        {{"ZZ"}, 2, ""},
+        {{}, 10, ""},
+        {{" ", ""}, 10, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(masterdata::nextFreeNumber(c.taken, c.width), c.next) << c.taken.join(',').toStdString();
+}
+
+TEST_P(Holders, AppendSuggestsANumberThatIsFree) {
+    for (int i = 1; i <= 48; ++i)
+        c.run("Insert Into HolderData (HolderNo, HolderName) Values (?, 'N')", {QString("H%1").arg(i, 6, 10, QChar('0'))});
+    const QString next = service().holders().suggestNumber();
+    EXPECT_EQ(next, "H000049");
+    EXPECT_FALSE(service().holders().exists(next));
+}
+
+TEST_P(Holders, DeletedDepartmentLeavesItsHoldersUnderNoDepartmentAndInTheReports) {
+    twoDepartmentsThreeHolders();
+    EXPECT_EQ(service().holdersOfDepartment("D1"), 2);
+    service().deleteDepartment("D1");
+    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where HolderNo In ('1', '2', '3')").toInt(), 3);
+    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')").toInt(), 2);
+    EXPECT_EQ(service().holdersOfDepartment("D1"), 0);
+    Session s(tdb->dir.path());
+    for (const char* name : {"AttendMonth", "ArrangeData"}) {
+        const auto r = reports::buildReport(name, s, c, {2004, 2, 2, {}, {}, {}});
+        QSqlQuery q = c.runNamed(r.sql, r.values);
+        QStringList listed;
+        while (q.next())
+            listed << q.value("HolderNo").toString();
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{"1", "2", "3"})) << name;
+    }
+}
+
+TEST_P(Holders, NoReportDataCarriesThePinHash) {
+    service().saveHolder(holder("1", "D1", 0, "C1"), true);
+    const QString hash = hashPin("4321");
+    c.run("Update HolderData Set HolderPIN = ? Where HolderNo = '1'", {hash});
+    Session s(tdb->dir.path());
+    const auto r = reports::buildReport("Holder", s, c, {2004, 2, 1, {}, {}, {}});
+    QSqlQuery q = c.runNamed(r.sql, r.values);
+    const reports::DataSet d = reports::DataSet::fromQuery(r.dataSetName, q);
+    ASSERT_EQ(d.rows.size(), 2); // the administrator and the holder
+    EXPECT_EQ(d.column("HolderPIN"), -1);
+    EXPECT_GE(d.column("HolderName"), 0);
+    for (const QStringList& row : d.rows)
+        EXPECT_FALSE(row.contains(hash));
+    const QString csv = tdb->dir.filePath("Holder.csv");
+    reports::printReport(r, s, c).exportCsv(csv);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_FALSE(text.contains("HolderPIN"));
+    EXPECT_FALSE(text.contains(hash.toUtf8()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Holders, ::testing::ValuesIn(gravo::test::engines()),

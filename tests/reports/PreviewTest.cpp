@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -55,6 +58,8 @@ TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_FALSE(view->isModal());
     EXPECT_EQ(view->size(), QSize(800, 600));
+    EXPECT_TRUE(view->screen()->availableGeometry().size().expandedTo(view->size()) ==
+                view->screen()->availableGeometry().size()); // never larger than the screen
     EXPECT_EQ(view->frPreview1->zoom(), reports::ReportPages::Zoom::PageWidth);
     EXPECT_TRUE(view->button("btnZoomPage")->isChecked());
     EXPECT_TRUE(view->frPreview1->report().plainText().contains("Bob O'Neil"));
@@ -119,4 +124,58 @@ TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
     QFile saved(dir.filePath("Report/Shift.frf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("EDITED"));
+}
+
+TEST_F(Preview, DesignerPreviewsEachTemplateWithItsOwnTextsAndAsksBeforeDroppingEdits) {
+    const reports::ReportParams p{2004, 5, 4, {}, {}, {}};
+    const auto inOut = reports::buildReport("InOutView", *session, c, p);
+    reports::printReport(inOut, *session, c); // leaves its texts in the shared title row
+    const auto day = reports::buildReport("AttendDay", *session, c, p);
+    const QString inOutName = inOut.titleTexts.value("ReportName");
+    const QString dayName = day.titleTexts.value("ReportName");
+    ASSERT_FALSE(dayName.isEmpty());
+    ASSERT_NE(inOutName, dayName);
+
+    TfrmReportDesigner designer(*session, c, dir.filePath("Report/AttendDay.frf"));
+    const QString text = designer.frPreview->report().plainText();
+    EXPECT_TRUE(text.contains(dayName)) << text.toStdString();
+    EXPECT_FALSE(!inOutName.isEmpty() && text.contains(inOutName));
+
+    designer.show();
+    designer.edtSource->appendPlainText("<p>draft</p>");
+    boxes.clear();
+    designer.reject(); // OK: the draft is dropped
+    EXPECT_EQ(boxes, QStringList{"Discard the changes not saved?"});
+    EXPECT_FALSE(designer.isVisible());
+    EXPECT_FALSE(designer.edtSource->toPlainText().contains("draft"));
+    designer.show();
+    boxes.clear();
+    designer.reject(); // nothing unsaved: no question
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(Preview, PreviewPrintedFromAModalWindowBelongsToItAndTakesInput) {
+    TfrmMain main(*session, c);
+    registerWindows(main);
+    main.show();
+    QDialog dialog(&main);
+    bool usable = false;
+    test::onModal<QDialog>([&](QDialog* d) {
+        printAndShow(&main, *session, c, reports::buildReport("Shift", *session, c, {2004, 5, 4, {}, {}, {}}));
+        auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+        // owned by the dialog: not blocked by it, in front of it
+        if (view && view->isVisible() && view->parentWidget() == d) {
+            QApplication::processEvents();
+            // a click reaches it (a window blocked by the dialog would drop it)
+            QTest::mouseClick(view->button("btnZoom100"), Qt::LeftButton);
+            usable = view->frPreview1->zoom() == reports::ReportPages::Zoom::Percent100;
+        }
+        d->accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(usable) << boxes.join('|').toStdString();
+    auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->parentWidget(), &main); // back with the main window when the dialog closes
+    EXPECT_TRUE(view->isVisible());
 }

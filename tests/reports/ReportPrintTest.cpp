@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -101,3 +103,58 @@ TEST_P(ReportPrint, CsvMatchesTheReferenceFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPrint, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
+
+namespace {
+// The text of each page of a PDF, as a reader's copy would show it.
+QStringList pdfPages(const QString& path, int pages) {
+    QStringList out;
+    for (int p = 1; p <= pages; ++p) {
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", "-f", QString::number(p), "-l", QString::number(p), path, "-"});
+        pdftotext.waitForFinished(30000);
+        out << QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+    return out;
+}
+} // namespace
+
+TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    const int holders = 70;
+    for (int i = 1; i <= holders; ++i) {
+        const QString no = QString("H%1").arg(i, 6, 10, QChar('0'));
+        // every third name is long enough to wrap in its column
+        const QString name = QString("N%1 ").arg(i, 3, 10, QChar('0')) +
+                             (i % 3 == 0 ? QString::fromUtf8("Konstantinopoulou-Vandenberghe 陳美玲") : QString("Lee"));
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, 'D1', 1)", {no, name});
+        c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day1, Day31) Values (?, '2004', '5', 'V', 'Q7')",
+              {no});
+    }
+    Session s(tdb->dir.path());
+    const reports::ReportParams p{2004, 5, 4, {}, {}, {}};
+    const auto month = reports::printReport(reports::buildReport("AttendMonth", s, c, p), s, c);
+    ASSERT_GE(month.pageCount(), 2);
+    const QString pdf = tdb->dir.filePath("month.pdf");
+    month.exportPdf(pdf);
+    const QStringList pages = pdfPages(pdf, month.pageCount());
+    static const QRegularExpression numberRe("H0000(\\d\\d)"), nameRe("N0(\\d\\d) ");
+    int seen = 0;
+    for (int pg = 0; pg < pages.size(); ++pg) {
+        EXPECT_TRUE(pages[pg].contains("2004-05")) << "page " << pg + 1; // the heading names the year
+        // on every page, the rows whose number is there have their name and codes there too
+        QStringList numbers, names;
+        for (auto m = numberRe.globalMatch(pages[pg]); m.hasNext();)
+            numbers << m.next().captured(1);
+        for (auto m = nameRe.globalMatch(pages[pg]); m.hasNext();)
+            names << m.next().captured(1);
+        EXPECT_EQ(numbers, names) << "page " << pg + 1;
+        EXPECT_EQ(pages[pg].count("Q7"), numbers.size()) << "page " << pg + 1;
+        seen += int(numbers.size());
+    }
+    EXPECT_EQ(seen, holders);
+
+    const auto day = reports::printReport(reports::buildReport("AttendDay", s, c, p), s, c);
+    const QString dayPdf = tdb->dir.filePath("day.pdf");
+    day.exportPdf(dayPdf);
+    EXPECT_TRUE(pdfPages(dayPdf, 1).value(0).contains("2004-05-04"));
+}

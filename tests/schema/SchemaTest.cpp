@@ -57,6 +57,8 @@ const char* const Expected[] = {
     "GJ:F=0 NS:F=0 DY:F=0 X:F=0 D1:F=0 D2:F=0 D3:F=0 D4:F=0 D5:F=0 D6:F=0 D7:F=0 D8:F=0 D9:F=0 DA:F=0 "
     "DB:F=0 DC:F=0 DD:F=0 DE:F=0 DF:F=0 DG:F=0 DH:F=0 DI:F=0 DJ:F=0 DK:F=0",
     "OverTimeStaTemp: *DataNo:I DepartmentName:C50 HolderNo:C10 HolderName:C40 PJ:F=0 GJ:F=0 JJ:F=0",
+    "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 BeforeValue:C250 "
+    "AfterValue:C250",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.
@@ -122,7 +124,7 @@ class Schema : public gravo::test::DbTest {};
 
 TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     const QStringList created = schema::SchemaCheck(c).run();
-    ASSERT_EQ(created.size(), 24);
+    ASSERT_EQ(created.size(), 25);
     int i = 0;
     for (const char* e : Expected) {
         const QString line = QString::fromLatin1(e);

@@ -20,4 +20,15 @@ inline CliResult runCli(const QStringList& args, int timeoutMs = 120000) {
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
+// The same with text on its standard input (closed after it).
+inline CliResult runCliWithInput(const QStringList& args, const QByteArray& input, int timeoutMs = 120000) {
+    QProcess p;
+    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(timeoutMs);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
 } // namespace gravo::test

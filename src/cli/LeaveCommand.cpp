@@ -1,0 +1,214 @@
+// gravo-cli leave|overtime add|list, confirm and audit: the leave and overtime
+// windows' rules without the windows, so that leave can be loaded in bulk.
+#include "cli/CliSupport.h"
+#include "cli/LeaveCommands.h"
+#include "db/AuditLog.h"
+#include "leave/Confirmations.h"
+#include "leave/LeaveRules.h"
+#include "leave/RecordQuery.h"
+#include "syslib/CivilTime.h"
+
+#include <CLI/CLI.hpp>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <cstdio>
+
+namespace gravo::cli {
+
+namespace {
+
+QDate isoDay(const std::string& t) { return QDate::fromString(QString::fromStdString(t), Qt::ISODate); }
+
+struct EntryOptions {
+    std::string holder, code, date, from, to, unit = "1", reason;
+    int days = 1;
+};
+
+struct ListOptions {
+    std::string from, to, department;
+    bool confirmed = false, unconfirmed = false;
+};
+
+CLI::App* addEntry(CLI::App* parent, EntryOptions& o, bool leave) {
+    auto* add = parent->add_subcommand(
+        "add", leave ? "Record a leave (one row per working day), unconfirmed"
+                     : "Record an overtime, unconfirmed");
+    add->add_option("--holder", o.holder, "Holder number, e.g. --holder H000001")->required();
+    add->add_option("--code", o.code, leave ? "Leave code, e.g. --code SL" : "Overtime code, e.g. --code PJ")->required();
+    add->add_option("--date", o.date, "Day, e.g. --date 2026-03-05")->required();
+    add->add_option("--from", o.from, "From time, e.g. --from 08:00")->required();
+    add->add_option("--to", o.to, "To time, e.g. --to 17:00")->required();
+    add->add_option("--unit", o.unit, "Rounding unit in hours: 1 (whole hours, the default) or 0.5, e.g. --unit 0.5");
+    if (leave)
+        add->add_option("--days", o.days, "Consecutive days, 1 to 31 (default 1), e.g. --days 3");
+    add->add_option("--reason", o.reason, "Reason, up to 50 characters, e.g. --reason \"Flu\"");
+    add->footer(leave ? "Example:\n  gravo-cli leave add --holder H000001 --code SL --date 2026-03-05 --from 08:00 "
+                        "--to 17:00 --days 3 --reason \"Flu\""
+                      : "Example:\n  gravo-cli overtime add --holder H000001 --code PJ --date 2026-03-05 --from 17:00 "
+                        "--to 19:30 --unit 0.5");
+    return add;
+}
+
+CLI::App* addList(CLI::App* parent, ListOptions& o) {
+    auto* list = parent->add_subcommand("list", "List records as ';'-separated lines with a header");
+    list->add_option("--from", o.from, "First day, e.g. --from 2026-03-01");
+    list->add_option("--to", o.to, "Last day, e.g. --to 2026-03-31");
+    list->add_option("--department", o.department, "Department name, e.g. --department \"Assembly\"");
+    auto* c = list->add_flag("--confirmed", o.confirmed, "Confirmed records only, e.g. --confirmed");
+    list->add_flag("--unconfirmed", o.unconfirmed, "Unconfirmed records only, e.g. --unconfirmed")->excludes(c);
+    list->footer("Example:\n  gravo-cli leave list --from 2026-03-01 --to 2026-03-31 --department \"Assembly\" "
+                 "--unconfirmed");
+    return list;
+}
+
+int usage(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    return 2;
+}
+
+int runAdd(leave::Kind k, const EntryOptions& o) {
+    leave::Entry e;
+    e.holderNo = QString::fromStdString(o.holder);
+    e.attendNo = QString::fromStdString(o.code);
+    e.date = isoDay(o.date);
+    if (!e.date.isValid())
+        return usage("--date takes a day as YYYY-MM-DD");
+    e.fromTime = QString::fromStdString(o.from);
+    e.toTime = QString::fromStdString(o.to);
+    e.unit = QString::fromStdString(o.unit);
+    e.reason = QString::fromStdString(o.reason);
+    e.days = o.days;
+    return withDatabase([&](Session& s, db::Connection& c, QTextStream& out) {
+        // A code of the other group (or none) is refused: the windows only offer
+        // their own group's codes.
+        const QString group = k == leave::Kind::Leave ? QStringLiteral("3") : QStringLiteral("1");
+        if (!db::next(c.run(QStringLiteral("Select AttendNo From AttendType Where AttendNo = ? And AttendGroup = ?"),
+                            {e.attendNo, group})))
+            throw Error(QStringLiteral("%1 is not a %2 code.")
+                            .arg(e.attendNo, k == leave::Kind::Leave ? QStringLiteral("leave")
+                                                                      : QStringLiteral("overtime")));
+        leave::SaveResult r;
+        try {
+            r = leave::saveEntry(c, k, e, std::nullopt, db::commandLineUser());
+        } catch (const leave::Refusal& refusal) {
+            throw Error(leave::describe(refusal, s));
+        }
+        for (const leave::DayRow& row : r.plan.rows)
+            out << row.day.toString(Qt::ISODate) << '\t' << QString::number(row.total) << '\n';
+        for (const QDate& d : r.plan.skipped)
+            out << "skipped " << d.toString(Qt::ISODate) << " (no shift in the roster)\n";
+    });
+}
+
+QString csvField(QString v) {
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
+        v = QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return v;
+}
+
+int runList(leave::Kind k, const ListOptions& o) {
+    leave::RecordFilter f;
+    f.from = isoDay(o.from);
+    f.to = isoDay(o.to);
+    if ((!o.from.empty() && !f.from.isValid()) || (!o.to.empty() && !f.to.isValid()))
+        return usage("--from and --to take a day as YYYY-MM-DD");
+    if (f.from.isValid() && f.to.isValid() && f.from > f.to)
+        return usage("--from must not be after --to");
+    f.department = QString::fromStdString(o.department);
+    f.confirm = o.confirmed ? 1 : o.unconfirmed ? 0 : -1;
+    return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+        db::NamedValues v;
+        QSqlQuery q = c.runNamed(leave::recordStatement(k, f, v), v);
+        out << "DataNo;HolderNo;HolderName;DepartmentName;" << leave::dateColumnOf(k)
+            << ";FromTime;ToTime;TotalTime;AttendNo;Reason;Confirm\n";
+        while (db::next(q)) {
+            const QSqlRecord r = q.record();
+            auto val = [&r](const char* col) { return csvField(r.value(QString::fromLatin1(col)).toString().trimmed()); };
+            out << val("DataNo") << ';' << val("HolderNo") << ';' << val("HolderName") << ';' << val("DepartmentName")
+                << ';' << civilText(civilFromValue(r.value(leave::dateColumnOf(k)))).left(16) << ';' << val("FromTime")
+                << ';' << val("ToTime") << ';' << QString::number(r.value(QStringLiteral("TotalTime")).toDouble())
+                << ';' << val("AttendNo") << ';' << val("Reason") << ';' << r.value(QStringLiteral("Confirm")).toInt()
+                << '\n';
+        }
+    });
+}
+
+} // namespace
+
+struct LeaveCommands::Impl {
+    EntryOptions leaveAdd, overtimeAdd;
+    ListOptions leaveList, overtimeList;
+    CLI::App *leave = nullptr, *overtime = nullptr, *leaveAddCmd = nullptr, *leaveListCmd = nullptr,
+             *overtimeAddCmd = nullptr, *overtimeListCmd = nullptr, *confirm = nullptr, *audit = nullptr;
+    std::string what, holder, day, auditFrom, auditTo;
+    bool undo = false;
+};
+
+LeaveCommands::LeaveCommands(CLI::App& cli) : d_(std::make_unique<Impl>()) {
+    Impl& d = *d_;
+    d.leave = cli.add_subcommand("leave", "Leave records: add or list");
+    d.leave->require_subcommand(1);
+    d.leaveAddCmd = addEntry(d.leave, d.leaveAdd, true);
+    d.leaveListCmd = addList(d.leave, d.leaveList);
+    d.overtime = cli.add_subcommand("overtime", "Overtime records: add or list");
+    d.overtime->require_subcommand(1);
+    d.overtimeAddCmd = addEntry(d.overtime, d.overtimeAdd, false);
+    d.overtimeListCmd = addList(d.overtime, d.overtimeList);
+
+    d.confirm = cli.add_subcommand("confirm", "Confirm (or with --undo un-confirm) a holder's records of a day");
+    d.confirm->add_option("what", d.what, "leave, overtime or events, e.g. leave")
+        ->required()
+        ->check(CLI::IsMember({"leave", "overtime", "events"}));
+    d.confirm->add_option("--holder", d.holder, "Holder number, e.g. --holder H000001")->required();
+    d.confirm->add_option("--date", d.day, "Day, e.g. --date 2026-03-05")->required();
+    d.confirm->add_flag("--undo", d.undo, "Un-confirm instead, e.g. --undo");
+    d.confirm->footer("Examples:\n"
+                      "  gravo-cli confirm leave --holder H000001 --date 2026-03-05\n"
+                      "  gravo-cli confirm events --holder H000001 --date 2026-03-05 --undo");
+
+    d.audit = cli.add_subcommand("audit", "Print who changed leave, overtime and confirmations, and when");
+    d.audit->add_option("--from", d.auditFrom, "First day, e.g. --from 2026-03-01");
+    d.audit->add_option("--to", d.auditTo, "Last day, e.g. --to 2026-03-31");
+    d.audit->footer("Example:\n  gravo-cli audit --from 2026-03-01 --to 2026-03-31");
+}
+
+LeaveCommands::~LeaveCommands() = default;
+
+int LeaveCommands::run() const {
+    const Impl& d = *d_;
+    if (*d.leaveAddCmd)
+        return runAdd(leave::Kind::Leave, d.leaveAdd);
+    if (*d.leaveListCmd)
+        return runList(leave::Kind::Leave, d.leaveList);
+    if (*d.overtimeAddCmd)
+        return runAdd(leave::Kind::OverTime, d.overtimeAdd);
+    if (*d.overtimeListCmd)
+        return runList(leave::Kind::OverTime, d.overtimeList);
+    if (*d.confirm) {
+        const QDate day = isoDay(d.day);
+        if (!day.isValid())
+            return usage("--date takes a day as YYYY-MM-DD");
+        const leave::Confirmable t = d.what == "leave"      ? leave::Confirmable::Leave
+                                     : d.what == "overtime" ? leave::Confirmable::OverTime
+                                                            : leave::Confirmable::Events;
+        return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+            const int n = leave::confirmDay(c, t, QString::fromStdString(d.holder), day, d.undo ? 0 : 1,
+                                            db::commandLineUser());
+            out << (d.undo ? "Unconfirmed " : "Confirmed ") << n << '\n';
+        });
+    }
+    if (*d.audit) {
+        const QDate from = isoDay(d.auditFrom), to = isoDay(d.auditTo);
+        if ((!d.auditFrom.empty() && !from.isValid()) || (!d.auditTo.empty() && !to.isValid()))
+            return usage("--from and --to take a day as YYYY-MM-DD");
+        return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+            out << "When;Who;Table;Record;Action;Before;After\n";
+            for (const db::AuditEntry& e : db::auditEntries(c, from, to))
+                out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table << ';'
+                    << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';' << csvField(e.after) << '\n';
+        });
+    }
+    return -1;
+}
+
+} // namespace gravo::cli

@@ -1,0 +1,361 @@
+#include "leave/RecordInputUi.h"
+
+#include "frame/TfrmMain.h"
+#include "db/Statements.h"
+#include "masterdata/RecordStore.h"
+#include "syslib/CivilTime.h"
+#include "syslib/Session.h"
+#include "syslib/TextRoutines.h"
+#include "ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace gravo {
+
+using ui::Binding;
+using ui::tagged;
+
+namespace {
+
+QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& d) {
+    auto* p = new QDateEdit(d, parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setCalendarPopup(true);
+    p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return p;
+}
+
+QWidget* withUnit(QWidget* parent, QWidget* field, const char* labelName, const char* caption) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field);
+    row->addWidget(tagged(new QLabel(QString::fromLatin1(caption), box), labelName));
+    row->addStretch();
+    return box;
+}
+
+} // namespace
+
+RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
+    : GravoDialog(main.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
+                  kind == leave::Kind::Leave ? QStringLiteral("Leave Input") : QStringLiteral("Over Time Input"),
+                  parent),
+      main_(main), kind_(kind) {
+    const bool leaveKind = kind == leave::Kind::Leave;
+    db::Connection& c = main.connection();
+    const QDate work = s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate();
+    resize(680, 420);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(tagged(new QLabel(leaveKind ? QStringLiteral("Ask For Leave Input") : QStringLiteral("Over Time Input"),
+                                     this),
+                          "pnlTitle"));
+    page = ui::makeMasterPage(this, QString(), false, false);
+    lay->addWidget(page.page, 1);
+    page.view->setObjectName(leaveKind ? QStringLiteral("lsbLeave") : QStringLiteral("lsbOverTime"));
+    page.panel->setObjectName(leaveKind ? QStringLiteral("pnlLeaveData") : QStringLiteral("pnlOverTimeData"));
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(tagged(new QLabel(QStringLiteral("Date"), page.page), "labSearchDate"));
+    picSearchDate = datePicker(page.page, "picSearchDate", work);
+    search->addWidget(picSearchDate);
+    search->addStretch();
+    static_cast<QVBoxLayout*>(page.page->layout())->insertLayout(0, search);
+
+    cmbHolderNo = page.combo(QStringLiteral("cmbHolderNo"), QStringLiteral("labHolderNo"), QStringLiteral("No"));
+    edtReason = page.line(QStringLiteral("edtReason"), QStringLiteral("labReason"), QStringLiteral("Reason"), 50);
+    cmbAttendNo = page.combo(leaveKind ? QStringLiteral("cmbAttendNo") : QStringLiteral("cmbType"),
+                             leaveKind ? QStringLiteral("labAttendNo") : QStringLiteral("labType"), QStringLiteral("Type"));
+    cmbAttendNo->setEditable(false);
+    picDate = datePicker(page.panel, "picDate", work);
+    page.row(QStringLiteral("labDate"), QStringLiteral("Date"), picDate);
+    edtFromTime = page.line(QStringLiteral("edtFromTime"), QStringLiteral("labFromTime"), QStringLiteral("From"), 5);
+    edtToTime = page.line(QStringLiteral("edtToTime"), QStringLiteral("labToTime"), QStringLiteral("To"), 5);
+    for (QLineEdit* t : {edtFromTime, edtToTime})
+        t->setInputMask(QStringLiteral("99:99"));
+    cmbUnit = page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
+    cmbUnit->addItems({QStringLiteral("0.5"), QStringLiteral("1")});
+    cmbUnit->setCurrentText(QStringLiteral("1"));
+    pnlTotalTime = nullptr;
+    edtTotalTime = nullptr;
+    cmbDays = nullptr;
+    labDays = nullptr;
+    if (leaveKind) {
+        pnlTotalTime = new QLabel(page.panel);
+        pnlTotalTime->setObjectName(QStringLiteral("pnlTotalTime"));
+        pnlTotalTime->setFrameShape(QFrame::Panel);
+        pnlTotalTime->setFrameShadow(QFrame::Sunken);
+        pnlTotalTime->setMinimumWidth(60);
+        page.row(QStringLiteral("labTotalTime"), QStringLiteral("Total"),
+                 withUnit(page.panel, pnlTotalTime, "labHr", "hr"));
+        cmbDays = new QComboBox(page.panel);
+        cmbDays->setObjectName(QStringLiteral("cmbDays"));
+        for (int d = 1; d <= 7; ++d)
+            cmbDays->addItem(QString::number(d));
+        cmbDays->addItem(QString());
+        auto* days = new QWidget(page.panel);
+        auto* row = new QHBoxLayout(days);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new QLabel(QStringLiteral("X"), days));
+        row->addWidget(cmbDays);
+        row->addStretch();
+        labDays = tagged(new QLabel(QStringLiteral("Days"), page.panel), "labDays");
+        page.form->addRow(labDays, days);
+    } else {
+        edtTotalTime = new QLineEdit(page.panel);
+        edtTotalTime->setObjectName(QStringLiteral("edtTotalTime"));
+        edtTotalTime->setMaximumWidth(80);
+        page.row(QStringLiteral("labTotalTime"), QStringLiteral("Total"),
+                 withUnit(page.panel, edtTotalTime, "labHr", "hr"));
+    }
+    connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
+
+    try {
+        QSqlQuery h = db::OpenTableOrdered(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"));
+        while (db::next(h))
+            cmbHolderNo->addItem(h.value(QStringLiteral("HolderNo")).toString() + QLatin1Char('=') +
+                                 h.value(QStringLiteral("HolderName")).toString());
+        QSqlQuery t = db::OpenWhereText(c, QStringLiteral("AttendType"), QStringLiteral("AttendGroup"),
+                                        leaveKind ? QStringLiteral("3") : QStringLiteral("1"));
+        while (db::next(t))
+            cmbAttendNo->addItem(t.value(QStringLiteral("AttendNo")).toString() + QLatin1Char('=') +
+                                 t.value(QStringLiteral("AttendName")).toString());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+
+    const QString table = leave::tableOf(kind);
+    const QString dateColumn = leave::dateColumnOf(kind);
+    editor = new ui::EditingPage(masterdata::RecordStore(c, table, QStringLiteral("DataNo"), QStringLiteral("DataNo")),
+                                 page.view, {QStringLiteral("HolderName")}, page.panel, nullptr, page.buttons, this);
+    editor->suggestNumber = false;
+    editor->checkExists = false;
+    editor->bind(QStringLiteral("HolderNo"), cmbHolderNo, Binding::Kind::KeyCombo);
+    editor->bind(QStringLiteral("Reason"), edtReason, Binding::Kind::Text);
+    editor->bind(QStringLiteral("AttendNo"), cmbAttendNo, Binding::Kind::KeyCombo);
+    editor->bind(dateColumn, picDate, Binding::Kind::Date);
+    editor->bind(QStringLiteral("FromTime"), edtFromTime, Binding::Kind::MaskedText);
+    editor->bind(QStringLiteral("ToTime"), edtToTime, Binding::Kind::MaskedText);
+    editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text);
+    editor->lister = [this, &c, table, dateColumn] {
+        QSqlQuery q = db::OpenSqlForDay(
+            c,
+            QStringLiteral("SELECT HolderData.HolderName, %1.* FROM HolderData INNER JOIN %1 ON HolderData.HolderNo = "
+                           "%1.HolderNo Where %2 Between :date1 and :date2 Order By %2, %1.DataNo")
+                .arg(table, dateColumn),
+            picSearchDate->date());
+        QList<masterdata::Record> rows;
+        while (db::next(q))
+            rows.append(masterdata::recordOf(q));
+        return rows;
+    };
+    editor->extraToEdit = [this](const masterdata::Record& r) {
+        if (r.isEmpty()) {
+            picDate->setDate(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
+            return;
+        }
+        setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
+    };
+    editor->validate = [this](const masterdata::Record&) {
+        try {
+            const leave::Plan plan = leave::planEntry(main_.connection(), kind_, entry());
+            setTotal(plan.rows.value(0).total);
+            return true;
+        } catch (const leave::Refusal& r) {
+            return refuse(r);
+        } catch (const Error& e) {
+            ui::showError(e, this);
+            return false;
+        }
+    };
+    editor->saver = [this](const masterdata::Record&, bool isNew, const QString& originalKey) {
+        const std::optional<qint64> key = isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
+        leave::SaveResult r;
+        try {
+            r = leave::saveEntry(main_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
+        } catch (const leave::Refusal& refusal) {
+            throw Error(leave::describe(refusal, s_));
+        }
+        if (!r.plan.skipped.isEmpty()) {
+            QStringList days;
+            for (const QDate& d : r.plan.skipped)
+                days << d.toString(Qt::ISODate);
+            ui::ShowInfo(ui::messageText(QStringLiteral("DaysSkipped"),
+                                         QStringLiteral("These days have no shift in the roster; no leave was "
+                                                        "written for them:")) +
+                             QLatin1Char(' ') + days.join(QStringLiteral(", ")),
+                         this);
+        }
+    };
+    editor->deleter = [this](const QString& key) {
+        leave::deleteRecord(main_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
+    };
+    editor->onAppend = [this] {
+        QStringList items;
+        for (int i = 0; i < cmbHolderNo->count(); ++i)
+            items << cmbHolderNo->itemText(i);
+        cmbHolderNo->setCurrentText(ComboItemFor(items, s_.sys.CurHolderNo));
+        cmbHolderNo->setEnabled(true);
+        cmbHolderNo->setFocus();
+        if (cmbDays) {
+            cmbDays->setCurrentIndex(0);
+            page.form->setRowVisible(labDays, true);
+        }
+    };
+    editor->onEdit = [this] {
+        cmbHolderNo->setEnabled(false); // a record keeps its holder
+        edtReason->setFocus();
+    };
+    connect(editor, &ui::EditingPage::modeChanged, this, [this](bool editing) {
+        if (!editing)
+            cmbHolderNo->setEnabled(true);
+        if (labDays && !(editing && editor->isNew()))
+            page.form->setRowVisible(labDays, false);
+    });
+
+    if (labDays)
+        page.form->setRowVisible(labDays, false); // shown only while appending
+
+    // The keyboard flow: Enter moves on through the fields.
+    onEnter(cmbHolderNo, [this] {
+        if (checkHolder())
+            edtReason->setFocus();
+    });
+    connect(cmbHolderNo, &QComboBox::activated, this, [this] { edtReason->setFocus(); });
+    onEnter(edtReason, [this] { cmbAttendNo->setFocus(); });
+    onEnter(cmbAttendNo, [this] { isLeave() ? picDate->setFocus() : edtFromTime->setFocus(); });
+    if (leaveKind)
+        connect(cmbAttendNo, &QComboBox::activated, this, [this] { picDate->setFocus(); });
+    onEnter(picDate, [this] { edtFromTime->setFocus(); });
+    connect(picDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { edtFromTime->setFocus(); });
+    onEnter(edtFromTime, [this] {
+        if (isLeave())
+            edtToTime->setText(edtFromTime->text());
+        edtToTime->setFocus();
+    });
+    onEnter(edtToTime, [this] {
+        cmbUnit->setFocus();
+        CalTotalTime();
+    });
+    if (leaveKind) {
+        onEnter(cmbUnit, [this] { CalTotalTime(); });
+        connect(cmbDays, &QComboBox::activated, this, [this] { CalTotalTime(); });
+    } else {
+        onEnter(cmbUnit, [this] {
+            if (checkHolder())
+                edtReason->setFocus();
+        });
+        onEnter(edtTotalTime, [this] { cmbAttendNo->setFocus(); });
+    }
+    connect(cmbUnit, &QComboBox::activated, this, [this] { CalTotalTime(); });
+    connect(cmbUnit->lineEdit(), &QLineEdit::textEdited, this, [this] { CalTotalTime(); });
+    connect(picSearchDate, &QDateEdit::dateChanged, this, &RecordInput::actRefresh);
+
+    actRefresh();
+}
+
+bool RecordInput::isLeave() const { return kind_ == leave::Kind::Leave; }
+
+void RecordInput::actRefresh() {
+    editor->reload();
+    editor->toEdit();
+}
+
+leave::Entry RecordInput::entry() const {
+    leave::Entry e;
+    e.holderNo = TextBefore(cmbHolderNo->currentText(), QStringLiteral("=")).trimmed();
+    e.reason = edtReason->text();
+    e.attendNo = TextBefore(cmbAttendNo->currentText(), QStringLiteral("=")).trimmed();
+    e.unit = cmbUnit->currentText().trimmed();
+    e.date = picDate->date();
+    e.fromTime = edtFromTime->text();
+    e.toTime = edtToTime->text();
+    e.days = 1;
+    if (cmbDays && editor->isNew()) {
+        bool ok = false;
+        e.days = cmbDays->currentText().toInt(&ok);
+        if (!ok)
+            e.days = 0;
+    }
+    return e;
+}
+
+void RecordInput::setTotal(double total) {
+    const QString text = QString::number(total);
+    if (pnlTotalTime)
+        pnlTotalTime->setText(text);
+    else
+        edtTotalTime->setText(text);
+}
+
+bool RecordInput::refuse(const leave::Refusal& r) {
+    ui::ShowInfo(leave::describe(r, s_), this);
+    if (r.detail() == QLatin1String("FromTime"))
+        edtFromTime->setFocus();
+    else if (r.detail() == QLatin1String("ToTime"))
+        edtToTime->setFocus();
+    return false;
+}
+
+bool RecordInput::CalTotalTime() {
+    if (!editor->isEditing())
+        return false;
+    leave::Entry e = entry();
+    e.days = 1; // the hours shown are the first day's
+    try {
+        setTotal(leave::planEntry(main_.connection(), kind_, e).rows.value(0).total);
+        return true;
+    } catch (const leave::Refusal& r) {
+        return refuse(r);
+    } catch (const Error& err) {
+        ui::showError(err, this);
+        return false;
+    }
+}
+
+bool RecordInput::checkHolder() {
+    const QString no = TextBefore(cmbHolderNo->currentText(), QStringLiteral("=")).trimmed();
+    try {
+        if (db::next(db::OpenWhereText(main_.connection(), QStringLiteral("HolderData"), QStringLiteral("HolderNo"), no)))
+            return true;
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
+    ui::ShowInfo(ui::messageText(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!")), this);
+    return false;
+}
+
+void RecordInput::onEnter(QWidget* w, std::function<void()> next) {
+    enter_.insert(w, next);
+    w->installEventFilter(this);
+    // An editable box hands its keys to its line edit first.
+    if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit()) {
+        enter_.insert(box->lineEdit(), next);
+        box->lineEdit()->installEventFilter(this);
+    }
+}
+
+bool RecordInput::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enter_.contains(o)) {
+            // Enter moves on; it never presses a button of the window.
+            enter_.value(o)();
+            return true;
+        }
+    }
+    return GravoDialog::eventFilter(o, e);
+}
+
+} // namespace gravo

@@ -1,0 +1,13 @@
+#pragma once
+#include "leave/RecordViewUi.h"
+
+namespace gravo {
+
+// Leave View: the leave records, their confirmation and their print.
+class TfrmLeaveView : public RecordView {
+    Q_OBJECT
+public:
+    explicit TfrmLeaveView(TfrmMain& main, QWidget* parent = nullptr) : RecordView(main, leave::Kind::Leave, parent) {}
+};
+
+} // namespace gravo

@@ -1,0 +1,67 @@
+#pragma once
+#include "ui/GravoDialog.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace gravo {
+class TfrmMain;
+}
+
+namespace gravo::ui {
+
+// The list and statistics windows' shared shape: the department tree on the left
+// ("ALL Department" and one node per department; it never collapses), the window's
+// own period controls above the grid, Print and Close below it.
+class ListWindow : public GravoDialog {
+    Q_OBJECT
+public:
+    ListWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName, QWidget* parent);
+
+    // How a grid column shows a field of the rows.
+    struct Column {
+        QString field;
+        QString title;
+        enum class Show { Text, Number, Day, DayTime, DaySeconds, Check } show = Show::Text;
+        bool stretch = false; // takes the width the others leave (else the last column does)
+    };
+
+    QTreeWidget* tvwDepartment;
+    QTableView* grid;
+    QStandardItemModel* model;
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+
+    // The rows the grid shows, as the query gave them.
+    const QList<QSqlRecord>& rows() const { return rows_; }
+    // Shows a cell's value again after the row's field changed.
+    void setField(int row, const QString& field, const QVariant& value);
+
+protected:
+    // The window's controls above the grid.
+    QHBoxLayout* controls() const { return controls_; }
+    // Fills the grid from a query; errors are shown and leave it empty.
+    void fill(const std::function<QSqlQuery()>& query, const QList<Column>& columns);
+    // A tree node was chosen: an empty name for every department.
+    virtual void departmentChosen(const QString& name) = 0;
+    virtual void print() = 0;
+
+    TfrmMain& main_;
+
+private:
+    QString cellText(const Column& c, const QVariant& v) const;
+    QHBoxLayout* controls_;
+    QObject* delegate_ = nullptr;
+    QList<Column> columns_;
+    QList<QSqlRecord> rows_;
+};
+
+} // namespace gravo::ui

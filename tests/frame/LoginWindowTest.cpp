@@ -1,0 +1,125 @@
+#include "frame/Login.h"
+#include "frame/TfrmLogin.h"
+#include "frame/TfrmNewPin.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "support/WindowFixture.h"
+#include "syslib/Pin.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace gravo;
+using namespace gravo::test;
+
+namespace {
+
+class LoginWindow : public WindowFixture {
+protected:
+    LoginWindow() : WindowFixture(QDate(2004, 2, 10)) {}
+    // Presses Login with a PIN; true when the window let the holder in.
+    bool tryPin(TfrmLogin& w, const QString& pin) {
+        s->sys.LoginOK = false;
+        w.edtPIN->setText(pin);
+        w.btnLoginClick();
+        EXPECT_TRUE(w.edtPIN->text().isEmpty()); // the typed PIN never stays in the box
+        return s->sys.LoginOK;
+    }
+    QString adminPin() { return scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0000'").toString(); }
+};
+
+// Fails the test if a new-PIN window opens within the next moments.
+struct NoNewPinWindow {
+    NoNewPinWindow() {
+        onModal<TfrmNewPin>([this](TfrmNewPin* d) {
+            asked = true;
+            d->reject();
+        }, 300);
+    }
+    ~NoNewPinWindow() {
+        waitFor([] { return false; }, 400); // let the watch run out before the next test
+        EXPECT_FALSE(asked);
+    }
+    bool asked = false;
+};
+
+} // namespace
+
+TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
+    TfrmLogin cancelled(*s, c, main.get());
+    onModal<TfrmNewPin>([](TfrmNewPin* d) { d->btnCancel->click(); });
+    EXPECT_FALSE(tryPin(cancelled, ""));
+    EXPECT_EQ(adminPin(), "");
+
+    TfrmLogin w(*s, c, main.get());
+    ASSERT_EQ(w.cmbHolderName->currentText(), "admin");
+    onModal<TfrmNewPin>([](TfrmNewPin* d) {
+        EXPECT_EQ(d->windowTitle(), "New PIN");
+        for (auto [first, second] : {std::pair{"2468", "2469"}, {"246", "246"}, {"2468", "2468"}}) {
+            d->edtNewPIN->setText(first);
+            d->edtConfirmPIN->setText(second);
+            d->btnOk->click();
+        }
+    });
+    EXPECT_TRUE(tryPin(w, ""));
+    EXPECT_EQ(boxes, (QStringList{"The two PINs differ!", "A PIN needs at least 4 characters!"}));
+    EXPECT_EQ(checkPin(adminPin(), "2468"), PinCheck::Right);
+    EXPECT_TRUE(main->item("mnuGroupLevel")->isEnabled());
+
+    TfrmLogin again(*s, c, main.get());
+    {
+        NoNewPinWindow guard;
+        EXPECT_FALSE(tryPin(again, ""));
+        EXPECT_FALSE(tryPin(again, "1357"));
+    }
+    EXPECT_TRUE(tryPin(again, "2468"));
+    EXPECT_EQ(boxes.size(), 2); // wrong PINs stay silent
+}
+
+TEST_F(LoginWindow, HolderWithoutPinIsRefusedWithAMessage) {
+    c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo) Values ('7', 'Al', '0000')");
+    TfrmLogin w(*s, c, main.get());
+    w.cmbHolderName->setCurrentIndex(w.cmbHolderName->findData("7"));
+    ASSERT_EQ(w.cmbHolderName->currentText(), "Al");
+    {
+        NoNewPinWindow guard;
+        EXPECT_FALSE(tryPin(w, ""));
+        EXPECT_FALSE(tryPin(w, "1234"));
+    }
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains("gravo-cli pin --holder")) << boxes[0].toStdString();
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '7'").toString(), "");
+}
+
+TEST_F(LoginWindow, ThreeWrongPinsMakeEachFurtherTryWaitLonger) {
+    qint64 now = 0;
+    s->loginAttempts.setClock([&] { return now; });
+    frame::setHolderPin(c, "0000", "2468");
+    TfrmLogin w(*s, c, main.get());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(w.labPinWait->isVisibleTo(&w)) << i;
+        EXPECT_FALSE(tryPin(w, "1111"));
+    }
+    EXPECT_TRUE(w.labPinWait->isVisibleTo(&w));
+    EXPECT_TRUE(w.labPinWait->text().contains("1 s")) << w.labPinWait->text().toStdString();
+    now = 999;
+    EXPECT_FALSE(tryPin(w, "2468")); // the right PIN is not even looked at yet
+    now = 1000;
+    EXPECT_FALSE(tryPin(w, "1111"));
+    EXPECT_TRUE(w.labPinWait->text().contains("2 s"));
+    now = 2999;
+    EXPECT_FALSE(tryPin(w, "2468"));
+    now = 3000;
+    EXPECT_TRUE(waitFor([&] { return !w.labPinWait->isVisibleTo(&w); }, 2000)); // the hint goes by itself
+    EXPECT_TRUE(tryPin(w, "2468"));
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // The count outlives the window: Logout and a new login window do not reset it.
+    s->sys.LoginOK = false;
+    for (int i = 0; i < 3; ++i)
+        tryPin(w, "1111");
+    TfrmLogin next(*s, c, main.get());
+    EXPECT_FALSE(tryPin(next, "2468"));
+}

@@ -1,0 +1,256 @@
+#include "frame/TfrmMain.h"
+#include "leave/TfrmLeaveInput.h"
+#include "leave/TfrmLeaveView.h"
+#include "leave/TfrmOverTimeInput.h"
+#include "leave/TfrmOverTimeView.h"
+#include "support/TestDb.h"
+#include "support/WindowFixture.h"
+#include "syslib/CivilTime.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace gravo;
+using gravo::test::scalar;
+
+namespace {
+
+// Two holders of Assembly; Ann Lee (0001) works shift A (08-12, 13-17) every day
+// of May 2004 but the weekend of the 8th and 9th; Bob has no roster.
+class LeaveWindows : public gravo::test::WindowFixture {
+protected:
+    LeaveWindows() : WindowFixture(QDate(2004, 5, 6)) {}
+    void SetUp() override {
+        WindowFixture::SetUp();
+        c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
+              "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0001', 'Ann Lee', 'D1')");
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0002', 'Bob Wu', 'D1')");
+        QStringList cols, vals;
+        for (int d = 1; d <= 31; ++d) {
+            cols << QStringLiteral("Day%1").arg(d);
+            vals << (d == 8 || d == 9 ? "''" : "'A'");
+        }
+        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, " + cols.join(',') + ") Values ('0001', '2004', '5', " +
+              vals.join(',') + ")");
+        s->sys.CurHolderNo = "0001";
+        s->sys.LoginHolderNo = "0002";
+    }
+    int count(const QString& sql) { return scalar(c, sql).toInt(); }
+    template <typename W>
+    void fillTimes(W& w, const char* from, const char* to) {
+        w.edtFromTime->setText(from);
+        w.edtToTime->setText(to);
+    }
+    QString lastBox() const { return boxes.isEmpty() ? QString() : boxes.last(); }
+};
+
+} // namespace
+
+TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
+    TfrmLeaveInput w(*main);
+    w.show();
+    EXPECT_EQ(w.editor->rowCount(), 0);
+    EXPECT_FALSE(w.page.form->isRowVisible(w.labDays));
+    w.page.buttons.append->click();
+    EXPECT_TRUE(w.cmbHolderNo->currentText().startsWith("0001=")); // the main window's holder
+    EXPECT_TRUE(w.page.form->isRowVisible(w.labDays));
+    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("SL", Qt::MatchStartsWith));
+
+    struct Refusal {
+        const char *from, *to, *message;
+    } refusals[] = {
+        {"", "", "Necessary Fields is empty!"},
+        {"12:15", "12:45", "Input Time over Arrange!"},
+        {"07:00", "09:00", "Input Time over Arrange!"},
+        {"25:00", "09:00", "Invalid Time! Hours run 00-23, minutes 00-59\nFrom"},
+    };
+    for (const Refusal& r : refusals) {
+        fillTimes(w, r.from, r.to);
+        EXPECT_FALSE(w.editor->save());
+        EXPECT_EQ(lastBox(), r.message);
+        EXPECT_TRUE(w.editor->isEditing());
+    }
+    EXPECT_EQ(count("Select Count(*) From LeaveData"), 0);
+
+    // Thursday 6 to Saturday 8: the Saturday has no shift.
+    fillTimes(w, "10:00", "15:00");
+    w.cmbDays->setCurrentText("3");
+    ASSERT_TRUE(w.editor->save());
+    EXPECT_TRUE(lastBox().endsWith("2004-05-08")) << lastBox().toStdString();
+    EXPECT_FALSE(w.editor->isEditing());
+    EXPECT_EQ(count("Select Count(*) From LeaveData Where TotalTime = 4 And Confirm = 0 And AttendNo = 'SL'"), 2);
+    EXPECT_EQ(w.editor->rowCount(), 1); // the search day's
+    EXPECT_EQ(w.pnlTotalTime->text(), "4");
+
+    w.page.buttons.edit->click();
+    EXPECT_FALSE(w.cmbHolderNo->isEnabled());
+    EXPECT_FALSE(w.page.form->isRowVisible(w.labDays));
+    w.edtToTime->setText("13:00");
+    ASSERT_TRUE(w.editor->save());
+    EXPECT_EQ(count("Select Count(*) From LeaveData Where ToTime = '13:00' And TotalTime = 2"), 1);
+    EXPECT_EQ(count("Select Count(*) From LeaveData"), 2);
+
+    answer = 2; // Cancel keeps it
+    w.page.buttons.remove->click();
+    EXPECT_EQ(lastBox(), "Delete this Record ?");
+    EXPECT_EQ(count("Select Count(*) From LeaveData"), 2);
+    answer = 1;
+    w.page.buttons.remove->click();
+    EXPECT_EQ(count("Select Count(*) From LeaveData"), 1);
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where ChangedBy = '0002'"), 4); // 2 inserts, edit, delete
+
+    w.page.buttons.append->click();
+    w.cmbHolderNo->setCurrentText("0002=Bob Wu");
+    fillTimes(w, "08:00", "12:00");
+    EXPECT_FALSE(w.editor->save());
+    EXPECT_EQ(lastBox(), "This 'Shift' is not exists!");
+    w.page.buttons.cancel->click();
+    EXPECT_FALSE(w.editor->isEditing());
+}
+
+TEST_F(LeaveWindows, EnterMovesThroughTheFieldsAndNeverSaves) {
+    TfrmLeaveInput w(*main);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.page.buttons.append->click();
+    w.cmbHolderNo->setCurrentText("9999");
+    QTest::keyClick(w.cmbHolderNo, Qt::Key_Return);
+    EXPECT_EQ(lastBox(), "This 'No' is not exists!");
+    w.cmbHolderNo->setCurrentText("0001=Ann Lee");
+    QTest::keyClick(w.cmbHolderNo, Qt::Key_Return);
+    EXPECT_TRUE(w.edtReason->hasFocus());
+    QTest::keyClick(w.edtReason, Qt::Key_Return);
+    EXPECT_TRUE(w.cmbAttendNo->hasFocus());
+    QTest::keyClick(w.cmbAttendNo, Qt::Key_Return);
+    EXPECT_TRUE(w.picDate->hasFocus());
+    QTest::keyClick(w.picDate, Qt::Key_Return);
+    EXPECT_TRUE(w.edtFromTime->hasFocus());
+    w.edtFromTime->setText("09:00");
+    QTest::keyClick(w.edtFromTime, Qt::Key_Return);
+    EXPECT_EQ(w.edtToTime->text(), "09:00"); // copied on
+    EXPECT_TRUE(w.edtToTime->hasFocus());
+    w.edtToTime->setText("11:00");
+    QTest::keyClick(w.edtToTime, Qt::Key_Return);
+    EXPECT_TRUE(w.cmbUnit->hasFocus());
+    EXPECT_EQ(w.pnlTotalTime->text(), "2");
+    w.cmbUnit->setCurrentText("0.5");
+    QTest::keyClick(w.cmbUnit, Qt::Key_Return);
+    EXPECT_TRUE(w.editor->isEditing());
+    EXPECT_EQ(count("Select Count(*) From LeaveData"), 0);
+}
+
+TEST_F(LeaveWindows, OverTimeInputRefusesOverlapsAndTakesHolidayKindsOnADayOff) {
+    TfrmOverTimeInput w(*main);
+    w.show();
+    w.page.buttons.append->click();
+    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("PJ", Qt::MatchStartsWith));
+    fillTimes(w, "16:30", "19:00");
+    EXPECT_FALSE(w.editor->save());
+    EXPECT_EQ(lastBox(), "Input Time Overlapping Arrange!");
+    fillTimes(w, "17:00", "19:30");
+    w.cmbUnit->setCurrentText("0.5");
+    w.edtTotalTime->setText("99"); // typed hours are never stored
+    ASSERT_TRUE(w.editor->save());
+    EXPECT_EQ(scalar(c, "Select TotalTime From OverTimeData").toDouble(), 2.5);
+
+    w.page.buttons.append->click();
+    w.picDate->setDate(QDate(2004, 5, 8));
+    fillTimes(w, "09:00", "12:00");
+    EXPECT_FALSE(w.editor->save());
+    EXPECT_EQ(lastBox(), "This 'Shift' is not exists!");
+    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("JJ", Qt::MatchStartsWith));
+    ASSERT_TRUE(w.editor->save());
+    EXPECT_EQ(count("Select Count(*) From OverTimeData"), 2);
+}
+
+TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
+    const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+                          "Values (?, 'SL', ?, '08:00', '12:00', 4, ?)";
+    c.run(leave, {"0001", civil(2004, 5, 6, 8, 0), 0});
+    c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), 1});
+    c.run(leave, {"0001", civil(2004, 5, 31, 23, 30), 0});
+    c.run(leave, {"0001", civil(2004, 6, 1, 0, 0), 0});
+    TfrmLeaveView w(*main);
+    w.show();
+    EXPECT_EQ(w.picFromDate->date(), QDate(2004, 5, 1));
+    EXPECT_EQ(w.picToDate->date(), QDate(2004, 5, 31));
+    EXPECT_EQ(w.model->rowCount(), 0); // empty until a choice
+
+    auto listed = [&w] {
+        QStringList out;
+        for (int r = 0; r < w.model->rowCount(); ++r)
+            out << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text() + " " + w.model->item(r, 8)->text();
+        return out;
+    };
+    w.btnSearch->click();
+    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 08:00 0", "0001 2004-05-31 23:30 0", "0002 2004-05-07 08:00 1"}));
+
+    w.cellClicked(0, 8);
+    EXPECT_EQ(w.model->item(0, 8)->text(), "1");
+    EXPECT_EQ(scalar(c, "Select Confirm From LeaveData Where LeaveDate < ?", {civil(2004, 5, 7)}).toInt(), 1);
+    w.cellClicked(0, 8);
+    EXPECT_EQ(w.model->item(0, 8)->text(), "0");
+    w.cellClicked(0, 3); // another column does nothing
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where TableName = 'LeaveData'"), 2);
+
+    // Another desktop confirmed the 31st meanwhile: the click says so and shows it.
+    c.run("Update LeaveData Set Confirm = 1 Where LeaveDate > ? And LeaveDate < ?", {civil(2004, 5, 31), civil(2004, 6, 1)});
+    w.cellClicked(1, 8);
+    EXPECT_TRUE(lastBox().contains("changed by another user")) << lastBox().toStdString();
+    EXPECT_EQ(w.model->item(1, 8)->text(), "1");
+
+    w.rabNotConfirm->setChecked(true);
+    w.btnSearch->click();
+    EXPECT_EQ(listed(), QStringList{"0001 2004-05-06 08:00 0"});
+    const reports::ReportRequest printed = w.lastRequest();
+    QSqlQuery q = c.runNamed(printed.sql, printed.values);
+    int printedRows = 0;
+    while (q.next())
+        ++printedRows;
+    EXPECT_EQ(printedRows, 1);
+
+    // A department lists all its records, day by day, whatever the dates.
+    QTreeWidgetItem* assembly = w.tvwDepartment->topLevelItem(0)->child(0);
+    ASSERT_EQ(assembly->text(0), "Assembly");
+    Q_EMIT w.tvwDepartment->itemClicked(assembly, 0);
+    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 08:00 0", "0002 2004-05-07 08:00 1", "0001 2004-05-31 23:30 1",
+                                     "0001 2004-06-01 00:00 0"}));
+
+    // Coming back to the window keeps the range the user searched.
+    w.picFromDate->setDate(QDate(2004, 5, 5));
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.picFromDate->date(), QDate(2004, 5, 5));
+}
+
+TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
+    const QString ot = "Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime) "
+                       "Values (?, 'PJ', ?, '18:00', '20:00', 2)";
+    c.run(ot, {"0002", civil(2004, 5, 3, 18, 0)});
+    c.run(ot, {"0001", civil(2004, 5, 4, 18, 0)});
+    c.run(ot, {"0001", civil(2004, 5, 2, 18, 0)});
+    TfrmOverTimeView w(*main);
+    w.show();
+    Q_EMIT w.tvwDepartment->itemClicked(w.tvwDepartment->topLevelItem(0), 0);
+    QStringList order;
+    for (int r = 0; r < w.model->rowCount(); ++r)
+        order << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text().left(10);
+    EXPECT_EQ(order, (QStringList{"0001 2004-05-02", "0001 2004-05-04", "0002 2004-05-03"}));
+    w.btnSearch->click(); // a search lists day by day
+    EXPECT_EQ(w.model->item(0, 2)->text().left(10), "2004-05-02");
+    EXPECT_EQ(w.model->item(1, 2)->text().left(10), "2004-05-03");
+}

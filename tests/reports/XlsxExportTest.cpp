@@ -1,0 +1,200 @@
+#include "reports/PreparedReport.h"
+#include "reports/XlsxExport.h"
+#include "syslib/Error.h"
+#include "support/Cli.h"
+#include "support/Fixture.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+using namespace gravo;
+
+namespace {
+
+QByteArray unzipped(const QString& file, const QString& member) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, member});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+struct Cell {
+    QString type;   // s shared string, n number (the default), …
+    QString value;  // the string itself for shared strings
+    QString format; // the number format's code ("" for the general one)
+};
+
+// A workbook read back from its XML parts, as a spreadsheet program reads it.
+struct Workbook {
+    QStringList sheets;
+    QList<QMap<QString, Cell>> cells; // per sheet, by reference ("A1")
+    QList<QByteArray> xml;            // per sheet
+
+    explicit Workbook(const QString& path) {
+        QStringList shared;
+        QXmlStreamReader ss(unzipped(path, "xl/sharedStrings.xml"));
+        while (!ss.atEnd())
+            if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+                shared << ss.readElementText();
+        QMap<int, QString> formats{{14, "m/d/yyyy"}, {22, "m/d/yyyy h:mm"}};
+        QList<int> styles;
+        QXmlStreamReader st(unzipped(path, "xl/styles.xml"));
+        bool inXfs = false;
+        while (!st.atEnd()) {
+            st.readNext();
+            const auto a = st.attributes();
+            if (st.isStartElement() && st.name() == u"numFmt")
+                formats[a.value("numFmtId").toInt()] = a.value("formatCode").toString();
+            else if (st.name() == u"cellXfs")
+                inXfs = st.isStartElement();
+            else if (inXfs && st.isStartElement() && st.name() == u"xf")
+                styles << a.value("numFmtId").toInt();
+        }
+        QXmlStreamReader wb(unzipped(path, "xl/workbook.xml"));
+        while (!wb.atEnd())
+            if (wb.readNext() == QXmlStreamReader::StartElement && wb.name() == u"sheet")
+                sheets << wb.attributes().value("name").toString();
+        for (int i = 0; i < sheets.size(); ++i) {
+            xml << unzipped(path, QString("xl/worksheets/sheet%1.xml").arg(i + 1));
+            QMap<QString, Cell> sheet;
+            QXmlStreamReader x(xml.last());
+            QString ref;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isStartElement() && x.name() == u"c") {
+                    const auto a = x.attributes();
+                    ref = a.value("r").toString();
+                    sheet[ref] = {a.hasAttribute("t") ? a.value("t").toString() : "n", {},
+                                  formats.value(styles.value(a.value("s").toInt()))};
+                } else if (x.isStartElement() && x.name() == u"v") {
+                    const QString v = x.readElementText();
+                    sheet[ref].value = sheet[ref].type == "s" ? shared.value(v.toInt()) : v;
+                }
+            }
+            cells << sheet;
+        }
+    }
+};
+
+} // namespace
+
+class XlsxExport : public test::SchemaDbTest {
+protected:
+    void SetUp() override {
+        SchemaDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        test::fillSmallCompany(c);
+        QFile ini(tdb->dir.path() + "/GRAVO.ini");
+        if (isPg() && ini.open(QIODevice::WriteOnly))
+            ini.write(("[Database]\nDBString=" + tdb->connString + "\n").toUtf8());
+    }
+    // The workbook gravo-cli writes for a report of May 2004 of the small company.
+    Workbook report(const QStringList& args) {
+        const QString dir = tdb->dir.path();
+        const QString out = dir + "/" + args[0] + ".xlsx";
+        const auto r = test::runCli(QStringList{"--dir", dir, "report"} + args +
+                                    QStringList{"--month", "2004-05", "--out", out});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return Workbook(out);
+    }
+};
+
+TEST_P(XlsxExport, MonthReportHasASheetPerDepartmentWithTypedCellsUnderAFrozenHeader) {
+    const Workbook wb = report({"AttendMonth"});
+    ASSERT_EQ(wb.sheets, (QStringList{"Assembly", "O'Hara Office"}));
+    const auto& assembly = wb.cells[0];
+    // Header: the field captions of the language in force, as text.
+    EXPECT_EQ(assembly["A1"].value, "Department");
+    EXPECT_EQ(assembly["B1"].value, "Name");
+    EXPECT_EQ(assembly["D1"].value, "No");
+    EXPECT_EQ(assembly["G1"].value, "Day1"); // no caption of its own
+    // Ann and Bob; a holder code keeps its zeros as text; the row number and Lock are numbers.
+    EXPECT_EQ(assembly["B2"].value, "Ann Lee");
+    EXPECT_EQ(assembly["B3"].value, "Bob O'Neil");
+    EXPECT_FALSE(assembly.contains("B4"));
+    EXPECT_EQ(assembly["D2"].type, "s");
+    EXPECT_EQ(assembly["D2"].value, "0001");
+    EXPECT_EQ(assembly["E2"].type, "s"); // YearStr is a text column
+    EXPECT_EQ(assembly["C2"].type, "n");
+    EXPECT_EQ(assembly["C2"].value, "1");
+    EXPECT_EQ(assembly["I2"].value, "V");
+    EXPECT_FALSE(assembly.contains("G2")); // an empty day is an empty cell
+    EXPECT_EQ(wb.cells[1]["B2"].value, "Cai Lin");
+    for (const QByteArray& xml : wb.xml) {
+        EXPECT_TRUE(xml.contains("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"))
+            << xml.left(600).toStdString();
+        EXPECT_TRUE(xml.contains("<cols>"));
+    }
+}
+
+TEST_P(XlsxExport, PunchTimesAreDatesAndStatisticsAreNumbers) {
+    const Workbook punches = report({"InOutView"});
+    ASSERT_FALSE(punches.sheets.isEmpty());
+    const Cell& time = punches.cells[0]["C2"];
+    EXPECT_EQ(time.type, "n");
+    EXPECT_EQ(time.format, "yyyy-mm-dd hh:mm:ss");
+    // 2004-05-03 07:58:10 counted in days since 1899-12-30, as spreadsheets do.
+    EXPECT_NEAR(time.value.toDouble(), 38110 + (7 * 3600 + 58 * 60 + 10) / 86400.0, 1e-6);
+
+    const Workbook stats = report({"OverTimeSta"});
+    ASSERT_FALSE(stats.sheets.isEmpty());
+    QMap<QString, Cell> all;
+    for (const auto& sheet : stats.cells)
+        for (auto it = sheet.cbegin(); it != sheet.cend(); ++it)
+            if (it.value().value == "Bob O'Neil")
+                all = sheet;
+    ASSERT_FALSE(all.isEmpty());
+    // Find Bob's row and the weekday overtime column by the header.
+    QString pjColumn, bobRow;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const qsizetype digits = it.key().indexOf(QRegularExpression("[0-9]"));
+        if (it.key().mid(digits) == "1" && it.value().value == "PJ")
+            pjColumn = it.key().left(digits);
+        if (it.value().value == "Bob O'Neil")
+            bobRow = it.key().mid(digits);
+    }
+    ASSERT_FALSE(pjColumn.isEmpty());
+    const Cell pj = all[pjColumn + bobRow];
+    EXPECT_EQ(pj.type, "n");
+    EXPECT_EQ(pj.value.toDouble(), 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, XlsxExport, ::testing::ValuesIn(gravo::test::engines()),
+                         gravo::test::engineName);
+
+TEST(XlsxColumnKinds, SchemaFirstThenTheValues) {
+    reports::DataSet d;
+    d.columns = {"HolderNo", "Lock", "RecDateTime", "LeaveDate", "SumHours", "BadgeCode", "OnDay", "Mixed"};
+    d.rows = {{"0001", "1", "2004-05-03 07:58:10", "2004-05-03 00:00:00", "12.5", "007", "2004-05-03", "1"},
+              {"12", "", "", "2004-05-04 00:00:00", "-3", "7", "", "x"}};
+    using K = reports::CellKind;
+    const K expected[] = {K::Text, K::Number, K::DateTime, K::Date, K::Number, K::Text, K::Date, K::Text};
+    for (int c = 0; c < d.columns.size(); ++c)
+        EXPECT_EQ(reports::columnKind(d, c), expected[c]) << d.columns[c].toStdString();
+}
+
+TEST(XlsxFromPreparedReport, ALoadedReportKeepsItsGroupsAndCaptionsAndBadPathsFail) {
+    QTemporaryDir dir;
+    reports::DataSet d;
+    d.name = "frDBTest";
+    d.columns = {"DepartmentName", "HolderNo", "Lock"};
+    d.captions = {"Department", "No", "Lock"};
+    d.rows = {{"B: Night/Shift", "0001", "1"}, {"", "0002", "0"}, {"B: Night/Shift", "0003", "0"}};
+    const reports::PreparedReport saved({"<p>h</p>", "<p>b</p>", "<p>f</p>"}, false, d, "Test", "DepartmentName");
+    saved.save(dir.filePath("t.grp"));
+    const reports::PreparedReport loaded = reports::PreparedReport::load(dir.filePath("t.grp"));
+    loaded.exportByExtension(dir.filePath("t.xlsx"));
+    const Workbook wb(dir.filePath("t.xlsx"));
+    // Characters a sheet name may not hold are replaced; rows without a group get a sheet too.
+    ASSERT_EQ(wb.sheets, (QStringList{"B_ Night_Shift", "-"}));
+    EXPECT_EQ(wb.cells[0]["A1"].value, "Department");
+    EXPECT_EQ(wb.cells[0]["B3"].value, "0003");
+    EXPECT_EQ(wb.cells[1]["B2"].value, "0002");
+    EXPECT_THROW(loaded.exportXlsx(dir.filePath("missing/t.xlsx")), Error);
+}

@@ -1,0 +1,132 @@
+// Pictures of windows as a user sees them, without a display: a small sample
+// company in a temporary working directory, each window shown and grabbed to PNG.
+//   gravo-shots OUTDIR [ENG|CHT] [WINDOW…]
+#include "db/Connection.h"
+#include "frame/TfrmMain.h"
+#include "language/ApplyLanguageUi.h"
+#include "leave/TfrmLeaveInput.h"
+#include "leave/TfrmLeaveView.h"
+#include "leave/TfrmOverTimeInput.h"
+#include "leave/TfrmOverTimeView.h"
+#include "schema/InitialData.h"
+#include "schema/SchemaCheck.h"
+#include "syslib/CivilTime.h"
+#include "syslib/Session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace gravo;
+
+namespace {
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& f : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + "/" + f, to + "/" + f);
+}
+
+void sampleCompany(db::Connection& c) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', '品管部')");
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
+          "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
+    const char* holders[][3] = {{"0001", "Ann Lee", "D1"}, {"0002", "Bob Wu", "D1"}, {"0003", "陳大文", "D2"}};
+    QStringList cols, vals;
+    for (int d = 1; d <= 31; ++d) {
+        cols << QStringLiteral("Day%1").arg(d);
+        vals << (QDate(2026, 3, d).dayOfWeek() > 5 ? "''" : "'A'");
+    }
+    for (auto& h : holders) {
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, ?, 1)",
+              {h[0], h[1], h[2]});
+        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, " + cols.join(',') + ") Values (?, '2026', '3', " +
+                  vals.join(',') + ")",
+              {h[0]});
+    }
+    const QString leave = "Insert Into LeaveData (HolderNo, Reason, AttendNo, Unit, LeaveDate, FromTime, ToTime, "
+                          "TotalTime, Confirm) Values (?, ?, ?, 1, ?, ?, ?, ?, ?)";
+    c.run(leave, {"0001", "Flu", "SL", civil(2026, 3, 5, 8, 0), "08:00", "17:00", 8, 1});
+    c.run(leave, {"0002", "Dentist", "XL", civil(2026, 3, 5, 13, 0), "13:00", "15:00", 2, 0});
+    c.run(leave, {"0003", "家庭", "FP", civil(2026, 3, 9, 8, 0), "08:00", "12:00", 4, 0});
+    const QString ot = "Insert Into OverTimeData (HolderNo, Reason, AttendNo, Unit, OverTimeDate, FromTime, ToTime, "
+                       "TotalTime, Confirm) Values (?, ?, ?, 0.5, ?, ?, ?, ?, ?)";
+    c.run(ot, {"0001", "Stock count", "PJ", civil(2026, 3, 5, 17, 0), "17:00", "19:30", 2.5, 1});
+    c.run(ot, {"0002", "Inventory", "JJ", civil(2026, 3, 7, 9, 0), "09:00", "13:00", 4, 0});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gravo-shots OUTDIR [ENG|CHT] [WINDOW…]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString lang = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ENG");
+    QDir().mkpath(out);
+    QTemporaryDir work;
+    copyFolder(QStringLiteral(GRAVO_SOURCE_RESOURCES "/Language"), work.filePath("Language"));
+    copyFolder(QStringLiteral(GRAVO_SOURCE_RESOURCES "/Report"), work.filePath("Report"));
+    copyFolder(QStringLiteral(GRAVO_SOURCE_RESOURCES "/Image"), work.filePath("Image"));
+    Session s(work.path());
+    s.openLanguage(lang);
+    s.sys.setWorkDate(QDate(2026, 3, 5));
+    s.sys.CurHolderNo = QStringLiteral("0001");
+    s.sys.LoginHolderNo = QStringLiteral("0001");
+    db::Connection c;
+    c.open(QStringLiteral("Provider=SQLite;Data Source=GRAVO.db"), work.path());
+    schema::SchemaCheck check(c);
+    schema::addInitialData(check, s);
+    check.run();
+    sampleCompany(c);
+    TfrmMain main(s, c);
+
+    using Make = std::function<QWidget*()>;
+    const std::map<QString, Make> windows{
+        {"LeaveInput", [&] { return new TfrmLeaveInput(main); }},
+        {"OverTimeInput", [&] { return new TfrmOverTimeInput(main); }},
+        {"LeaveView",
+         [&] {
+             auto* w = new TfrmLeaveView(main);
+             w->search();
+             return w;
+         }},
+        {"OverTimeView",
+         [&] {
+             auto* w = new TfrmOverTimeView(main);
+             Q_EMIT w->tvwDepartment->itemClicked(w->tvwDepartment->topLevelItem(0), 0);
+             return w;
+         }},
+    };
+    QStringList wanted;
+    for (int i = 3; i < argc; ++i)
+        wanted << QString::fromLocal8Bit(argv[i]);
+    int shots = 0;
+    for (const auto& [name, make] : windows) {
+        if (!wanted.isEmpty() && !wanted.contains(name))
+            continue;
+        QWidget* w = make();
+        w->show();
+        for (int i = 0; i < 10; ++i)
+            app.processEvents();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(out, name, lang);
+        if (!w->grab().save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(file));
+        delete w;
+        ++shots;
+    }
+    return shots > 0 ? 0 : 1;
+}
