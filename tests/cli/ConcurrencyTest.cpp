@@ -1,3 +1,4 @@
+#include "schema/Tables.h"
 #include "support/Cli.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
@@ -133,7 +134,7 @@ TEST_P(Concurrent, ProgramsStartingTogetherAllComeUpAndCreateEachTableOnce) {
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         created += r.out.split('\n', Qt::SkipEmptyParts);
     }
-    EXPECT_EQ(created.size(), 24);
+    EXPECT_EQ(created.size(), qsizetype(schema::tables().size())); // each table once
     EXPECT_EQ(scalar(c, "Select Count(*) From GroupData").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 1);
     // On a database that is up to date, starts and reports run side by side.
