@@ -9,7 +9,9 @@
 namespace gravo::cli {
 
 // Opens the attendance database named by GRAVO.ini in the working directory and
-// runs the start-up check, as the desktop program does before its login.
+// runs the start-up check, as the desktop program does before its login. Only
+// init creates a missing database file; every other command names it. What the
+// check repaired goes to stderr.
 void openChecked(Session& s, db::Connection& c);
 
 // Runs a command on the checked attendance database: fn prints to out; an error

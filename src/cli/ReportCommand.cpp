@@ -30,6 +30,9 @@ int runReport(const ReportOptions& o) {
     } catch (const Error& e) {
         err << e.text() << '\n';
         return 1;
+    } catch (const std::exception& e) {
+        err << "Unexpected error: " << e.what() << '\n';
+        return 1;
     }
 }
 

@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
         rep.to = day(repTo);
         if ((!repFrom.empty() && !rep.from.isValid()) || (!repTo.empty() && !rep.to.isValid()))
             return usage("--from and --to take a date as YYYY-MM-DD");
+        if (rep.from.isValid() && rep.to.isValid() && rep.from > rep.to)
+            return usage("--from must not be after --to");
         return gravo::cli::runReport(rep);
     }
     if (*analyze) {
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
         imp.to = impTo.empty() ? imp.month.addMonths(1).addDays(-1) : day(impTo);
         if (!imp.from.isValid() || !imp.to.isValid())
             return usage("--from and --to take a date as YYYY-MM-DD");
+        if (imp.from > imp.to) return usage("--from must not be after --to");
         return gravo::cli::runImport(imp);
     }
     return 2;

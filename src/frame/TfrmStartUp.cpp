@@ -34,8 +34,16 @@ namespace gravo {
 void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
     s.sys.DBConnected = false;
     s.sys.DBString = db::storedAttendanceString(s);
+    // A database named in GRAVO.ini must exist: a misspelt file name is not made
+    // into an empty database. Only the default one is created at a first start.
+    const bool named =
+        !s.ReadSetting(QStringLiteral("Database"), QStringLiteral("DBString"), QString())
+             .trimmed()
+             .isEmpty();
     try {
-        db::openAttendance(c, s, s.sys.DBString);
+        db::openAttendance(c, s, s.sys.DBString,
+                           named ? db::Connection::Mode::Existing
+                                 : db::Connection::Mode::ReadWrite);
     } catch (const Error&) {
         s.sys.DBString = QString::fromLatin1(DefaultDBString);
         try {
@@ -61,6 +69,7 @@ void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
             ui::showError(logo.error(), &main);
             return;
         }
+        if (!logo.notes().isEmpty()) ui::ShowInfo(logo.notes().join(QLatin1Char('\n')), &main);
     }
     s.sys.FirstActivation = true;
 }

@@ -344,7 +344,7 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
 
 QString attendName(const db::Connection& c, const QString& code) {
     QSqlQuery q = c.run(QStringLiteral("Select AttendName From AttendType Where AttendNo = ?"), {code});
-    return q.next() ? q.value(0).toString() : QString();
+    return db::next(q) ? q.value(0).toString() : QString();
 }
 
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
@@ -364,6 +364,7 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     in.printDate = QDate::currentDate().toString(Qt::ISODate);
     in.dataSets << data;
     in.mainDataSet = r.dataSetName;
+    in.imageDir = s.sys.ImagePath;
     return prepare(t, in);
 }
 

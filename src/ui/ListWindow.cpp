@@ -51,7 +51,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
                                                                QStringLiteral("ALL Department"))});
     try {
         QSqlQuery q = db::OpenTable(main.connection(), QStringLiteral("DepartmentData"));
-        while (q.next())
+        while (db::next(q))
             new QTreeWidgetItem(root, {q.value(QStringLiteral("DepartmentName")).toString()});
     } catch (const Error& e) {
         showError(e, this);
@@ -99,7 +99,7 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     delegate_ = delegate;
     try {
         QSqlQuery q = query();
-        while (q.next())
+        while (db::next(q))
             rows_.append(q.record());
     } catch (const Error& e) {
         showError(e, this);
