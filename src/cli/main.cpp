@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/LeaveCommands.h"
+#include "cli/StatsCommands.h"
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     analyze->add_option("--department", ana.department, "Department name (default: every department)");
 
     const gravo::cli::LeaveCommands leaveCommands(cli);
+    const gravo::cli::StatsCommands statsCommands(cli);
 
     try {
         cli.parse(argc, argv);
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     if (*init)
         return gravo::cli::runInit();
     if (const int rc = leaveCommands.run(); rc >= 0)
+        return rc;
+    if (const int rc = statsCommands.run(); rc >= 0)
         return rc;
     if (*provision) {
         const QDate m = gravo::cli::parseMonth(month);
