@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             if (chooseFirst && w.tvwDepartment->topLevelItem(0)->childCount() > 0) {
                 QTreeWidgetItem* first = w.tvwDepartment->topLevelItem(0)->child(0);
                 w.tvwDepartment->setCurrentItem(first);
-                emit w.tvwDepartment->itemClicked(first, 0);
+                Q_EMIT w.tvwDepartment->itemClicked(first, 0);
             }
             app.processEvents();
             const QString file =

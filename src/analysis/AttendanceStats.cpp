@@ -57,8 +57,9 @@ db::CrossTable attendanceStatistics(const db::Connection& c, const QString& depa
     sql += QStringLiteral(
         "GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
         "Attendance.AttendNo Order By DepartmentData.DepartmentName, HolderData.HolderNo");
+    const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
     QSqlQuery q = c.runNamed(sql, v);
-    return db::pivot(q, db::visibleCodes(c, QString()));
+    return db::pivot(q, codes);
 }
 
 } // namespace gravo::analysis

@@ -87,7 +87,7 @@ void fillPrintTable(Connection& c, const QString& table, const QString& holderCo
                 throw Error(QStringLiteral("NoCodeColumn"),
                             QStringLiteral("The statistics table %1 has no column for the code "
                                            "'%2'; nothing was printed.")
-                                .arg(table, code));
+                                .arg(table, it.key()));
     QStringList names{holderColumn, QStringLiteral("HolderName")};
     if (withDepartment) names.prepend(QStringLiteral("DepartmentName"));
     names += columns;

@@ -34,8 +34,10 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
                .arg(t);
     sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
                    : QStringLiteral("Order By DepartmentData.DepartmentName, %1.HolderNo").arg(t);
+    // The columns first: PostgreSQL drops a forward query's rows when another statement runs.
+    const QStringList codes = db::visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
     QSqlQuery q = c.runNamed(sql, v);
-    return db::pivot(q, db::visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1")));
+    return db::pivot(q, codes);
 }
 
 void fillStatisticsTable(db::Connection& c, Kind k, const db::CrossTable& t, Progress& progress) {

@@ -50,14 +50,13 @@ protected:
     CliResult cli(const QStringList& args) {
         return runCli(QStringList{"--dir", tdb->dir.path()} + args);
     }
-    // The cells of one holder's line by column name.
+    // The cells of the line holding the holder's number, by column name.
     static QMap<QString, QString> holderLine(const QString& csv, const QString& holder) {
         const QStringList lines = csv.trimmed().split('\n');
         const QStringList header = lines[0].split(';');
         QMap<QString, QString> out;
         for (const QString& l : lines.mid(1))
-            if (l.startsWith(holder + ";")) {
-                const QStringList cells = l.split(';');
+            if (const QStringList cells = l.split(';'); cells.contains(holder)) {
                 for (int i = 0; i < header.size() && i < cells.size(); ++i)
                     out[header[i]] = cells[i];
             }

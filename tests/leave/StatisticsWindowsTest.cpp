@@ -105,7 +105,7 @@ protected:
         QTreeWidgetItem* item = root;
         for (int i = 0; i < root->childCount(); ++i)
             if (root->child(i)->text(0) == node) item = root->child(i);
-        emit w.tvwDepartment->itemClicked(item, 0);
+        Q_EMIT w.tvwDepartment->itemClicked(item, 0);
     }
     // What the preview holds, as the CSV export writes it.
     QStringList printed() {
