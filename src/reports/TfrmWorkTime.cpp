@@ -66,7 +66,9 @@ void TfrmWorkTime::showChart() {
     }
     d.series = {{field("ArrangeTime", "Arrange"), arranged},
                 {field("ActualTime", "Actual"), actual}};
-    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other")), false);
+    // Per holder, the holders left out show as their average, comparable with the others.
+    const bool perHolder = !department_.isEmpty();
+    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), perHolder), false);
 }
 
 } // namespace gravo

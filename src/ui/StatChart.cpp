@@ -20,12 +20,16 @@ namespace gravo::ui {
 
 namespace {
 
-// The indices of the n largest totals, largest first; the rest in `rest`.
+// The indices of the n largest totals that are not zero, largest first; the other
+// non-zero ones in `rest`.
 QList<int> largest(const QVector<double>& totals, int n, QList<int>& rest) {
     QList<int> order(totals.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return totals[a] > totals[b]; });
+    // Nothing to draw for a zero total: it only crowds the axis and the legend.
+    while (!order.isEmpty() && totals[order.last()] == 0)
+        order.removeLast();
     if (order.size() <= n) {
         rest.clear();
         return order;
@@ -36,7 +40,8 @@ QList<int> largest(const QVector<double>& totals, int n, QList<int>& rest) {
 
 } // namespace
 
-BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other) {
+BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other,
+                bool averageRest) {
     QVector<double> catTotals(in.categories.size(), 0.0), seriesTotals(in.series.size(), 0.0);
     for (int s = 0; s < in.series.size(); ++s)
         for (int k = 0; k < in.categories.size() && k < in.series[s].second.size(); ++k) {
@@ -55,8 +60,12 @@ BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QStri
         for (int s : from)
             for (int i = 0; i < in.categories.size() && i < in.series[s].second.size(); ++i) {
                 const qsizetype at = cats.indexOf(i);
-                v[at >= 0 ? at : out.categories.size() - 1] += in.series[s].second[i];
+                if (at >= 0)
+                    v[at] += in.series[s].second[i];
+                else if (restCats.contains(i))
+                    v.last() += in.series[s].second[i];
             }
+        if (averageRest && !restCats.isEmpty()) v.last() /= double(restCats.size());
         return v;
     };
     for (int s : series)
@@ -72,7 +81,6 @@ StatChart::StatChart(QWidget* parent) : QWidget(parent) {
     view_ = new QChartView(new QChart, this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setMinimumWidth(360);
-    view_->chart()->legend()->setAlignment(Qt::AlignBottom);
     lay->addWidget(view_, 1);
     btnSaveChart = tagged(new QPushButton(QStringLiteral("Save Chart"), this), "btnSaveChart");
     lay->addWidget(btnSaveChart, 0, Qt::AlignRight);
@@ -88,10 +96,12 @@ StatChart::StatChart(QWidget* parent) : QWidget(parent) {
 
 void StatChart::showBars(const BarData& data, bool stacked) {
     shown_ = data;
-    QChart* chart = view_->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
-        chart->removeAxis(a), delete a;
+    // A fresh chart each time: no series or axis of the last one stays behind.
+    QChart* old = view_->chart();
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    view_->setChart(chart);
+    delete old;
     QAbstractBarSeries* series = stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
                                          : static_cast<QAbstractBarSeries*>(new QBarSeries);
     double top = 0;
@@ -110,6 +120,7 @@ void StatChart::showBars(const BarData& data, bool stacked) {
     auto* x = new QBarCategoryAxis;
     x->append(data.categories);
     x->setLabelsAngle(data.categories.size() > 6 ? -60 : 0);
+    x->setTruncateLabels(false); // a department's name is worth its room
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;

@@ -17,8 +17,11 @@ struct BarData {
 
 // Keeps a chart readable with many departments or codes: the categories and the
 // series with the largest totals stay (largest first), the rest are added up into
-// one "Other" category and one "Other" series.
-BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other);
+// one "Other" category and one "Other" series; those without any total are left out.
+// With averageRest the "Other" category holds the average of the categories it
+// stands for (hours per holder), not their sum.
+BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other,
+                bool averageRest = false);
 
 // The chart beside a statistics grid, with a button that saves it as a PNG picture.
 class StatChart : public QWidget {

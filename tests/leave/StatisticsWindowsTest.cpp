@@ -278,4 +278,9 @@ TEST(StatisticsChart, ManyCodesAndDepartmentsAreCappedWithTheirTotalsKept) {
     EXPECT_DOUBLE_EQ(kept, sum);
     const ui::BarData small = ui::capBars(ui::BarData{{"A", "B"}, {{"x", {1, 2}}}}, 15, 8, "Other");
     EXPECT_EQ(small.categories, (QStringList{"B", "A"})); // largest first, nothing merged
+    EXPECT_TRUE(ui::capBars(ui::BarData{{"A"}, {{"x", {0}}}}, 15, 8, "Other").categories.isEmpty());
+    const ui::BarData average =
+        ui::capBars(ui::BarData{{"A", "B", "C", "D"}, {{"x", {9, 1, 2, 3}}}}, 3, 8, "Other", true);
+    EXPECT_EQ(average.categories, (QStringList{"A", "D", "Other"}));
+    EXPECT_EQ(average.series[0].second, (QVector<double>{9, 3, 1.5}));
 }
