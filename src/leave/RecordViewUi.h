@@ -10,10 +10,6 @@ class QRadioButton;
 
 namespace gravo {
 
-// Tells why a confirm click wrote nothing (another desktop changed or deleted the
-// record meanwhile); nothing for Done.
-void showConfirmOutcome(leave::ConfirmOutcome o, QWidget* parent);
-
 // The leave and overtime views: the records of a department (tree) or of a date
 // range (Search), a click on the Confirm cell confirms or un-confirms that record,
 // and Print prints exactly what the last tree choice or search listed.

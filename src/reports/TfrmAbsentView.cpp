@@ -1,7 +1,6 @@
 #include "reports/TfrmAbsentView.h"
 
 #include "frame/TfrmMain.h"
-#include "leave/RecordViewUi.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -69,22 +68,7 @@ void TfrmAbsentView::departmentChosen(const QString& name) {
 
 void TfrmAbsentView::cellClicked(int row, int column) {
     if (column != ConfirmColumn || row < 0 || row >= rows().size()) return;
-    const QSqlRecord& r = rows()[row];
-    const int shown = r.value(QStringLiteral("Confirm")).toInt() == 1 ? 1 : 0;
-    try {
-        const leave::ConfirmOutcome o =
-            leave::setConfirm(main_.connection(), leave::Confirmable::Events,
-                              r.value(QStringLiteral("DataNo")).toLongLong(), shown,
-                              shown == 1 ? 0 : 1, s_.sys.LoginHolderNo);
-        if (o == leave::ConfirmOutcome::Done) {
-            setField(row, QStringLiteral("Confirm"), shown == 1 ? 0 : 1);
-            return;
-        }
-        showConfirmOutcome(o, this);
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
-    list();
+    if (!toggleConfirm(row, leave::Confirmable::Events)) list();
 }
 
 void TfrmAbsentView::print() {

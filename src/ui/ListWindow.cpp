@@ -197,3 +197,36 @@ void ListWindow::setField(int row, const QString& field, const QVariant& value) 
 }
 
 } // namespace gravo::ui
+
+namespace gravo::ui {
+
+bool ListWindow::toggleConfirm(int row, leave::Confirmable t) {
+    if (row < 0 || row >= rows_.size())
+        return true;
+    const QSqlRecord& r = rows_[row];
+    const int shown = r.value(QStringLiteral("Confirm")).toInt() == 1 ? 1 : 0;
+    try {
+        switch (leave::setConfirm(main_.connection(), t, r.value(QStringLiteral("DataNo")).toLongLong(), shown,
+                                  shown == 1 ? 0 : 1, s_.sys.LoginHolderNo)) {
+        case leave::ConfirmOutcome::Done:
+            setField(row, QStringLiteral("Confirm"), shown == 1 ? 0 : 1);
+            return true;
+        case leave::ConfirmOutcome::Changed:
+            ShowInfo(messageText(QStringLiteral("RecordChanged"),
+                                 QStringLiteral("This record was changed by another user meanwhile; the "
+                                                "list now shows it as it is.")),
+                     this);
+            break;
+        case leave::ConfirmOutcome::Missing:
+            ShowInfo(messageText(QStringLiteral("RecordGone"),
+                                 QStringLiteral("This record was deleted by another user meanwhile.")),
+                     this);
+            break;
+        }
+    } catch (const Error& e) {
+        showError(e, this);
+    }
+    return false;
+}
+
+} // namespace gravo::ui

@@ -1,4 +1,5 @@
 #pragma once
+#include "leave/Confirmations.h"
 #include "ui/GravoDialog.h"
 
 #include <QDate>
@@ -51,6 +52,10 @@ public:
     const QList<QSqlRecord>& rows() const { return rows_; }
     // Shows a cell's value again after the row's field changed.
     void setField(int row, const QString& field, const QVariant& value);
+    // Turns the Confirm of the row's record (key DataNo) over, audit-logged as the
+    // logged-in holder. False when nothing was written because another desktop changed
+    // or deleted it meanwhile, or it failed (the user is told): list again then.
+    bool toggleConfirm(int row, leave::Confirmable t);
 
 protected:
     // The window's controls above the grid.
