@@ -18,6 +18,9 @@ void openChecked(Session& s, db::Connection& c);
 // ends it with its text on stderr. Returns the exit code (0 or 1).
 int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn);
 
+// A field of a ';'-separated line, quoted when it holds ';', '"' or a line break.
+QString csvField(QString v);
+
 // A progress line on stderr, rewritten in place.
 class StderrProgress : public Progress {
 public:

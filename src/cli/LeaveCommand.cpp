@@ -100,12 +100,6 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
     });
 }
 
-QString csvField(QString v) {
-    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
-        v = QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return v;
-}
-
 int runList(leave::Kind k, const ListOptions& o) {
     leave::RecordFilter f;
     f.from = isoDay(o.from);

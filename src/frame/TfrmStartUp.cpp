@@ -7,6 +7,12 @@
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
+#include "analysis/TfrmAttendance.h"
+#include "leave/TfrmLeaveStatistical.h"
+#include "leave/TfrmOverTimeStatistical.h"
+#include "leave/TfrmPatch.h"
+#include "reports/TfrmAbsentView.h"
+#include "reports/TfrmWorkTime.h"
 #include "db/Attendance.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
@@ -129,6 +135,13 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuLeaveView"), [&main] { TfrmLeaveView(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuOverTimeInput"), [&main] { TfrmOverTimeInput(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuOverTimeView"), [&main] { TfrmOverTimeView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuAttendSta"), [&main] { TfrmAttendance(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuLeaveStatistical"), [&main] { TfrmLeaveStatistical(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOverTimeStatistical"),
+                        [&main] { TfrmOverTimeStatistical(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuPatchDays"), [&main] { TfrmPatch(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuAbsentView"), [&main] { TfrmAbsentView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuWorkingTime"), [&main] { TfrmWorkTime(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] { TfrmAnalyzeRange::analyze(main); });
     main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] { TfrmAnalyze::showFor(main); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });
