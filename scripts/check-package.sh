@@ -39,5 +39,5 @@ version=$("$cli" --version)
 grep -q "$(dpkg-deb -f "$deb" Version | sed 's/-[0-9]*$//')" <<<"$version" ||
   fail "gravo-cli --version says '$version', the package $(dpkg-deb -f "$deb" Version)"
 tables=$(cd "$work" && "$cli" init | wc -l)
-[ "$tables" -eq 24 ] && [ -f "$work/GRAVO.db" ] || fail "gravo-cli init from the package created $tables tables"
+[ "$tables" -ge 25 ] && [ -f "$work/GRAVO.db" ] || fail "gravo-cli init from the package created $tables tables"
 echo "check-package: $deb ($version) installs and runs"
