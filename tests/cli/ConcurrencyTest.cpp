@@ -139,7 +139,8 @@ TEST_P(Concurrent, ProgramsStartingTogetherAllComeUpAndCreateEachTableOnce) {
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 1);
     // On a database that is up to date, starts and reports run side by side.
     c.run("Insert Into LeaveStaTemp (HoldertNo, HolderName, SL) Values ('0000', 'admin', 8)");
-    const QStringList report{"report", "LeaveSta", "--month", "2026-03", "--out", dir + "/l.csv"};
+    // (A report that does not fill the statistics table itself.)
+    const QStringList report{"report", "Shift", "--month", "2026-03", "--out", dir + "/s.csv"};
     const auto again = runTogether({args({"init"}), args(report), args({"init"})});
     for (const auto& r : again)
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -142,7 +142,7 @@ TEST(ReportTemplate, ValuesPrintedUnescapedCannotNestTablesBeyondTheBound) {
     const ReportTemplate t = ReportTemplate::parse(
         "data: frDBTest\n[[body]]\n{{#frDBTest}}{{{Note}}}{{/frDBTest}}\n", "raw.frf");
     ReportInput in;
-    in.dataSets << DataSet{"frDBTest", {"Note"}, {{QString("<table><tr><td>").repeated(3000)}}};
+    in.dataSets << DataSet{"frDBTest", {"Note"}, {}, {{QString("<table><tr><td>").repeated(3000)}}};
     try {
         prepare(t, in);
         FAIL() << "deep tables from a value";
