@@ -77,3 +77,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
   kill \$pid
 "
 echo "wrote $out"
+# And every statistics window with its chart, on the bench company.
+bash "$src/scripts/screenshot-statistics.sh" "${out%.png}-statistics"

@@ -5,7 +5,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-shots}")
 shift || true
-cmake --build "$src/build" --target gravo-shots >/dev/null
+cmake --build "$src/build" --target gravo-window-shots >/dev/null
 for lang in ENG CHT; do
-  QT_QPA_PLATFORM=offscreen "$src/build/gravo-shots" "$out" "$lang" "$@"
+  QT_QPA_PLATFORM=offscreen "$src/build/gravo-window-shots" "$out" "$lang" "$@"
 done

@@ -1,6 +1,6 @@
 // Pictures of windows as a user sees them, without a display: a small sample
 // company in a temporary working directory, each window shown and grabbed to PNG.
-//   gravo-shots OUTDIR [ENG|CHT] [WINDOW…]
+//   gravo-window-shots OUTDIR [ENG|CHT] [WINDOW…]
 #include "db/Connection.h"
 #include "frame/TfrmMain.h"
 #include "language/ApplyLanguageUi.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gravo-shots OUTDIR [ENG|CHT] [WINDOW…]\n");
+        std::fprintf(stderr, "usage: gravo-window-shots OUTDIR [ENG|CHT] [WINDOW…]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);

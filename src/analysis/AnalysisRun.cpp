@@ -94,19 +94,19 @@ private:
             QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData "
                                                 "Where 1 = 1") + deptFilter(QStringLiteral("DepartmentNo")),
                                  withDept({}));
-            while (q.next())
+            while (db::next(q))
                 holders_.insert(key(q.value(0).toString()),
                                 {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                  q.value(3).toInt() != 0, {}});
         }
         {
             QSqlQuery q = c_.run(QStringLiteral("Select %1 From AttendRule").arg(QLatin1String(RuleColumns)));
-            while (q.next())
+            while (db::next(q))
                 rules_.insert(key(q.value(0).toString()), tolerancesFrom(q));
         }
         {
             QSqlQuery q = db::OpenTable(c_, QStringLiteral("ShiftType"));
-            while (q.next()) {
+            while (db::next(q)) {
                 const ShiftRow s = shiftFrom(q);
                 if (!shifts_.contains(key(s.ShiftNo)))
                     shifts_.insert(key(s.ShiftNo), s);
@@ -116,7 +116,7 @@ private:
             QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ") + dayColumns() +
                                      QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
                                  {y, m});
-            while (q.next()) {
+            while (db::next(q)) {
                 const QString h = key(q.value(0).toString());
                 if (!inScope(h) || roster_.contains(h))
                     continue;
@@ -131,7 +131,7 @@ private:
                                      QStringLiteral(" From AttendResult Where YearStr = ? And MonthStr = ? "
                                                     "Order By HolderNo, DataNo"),
                                  {y, m});
-            while (q.next()) {
+            while (db::next(q)) {
                 const QString h = q.value(1).toString();
                 if (!inScope(h))
                     continue;
@@ -151,7 +151,7 @@ private:
                     deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
                     QStringLiteral(" Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
                 withDept({r_.date1(), r_.date2()}));
-            while (q.next()) {
+            while (db::next(q)) {
                 if (!resultAt_.contains(key(q.value(0).toString())))
                     continue; // the holder has no result row for the month
                 leaves_.push_back({q.value(0).toString(), civilFromValue(q.value(1)).date(), q.value(2).toString(),
@@ -163,7 +163,7 @@ private:
     int countPunches() {
         QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From AttendData Where RecDateTime Between ? And ?"),
                              {r_.date1(), r_.date2()});
-        return q.next() ? q.value(0).toInt() : 0;
+        return db::next(q) ? q.value(0).toInt() : 0;
     }
 
     // Every day of the range becomes "X" when the roster has a shift, "" when not;
@@ -226,7 +226,7 @@ private:
         // The rows come by holder: his roster row is looked up once per holder.
         QString rowHolder;
         const Days* roster = nullptr;
-        while (q.next()) {
+        while (db::next(q)) {
             const QString holderNo = q.value(0).toString();
             if (holderNo != rowHolder) {
                 rowHolder = holderNo;
@@ -236,6 +236,10 @@ private:
             if (!roster)
                 continue; // no roster row or no rule: not analysed
             const QDateTime t = civilFromValue(q.value(1));
+            if (!t.isValid()) {
+                ++counts_.badPunches; // text that is no time, stored by another program
+                continue;
+            }
             const int d = t.date().day();
             const QString shiftNo = (*roster)[size_t(d - 1)].trimmed();
             if (shiftNo.isEmpty())
@@ -299,8 +303,9 @@ private:
                 loadShift((*roster)[size_t(d - 1)].trimmed(), dayStart(first.day));
                 ev_.ResetResult();
                 QSqlQuery& q = punches.exec({first.holderNo, dayStart(first.day), dayEnd(first.day)});
-                while (q.next())
-                    ev_.AnalyzePunch(civilFromValue(q.value(0)));
+                while (db::next(q))
+                    if (const QDateTime t = civilFromValue(q.value(0)); t.isValid())
+                        ev_.AnalyzePunch(t);
                 ev_.DecideResult(false, d);
                 writeCode(first.holderNo, d);
             }
@@ -332,7 +337,7 @@ private:
             QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
                                                 "ScheDateTime Between ? And ?"),
                                  {r_.date1(), r_.date2()});
-            while (q.next())
+            while (db::next(q))
                 existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)), q.value(2).toString()));
         }
         db::Prepared insert(c_, QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
@@ -397,7 +402,7 @@ AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progre
     if (!QDate(range.year, range.month, range.firstDay).isValid() ||
         !QDate(range.year, range.month, range.lastDay).isValid() || range.lastDay < range.firstDay)
         throw Error(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!"));
-    db::Transaction t(c);
+    db::RunTransaction t(c);
     Run run(c, range, progress);
     AnalysisCounts counts = run.execute();
     t.commit();
@@ -406,7 +411,7 @@ AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progre
 
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo) {
     QSqlQuery q = db::OpenWhereText(c, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"), shiftNo);
-    return q.next() ? shiftFrom(q) : ShiftRow();
+    return db::next(q) ? shiftFrom(q) : ShiftRow();
 }
 
 } // namespace gravo::analysis

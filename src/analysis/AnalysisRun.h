@@ -21,14 +21,16 @@ struct AnalysisCounts {
     int holders = 0;              // result rows re-initialised and written
     QMap<QString, int> dayCodes;  // holder-days of the range per day code ("" included)
     QMap<QString, int> events;    // AbsentData rows written per code
+    int badPunches = 0;           // punches of the range whose stored time is no time: skipped
 };
 
 // The analysis of a range in one transaction: the range's day codes are reset
 // ("X" with a shift in the roster, "" without), the punches evaluated day by day,
 // days with confirmed leave re-evaluated, absent days queued, and the unconfirmed
 // events of the range rewritten. Cancel (gravo::Cancelled) or any error leaves the
-// database as it was. A shift time that is not a clock time stops the run naming
-// the shift, the holder and the day.
+// database as it was. Runs on one database follow one another (db::RunTransaction).
+// A punch whose stored time is not a date and time is skipped and counted. A shift time that is not
+// a clock time stops the run naming the shift, the holder and the day.
 AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress);
 
 // A ShiftType row read by number (ignoring case); found is false when none.

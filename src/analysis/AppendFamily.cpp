@@ -30,13 +30,12 @@ bool AppendFamily::monthRowExists(const QString& table, const QString& no) const
     QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From ") + c_.identifier(table) +
                              QStringLiteral(" Where YearStr = ? And MonthStr = ? And HolderNo = ?"),
                          {yearStr_, monthStr_, no});
-    return q.next();
+    return db::next(q);
 }
 
 int AppendFamily::AppendRuleData(const QString& no) {
     QSqlQuery q = c_.run(QStringLiteral("Select StandardTime From AttendRule Where HolderNo = ?"), {no});
-    if (q.next())
-        return q.value(0).toInt();
+    if (db::next(q)) return q.value(0).toInt();
     QStringList cols{QStringLiteral("HolderNo")}, marks{QStringLiteral("?")};
     db::Values values{no};
     const auto& d = ruleWindowDefaults();

@@ -19,7 +19,7 @@ void loadSlots(const db::Connection& c, const QString& table, const QString& dat
                                        "And %2 Between ? And ? Order By %2, DataNo")
                             .arg(table, dateColumn),
                         {ev.holder.HolderNo, dayStart(ev.shift.windowStart.date()), ev.shift.windowEnd});
-    for (size_t i = 0; i < 2 && q.next(); ++i)
+    for (size_t i = 0; i < 2 && db::next(q); ++i)
         slots[i] = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()};
 }
 
@@ -37,7 +37,7 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
                                         "AttendRule.AdvanceAbsent From HolderData Inner Join AttendRule On "
                                         "HolderData.HolderNo = AttendRule.HolderNo Where AttendRule.HolderNo = ?"),
                          {holderNo});
-    if (hq.next())
+    if (db::next(hq))
         h = {hq.value(0).toString(), hq.value(1).toString(), hq.value(2).toString(), hq.value(3).toInt() != 0,
              {hq.value(4).toInt(), hq.value(5).toInt(), hq.value(6).toInt(), hq.value(7).toInt(),
               hq.value(8).toInt(), hq.value(9).toInt()}};
@@ -52,7 +52,7 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
                                         "Where AttendData.HolderNo = ? And AttendData.RecDateTime Between ? And ? "
                                         "Order By AttendData.RecDateTime"),
                          {holderNo, ev.shift.windowStart, ev.shift.windowEnd});
-    while (pq.next()) {
+    while (db::next(pq)) {
         const QDateTime t = civilFromValue(pq.value(1));
         d.punches.push_back({t, pq.value(0).toString()});
         ev.AnalyzePunch(t);
@@ -61,7 +61,7 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
 
     QHash<QString, QString> names;
     QSqlQuery tq = c.run(QStringLiteral("Select AttendNo, AttendName From AttendType"));
-    while (tq.next())
+    while (db::next(tq))
         names.insert(tq.value(0).toString().toLower(), tq.value(1).toString());
     const auto name = [&](const QString& code) { return code.isEmpty() ? QString() : names.value(code.toLower()); };
     ResultStruct& r = ev.result;

@@ -33,7 +33,7 @@ void appendRosterRow(const db::Connection& c, const QString& holderNo, int year,
 
 QString defaultShiftNo(const db::Connection& c) {
     QSqlQuery q = db::OpenTable(c, QStringLiteral("ShiftType"));
-    return q.next() ? q.value(QStringLiteral("ShiftNo")).toString() : QString();
+    return db::next(q) ? q.value(QStringLiteral("ShiftNo")).toString() : QString();
 }
 
 Provisioner::Provisioner(db::Connection& c, int year, int month)
@@ -45,7 +45,7 @@ QSet<QString> Provisioner::present(const QString& table) const {
     QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From ") + c_.identifier(table) +
                              QStringLiteral(" Where YearStr = ? And MonthStr = ?"),
                          {yearStr_, monthStr_});
-    while (q.next())
+    while (db::next(q))
         s.insert(q.value(0).toString());
     return s;
 }
@@ -57,7 +57,7 @@ void Provisioner::load() {
     worktime_ = present(QStringLiteral("WorkTimeData"));
     rules_.clear();
     QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From AttendRule"));
-    while (q.next())
+    while (db::next(q))
         rules_.insert(q.value(0).toString().toLower());
     defaultShift_ = defaultShiftNo(c_);
 }
@@ -129,12 +129,13 @@ void Provisioner::provisionHolder(const QString& no) {
 }
 
 ProvisionCounts provisionCardHolders(db::Connection& c, int year, int month, Progress& progress) {
-    db::Transaction t(c);
+    // Two logins at once must not both add a holder's month rows.
+    db::RunTransaction t(c);
     Provisioner p(c, year, month);
     p.load();
     QStringList holders;
     QSqlQuery q = db::OpenSql(c, QStringLiteral("Select * From HolderData Where PunchCard=1"));
-    while (q.next()) {
+    while (db::next(q)) {
         if (!q.value(QStringLiteral("CardNo")).toString().trimmed().isEmpty())
             holders << q.value(QStringLiteral("HolderNo")).toString();
     }

@@ -78,8 +78,7 @@ void TfrmAnalyzeRange::btnOkClick() {
     if (cmbDepartmentName->currentIndex() > 0) {
         QSqlQuery q = db::OpenWhereText(main_.connection(), QStringLiteral("DepartmentData"),
                                         QStringLiteral("DepartmentName"), departmentName());
-        if (q.next())
-            range_.departmentNo = q.value(QStringLiteral("DepartmentNo")).toString();
+        if (db::next(q)) range_.departmentNo = q.value(QStringLiteral("DepartmentNo")).toString();
     }
     main_.showDepartment(departmentName()); // also sets CurHolderNo to the first row
     confirmed_ = true;
@@ -98,11 +97,21 @@ void TfrmAnalyzeRange::analyze(TfrmMain& main) {
         range = w.range();
     }
     Session& s = main.session();
-    TfrmProgress progress(s, ui::messageText(QStringLiteral("actAnaylze"),
-                                             QStringLiteral("System Operational Anaylzing.Please Wait...")),
-                          [&](Progress& p) { analysis::runAnalysis(main.connection(), range, p); }, &main);
-    if (!progress.run() && !progress.wasCancelled())
-        ui::showError(progress.error(), &main);
+    analysis::AnalysisCounts counts;
+    TfrmProgress progress(
+        s,
+        ui::messageText(QStringLiteral("actAnaylze"),
+                        QStringLiteral("System Operational Anaylzing.Please Wait...")),
+        [&](Progress& p) { counts = analysis::runAnalysis(main.connection(), range, p); }, &main);
+    if (!progress.run()) {
+        if (!progress.wasCancelled()) ui::showError(progress.error(), &main);
+    } else if (counts.badPunches > 0) {
+        ui::ShowInfo(ui::messageText(
+                         QStringLiteral("PunchesSkipped"),
+                         QStringLiteral("%1 punches were skipped: their stored time is no time."))
+                         .arg(counts.badPunches),
+                     &main);
+    }
     main.showDepartment(department);
 }
 

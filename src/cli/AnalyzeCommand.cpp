@@ -17,7 +17,7 @@ int runAnalyze(const AnalyzeOptions& o) {
         if (!o.department.empty()) {
             QSqlQuery q = db::OpenWhereText(c, QStringLiteral("DepartmentData"), QStringLiteral("DepartmentName"),
                                             QString::fromStdString(o.department));
-            if (!q.next())
+            if (!db::next(q))
                 throw Error(QStringLiteral("No department is named %1.").arg(QString::fromStdString(o.department)));
             r.departmentNo = q.value(QStringLiteral("DepartmentNo")).toString();
         }
@@ -31,6 +31,8 @@ int runAnalyze(const AnalyzeOptions& o) {
             out << "Days " << (it.key().isEmpty() ? QStringLiteral("-") : it.key()) << ' ' << it.value() << '\n';
         for (auto it = n.events.cbegin(); it != n.events.cend(); ++it)
             out << "Events " << it.key() << ' ' << it.value() << '\n';
+        if (n.badPunches > 0)
+            out << "Skipped punches (stored time is no time) " << n.badPunches << '\n';
     });
 }
 

@@ -11,10 +11,13 @@
 namespace gravo::cli {
 
 void openChecked(Session& s, db::Connection& c) {
-    db::openAttendance(c, s, db::storedAttendanceString(s));
+    db::openAttendance(c, s, db::storedAttendanceString(s), db::Connection::Mode::Existing);
     schema::SchemaCheck check(c);
     schema::addInitialData(check, s);
     check.run();
+    QTextStream err(stderr);
+    for (const QString& note : check.notes())
+        err << note << '\n';
 }
 
 int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn) {
@@ -31,7 +34,17 @@ int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream
         if (const QString detail = errorDetail(e); !detail.isEmpty())
             err << detail << '\n';
         return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "Unexpected error: " << e.what() << '\n';
+        return 1;
     }
+}
+
+QString csvField(QString v) {
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
+        v = QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return v;
 }
 
 void StderrProgress::setValue(int v) {

@@ -9,12 +9,17 @@
 namespace gravo::cli {
 
 // Opens the attendance database named by GRAVO.ini in the working directory and
-// runs the start-up check, as the desktop program does before its login.
+// runs the start-up check, as the desktop program does before its login. Only
+// init creates a missing database file; every other command names it. What the
+// check repaired goes to stderr.
 void openChecked(Session& s, db::Connection& c);
 
 // Runs a command on the checked attendance database: fn prints to out; an error
 // ends it with its text on stderr. Returns the exit code (0 or 1).
 int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn);
+
+// A field of a ';'-separated line, quoted when it holds ';', '"' or a line break.
+QString csvField(QString v);
 
 // A progress line on stderr, rewritten in place.
 class StderrProgress : public Progress {

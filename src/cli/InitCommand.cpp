@@ -19,6 +19,8 @@ int runInit() {
         schema::addInitialData(check, session);
         for (const QString& t : check.run())
             out << t << '\n';
+        for (const QString& note : check.notes())
+            out << note << '\n';
         return 0;
     } catch (const Error& e) {
         err << e.text() << '\n';

@@ -82,9 +82,8 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
         // A code of the other group (or none) is refused: the windows only offer
         // their own group's codes.
         const QString group = k == leave::Kind::Leave ? QStringLiteral("3") : QStringLiteral("1");
-        if (!c.run(QStringLiteral("Select AttendNo From AttendType Where AttendNo = ? And AttendGroup = ?"),
-                   {e.attendNo, group})
-                 .next())
+        if (!db::next(c.run(QStringLiteral("Select AttendNo From AttendType Where AttendNo = ? And AttendGroup = ?"),
+                            {e.attendNo, group})))
             throw Error(QStringLiteral("%1 is not a %2 code.")
                             .arg(e.attendNo, k == leave::Kind::Leave ? QStringLiteral("leave")
                                                                       : QStringLiteral("overtime")));
@@ -99,12 +98,6 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
         for (const QDate& d : r.plan.skipped)
             out << "skipped " << d.toString(Qt::ISODate) << " (no shift in the roster)\n";
     });
-}
-
-QString csvField(QString v) {
-    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
-        v = QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return v;
 }
 
 int runList(leave::Kind k, const ListOptions& o) {
@@ -122,7 +115,7 @@ int runList(leave::Kind k, const ListOptions& o) {
         QSqlQuery q = c.runNamed(leave::recordStatement(k, f, v), v);
         out << "DataNo;HolderNo;HolderName;DepartmentName;" << leave::dateColumnOf(k)
             << ";FromTime;ToTime;TotalTime;AttendNo;Reason;Confirm\n";
-        while (q.next()) {
+        while (db::next(q)) {
             const QSqlRecord r = q.record();
             auto val = [&r](const char* col) { return csvField(r.value(QString::fromLatin1(col)).toString().trimmed()); };
             out << val("DataNo") << ';' << val("HolderNo") << ';' << val("HolderName") << ';' << val("DepartmentName")

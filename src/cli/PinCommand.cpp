@@ -57,7 +57,7 @@ int PinCommand::run() const {
     const QString holderNo = QString::fromStdString(holder_).trimmed();
     return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
         QSqlQuery q = c.run(QStringLiteral("Select HolderName From HolderData Where HolderNo = ?"), {holderNo});
-        if (!q.next())
+        if (!db::next(q))
             throw Error(QStringLiteral("There is no holder %1").arg(holderNo));
         const QString name = q.value(0).toString();
         const bool terminal = isatty(STDIN_FILENO) == 1;

@@ -1,6 +1,8 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "db/CrossTable.h"
 #include "reports/ReportCatalog.h"
+#include "reports/StatisticsPrint.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -21,7 +23,19 @@ int runReport(const ReportOptions& o) {
         p.from = o.from;
         p.to = o.to;
         p.department = QString::fromStdString(o.department);
-        const auto request = reports::buildReport(QString::fromStdString(o.name), session, c, p);
+        const QString name = QString::fromStdString(o.name);
+        reports::buildReport(name, session, c, p); // an unknown name is refused before anything is computed
+        db::checkDepartment(c, p.department);
+        if (!p.department.isEmpty() && !reports::takesDepartment(name))
+            throw Error(QStringLiteral("The report %1 does not list by department; --department does not apply.")
+                            .arg(name));
+        // A statistics report prints what its window would compute now, not the
+        // table as some earlier run left it.
+        if (reports::isStatisticsReport(name)) {
+            StderrProgress progress(QStringLiteral("Computing"));
+            reports::computeStatistics(name, c, p, progress);
+        }
+        const auto request = reports::buildReport(name, session, c, p);
         const reports::PreparedReport report = reports::printReport(request, session, c);
         report.exportByExtension(QString::fromStdString(o.out));
         QTextStream(stdout) << report.mainData().rows.size() << " rows, " << report.pageCount()
@@ -29,6 +43,9 @@ int runReport(const ReportOptions& o) {
         return 0;
     } catch (const Error& e) {
         err << e.text() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        err << "Unexpected error: " << e.what() << '\n';
         return 1;
     }
 }

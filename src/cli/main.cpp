@@ -2,6 +2,7 @@
 #include "cli/LeaveCommands.h"
 #include "cli/PinCommand.h"
 #include "syslib/Version.h"
+#include "cli/StatsCommands.h"
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     const gravo::cli::PinCommand pin(cli);
 
     const gravo::cli::LeaveCommands leaveCommands(cli);
+    const gravo::cli::StatsCommands statsCommands(cli);
 
     auto* inout = cli.add_subcommand("inout", "Set up and test the In/Out database");
     inout->require_subcommand(1);
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
         return gravo::cli::runInOutPreset(preset, source);
     if (*inoutTest)
         return gravo::cli::runInOutTest();
+    if (const int rc = statsCommands.run(); rc >= 0)
+        return rc;
     if (*provision) {
         const QDate m = gravo::cli::parseMonth(month);
         if (!m.isValid())
@@ -157,6 +161,8 @@ int main(int argc, char** argv) {
         rep.to = day(repTo);
         if ((!repFrom.empty() && !rep.from.isValid()) || (!repTo.empty() && !rep.to.isValid()))
             return usage("--from and --to take a date as YYYY-MM-DD");
+        if (rep.from.isValid() && rep.to.isValid() && rep.from > rep.to)
+            return usage("--from must not be after --to");
         return gravo::cli::runReport(rep);
     }
     if (*analyze) {
@@ -175,6 +181,7 @@ int main(int argc, char** argv) {
         imp.to = impTo.empty() ? imp.month.addMonths(1).addDays(-1) : day(impTo);
         if (!imp.from.isValid() || !imp.to.isValid())
             return usage("--from and --to take a date as YYYY-MM-DD");
+        if (imp.from > imp.to) return usage("--from must not be after --to");
         return gravo::cli::runImport(imp);
     }
     return 2;

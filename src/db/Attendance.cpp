@@ -8,9 +8,9 @@ QString storedAttendanceString(const Session& s) {
     return v.trimmed().isEmpty() ? QString::fromLatin1(DefaultDBString) : v;
 }
 
-void openAttendance(Connection& c, Session& s, const QString& connString) {
+void openAttendance(Connection& c, Session& s, const QString& connString, Connection::Mode mode) {
     s.sys.DBConnected = false;
-    c.open(connString, s.sys.AppPath);
+    c.open(connString, s.sys.AppPath, mode);
     s.sys.DBString = connString;
     s.sys.DBConnected = true;
 }

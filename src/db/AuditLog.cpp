@@ -40,7 +40,7 @@ QList<AuditEntry> auditEntries(const Connection& c, const QDate& from, const QDa
     sql += QStringLiteral(" Order By AuditTime, DataNo");
     QSqlQuery q = c.run(sql, v);
     QList<AuditEntry> out;
-    while (q.next())
+    while (db::next(q))
         out.append({civilFromValue(q.value(0)), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
     return out;

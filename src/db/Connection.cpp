@@ -3,18 +3,37 @@
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <atomic>
+#include <unistd.h>
 
 namespace gravo::db {
 
 static QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("gravo-%1").arg(++counter);
+}
+
+// A new database file readable by its owner only. SQLite gives its -wal and -shm
+// files the database file's permissions.
+static void createPrivateFile(const QString& file) {
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST)
+        throw DbError(QStringLiteral("Cannot create the database file %1: %2")
+                          .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 Connection::Connection() = default;
@@ -50,6 +69,7 @@ QString Connection::errorText(const QString& what) const { return scrub(what, pa
 void Connection::open(const QString& connString, const QString& baseDir, Mode mode) {
     close();
     const ConnectionString cs(connString);
+    if (!cs.problem().isEmpty()) throw DbError(cs.problem());
     engine_ = cs.engine();
     redacted_ = cs.redacted();
     password_ = cs.password();
@@ -62,11 +82,14 @@ void Connection::open(const QString& connString, const QString& baseDir, Mode mo
             throw DbError(QStringLiteral("No database file named in the connection string"));
         if (QDir::isRelativePath(file) && !baseDir.isEmpty())
             file = QDir(baseDir).filePath(file);
-        if (mode == Mode::ReadOnly && !QFileInfo::exists(file))
-            throw DbError(QStringLiteral("Database file not found: %1").arg(file));
+        if (!QFileInfo::exists(file)) {
+            if (mode != Mode::ReadWrite)
+                throw DbError(QStringLiteral("Database file not found: %1").arg(file));
+            createPrivateFile(file);
+        }
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
+        QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
         if (mode == Mode::ReadOnly)
             opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(opts);
@@ -116,7 +139,7 @@ void Connection::open(const QString& connString, const QString& baseDir, Mode mo
     name_ = name;
     if (engine_ == Engine::PostgreSQL)
         run(QStringLiteral("SET client_min_messages TO warning"));
-    if (engine_ == Engine::SQLite && mode == Mode::ReadWrite) {
+    if (engine_ == Engine::SQLite && mode != Mode::ReadOnly) {
         // Several copies of the program may share one file: readers do not block
         // the writer, and a locked database is waited for.
         run(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -210,6 +233,45 @@ void Connection::begin() {
     } else if (!database().transaction()) {
         fail(QStringLiteral("Cannot begin a transaction"), database().lastError().text());
     }
+}
+
+static Error runInProgress() {
+    return Error(
+        QStringLiteral("RunInProgress"),
+        QStringLiteral(
+            "Another run is in progress on this database; try again when it has finished."));
+}
+
+void Connection::beginRun() {
+    if (engine_ == Engine::SQLite) {
+        QSqlQuery q(database());
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return;
+        if (q.lastError().nativeErrorCode() == QLatin1String("5")) // SQLITE_BUSY after the timeout
+            throw runInProgress();
+        fail(QString(), q.lastError().text());
+    }
+    begin();
+    if (engine_ != Engine::PostgreSQL) return;
+    try {
+        run(QStringLiteral("SET LOCAL lock_timeout = %1").arg(BusyTimeoutMs));
+        QSqlQuery q(database());
+        // One key for every run of this program on the database.
+        if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4711002)"))) {
+            if (q.lastError().nativeErrorCode() == QLatin1String("55P03")) // lock_not_available
+                throw runInProgress();
+            fail(QString(), q.lastError().text());
+        }
+        run(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
+    } catch (...) {
+        database().rollback();
+        throw;
+    }
+}
+
+bool next(QSqlQuery& q) {
+    if (q.next()) return true;
+    if (q.lastError().isValid()) throw DbError(q.lastError().text());
+    return false;
 }
 
 void Connection::commit() {

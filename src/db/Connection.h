@@ -16,7 +16,9 @@ using NamedValues = QList<QPair<QString, QVariant>>;
 // Errors are thrown as gravo::DbError with the engine's text, never a password.
 class Connection {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // ReadWrite creates a missing SQLite file (owner-only: it holds personnel data
+    // and PIN hashes); Existing refuses to, naming the missing file.
+    enum class Mode { ReadWrite, ReadOnly, Existing };
 
     Connection();
     ~Connection();
@@ -51,6 +53,8 @@ public:
 
     // Begins, commits or rolls back a transaction (see Transaction).
     void begin();
+    // Begins a transaction holding the database's run lock (see RunTransaction).
+    void beginRun();
     void commit();
     void rollback();
 
@@ -79,6 +83,12 @@ private:
     QSqlQuery q_;
 };
 
+// Moves to the next row. A statement that fails while its rows are read (a
+// damaged file, a lost server) throws DbError instead of looking like the end of
+// the rows.
+bool next(QSqlQuery& q);
+inline bool next(QSqlQuery&& q) { return next(q); }
+
 // A value as it is bound: date-times as civil text, everything else unchanged.
 QVariant bindable(const QVariant& v);
 
@@ -101,9 +111,27 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+protected:
+    struct Run {};
+    Transaction(Connection& c, Run) : c_(c) { c_.beginRun(); }
+
 private:
     Connection& c_;
     bool done_ = false;
 };
+
+// A transaction that also holds the database's run lock, so that runs which
+// rewrite shared rows (analysis, provisioning, the start-up repair) follow one
+// another on one database, whichever desktop or command starts them: on SQLite
+// the write lock (BEGIN IMMEDIATE), on PostgreSQL a transaction-scoped advisory
+// lock. A run waits for the one in progress; after the busy timeout it ends with
+// gravo::Error "RunInProgress".
+class RunTransaction : public Transaction {
+public:
+    explicit RunTransaction(Connection& c) : Transaction(c, Run{}) {}
+};
+
+// How long a statement waits for another copy's lock before it gives up.
+inline constexpr int BusyTimeoutMs = 15000;
 
 } // namespace gravo::db

@@ -33,8 +33,14 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
         if (j < t.size() && (t[j] == QLatin1Char('"') || t[j] == QLatin1Char('\''))) {
             const QChar q = t[j];
             qsizetype end = t.indexOf(q, j + 1);
-            if (end < 0)
+            if (end < 0) {
+                // Taking the rest as the value would hide a typing error; the
+                // value is not named, it may be a password.
+                problem_ = QStringLiteral("The connection string has a quote that is never closed "
+                                          "(after key %1)")
+                               .arg(key);
                 end = t.size();
+            }
             val = t.mid(j + 1, end - j - 1);
             semi = t.indexOf(QLatin1Char(';'), end);
         } else {

@@ -27,9 +27,13 @@ public:
     // The password (empty when none), so that error texts can be scrubbed of it.
     QString password() const;
     QString toString() const;
+    // Why the text is not a connection string (an opening quote never closed), or
+    // empty when it is one.
+    const QString& problem() const { return problem_; }
 
 private:
     QString text_;
+    QString problem_;
     QList<QPair<QString, QString>> pairs_;
 };
 

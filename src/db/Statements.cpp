@@ -86,8 +86,7 @@ void DropTable(const Connection& c, const QString& table) {
 QString MaxOfColumn(const Connection& c, const QString& table, const QString& column) {
     QSqlQuery q = c.run(QStringLiteral("Select Max(") + c.identifier(column) +
                         QStringLiteral(") as MaxStr From ") + c.identifier(table));
-    if (!q.next() || q.value(0).isNull())
-        return QString();
+    if (!db::next(q) || q.value(0).isNull()) return QString();
     return q.value(0).toString();
 }
 
@@ -95,7 +94,7 @@ QStringList holidayDaysOfMonth(const Connection& c, int month) {
     QStringList days;
     QSqlQuery q = OpenWhereText(c, QStringLiteral("HolidayType"), QStringLiteral("HolidayMonth"),
                                 QString::number(month));
-    while (q.next())
+    while (db::next(q))
         days << q.value(QStringLiteral("HolidayDay")).toString();
     return days;
 }

@@ -53,7 +53,7 @@ QMap<QString, bool> DecideBtn(const QSqlRecord& group) {
 QList<ListEntry> loginGroups(const db::Connection& c) {
     QList<ListEntry> out;
     QSqlQuery q = c.run(QStringLiteral("select * from GroupData"));
-    while (q.next())
+    while (db::next(q))
         out.append({q.value(QStringLiteral("GroupNo")).toString(),
                     q.value(QStringLiteral("GroupName")).toString()});
     return out;
@@ -62,7 +62,7 @@ QList<ListEntry> loginGroups(const db::Connection& c) {
 QList<ListEntry> loginHolders(const db::Connection& c, const QString& groupNo) {
     QList<ListEntry> out;
     QSqlQuery q = c.run(QStringLiteral("select * from HolderData where GroupNo = ?"), {groupNo});
-    while (q.next())
+    while (db::next(q))
         out.append({q.value(QStringLiteral("HolderNo")).toString(),
                     q.value(QStringLiteral("HolderName")).toString()});
     return out;
@@ -70,7 +70,7 @@ QList<ListEntry> loginHolders(const db::Connection& c, const QString& groupNo) {
 
 QSqlRecord groupRow(const db::Connection& c, const QString& groupNo) {
     QSqlQuery q = db::OpenWhereText(c, QStringLiteral("GroupData"), QStringLiteral("GroupNo"), groupNo);
-    return q.next() ? q.record() : QSqlRecord();
+    return db::next(q) ? q.record() : QSqlRecord();
 }
 
 PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QString& holderNo,
@@ -78,7 +78,7 @@ PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QStr
     if (attempts.waitLeft(holderNo) > 0)
         return PinLogin::Waiting;
     QSqlQuery q = db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
-    if (!q.next())
+    if (!db::next(q))
         return PinLogin::Wrong;
     const QString stored = q.value(QStringLiteral("HolderPIN")).toString();
     if (stored.trimmed().isEmpty())

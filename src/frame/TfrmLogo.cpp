@@ -38,6 +38,7 @@ void TfrmLogo::runCheck() {
         schema::SchemaCheck check(c_);
         schema::addInitialData(check, s_);
         created_ = check.run();
+        notes_ = check.notes();
     } catch (const Error& e) {
         error_ = e.text();
     }

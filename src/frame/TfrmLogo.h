@@ -15,6 +15,8 @@ public:
     TfrmLogo(Session& s, db::Connection& c, QWidget* parent = nullptr);
     const QString& error() const { return error_; }
     const QStringList& created() const { return created_; }
+    // What the check repaired beyond creating tables, to tell the user.
+    const QStringList& notes() const { return notes_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -27,6 +29,7 @@ private:
     QPixmap picture_;
     QString error_;
     QStringList created_;
+    QStringList notes_;
     bool started_ = false;
 };
 

@@ -378,7 +378,7 @@ void TfrmMain::attendCellClicked(const QModelIndex& index) {
 void TfrmMain::reopenAttendTypes() {
     attendNames_.clear();
     QSqlQuery q = db::OpenTable(c_, QStringLiteral("AttendType"));
-    while (q.next())
+    while (db::next(q))
         attendNames_[q.value(QStringLiteral("AttendNo")).toString().toLower()] =
             q.value(QStringLiteral("AttendName")).toString();
 }
@@ -398,7 +398,7 @@ void TfrmMain::fillFilters() {
     auto fill = [this](QComboBox* box, const char* table, const char* column) {
         box->clear();
         QSqlQuery q = db::OpenTableOrdered(c_, QString::fromLatin1(table), QString::fromLatin1(column));
-        while (q.next())
+        while (db::next(q))
             box->addItem(q.value(QString::fromLatin1(column)).toString());
         box->setCurrentIndex(-1);
     };

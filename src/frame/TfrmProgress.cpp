@@ -65,7 +65,9 @@ void TfrmProgress::runAction() {
     } catch (const Cancelled&) {
         cancelled_ = true;
     } catch (const Error& e) {
-        error_ = e.text();
+        // A keyed error ("another run is in progress") in the language in force.
+        error_ = e.key().isEmpty() ? e.text()
+                                   : session_.common(QStringLiteral("Message"), e.key(), e.text());
     } catch (const std::exception& e) {
         error_ = QString::fromLocal8Bit(e.what());
     }

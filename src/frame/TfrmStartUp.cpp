@@ -7,6 +7,12 @@
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
+#include "analysis/TfrmAttendance.h"
+#include "leave/TfrmLeaveStatistical.h"
+#include "leave/TfrmOverTimeStatistical.h"
+#include "leave/TfrmPatch.h"
+#include "reports/TfrmAbsentView.h"
+#include "reports/TfrmWorkTime.h"
 #include "db/Attendance.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
@@ -34,8 +40,16 @@ namespace gravo {
 void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
     s.sys.DBConnected = false;
     s.sys.DBString = db::storedAttendanceString(s);
+    // A database named in GRAVO.ini must exist: a misspelt file name is not made
+    // into an empty database. Only the default one is created at a first start.
+    const bool named =
+        !s.ReadSetting(QStringLiteral("Database"), QStringLiteral("DBString"), QString())
+             .trimmed()
+             .isEmpty();
     try {
-        db::openAttendance(c, s, s.sys.DBString);
+        db::openAttendance(c, s, s.sys.DBString,
+                           named ? db::Connection::Mode::Existing
+                                 : db::Connection::Mode::ReadWrite);
     } catch (const Error&) {
         s.sys.DBString = QString::fromLatin1(DefaultDBString);
         try {
@@ -61,6 +75,7 @@ void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
             ui::showError(logo.error(), &main);
             return;
         }
+        if (!logo.notes().isEmpty()) ui::ShowInfo(logo.notes().join(QLatin1Char('\n')), &main);
     }
     s.sys.FirstActivation = true;
 }
@@ -120,6 +135,13 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuLeaveView"), [&main] { TfrmLeaveView(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuOverTimeInput"), [&main] { TfrmOverTimeInput(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuOverTimeView"), [&main] { TfrmOverTimeView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuAttendSta"), [&main] { TfrmAttendance(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuLeaveStatistical"), [&main] { TfrmLeaveStatistical(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuOverTimeStatistical"),
+                        [&main] { TfrmOverTimeStatistical(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuPatchDays"), [&main] { TfrmPatch(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuAbsentView"), [&main] { TfrmAbsentView(main, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuWorkingTime"), [&main] { TfrmWorkTime(main, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] { TfrmAnalyzeRange::analyze(main); });
     main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] { TfrmAnalyze::showFor(main); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });

@@ -73,7 +73,7 @@ QSet<QString> keysOf(const db::Connection& c, const char* table, const char* col
     QSet<QString> keys;
     QSqlQuery q = db::OpenTable(c, QLatin1String(table));
     const int at = q.record().indexOf(QLatin1String(column));
-    while (q.next())
+    while (db::next(q))
         keys.insert(lowered(q.value(at).toString()));
     return keys;
 }
@@ -178,7 +178,7 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
     {
         QSqlQuery q =
             db::OpenTableOrdered(c_, QStringLiteral("HolderData"), QStringLiteral("CardNo"));
-        while (q.next()) {
+        while (db::next(q)) {
             const QString card = q.value(QStringLiteral("CardNo")).toString();
             const QString key = lowered(card);
             if (!card.trimmed().isEmpty() && !holders.contains(key))
@@ -200,13 +200,15 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
     db::Prepared stampsOfCard(c_,
                               QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
                                              "And RecDateTime Between ? And ?"));
+    // The database's unique punch key settles a punch that another import stored
+    // meanwhile: it is not stored twice, nor counted as stored.
     db::Prepared insertPunch(
         c_, QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
-                           "HolderNo) Values (?, ?, ?, ?)"));
+                           "HolderNo) Values (?, ?, ?, ?) On Conflict Do Nothing"));
     const auto loadStamps = [&] {
         stamps.clear();
         QSqlQuery& q = stampsOfCard.exec({current.card.trimmed(), dayStart(from), dayEnd(to)});
-        while (q.next())
+        while (db::next(q))
             stamps.insert(civilFromValue(q.value(0)).toMSecsSinceEpoch());
     };
     const auto unreadable = [&](const QString& card, const QVariant& value, const QString& why) {
@@ -277,14 +279,19 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
                 ++result.notSelected;
                 continue;
             }
-            insertPunch.exec({gate, card, when, current.no});
+            const bool stored =
+                insertPunch.exec({gate, card, when, current.no}).numRowsAffected() > 0;
             stamps.insert(stamp);
+            if (!stored) {
+                ++result.already; // another import stored it meanwhile
+                continue;
+            }
             ++count;
             ++result.stored;
             if (!controllers.contains(lowered(gate))) {
                 const QString name = qln ? valueText(row[4]) : gateName(gate);
                 c_.run(QStringLiteral("Insert Into ControllerData (ControllerID, StationName) "
-                                      "Values (?, ?)"),
+                                      "Values (?, ?) On Conflict Do Nothing"),
                        {gate, name.left(schema::charWidth(QStringLiteral("ControllerData"),
                                                           QStringLiteral("StationName")))});
                 controllers.insert(lowered(gate));

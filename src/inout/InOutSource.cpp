@@ -76,7 +76,7 @@ public:
         QSqlQuery q = query(QStringLiteral("Select * From ") + name(table), {}, table);
         const QList<int> at = positions(q, table, columns);
         int n = 0;
-        while (q.next()) {
+        while (db::next(q)) {
             fn(rowOf(q, at));
             ++n;
         }
@@ -101,7 +101,7 @@ public:
         QSqlQuery q = query(sql, {start, to}, table);
         const QList<int> at = positions(q, table, columns);
         QList<SourceRow> rows;
-        while (q.next())
+        while (db::next(q))
             rows << rowOf(q, at);
         return rows;
     }

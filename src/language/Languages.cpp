@@ -38,7 +38,7 @@ void selectLanguage(Session& s, const LanguageEntry& entry) {
 int RefreshAttendType(const db::Connection& c, const ProfileFile& manager) {
     QStringList codes;
     QSqlQuery q = c.run(QStringLiteral("select AttendNo from AttendType"));
-    while (q.next())
+    while (db::next(q))
         codes << q.value(0).toString();
     int renamed = 0;
     for (const QString& code : codes) {

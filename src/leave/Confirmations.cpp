@@ -25,7 +25,7 @@ QStringList auditColumns(Confirmable t) {
 
 QSqlRecord readRow(const db::Connection& c, Confirmable t, qint64 dataNo) {
     QSqlQuery q = c.run(QStringLiteral("Select * From %1 Where DataNo = ?").arg(tableOf(t)), {dataNo});
-    return q.next() ? q.record() : QSqlRecord();
+    return db::next(q) ? q.record() : QSqlRecord();
 }
 
 // Writes the new value over the one expected; true when the row held it.
@@ -75,7 +75,7 @@ int confirmDay(db::Connection& c, Confirmable t, const QString& holderNo, const 
                             .arg(tableOf(t), dateColumn(t)),
                         {holderNo, dayStart(day), dayEnd(day)});
     QList<QPair<qint64, int>> rows;
-    while (q.next())
+    while (db::next(q))
         rows.append({q.value(0).toLongLong(), q.value(1).toInt()});
     int changed = 0;
     for (const auto& [no, stored] : rows)

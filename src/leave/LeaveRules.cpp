@@ -114,14 +114,14 @@ std::optional<QString> rosterCell(const db::Connection& c, const QString& holder
                                        "MonthStr = ?")
                             .arg(day.day()),
                         {holderNo, QString::number(day.year()), QString::number(day.month())});
-    if (!q.next())
+    if (!db::next(q))
         return std::nullopt;
     return q.value(0).toString().trimmed();
 }
 
 std::optional<ShiftPeriods> shiftPeriods(const db::Connection& c, const QString& shiftNo) {
     QSqlQuery q = c.run(QStringLiteral("Select * From ShiftType Where ShiftNo = ?"), {shiftNo});
-    if (!q.next())
+    if (!db::next(q))
         return std::nullopt;
     ShiftPeriods p;
     p.shiftNo = q.value(QStringLiteral("ShiftNo")).toString();
@@ -158,7 +158,7 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
     if (k == Kind::OverTime) {
         const double total =
             overTimeTotal(arrangedShift(c, e.holderNo, e.date), e.attendNo, e.fromTime, e.toTime, e.unit);
-        if (!c.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {e.holderNo}).next())
+        if (!db::next(c.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {e.holderNo})))
             throw refusal("HolderNotExists", "This 'No' is not exists!");
         plan.rows.append({e.date, total});
         return plan;
@@ -197,7 +197,7 @@ namespace {
 
 QSqlRecord readRecord(const db::Connection& c, Kind k, qint64 dataNo) {
     QSqlQuery q = c.run(QStringLiteral("Select * From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
-    return q.next() ? q.record() : QSqlRecord();
+    return db::next(q) ? q.record() : QSqlRecord();
 }
 
 QString after(const db::Connection& c, Kind k, qint64 dataNo) {
@@ -242,7 +242,7 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
                                                "Returning DataNo")
                                     .arg(table, date),
                                 v);
-            if (!q.next())
+            if (!db::next(q))
                 throw Error(QStringLiteral("The new %1 row has no key.").arg(table));
             const qint64 key = q.value(0).toLongLong();
             db::writeAudit(c, {{}, changedBy, table, QString::number(key), QStringLiteral("insert"), QString(),

@@ -122,12 +122,12 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
 
     try {
         QSqlQuery h = db::OpenTableOrdered(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"));
-        while (h.next())
+        while (db::next(h))
             cmbHolderNo->addItem(h.value(QStringLiteral("HolderNo")).toString() + QLatin1Char('=') +
                                  h.value(QStringLiteral("HolderName")).toString());
         QSqlQuery t = db::OpenWhereText(c, QStringLiteral("AttendType"), QStringLiteral("AttendGroup"),
                                         leaveKind ? QStringLiteral("3") : QStringLiteral("1"));
-        while (t.next())
+        while (db::next(t))
             cmbAttendNo->addItem(t.value(QStringLiteral("AttendNo")).toString() + QLatin1Char('=') +
                                  t.value(QStringLiteral("AttendName")).toString());
     } catch (const Error& e) {
@@ -156,7 +156,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
                 .arg(table, dateColumn),
             picSearchDate->date());
         QList<masterdata::Record> rows;
-        while (q.next())
+        while (db::next(q))
             rows.append(masterdata::recordOf(q));
         return rows;
     };
@@ -327,7 +327,7 @@ bool RecordInput::CalTotalTime() {
 bool RecordInput::checkHolder() {
     const QString no = TextBefore(cmbHolderNo->currentText(), QStringLiteral("=")).trimmed();
     try {
-        if (db::OpenWhereText(main_.connection(), QStringLiteral("HolderData"), QStringLiteral("HolderNo"), no).next())
+        if (db::next(db::OpenWhereText(main_.connection(), QStringLiteral("HolderData"), QStringLiteral("HolderNo"), no)))
             return true;
     } catch (const Error& e) {
         ui::showError(e, this);

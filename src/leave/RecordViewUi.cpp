@@ -128,30 +128,9 @@ reports::ReportRequest RecordView::lastRequest() const {
 void RecordView::cellClicked(int row, int column) {
     if (column != ConfirmColumn || row < 0 || row >= rows().size())
         return;
-    const QSqlRecord& r = rows()[row];
-    const qint64 dataNo = r.value(QStringLiteral("DataNo")).toLongLong();
-    const int shown = r.value(QStringLiteral("Confirm")).toInt() == 1 ? 1 : 0;
     const leave::Confirmable t = kind_ == leave::Kind::Leave ? leave::Confirmable::Leave : leave::Confirmable::OverTime;
-    try {
-        switch (leave::setConfirm(main_.connection(), t, dataNo, shown, shown == 1 ? 0 : 1, s_.sys.LoginHolderNo)) {
-        case leave::ConfirmOutcome::Done:
-            setField(row, QStringLiteral("Confirm"), shown == 1 ? 0 : 1);
-            return;
-        case leave::ConfirmOutcome::Changed:
-            ui::ShowInfo(ui::messageText(QStringLiteral("RecordChanged"),
-                                         QStringLiteral("This record was changed by another user meanwhile; the "
-                                                        "list now shows it as it is.")),
-                         this);
-            break;
-        case leave::ConfirmOutcome::Missing:
-            ui::ShowInfo(ui::messageText(QStringLiteral("RecordGone"),
-                                         QStringLiteral("This record was deleted by another user meanwhile.")),
-                         this);
-            break;
-        }
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
+    if (toggleConfirm(row, t))
+        return;
     if (ranOnce_)
         run(last_);
 }

@@ -25,7 +25,7 @@ void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& sid
     QStringList others;
     QSqlQuery q = c.run(QStringLiteral("Select %1 From %2 Order By %1")
                             .arg(c.identifier(side.otherKey), c.identifier(side.otherTable)));
-    while (q.next())
+    while (db::next(q))
         others << q.value(0).toString();
     const QString insert = QStringLiteral("Insert Into DepartmentShift (%1, %2) Values (?, ?)")
                                .arg(c.identifier(side.column), c.identifier(side.otherKey));

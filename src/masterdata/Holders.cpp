@@ -46,12 +46,14 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
     store.checkWidths(r);
     db::Transaction t(c_);
     if (isNew) {
-        if (c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {no.trimmed()}).next())
+        if (db::next(c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"),
+                            {no.trimmed()})))
             throw DuplicateKey(QStringLiteral("HolderNo"));
         const QString card = r.value(QStringLiteral("CardNo")).toString().trimmed();
         // A blank card number is no card: several holders may have none.
         if (!card.isEmpty() &&
-            c_.run(QStringLiteral("Select HolderNo From HolderData Where CardNo = ?"), {card}).next())
+            db::next(
+                c_.run(QStringLiteral("Select HolderNo From HolderData Where CardNo = ?"), {card})))
             throw DuplicateKey(QStringLiteral("CardNo"));
         store.insert(r);
     } else {

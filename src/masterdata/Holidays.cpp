@@ -7,14 +7,15 @@
 namespace gravo::masterdata {
 
 bool Holidays::hasCalendar(const QString& shiftNo, const QString& year) const {
-    return c_.run(QStringLiteral("Select DataNo From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year})
-        .next();
+    return db::next(
+        c_.run(QStringLiteral("Select DataNo From HolidayData Where ShiftNo = ? and YearStr = ?"),
+               {shiftNo, year}));
 }
 
 HolidayCalendar Holidays::calendar(const QString& shiftNo, const QString& year) const {
     HolidayCalendar cal{};
     QSqlQuery q = c_.run(QStringLiteral("Select * From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
-    while (q.next()) {
+    while (db::next(q)) {
         const int month = q.value(QStringLiteral("MonthStr")).toInt();
         if (month < 1 || month > 12)
             continue;
@@ -54,7 +55,7 @@ RecordStore Holidays::named() const {
 QList<QPair<int, int>> Holidays::namedDays() const {
     QList<QPair<int, int>> out;
     QSqlQuery q = c_.run(QStringLiteral("Select HolidayMonth, HolidayDay From HolidayType"));
-    while (q.next()) {
+    while (db::next(q)) {
         bool okM = false, okD = false;
         const int m = q.value(0).toString().trimmed().toInt(&okM), d = q.value(1).toString().trimmed().toInt(&okD);
         if (okM && okD && m >= 1 && m <= 12 && d >= 1 && d <= 31)
@@ -77,9 +78,10 @@ void Holidays::saveNamed(Record r, bool isNew, const QString& dataNo) const {
     r.remove(QStringLiteral("DataNo"));
     const RecordStore store = named();
     if (isNew) {
-        if (c_.run(QStringLiteral("Select DataNo From HolidayType Where HolidayMonth = ? and HolidayDay = ?"),
-                   {QString::number(m), QString::number(d)})
-                .next())
+        if (db::next(c_.run(
+                QStringLiteral(
+                    "Select DataNo From HolidayType Where HolidayMonth = ? and HolidayDay = ?"),
+                {QString::number(m), QString::number(d)})))
             throw DuplicateKey(QStringLiteral("HolidayMonth"));
         store.insert(r);
     } else {

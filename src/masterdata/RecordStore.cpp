@@ -25,14 +25,14 @@ QList<Record> RecordStore::list(const QString& whereColumn, const QVariant& wher
     QSqlQuery q = whereColumn.isEmpty()
                       ? db::OpenTableOrdered(c_, table_, order_)
                       : db::OpenWhereTextOrdered(c_, table_, whereColumn, whereValue.toString(), order_);
-    while (q.next())
+    while (db::next(q))
         out << recordOf(q);
     return out;
 }
 
 Record RecordStore::find(const QString& keyValue) const {
     QSqlQuery q = db::OpenWhereText(c_, table_, key_, keyValue);
-    return q.next() ? recordOf(q) : Record();
+    return db::next(q) ? recordOf(q) : Record();
 }
 
 bool RecordStore::exists(const QString& keyValue) const { return !find(keyValue).isEmpty(); }
@@ -124,7 +124,7 @@ QString nextFreeNumber(const QStringList& numbers, int width) {
 QString RecordStore::suggestNumber(int maxWidth) const {
     QStringList numbers;
     QSqlQuery q = c_.run(QStringLiteral("Select %1 From %2").arg(c_.identifier(key_), c_.identifier(table_)));
-    while (q.next())
+    while (db::next(q))
         numbers << q.value(0).toString();
     int width = schema::charWidth(table_, key_);
     if (maxWidth > 0 && (width <= 0 || maxWidth < width))
@@ -137,7 +137,7 @@ QString RecordStore::suggestNumber() const { return suggestNumber(0); }
 int RecordStore::countWhere(const QString& table, const QString& column, const QString& keyValue) const {
     QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From %1 Where %2 = ?").arg(c_.identifier(table), c_.identifier(column)),
                          {keyValue});
-    return q.next() ? q.value(0).toInt() : 0;
+    return db::next(q) ? q.value(0).toInt() : 0;
 }
 
 void RecordStore::checkWidths(const Record& r) const {

@@ -21,20 +21,22 @@ QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, cons
     v << yearStr << monthStr;
     QList<Record> out;
     QSqlQuery q = c_.run(sql, v);
-    while (q.next())
+    while (db::next(q))
         out << recordOf(q);
     return out;
 }
 
 int Roster::createMonthIfEmpty(int year, int month) const {
     const QString y = QString::number(year), m = QString::number(month);
-    if (c_.run(QStringLiteral("Select DataNo From ArrangeData Where YearStr = ? And MonthStr = ?"), {y, m}).next())
+    if (db::next(c_.run(
+            QStringLiteral("Select DataNo From ArrangeData Where YearStr = ? And MonthStr = ?"),
+            {y, m})))
         return 0;
     db::Transaction t(c_);
     const QString shift = analysis::defaultShiftNo(c_);
     QStringList holders;
     QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, CardNo From HolderData Where PunchCard=1"));
-    while (q.next())
+    while (db::next(q))
         if (!q.value(1).toString().trimmed().isEmpty())
             holders << q.value(0).toString();
     for (const QString& no : holders)
@@ -77,7 +79,7 @@ QList<Record> Roster::shifts(const QString& department) const {
                                               "DepartmentData.DepartmentName = ? and DepartmentShift.ShiftSelect = 1 "
                                               "Order By ShiftType.ShiftNo"),
                                {department});
-    while (q.next())
+    while (db::next(q))
         out << recordOf(q);
     return out;
 }

@@ -19,7 +19,7 @@ QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& 
     }
     QList<Record> out;
     QSqlQuery q = c.run(sql + QStringLiteral(" Order By AttendRule.HolderNo"), values);
-    while (q.next())
+    while (db::next(q))
         out << recordOf(q);
     return out;
 }

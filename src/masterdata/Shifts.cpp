@@ -26,7 +26,7 @@ QList<Record> Shifts::departmentShifts(const QString& shiftNo) const {
                        "DepartmentData ON DepartmentShift.DepartmentNo = DepartmentData.DepartmentNo Where "
                        "DepartmentShift.ShiftNo = ? Order By DepartmentShift.DepartmentNo"),
         {shiftNo});
-    while (q.next())
+    while (db::next(q))
         out << recordOf(q);
     return out;
 }

@@ -110,7 +110,7 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
                                                                QStringLiteral("ALL Department"))});
     try {
         QSqlQuery d = db::OpenTable(main_.connection(), QStringLiteral("DepartmentData"));
-        while (d.next())
+        while (db::next(d))
             new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
     } catch (const Error& e) {
         ui::showError(e, this);

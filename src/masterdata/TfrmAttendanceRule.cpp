@@ -227,12 +227,12 @@ void TfrmAttendanceRule::build() {
                                                                QStringLiteral("ALL Department"))});
     try {
         QSqlQuery d = main_.connection().run(QStringLiteral("Select * From DepartmentData"));
-        while (d.next())
+        while (db::next(d))
             new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
         QSqlQuery h = main_.connection().run(QStringLiteral(
             "SELECT DepartmentData.DepartmentName, HolderData.HolderName FROM DepartmentData INNER JOIN HolderData "
             "ON DepartmentData.DepartmentNo = HolderData.DepartmentNo"));
-        while (h.next()) {
+        while (db::next(h)) {
             for (int i = 0; i < root->childCount(); ++i) {
                 if (root->child(i)->text(0) == h.value(0).toString()) {
                     new QTreeWidgetItem(root->child(i), {h.value(1).toString()});

@@ -202,7 +202,7 @@ void TfrmHolder::fillCombos() {
         const QString shown = f.box->currentText();
         f.box->clear();
         QSqlQuery q = db::OpenTableOrdered(main_.connection(), QString::fromLatin1(f.table), QString::fromLatin1(f.key));
-        while (q.next())
+        while (db::next(q))
             f.box->addItem(q.value(QString::fromLatin1(f.key)).toString() + QLatin1Char('=') +
                            q.value(QString::fromLatin1(f.name)).toString());
         f.box->setCurrentText(shown);

@@ -132,7 +132,7 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     // Shifts, year, and the calendar of the first shift in the working year.
     try {
         QSqlQuery q = db::OpenTableOrdered(main.connection(), QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"));
-        while (q.next())
+        while (db::next(q))
             cmbShiftNo->addItem(q.value(QStringLiteral("ShiftNo")).toString() + QLatin1Char('=') +
                                 q.value(QStringLiteral("ShiftName")).toString());
     } catch (const Error& e) {

@@ -4,8 +4,11 @@
 #include "syslib/Error.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,8 +27,26 @@ const char* const BaseCss = "body { font-family: 'DejaVu Sans', 'Noto Sans CJK T
                             "table { border-collapse: collapse; }"
                             "th { background: #dde6f0; }";
 
-std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width) {
-    auto d = std::make_unique<QTextDocument>();
+class ReportDocument : public QTextDocument {
+public:
+    explicit ReportDocument(QString imageDir) : imageDir_(std::move(imageDir)) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::ImageResource) return QVariant();
+        const QString file = reportImageFile(imageDir_, name);
+        if (file.isEmpty()) return QVariant();
+        const QImage image = QImageReader(file).read();
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
+
+private:
+    QString imageDir_;
+};
+
+std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width,
+                                            const QString& imageDir) {
+    std::unique_ptr<QTextDocument> d = std::make_unique<ReportDocument>(imageDir);
     d->setDefaultStyleSheet(QString::fromLatin1(BaseCss));
     d->setDocumentMargin(0);
     d->setHtml(html);
@@ -39,6 +60,19 @@ QString pageNumbersFilled(QString html, int page, int count) {
     return html;
 }
 } // namespace
+
+QString reportImageFile(const QString& imageDir, const QUrl& src) {
+    constexpr qint64 MaxImageBytes = 32 * 1024 * 1024;
+    if (imageDir.isEmpty() || (!src.scheme().isEmpty() && src.scheme() != QLatin1String("file")))
+        return QString();
+    const QDir dir(imageDir);
+    const QFileInfo file(dir.absoluteFilePath(src.isLocalFile() ? src.toLocalFile() : src.path()));
+    const QString root = dir.canonicalPath() + QLatin1Char('/');
+    if (dir.canonicalPath().isEmpty() || !file.isFile() ||
+        !file.canonicalFilePath().startsWith(root) || file.size() > MaxImageBytes)
+        return QString();
+    return file.canonicalFilePath();
+}
 
 PreparedReport::PreparedReport() = default;
 PreparedReport::~PreparedReport() = default;
@@ -55,15 +89,25 @@ PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, Data
 QSizeF PreparedReport::pageSize() const { return landscape_ ? QSizeF(A4H, A4W) : QSizeF(A4W, A4H); }
 
 void PreparedReport::layout() {
+    // A prepared report read from a file is checked as a template is.
+    for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer})
+        if (const QString why = htmlNestingProblem(*part); !why.isEmpty())
+            throw Error(QStringLiteral("Report %1: %2").arg(title_, why));
     const QSizeF page = pageSize();
     const double width = page.width() - 2 * Margin;
     // Measured with the widest page numbers the report can show.
-    headerHeight_ = makeDocument(pageNumbersFilled(parts_.header, 9999, 9999), width)->size().height();
-    footerHeight_ = makeDocument(pageNumbersFilled(parts_.footer, 9999, 9999), width)->size().height();
+    headerHeight_ =
+        makeDocument(pageNumbersFilled(parts_.header, 9999, 9999), width, parts_.imageDir)
+            ->size()
+            .height();
+    footerHeight_ =
+        makeDocument(pageNumbersFilled(parts_.footer, 9999, 9999), width, parts_.imageDir)
+            ->size()
+            .height();
     const double bodyHeight = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
     if (bodyHeight < 100)
         throw Error(QStringLiteral("The page header and footer of %1 leave no room for the body").arg(title_));
-    body_ = makeDocument(parts_.body, width);
+    body_ = makeDocument(parts_.body, width, parts_.imageDir);
     body_->setPageSize(QSizeF(width, bodyHeight));
 }
 
@@ -81,7 +125,7 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     p.translate(Margin, Margin);
-    makeDocument(pageHtml(parts_.header, page), width)->drawContents(&p);
+    makeDocument(pageHtml(parts_.header, page), width, parts_.imageDir)->drawContents(&p);
 
     const double bodyHeight = body_->pageSize().height();
     p.save();
@@ -95,35 +139,43 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
     p.restore();
 
     p.translate(0, size.height() - 2 * Margin - footerHeight_);
-    makeDocument(pageHtml(parts_.footer, page), width)->drawContents(&p);
+    makeDocument(pageHtml(parts_.footer, page), width, parts_.imageDir)->drawContents(&p);
     p.restore();
 }
 
-void PreparedReport::exportPdf(const QString& path) const {
-    QPdfWriter w(path);
-    w.setResolution(96);
-    w.setPageSize(QPageSize(QPageSize::A4));
-    w.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle(title_);
-    w.setCreator(QStringLiteral("GRAVO time attendance"));
-    QPainter p;
-    if (!p.begin(&w))
-        throw Error(QStringLiteral("Cannot write %1").arg(path));
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            w.newPage();
-        paintPage(p, i);
-    }
-    p.end();
-    if (!QFile::exists(path))
-        throw Error(QStringLiteral("Cannot write %1").arg(path));
-}
-
+// Written in one piece and checked to the last byte: a full disk must not pass
+// for a saved report.
 static void writeText(const QString& path, const QByteArray& data) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
-        throw Error(QStringLiteral("Cannot write %1").arg(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() ||
+        !f.flush())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+}
+
+void PreparedReport::exportPdf(const QString& path) const {
+    // The PDF is made in memory: the writer does not report a failed write.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&buffer);
+        w.setResolution(96);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setTitle(title_);
+        w.setCreator(QStringLiteral("GRAVO time attendance"));
+        QPainter p;
+        if (!p.begin(&w)) throw Error(QStringLiteral("Cannot write %1").arg(path));
+        for (int i = 0; i < pageCount(); ++i) {
+            if (i > 0) w.newPage();
+            paintPage(p, i);
+        }
+        if (!p.end()) throw Error(QStringLiteral("Cannot write %1").arg(path));
+    }
+    writeText(path, buffer.data());
 }
 
 void PreparedReport::exportHtml(const QString& path) const {
@@ -179,8 +231,10 @@ void PreparedReport::exportByExtension(const QString& path) const {
 QString PreparedReport::plainText() const {
     QString out;
     for (int i = 0; i < pageCount(); ++i) {
-        out += makeDocument(pageHtml(parts_.header, i), 500)->toPlainText() + QLatin1Char('\n');
-        out += makeDocument(pageHtml(parts_.footer, i), 500)->toPlainText() + QLatin1Char('\n');
+        out += makeDocument(pageHtml(parts_.header, i), 500, parts_.imageDir)->toPlainText() +
+               QLatin1Char('\n');
+        out += makeDocument(pageHtml(parts_.footer, i), 500, parts_.imageDir)->toPlainText() +
+               QLatin1Char('\n');
     }
     return out + (body_ ? body_->toPlainText() : QString());
 }
@@ -216,7 +270,7 @@ PreparedReport PreparedReport::load(const QString& path) {
         throw Error(QStringLiteral("%1 is not a prepared report").arg(path));
     RenderedReport parts{o.value(QStringLiteral("header")).toString(),
                          o.value(QStringLiteral("body")).toString(),
-                         o.value(QStringLiteral("footer")).toString()};
+                         o.value(QStringLiteral("footer")).toString(), QString()};
     DataSet d;
     const QJsonObject data = o.value(QStringLiteral("data")).toObject();
     d.name = data.value(QStringLiteral("name")).toString();

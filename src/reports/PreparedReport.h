@@ -6,6 +6,7 @@
 #include <memory>
 
 class QPainter;
+class QUrl;
 class QTextDocument;
 
 namespace gravo::reports {
@@ -61,6 +62,11 @@ private:
     std::unique_ptr<QTextDocument> body_;
     double headerHeight_ = 0, footerHeight_ = 0;
 };
+
+// The file a report's picture (<img src>) is read from: a file inside the Image
+// folder, named relative to it or by its full path; empty for anything else (other
+// places, devices, the network), which then shows no picture.
+QString reportImageFile(const QString& imageDir, const QUrl& src);
 
 // Loads the template, renders it with the input and lays it out.
 PreparedReport prepare(const ReportTemplate& t, const ReportInput& input);

@@ -44,6 +44,16 @@ struct Ctx {
 const QString DeptJoin = QStringLiteral(
     "(HolderData LEFT JOIN DepartmentData ON DepartmentData.DepartmentNo = HolderData.DepartmentNo)");
 
+// Restricts a listing to the chosen department: the condition goes first after Where.
+ReportRequest byDepartment(const Ctx& x, ReportRequest r) {
+    if (x.p.department.isEmpty())
+        return r;
+    const qsizetype at = r.sql.indexOf(QStringLiteral(" Where "), 0, Qt::CaseInsensitive);
+    r.sql.insert(at + 7, QStringLiteral("DepartmentData.DepartmentName = :name And "));
+    r.values.append({QStringLiteral(":name"), x.p.department});
+    return r;
+}
+
 ReportRequest shift(const Ctx& x) {
     ReportRequest r{QStringLiteral("Shift.frf"), QStringLiteral("frDBShift"),
                     QStringLiteral("Select * From ShiftType"), {}, {}, {}};
@@ -109,7 +119,7 @@ ReportRequest arrange(const Ctx& x) {
                     x.people(QStringLiteral("repArrange")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repArrange"), QStringLiteral("Remark"));
     r.titleTexts[QStringLiteral("ReportField5")] = x.C(QStringLiteral("Month"));
-    return r;
+    return byDepartment(x, r);
 }
 
 ReportRequest inOut(const Ctx& x) {
@@ -261,7 +271,7 @@ ReportRequest attendDay(const Ctx& x) {
     r.sql = r.sql.arg(col);
     x.fields(r.titleTexts, 4, QStringLiteral("repAttendDay"),
              {QStringLiteral("AttendNo"), QStringLiteral("AttendName"), QStringLiteral("Remark")});
-    return r;
+    return byDepartment(x, r);
 }
 
 ReportRequest attendMonth(const Ctx& x) {
@@ -276,7 +286,7 @@ ReportRequest attendMonth(const Ctx& x) {
     // The month report takes its remark caption from the day report's section.
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repAttendDay"), QStringLiteral("Remark"));
     r.titleTexts[QStringLiteral("ReportField5")] = x.C(QStringLiteral("Month"));
-    return r;
+    return byDepartment(x, r);
 }
 
 ReportRequest absentView(const Ctx& x) {
@@ -342,9 +352,16 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
                     .arg(name, reportNames().join(QStringLiteral(", "))));
 }
 
+bool takesDepartment(const QString& name) {
+    for (const char* n : {"Shift", "Holder", "Department", "OccuType", "OccuTitle"})
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
 QString attendName(const db::Connection& c, const QString& code) {
     QSqlQuery q = c.run(QStringLiteral("Select AttendName From AttendType Where AttendNo = ?"), {code});
-    return q.next() ? q.value(0).toString() : QString();
+    return db::next(q) ? q.value(0).toString() : QString();
 }
 
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
@@ -364,6 +381,7 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     in.printDate = QDate::currentDate().toString(Qt::ISODate);
     in.dataSets << data;
     in.mainDataSet = r.dataSetName;
+    in.imageDir = s.sys.ImagePath;
     return prepare(t, in);
 }
 

@@ -47,6 +47,10 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
 // (a missing or malformed template names its file; the title row is then written).
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c);
 
+// Whether a report lists per department (the lists of shifts, holders, departments
+// and occupations do not).
+bool takesDepartment(const QString& name);
+
 // The name of an attendance code in AttendType (ignoring case), empty when none.
 QString attendName(const db::Connection& c, const QString& code);
 

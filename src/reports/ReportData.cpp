@@ -1,5 +1,6 @@
 #include "reports/ReportData.h"
 
+#include "db/Connection.h"
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 
@@ -58,7 +59,7 @@ DataSet DataSet::fromQuery(const QString& name, QSqlQuery& q) {
         kept << i;
         d.columns << column;
     }
-    while (q.next()) {
+    while (db::next(q)) {
         QStringList row;
         row.reserve(kept.size());
         for (int i : kept)

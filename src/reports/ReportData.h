@@ -27,6 +27,7 @@ struct ReportInput {
     QString printDate; // the date the report was prepared
     QList<DataSet> dataSets;
     QString mainDataSet; // the one the CSV export holds; the first when empty
+    QString imageDir;    // the Image folder: the only place pictures are read from
 };
 
 // The text a value prints as.

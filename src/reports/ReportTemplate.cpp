@@ -15,6 +15,34 @@ static Error templateError(const QString& file, const QString& why) {
     return Error(QStringLiteral("Report template %1: %2").arg(file, why));
 }
 
+QString htmlNestingProblem(const QString& html) {
+    static const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*table\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        depth = it.next().captured(1).isEmpty() ? depth + 1 : std::max(0, depth - 1);
+        if (depth > MaxTableDepth)
+            return QStringLiteral("tables are nested more than %1 deep").arg(MaxTableDepth);
+    }
+    return QString();
+}
+
+// Sections nest by recursion in the renderer, tables in the layout: both are
+// bounded. A change of the tag delimiters would hide sections from this count.
+static QString nestingProblem(const QString& part) {
+    static const QRegularExpression tag(QStringLiteral("\\{\\{\\s*([#^/=])"));
+    int depth = 0;
+    for (auto it = tag.globalMatch(part); it.hasNext();) {
+        const QString kind = it.next().captured(1);
+        if (kind == QLatin1String("="))
+            return QStringLiteral("changing the tag delimiters is not supported");
+        depth = kind == QLatin1String("/") ? std::max(0, depth - 1) : depth + 1;
+        if (depth > MaxSectionDepth)
+            return QStringLiteral("sections are nested more than %1 deep").arg(MaxSectionDepth);
+    }
+    return htmlNestingProblem(part);
+}
+
 ReportTemplate ReportTemplate::parse(const QString& text, const QString& file) {
     ReportTemplate t;
     QString* part = nullptr;
@@ -64,9 +92,15 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& file) {
     if (!sawBody)
         throw templateError(file, QStringLiteral("it has no [[body]] part"));
     for (const QString* p : {&t.header, &t.body, &t.footer}) {
-        mu::mustache m(p->toStdString());
-        if (!m.is_valid())
-            throw templateError(file, QString::fromStdString(m.error_message()));
+        if (const QString why = nestingProblem(*p); !why.isEmpty()) throw templateError(file, why);
+        try {
+            mu::mustache m(p->toStdString());
+            if (!m.is_valid()) throw templateError(file, QString::fromStdString(m.error_message()));
+        } catch (const std::exception& e) {
+            if (const auto* err = dynamic_cast<const Error*>(&e)) throw *err;
+            throw templateError(
+                file, QStringLiteral("it cannot be read (%1)").arg(QString::fromLatin1(e.what())));
+        }
     }
     t.path = file;
     return t;
@@ -170,13 +204,26 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
     }
 
     auto run = [&](const QString& part) {
-        mu::mustache m(part.toStdString());
-        std::string out = m.render(ctx);
-        if (!m.is_valid())
-            throw templateError(t.path, QString::fromStdString(m.error_message()));
-        return QString::fromStdString(out);
+        QString out;
+        try {
+            mu::mustache m(part.toStdString());
+            const std::string text = m.render(ctx);
+            if (!m.is_valid())
+                throw templateError(t.path, QString::fromStdString(m.error_message()));
+            out = QString::fromStdString(text);
+        } catch (const Error&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw templateError(
+                t.path,
+                QStringLiteral("it cannot be rendered (%1)").arg(QString::fromLatin1(e.what())));
+        }
+        // Values printed unescaped ({{{…}}}) may bring markup of their own.
+        if (const QString why = htmlNestingProblem(out); !why.isEmpty())
+            throw templateError(t.path, why);
+        return out;
     };
-    return {run(t.header), run(t.body), run(t.footer)};
+    return {run(t.header), run(t.body), run(t.footer), in.imageDir};
 }
 
 } // namespace gravo::reports

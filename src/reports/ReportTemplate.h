@@ -36,7 +36,15 @@ public:
 // each page replaces with its number and the page count.
 struct RenderedReport {
     QString header, body, footer;
+    QString imageDir; // where its pictures may come from; none when empty
 };
+
+// Bounds that keep a template from exhausting the program: sections and tables
+// nested deeper than this are refused.
+inline constexpr int MaxSectionDepth = 32;
+inline constexpr int MaxTableDepth = 16;
+// Why the HTML cannot be laid out safely (tables nested too deep), or empty.
+QString htmlNestingProblem(const QString& html);
 
 inline constexpr const char* PageNumberMarker = "\x01PAGE\x01";
 inline constexpr const char* PageCountMarker = "\x01PAGES\x01";

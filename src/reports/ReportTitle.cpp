@@ -10,13 +10,12 @@ namespace gravo::reports {
 void writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts) {
     QSqlQuery q = c.run(QStringLiteral("Select ReportNo From ReportTitle Order By ReportNo"));
     QVariant no;
-    if (q.next())
-        no = q.value(0);
+    if (db::next(q)) no = q.value(0);
     q.finish();
     if (!no.isValid()) {
         c.run(QStringLiteral("Insert Into ReportTitle (ReportName) Values (?)"), {QString()});
         QSqlQuery m = c.run(QStringLiteral("Select Min(ReportNo) From ReportTitle"));
-        m.next();
+        db::next(m);
         no = m.value(0);
     }
     if (texts.isEmpty())
@@ -37,8 +36,7 @@ void writeReportTitle(const db::Connection& c, const QMap<QString, QString>& tex
 QMap<QString, QString> readReportTitle(const db::Connection& c) {
     QMap<QString, QString> out;
     QSqlQuery q = c.run(QStringLiteral("SELECT * FROM ReportTitle Order By ReportNo"));
-    if (!q.next())
-        return out;
+    if (!db::next(q)) return out;
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         out[schema::canonicalName(r.fieldName(i))] = q.value(i).toString();

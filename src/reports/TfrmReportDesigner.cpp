@@ -73,6 +73,7 @@ void TfrmReportDesigner::refreshPreview() {
         reports::ReportInput in;
         in.title = reports::readReportTitle(c_);
         in.printDate = QDate::currentDate().toString(Qt::ISODate);
+        in.imageDir = s_.sys.ImagePath;
         // The data of the report this template belongs to, for the working month.
         const QString name = QFileInfo(path_).completeBaseName();
         if (reports::reportNames().contains(name, Qt::CaseInsensitive)) {
@@ -115,8 +116,12 @@ bool TfrmReportDesigner::save() {
         ui::showError(QStringLiteral("Cannot write %1").arg(target), this);
         return false;
     }
+    const QByteArray text = edtSource->toPlainText().toUtf8();
+    if (f.write(text) != text.size() || !f.flush()) {
+        ui::showError(QStringLiteral("Cannot write %1: %2").arg(target, f.errorString()), this);
+        return false;
+    }
     path_ = target;
-    f.write(edtSource->toPlainText().toUtf8());
     savedText_ = edtSource->toPlainText();
     return true;
 }

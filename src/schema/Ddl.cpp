@@ -69,9 +69,26 @@ QStringList preparationStatements(Engine e) {
                 .arg(QLatin1String(PgCollation))};
 }
 
-QStringList indexStatements() {
-    return {QStringLiteral("CREATE INDEX IF NOT EXISTS AttendData_CardTime ON AttendData (CardNo, RecDateTime)"),
-            QStringLiteral("CREATE INDEX IF NOT EXISTS AttendData_HolderTime ON AttendData (HolderNo, RecDateTime)")};
+const std::vector<Index>& indexes() {
+    static const std::vector<Index> all{
+        {QStringLiteral("AttendData_Punch"),
+         QStringLiteral("AttendData"),
+         {QStringLiteral("CardNo"), QStringLiteral("RecDateTime")},
+         true,
+         QStringLiteral("AttendData_CardTime")},
+        {QStringLiteral("AttendData_HolderTime"),
+         QStringLiteral("AttendData"),
+         {QStringLiteral("HolderNo"), QStringLiteral("RecDateTime")},
+         false,
+         QString()},
+    };
+    return all;
+}
+
+QString createIndexStatement(const Index& i) {
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
+             i.columns.join(QStringLiteral(", ")));
 }
 
 } // namespace gravo::schema

@@ -3,6 +3,7 @@
 #include "schema/Tables.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace gravo::schema {
 
@@ -15,9 +16,17 @@ QString createStatement(const Table& t, db::Engine engine);
 // Statements an engine needs once before any table is created.
 QStringList preparationStatements(db::Engine engine);
 
-// The indexes the imports and the analysis look punches up by; each statement
-// creates its index only when missing.
-QStringList indexStatements();
+// An index of the attendance database. A unique one is the database's own guard
+// against a row stored twice (a punch is one card at one time), whichever copy of
+// the program stores it.
+struct Index {
+    QString name, table;
+    QStringList columns;
+    bool unique = false;
+    QString replaces; // an older index it makes redundant, dropped when it is made
+};
+const std::vector<Index>& indexes();
+QString createIndexStatement(const Index& i);
 
 // The case-insensitive collation used by text columns on PostgreSQL.
 inline constexpr const char* PgCollation = "gravo_ci";

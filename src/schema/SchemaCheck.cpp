@@ -5,19 +5,101 @@
 #include "schema/Tables.h"
 #include "syslib/Error.h"
 
+#include <QSqlRecord>
+
 namespace gravo::schema {
 
+namespace {
+
+// Tables whose rows are a print's working copy: one with the wrong columns is
+// replaced, since nothing is lost with its rows.
+bool isScratch(const QString& table) {
+    return table == QLatin1String("LeaveStaTemp");
+}
+
+bool counted(const db::Connection& c, const QString& sql, const QString& name) {
+    QSqlQuery q = c.run(sql, {name});
+    return db::next(q) && q.value(0).toInt() > 0;
+}
+
+} // namespace
+
+// The catalogue is asked rather than the table opened: a failed statement would
+// end the transaction that PostgreSQL runs the repair in.
 bool SchemaCheck::tableExists(const QString& table) const {
-    // Opening the table is the test, as it always was; "Where 1=0" spares reading
-    // a large table's rows. A failed statement on PostgreSQL outside a transaction
-    // leaves the session usable.
-    try {
-        c_.run(QStringLiteral("Select * From ") + c_.identifier(table) +
-               QStringLiteral(" Where 1=0"));
-        return true;
-    } catch (const DbError&) {
-        return false;
+    switch (c_.engine()) {
+    case db::Engine::SQLite:
+        return counted(
+            c_,
+            QStringLiteral("Select Count(*) From sqlite_master Where type In ('table', 'view') "
+                           "And name = ? Collate NoCase"),
+            table);
+    case db::Engine::PostgreSQL:
+        // Read from the catalogue's rows rather than through to_regclass, whose
+        // cache may still hold "missing" from before the lock was taken.
+        return counted(
+            c_,
+            QStringLiteral("Select Count(*) From pg_class Where relname = lower(?) "
+                           "And relkind In ('r', 'p', 'v', 'm', 'f') And pg_table_is_visible(oid)"),
+            c_.identifier(table));
+    default:
+        try {
+            c_.run(QStringLiteral("Select * From ") + c_.identifier(table) +
+                   QStringLiteral(" Where 1=0"));
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
     }
+}
+
+bool SchemaCheck::indexExists(const QString& name) const {
+    if (c_.engine() == db::Engine::PostgreSQL)
+        return counted(
+            c_,
+            QStringLiteral(
+                "Select Count(*) From pg_class Where relname = lower(?) And relkind = 'i' "
+                "And pg_table_is_visible(oid)"),
+            c_.identifier(name));
+    return counted(
+        c_,
+        QStringLiteral(
+            "Select Count(*) From sqlite_master Where type = 'index' And name = ? Collate NoCase"),
+        name);
+}
+
+bool SchemaCheck::collationExists() const {
+    return counted(c_,
+                   QStringLiteral("Select Count(*) From pg_collation Where collname = ? And "
+                                  "pg_collation_is_visible(oid)"),
+                   QLatin1String(PgCollation));
+}
+
+// Column names in order, compared without case (PostgreSQL folds them).
+bool SchemaCheck::columnsMatch(const QString& name) const {
+    const QSqlRecord r = c_.run(QStringLiteral("Select * From ") + c_.identifier(name) +
+                                QStringLiteral(" Where 1=0"))
+                             .record();
+    const Table& t = table(name);
+    if (r.count() != int(t.columns.size())) return false;
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(t.columns[size_t(i)].name, Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+SchemaCheck::Work SchemaCheck::survey() const {
+    Work w;
+    w.collation = c_.engine() == db::Engine::PostgreSQL && !collationExists();
+    for (const Table& t : tables()) {
+        if (!tableExists(t.name))
+            w.tables << t.name;
+        else if (isScratch(t.name) && !columnsMatch(t.name))
+            w.scratch << t.name;
+    }
+    for (const Index& i : indexes())
+        if (!indexExists(i.name)) w.indexes << i.name;
+    return w;
 }
 
 void SchemaCheck::create(const QString& name) {
@@ -28,22 +110,39 @@ void SchemaCheck::create(const QString& name) {
     }
 }
 
-void SchemaCheck::checkLeaveStaTemp(QStringList& created) {
-    const QString name = QStringLiteral("LeaveStaTemp");
-    const bool existed = tableExists(name);
-    try {
-        db::DropTable(c_, name);
-        c_.run(createStatement(table(name), c_.engine()));
-    } catch (const DbError&) {
-        create(name); // an error here ends the check
+// A unique index over rows that already repeat its key (stored before the index
+// guarded it, e.g. by two imports at once) keeps the first stored of each.
+void SchemaCheck::createIndex(const QString& name) {
+    for (const Index& i : indexes()) {
+        if (i.name != name) continue;
+        if (i.unique) {
+            const QString key = table(i.table).key;
+            QStringList present;
+            for (const QString& col : i.columns)
+                present << col + QStringLiteral(" Is Not Null");
+            const QString where = present.join(QStringLiteral(" And "));
+            const int removed =
+                c_.run(QStringLiteral(
+                           "Delete From %1 Where %2 And %3 Not In (Select Min(%3) From %1 "
+                           "Where %2 Group By %4)")
+                           .arg(i.table, where, key, i.columns.join(QStringLiteral(", "))))
+                    .numRowsAffected();
+            if (removed > 0)
+                notes_ << QStringLiteral(
+                              "%1: %2 rows stored twice (same %3) removed, the first stored kept")
+                              .arg(i.table)
+                              .arg(removed)
+                              .arg(i.columns.join(QStringLiteral(", ")));
+        }
+        if (!i.replaces.isEmpty()) c_.run(QStringLiteral("DROP INDEX IF EXISTS ") + i.replaces);
+        c_.run(createIndexStatement(i));
     }
-    if (!existed)
-        created << name;
 }
 
-QStringList SchemaCheck::run() {
-    for (const QString& stmt : preparationStatements(c_.engine()))
-        c_.run(stmt);
+QStringList SchemaCheck::apply(const Work& w) {
+    if (w.collation)
+        for (const QString& stmt : preparationStatements(c_.engine()))
+            c_.run(stmt);
     QStringList created;
     const auto& all = tables();
     int index = 0;
@@ -51,12 +150,12 @@ QStringList SchemaCheck::run() {
         if (onTable)
             onTable(t.name, index, int(all.size()));
         ++index;
-        if (t.name == QLatin1String("LeaveStaTemp")) {
-            checkLeaveStaTemp(created);
+        if (w.scratch.contains(t.name)) {
+            db::DropTable(c_, t.name);
+            create(t.name);
             continue;
         }
-        if (tableExists(t.name))
-            continue;
+        if (!w.tables.contains(t.name)) continue;
         create(t.name);
         created << t.name;
         if (t.name == QLatin1String("GroupData"))
@@ -66,8 +165,17 @@ QStringList SchemaCheck::run() {
         if (auto it = fillers_.find(t.name); it != fillers_.end())
             it->second(c_);
     }
-    for (const QString& stmt : indexStatements())
-        c_.run(stmt);
+    for (const QString& i : w.indexes)
+        createIndex(i);
+    return created;
+}
+
+QStringList SchemaCheck::run() {
+    notes_.clear();
+    if (survey().empty()) return {};
+    db::RunTransaction t(c_);
+    const QStringList created = apply(survey());
+    t.commit();
     return created;
 }
 

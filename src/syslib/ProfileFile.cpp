@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #define SI_NO_CONVERSION // files are UTF-8 and read as such
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
@@ -78,7 +79,12 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
     reloadIfChanged();
     d->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
                     value.toUtf8().constData());
-    return save();
+    // A connection string with a password makes a private file owner-only even
+    // when it was made readable to others before.
+    static const QRegularExpression secret(
+        QStringLiteral("(^|;)\\s*(password|pwd)\\s*=\\s*[^;\\s]"),
+        QRegularExpression::CaseInsensitiveOption);
+    return save(private_ && secret.match(value).hasMatch());
 }
 
 bool ProfileFile::eraseSection(const QString& section) {
@@ -86,10 +92,10 @@ bool ProfileFile::eraseSection(const QString& section) {
         return false;
     reloadIfChanged();
     d->ini.Delete(section.toUtf8().constData(), nullptr);
-    return save();
+    return save(false);
 }
 
-bool ProfileFile::save() {
+bool ProfileFile::save(bool holdsSecret) {
     std::string out;
     if (d->ini.Save(out) < 0)
         return false;
@@ -97,10 +103,12 @@ bool ProfileFile::save() {
     QFile f(path_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    if (!existed && private_)
+    // Before the text is written, so that the secret is never readable to others.
+    if ((!existed && private_) || holdsSecret)
         ::chmod(QFile::encodeName(path_).constData(), S_IRUSR | S_IWUSR);
-    const bool ok = f.write(out.data(), qint64(out.size())) == qint64(out.size());
+    bool ok = f.write(out.data(), qint64(out.size())) == qint64(out.size()) && f.flush();
     f.close();
+    ok = ok && f.error() == QFileDevice::NoError;
     QFileInfo info(path_);
     d->loadedMtime = info.lastModified();
     d->loadedSize = info.size();

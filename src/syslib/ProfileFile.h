@@ -30,12 +30,13 @@ public:
     // Keys of a section in file order.
     QStringList keys(const QString& section) const;
 
-    // Files holding secrets are created readable by their owner only.
+    // Files holding secrets are created readable by their owner only, and made so
+    // when a connection string with a password is written into them.
     void setPrivate(bool on) { private_ = on; }
 
 private:
     void reloadIfChanged() const;
-    bool save();
+    bool save(bool holdsSecret);
 
     struct Impl;
     QString path_;

@@ -1,15 +1,20 @@
 #include "ui/ListWindow.h"
 
+#include "db/CrossTable.h"
 #include "db/Statements.h"
+#include "ui/DateRangeUi.h"
 #include "frame/TfrmMain.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -20,7 +25,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
                        QWidget* parent)
     : GravoDialog(main.session(), name, caption, parent), main_(main) {
     resize(900, 520);
-    auto* lay = new QGridLayout(this);
+    auto* lay = layout_ = new QGridLayout(this);
     tvwDepartment = new QTreeWidget(this);
     tvwDepartment->setObjectName(QStringLiteral("tvwDepartment"));
     tvwDepartment->setHeaderHidden(true);
@@ -51,7 +56,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
                                                                QStringLiteral("ALL Department"))});
     try {
         QSqlQuery q = db::OpenTable(main.connection(), QStringLiteral("DepartmentData"));
-        while (q.next())
+        while (db::next(q))
             new QTreeWidgetItem(root, {q.value(QStringLiteral("DepartmentName")).toString()});
     } catch (const Error& e) {
         showError(e, this);
@@ -67,6 +72,8 @@ QString ListWindow::cellText(const Column& c, const QVariant& v) const {
     switch (c.show) {
     case Column::Show::Number:
         return v.isNull() ? QString() : QString::number(v.toDouble());
+    case Column::Show::Hours: // at most two decimals
+        return v.isNull() ? QString() : QString::number(qRound64(v.toDouble() * 100) / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     case Column::Show::Day:
         return civilFromValue(v).date().toString(Qt::ISODate);
     case Column::Show::DayTime:
@@ -99,7 +106,7 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     delegate_ = delegate;
     try {
         QSqlQuery q = query();
-        while (q.next())
+        while (db::next(q))
             rows_.append(q.record());
     } catch (const Error& e) {
         showError(e, this);
@@ -108,7 +115,7 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
         QList<QStandardItem*> items;
         for (const Column& c : columns) {
             auto* item = new QStandardItem(cellText(c, r.value(c.field)));
-            if (c.show == Column::Show::Number)
+            if (c.show == Column::Show::Number || c.show == Column::Show::Hours)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             items << item;
         }
@@ -124,6 +131,71 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     grid->horizontalHeader()->setStretchLastSection(!stretched);
 }
 
+void ListWindow::fillCross(const db::CrossTable& t, const QStringList& codeTitles, int codeWidth) {
+    columns_.clear();
+    rows_.clear();
+    model->clear();
+    auto field = [this](const char* key, const char* def) {
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+    };
+    model->setHorizontalHeaderLabels(QStringList{field("HolderNo", "No"), field("HolderName", "Name")} + codeTitles);
+    for (const db::CrossRow& r : t.rows) {
+        QList<QStandardItem*> items{new QStandardItem(r.holderNo), new QStandardItem(r.holderName)};
+        for (int i = 0; i < codeTitles.size() && i < t.codes.size(); ++i) {
+            const auto it = r.totals.constFind(t.codes[i]);
+            auto* item = new QStandardItem(it == r.totals.cend() ? QString() : QString::number(it.value()));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    grid->resizeColumnsToContents();
+    if (codeWidth > 0)
+        for (int i = 0; i < codeTitles.size(); ++i)
+            grid->setColumnWidth(2 + i, codeWidth);
+}
+
+void ListWindow::addMonthBoxes(QComboBox*& year, QComboBox*& month) {
+    year = new QComboBox(this);
+    year->setObjectName(QStringLiteral("cmbYear"));
+    month = new QComboBox(this);
+    month->setObjectName(QStringLiteral("cmbMonth"));
+    for (int y = 2002; y <= 2030; ++y)
+        year->addItem(QString::number(y));
+    for (int m = 1; m <= 12; ++m)
+        month->addItem(QString::number(m));
+    for (QComboBox* b : {year, month}) {
+        b->setEditable(true);
+        b->setInsertPolicy(QComboBox::NoInsert);
+    }
+    year->setCurrentText(QString::number(s_.sys.WorkYear));
+    month->setCurrentText(QString::number(s_.sys.WorkMonth));
+    controls_->addWidget(year);
+    controls_->addWidget(month);
+}
+
+QDate ListWindow::boxMonth(const QComboBox* year, const QComboBox* month) {
+    bool okYear = false, okMonth = false;
+    const int y = year->currentText().trimmed().toInt(&okYear);
+    const int m = month->currentText().trimmed().toInt(&okMonth);
+    return okYear && okMonth ? QDate(y, m, 1) : QDate();
+}
+
+void ListWindow::addDateRange(QDateEdit*& from, QDateEdit*& to) {
+    const SysStruct& sys = s_.sys;
+    const QDate first = sys.MonthFirst.isValid() ? sys.MonthFirst.date() : QDate::currentDate();
+    const QDate last = sys.MonthLast.isValid() ? sys.MonthLast.date() : QDate::currentDate();
+    controls_->addLayout(dateRange(this, from, to, first, last));
+    from->setObjectName(QStringLiteral("picFromDate"));
+    to->setObjectName(QStringLiteral("picToDate"));
+}
+
+void ListWindow::setBeside(QWidget* w) {
+    layout_->addWidget(w, 1, 2);
+    layout_->setColumnStretch(2, 1);
+    resize(1200, 560);
+}
+
 void ListWindow::setField(int row, const QString& field, const QVariant& value) {
     if (row < 0 || row >= rows_.size())
         return;
@@ -131,6 +203,39 @@ void ListWindow::setField(int row, const QString& field, const QVariant& value) 
     for (int c = 0; c < columns_.size(); ++c)
         if (columns_[c].field == field)
             model->item(row, c)->setText(cellText(columns_[c], value));
+}
+
+} // namespace gravo::ui
+
+namespace gravo::ui {
+
+bool ListWindow::toggleConfirm(int row, leave::Confirmable t) {
+    if (row < 0 || row >= rows_.size())
+        return true;
+    const QSqlRecord& r = rows_[row];
+    const int shown = r.value(QStringLiteral("Confirm")).toInt() == 1 ? 1 : 0;
+    try {
+        switch (leave::setConfirm(main_.connection(), t, r.value(QStringLiteral("DataNo")).toLongLong(), shown,
+                                  shown == 1 ? 0 : 1, s_.sys.LoginHolderNo)) {
+        case leave::ConfirmOutcome::Done:
+            setField(row, QStringLiteral("Confirm"), shown == 1 ? 0 : 1);
+            return true;
+        case leave::ConfirmOutcome::Changed:
+            ShowInfo(messageText(QStringLiteral("RecordChanged"),
+                                 QStringLiteral("This record was changed by another user meanwhile; the "
+                                                "list now shows it as it is.")),
+                     this);
+            break;
+        case leave::ConfirmOutcome::Missing:
+            ShowInfo(messageText(QStringLiteral("RecordGone"),
+                                 QStringLiteral("This record was deleted by another user meanwhile.")),
+                     this);
+            break;
+        }
+    } catch (const Error& e) {
+        showError(e, this);
+    }
+    return false;
 }
 
 } // namespace gravo::ui

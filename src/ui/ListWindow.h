@@ -1,10 +1,19 @@
 #pragma once
+#include "leave/Confirmations.h"
 #include "ui/GravoDialog.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
 
+namespace gravo::db {
+struct CrossTable;
+}
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
 class QStandardItemModel;
@@ -30,7 +39,7 @@ public:
     struct Column {
         QString field;
         QString title;
-        enum class Show { Text, Number, Day, DayTime, DaySeconds, Check } show = Show::Text;
+        enum class Show { Text, Number, Hours, Day, DayTime, DaySeconds, Check } show = Show::Text;
         bool stretch = false; // takes the width the others leave (else the last column does)
     };
 
@@ -44,12 +53,28 @@ public:
     const QList<QSqlRecord>& rows() const { return rows_; }
     // Shows a cell's value again after the row's field changed.
     void setField(int row, const QString& field, const QVariant& value);
+    // Turns the Confirm of the row's record (key DataNo) over, audit-logged as the
+    // logged-in holder. False when nothing was written because another desktop changed
+    // or deleted it meanwhile, or it failed (the user is told): list again then.
+    bool toggleConfirm(int row, leave::Confirmable t);
 
 protected:
     // The window's controls above the grid.
     QHBoxLayout* controls() const { return controls_; }
     // Fills the grid from a query; errors are shown and leave it empty.
     void fill(const std::function<QSqlQuery()>& query, const QList<Column>& columns);
+    // Fills the grid with a cross table: the holder's number and name, then one
+    // column per code (titled by the code's name, `codeWidth` pixels wide when set).
+    void fillCross(const db::CrossTable& t, const QStringList& codeTitles, int codeWidth = 0);
+    // Year ("2002" to "2030") and month ("1" to "12") boxes that accept typing,
+    // showing the working month, among the controls.
+    void addMonthBoxes(QComboBox*& year, QComboBox*& month);
+    // The month the boxes name; invalid when their text is not a month.
+    static QDate boxMonth(const QComboBox* year, const QComboBox* month);
+    // The from ~ to date pickers (picFromDate, picToDate) showing the working month.
+    void addDateRange(QDateEdit*& from, QDateEdit*& to);
+    // A widget beside the grid (a chart).
+    void setBeside(QWidget* w);
     // A tree node was chosen: an empty name for every department.
     virtual void departmentChosen(const QString& name) = 0;
     virtual void print() = 0;
@@ -59,6 +84,7 @@ protected:
 private:
     QString cellText(const Column& c, const QVariant& v) const;
     QHBoxLayout* controls_;
+    QGridLayout* layout_;
     QObject* delegate_ = nullptr;
     QList<Column> columns_;
     QList<QSqlRecord> rows_;

@@ -1,5 +1,7 @@
 #include "ui/MonthGridUi.h"
 
+#include "db/Connection.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QSqlRecord>
@@ -40,7 +42,7 @@ void MonthGridModel::load(QSqlQuery& q) {
     idx[1] = r.indexOf(QStringLiteral("HolderName"));
     for (int d = 1; d <= 31; ++d)
         idx[d + 1] = r.indexOf(QStringLiteral("Day%1").arg(d));
-    while (q.next()) {
+    while (db::next(q)) {
         QStringList row;
         row.reserve(33);
         for (int i : idx)

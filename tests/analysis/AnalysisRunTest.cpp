@@ -130,5 +130,21 @@ TEST_P(AnalysisRun, CancelOrABadShiftTimeChangesNothing) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// Another program may have stored text that is no time; such a punch is skipped
+// and told, the rest of the run is as without it.
+TEST_P(AnalysisRun, APunchWhoseStoredTimeIsNoTimeIsSkippedAndCounted) {
+    if (isPg()) GTEST_SKIP() << "a timestamp column holds only times";
+    c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values "
+          "('1', 'C001', '2026-03-30 xx:yy', 'H001'), ('1', 'C002', '2026-03-31 12:6x', 'H002')");
+    const auto run = analyze();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(
+        run.out,
+        "Holders 3\nDays BA 1\nDays SL 1\nDays V 1\nDays X 2\nDays XL 1\nEvents BA 1\nEvents LA 1\n"
+        "Events X 1\nSkipped punches (stored time is no time) 2\n");
+    EXPECT_EQ(days("H001"), "kept|V|BA");
+    EXPECT_EQ(days("H002"), "kept|X|SL");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AnalysisRun, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);

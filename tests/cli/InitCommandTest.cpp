@@ -10,7 +10,7 @@ using gravo::test::scalar;
 
 class InitCommand : public gravo::test::DbTest {};
 
-TEST_P(InitCommand, CreatesTheTablesOnceAndReplacesTheLeaveScratchTable) {
+TEST_P(InitCommand, CreatesTheTablesOnceAndKeepsTheStatisticsTables) {
     const QString dir = tdb->dir.path();
     if (isPg()) {
         QFile ini(dir + "/GRAVO.ini");
@@ -31,7 +31,7 @@ TEST_P(InitCommand, CreatesTheTablesOnceAndReplacesTheLeaveScratchTable) {
     auto second = runCli({"--dir", dir, "init"});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveStaTemp").toInt(), 0);
+    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveStaTemp").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select Count(*) From OverTimeStaTemp").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select HolderName From HolderData").toString(), "admin");
 }

@@ -105,6 +105,17 @@ TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
     designer.refreshPreview();
     EXPECT_FALSE(designer.labError->text().isEmpty());
     EXPECT_FALSE(designer.save()); // a broken template is not written
+    // nor one nested deep enough to exhaust the program
+    designer.edtSource->setPlainText(source + "\n" + QString("<table><tr><td>").repeated(3000));
+    designer.refreshPreview();
+    EXPECT_TRUE(designer.labError->text().contains("nested"))
+        << designer.labError->text().toStdString();
+    EXPECT_FALSE(designer.save());
+    {
+        QFile kept(dir.filePath("Report/Shift.frf"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(kept.readAll().contains("<td><table>"));
+    }
     designer.edtSource->setPlainText(source.replace("[[footer]]", "<p>EDITED</p>\n[[footer]]"));
     designer.refreshPreview();
     EXPECT_TRUE(designer.labError->text().isEmpty());

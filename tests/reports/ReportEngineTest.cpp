@@ -3,27 +3,37 @@
 #include "reports/ReportTemplate.h"
 #include "syslib/Error.h"
 
+#include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QUrl>
 
 using namespace gravo;
 using namespace gravo::reports;
 
 TEST(ReportTemplate, MissingOrMalformedTemplatesNameTheirFile) {
     QTemporaryDir dir;
-    const std::pair<const char*, const char*> bad[] = {
+    const auto nested = [](const QString& open, const QString& close, int depth) {
+        return "[[body]]\n" + open.repeated(depth) + close.repeated(depth) + "\n";
+    };
+    const std::pair<const char*, QString> bad[] = {
         {"nobody.frf", "data: x\n[[header]]\n<p>h</p>\n"},
         {"badtag.frf", "[[body]]\n{{#rows}}<p>{{/other}}\n"},
         {"badset.frf", "colour: red\n[[body]]\n<p/>\n"},
         {"badorient.frf", "orientation: sideways\n[[body]]\n<p/>\n"},
+        // Templates that would exhaust memory or the stack are refused by name.
+        {"deepsections.frf", nested("{{#a}}", "{{/a}}", 30000)},
+        {"deeptables.frf", nested("<table><tr><td>", "</td></tr></table>", 3000)},
+        {"delimiters.frf", "[[body]]\n{{=<% %>=}}<%#a%><%/a%>\n"},
     };
     for (const auto& [name, text] : bad) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        f.write(text.toUtf8());
         f.close();
         try {
             ReportTemplate::load(dir.filePath(name));
@@ -32,6 +42,10 @@ TEST(ReportTemplate, MissingOrMalformedTemplatesNameTheirFile) {
             EXPECT_TRUE(e.text().contains(name)) << e.text().toStdString();
         }
     }
+    // Nesting within the bounds is fine.
+    EXPECT_NO_THROW(ReportTemplate::parse(nested("{{#a}}", "{{/a}}", MaxSectionDepth), "ok.frf"));
+    EXPECT_NO_THROW(ReportTemplate::parse(
+        nested("<table><tr><td>", "</td></tr></table>", MaxTableDepth), "ok.frf"));
     EXPECT_THROW(ReportTemplate::load(dir.filePath("missing.frf")), Error);
 }
 
@@ -122,4 +136,54 @@ TEST(ReportList, ThreeCharacterRuleAndGapsEndTheList) {
     g.write("[frmReportList]\nReport1=Day,AttendDay.frf\nReport2=Month,AttendMonth.frf\nReport4=Holders,Holder.frf\n");
     g.close();
     EXPECT_EQ(reportList(ProfileFile(dir.filePath("m.txt"))).size(), 2);
+}
+
+TEST(ReportTemplate, ValuesPrintedUnescapedCannotNestTablesBeyondTheBound) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "data: frDBTest\n[[body]]\n{{#frDBTest}}{{{Note}}}{{/frDBTest}}\n", "raw.frf");
+    ReportInput in;
+    in.dataSets << DataSet{"frDBTest", {"Note"}, {}, {{QString("<table><tr><td>").repeated(3000)}}};
+    try {
+        prepare(t, in);
+        FAIL() << "deep tables from a value";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.text().contains("raw.frf")) << e.text().toStdString();
+    }
+}
+
+TEST(PreparedReport, PicturesAreReadFromTheImageFolderOnly) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Image/sub");
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dir.filePath("Image/Logo.png")));
+    ASSERT_TRUE(img.save(dir.filePath("Image/sub/Small.png")));
+    ASSERT_TRUE(img.save(dir.filePath("Secret.png")));
+    QFile::link(dir.filePath("Secret.png"), dir.filePath("Image/Link.png"));
+    QFile::link("/dev/zero", dir.filePath("Image/Zero.png"));
+    const QString images = dir.filePath("Image");
+    const std::pair<QString, bool> cases[] = {
+        {"Logo.png", true},
+        {"sub/Small.png", true},
+        {"file://" + dir.filePath("Image/Logo.png"), true},
+        {"../Secret.png", false},
+        {"file://" + dir.filePath("Secret.png"), false},
+        {"Link.png", false}, // a link out of the folder
+        {"Zero.png", false}, // a device behind a link
+        {"file:///dev/zero", false},
+        {"/etc/passwd", false},
+        {"http://example.com/a.png", false},
+        {"Missing.png", false},
+    };
+    for (const auto& [src, allowed] : cases)
+        EXPECT_EQ(!reportImageFile(images, QUrl(src)).isEmpty(), allowed) << src.toStdString();
+    EXPECT_TRUE(reportImageFile(QString(), QUrl("Logo.png")).isEmpty());
+
+    // A report naming a device is laid out without reading it.
+    const ReportTemplate t = ReportTemplate::parse(
+        "[[body]]\n<p><img src=\"file:///dev/zero\"><img src=\"Logo.png\"></p>\n", "img.frf");
+    ReportInput in;
+    in.imageDir = images;
+    const PreparedReport r = prepare(t, in);
+    EXPECT_EQ(r.pageCount(), 1);
 }

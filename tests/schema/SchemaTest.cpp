@@ -177,16 +177,75 @@ TEST_P(Schema, DefaultRowsAndColumnDefaults) {
         EXPECT_EQ(scalar(c, sql).toInt(), value) << sql;
 }
 
-TEST_P(Schema, SecondStartCreatesNothingAndEmptiesOnlyTheLeaveScratchTable) {
+// Many desktops start on one database: a start that finds everything in place
+// must not write at all (it runs here on a connection that may not write), and
+// keeps every row, the statistics tables' included.
+TEST_P(Schema, SecondStartWritesNothingAndKeepsEveryRow) {
     schema::SchemaCheck(c).run();
     c.run("Insert Into LeaveStaTemp (HoldertNo) Values ('1')");
     c.run("Insert Into OverTimeStaTemp (HolderNo) Values ('1')");
     c.run("Delete From GroupData");
+    c.run(isPg() ? "SET default_transaction_read_only = on" : "PRAGMA query_only = 1");
     EXPECT_TRUE(schema::SchemaCheck(c).run().isEmpty());
-    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveStaTemp").toInt(), 0);
+    c.run(isPg() ? "SET default_transaction_read_only = off" : "PRAGMA query_only = 0");
+    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveStaTemp").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select Count(*) From OverTimeStaTemp").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select Count(*) From GroupData").toInt(), 0);
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 1);
+}
+
+TEST_P(Schema, LeaveScratchTableWithOtherColumnsIsReplacedOthersAreNot) {
+    c.run("Create Table LeaveStaTemp (DataNo INTEGER, HoldertNo VARCHAR(10), HolderName "
+          "VARCHAR(40), FP FLOAT)");
+    c.run("Insert Into LeaveStaTemp (DataNo, HoldertNo) Values (1, 'old')");
+    const QStringList created = schema::SchemaCheck(c).run();
+    EXPECT_FALSE(created.contains("LeaveStaTemp"));
+    EXPECT_EQ(c.database().record(isPg() ? "leavestatemp" : "LeaveStaTemp").count(), 48);
+    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveStaTemp").toInt(), 0);
+    c.run("Insert Into LeaveStaTemp (HoldertNo, DK) Values ('1', 2)");
+    EXPECT_TRUE(schema::SchemaCheck(c).run().isEmpty());
+    EXPECT_EQ(scalar(c, "Select DK From LeaveStaTemp").toInt(), 2);
+}
+
+// A database in which punches were stored twice before the punch key was unique
+// still opens: the start keeps the first stored of each and says how many went.
+TEST_P(Schema, DuplicatePunchesOfAnOlderDatabaseAreFoldedWhenThePunchKeyIsMade) {
+    schema::SchemaCheck(c).run();
+    c.run("Drop Index AttendData_Punch");
+    c.run("Create Index AttendData_CardTime On AttendData (CardNo, RecDateTime)");
+    const QString insert =
+        "Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)";
+    const QDateTime t1(QDate(2026, 3, 2), QTime(8, 0)), t2(QDate(2026, 3, 2), QTime(17, 0));
+    for (const auto& [gate, card, when] :
+         std::initializer_list<std::tuple<const char*, const char*, QDateTime>>{{"1", "C1", t1},
+                                                                                {"2", "C1", t1},
+                                                                                {"1", "c1", t1},
+                                                                                {"1", "C1", t2},
+                                                                                {"1", "C2", t1},
+                                                                                {"1", "C2", t1}})
+        c.run(insert, {gate, card, when, "H1"});
+    c.run("Insert Into AttendData (ControllerID, RecDateTime) Values ('1', ?)", {t1});
+    c.run("Insert Into AttendData (ControllerID, RecDateTime) Values ('1', ?)", {t1});
+
+    schema::SchemaCheck check(c);
+    EXPECT_TRUE(check.run().isEmpty());
+    ASSERT_EQ(check.notes().size(), 1);
+    EXPECT_TRUE(check.notes()[0].contains("AttendData: 3 rows")) << check.notes()[0].toStdString();
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData").toInt(), 5);
+    EXPECT_EQ(scalar(c,
+                     "Select ControllerID From AttendData Where CardNo = 'C1' And RecDateTime = ?",
+                     {t1})
+                  .toString(),
+              "1"); // the first stored
+    EXPECT_THROW(c.run(insert, {"3", "C1", t2, "H1"}), DbError);
+    EXPECT_EQ(c.run(insert + " On Conflict Do Nothing", {"3", "C1", t2, "H1"}).numRowsAffected(),
+              0);
+    EXPECT_EQ(c.run(insert + " On Conflict Do Nothing", {"3", "C1", t2.addSecs(1), "H1"})
+                  .numRowsAffected(),
+              1);
+    schema::SchemaCheck again(c);
+    again.run();
+    EXPECT_TRUE(again.notes().isEmpty());
 }
 
 TEST_P(Schema, ExistingTableIsNeverAltered) {
@@ -196,8 +255,8 @@ TEST_P(Schema, ExistingTableIsNeverAltered) {
     EXPECT_EQ(c.database().record(isPg() ? "shifttype" : "ShiftType").count(), 2);
 }
 
-TEST_P(Schema, CreationErrorStopsTheCheckAtThatTable) {
-    // An index named like a table: the table cannot be opened, nor created.
+TEST_P(Schema, CreationErrorStopsTheCheckAndLeavesTheDatabaseAsItWas) {
+    // An index named like a table: the table is missing, and cannot be created.
     c.run("Create Table Blocker (x INTEGER)");
     c.run("Create Index ControllerData On Blocker (x)");
     schema::SchemaCheck check(c);
@@ -207,8 +266,9 @@ TEST_P(Schema, CreationErrorStopsTheCheckAtThatTable) {
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains("ControllerData")) << e.text().toStdString();
     }
-    EXPECT_TRUE(check.tableExists("AttendType"));
+    EXPECT_FALSE(check.tableExists("AttendType"));
     EXPECT_FALSE(check.tableExists("DepartmentData"));
+    EXPECT_TRUE(check.tableExists("Blocker"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Schema, ::testing::ValuesIn(gravo::test::engines()),

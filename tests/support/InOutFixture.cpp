@@ -1,6 +1,10 @@
 #include "support/InOutFixture.h"
 
 #include "db/Connection.h"
+#include "syslib/ProfileFile.h"
+
+#include <QDate>
+#include <QTime>
 
 namespace gravo::test {
 
@@ -51,6 +55,57 @@ QString writeQln47cInOut(const QString& path) {
         " ('0205', 'Hall B', '1002', '2026-03-31', '12:30')",
     });
     return path;
+}
+
+int writeTrevikCompany(const QString& path, int holders) {
+    writeTrevikInOut(path);
+    db::Connection c;
+    c.open(QStringLiteral("Provider=SQLite;Data Source=") + path, QString());
+    c.run("Delete From Card");
+    c.run("Delete From InOut");
+    db::Transaction t(c);
+    int punches = 0;
+    db::Prepared card(c, "Insert Into Card Values (?, ?, ?, ?)");
+    db::Prepared punch(
+        c, "Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values (?, ?, ?, ?)");
+    for (int h = 1; h <= holders; ++h) {
+        const QString no = QString::asprintf("%03d", h);
+        card.exec({"C" + no, "Holder " + no, "H" + no, h % 2 ? "D1" : "D2"});
+        for (QDate d(2026, 3, 1); d.month() == 3; d = d.addDays(1)) {
+            if (d.dayOfWeek() > 5) continue;
+            const int late = (h + d.day()) % 7 == 0 ? 9 : 0;
+            const bool early = (h * d.day()) % 11 == 0;
+            const QStringList times{QTime(7, 50).addSecs(60 * (h % 9 + late)).toString("HH:mm:ss"),
+                                    "12:02:00", "12:57:00",
+                                    early
+                                        ? QString("16:46:00")
+                                        : QTime(17, 3).addSecs(60 * (h % 20)).toString("HH:mm:ss")};
+            for (int i = 0; i < times.size(); ++i) {
+                punch.exec({i == 0 ? 1 : 2, "C" + no, d.toString(Qt::ISODate), times[i]});
+                ++punches;
+            }
+        }
+    }
+    t.commit();
+    return punches;
+}
+
+void writeTrevikSettings(const QString& workDir, const QString& attendance) {
+    ProfileFile ini(workDir + "/GRAVO.ini");
+    if (!attendance.isEmpty()) ini.writeString("Database", "DBString", attendance);
+    for (const auto& [section, key, value] :
+         std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"InOutData", "DBString", "Provider=SQLite;Data Source=inout.db"},
+             {"InOutData", "TableName", "InOut"},
+             {"InOutData", "ControllerID", "ControllerID"},
+             {"InOutData", "ControllerName", "ControllerName"},
+             {"CardData", "TableName", "Card"},
+             {"CardData", "CardNo", "CardNo"},
+             {"CardData", "Holder", "Holder"},
+             {"CardData", "HolderNo", "Staff"},
+             {"DepartmentData", "TableName", "Department"},
+             {"System", "RemoteDatabase", "TREVIK"}})
+        ini.writeString(section, key, value);
 }
 
 } // namespace gravo::test

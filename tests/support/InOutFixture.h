@@ -17,4 +17,13 @@ QString writeTrevikInOut(const QString& path);
 // ControllerData (ControllerNo 1 "Door A", 2 "Door B", 3 "Door C").
 QString writeQln47cInOut(const QString& path);
 
+// Kind TREVIK, a company of `holders` card holders H001… (cards C001…, departments
+// D1 and D2 alternating) with four punches on every weekday of March 2026, some
+// late or early, through gates 1 and 2. Returns the number of punches written.
+int writeTrevikCompany(const QString& path, int holders);
+
+// The GRAVO.ini keys that read such a database (kind TREVIK) from inout.db in the
+// working directory; attendance names the attendance database when not empty.
+void writeTrevikSettings(const QString& workDir, const QString& attendance = QString());
+
 } // namespace gravo::test

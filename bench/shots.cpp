@@ -1,0 +1,97 @@
+// Pictures of the statistics windows, each with its chart, as a user sees them
+// after opening it (and, for the department windows, choosing the first department):
+//   gravo-shots WORKDIR YYYY-MM OUTPREFIX
+// writes OUTPREFIX-<window>.png. Runs on any Qt platform (offscreen works).
+#include "analysis/TfrmAttendance.h"
+#include "db/Attendance.h"
+#include "frame/TfrmMain.h"
+#include "leave/TfrmLeaveStatistical.h"
+#include "leave/TfrmOverTimeStatistical.h"
+#include "leave/TfrmPatch.h"
+#include "reports/TfrmAbsentView.h"
+#include "reports/TfrmWorkTime.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <cstdio>
+#include <functional>
+#include <QApplication>
+#include <QDir>
+#include <QStyleFactory>
+#include <QTreeWidget>
+
+using namespace gravo;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: gravo-shots WORKDIR YYYY-MM OUTPREFIX\n");
+        return 2;
+    }
+    const QString out = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[3]));
+    QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
+    const QDate month =
+        QDate::fromString(QString::fromLocal8Bit(argv[2]) + QStringLiteral("-01"), Qt::ISODate);
+    try {
+        Session s;
+        ui::setMessageSession(&s);
+        ui::setBoxHandler([](ui::BoxKind, const QString&, const QString& text) {
+            std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
+            return 1;
+        });
+        db::Connection c;
+        db::openAttendance(c, s, db::storedAttendanceString(s));
+        s.sys.setWorkDate(month);
+        TfrmMain main(s, c);
+        const auto shoot = [&](const char* name, ui::ListWindow& w, bool chooseFirst) {
+            w.show();
+            if (chooseFirst && w.tvwDepartment->topLevelItem(0)->childCount() > 0) {
+                QTreeWidgetItem* first = w.tvwDepartment->topLevelItem(0)->child(0);
+                w.tvwDepartment->setCurrentItem(first);
+                Q_EMIT w.tvwDepartment->itemClicked(first, 0);
+            }
+            app.processEvents();
+            const QString file =
+                out + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png");
+            w.grab().save(file);
+            std::printf("%s\n", file.toLocal8Bit().constData());
+        };
+        {
+            TfrmAttendance w(main);
+            shoot("attendance", w, false);
+        }
+        {
+            TfrmAttendance w(main);
+            shoot("attendance-department", w, true);
+        }
+        {
+            TfrmLeaveStatistical w(main);
+            shoot("leave", w, false);
+        }
+        {
+            TfrmOverTimeStatistical w(main);
+            shoot("overtime", w, false);
+        }
+        {
+            TfrmPatch w(main);
+            shoot("patch", w, false);
+        }
+        {
+            TfrmWorkTime w(main);
+            shoot("worktime", w, false);
+        }
+        {
+            TfrmWorkTime w(main);
+            shoot("worktime-department", w, true);
+        }
+        {
+            TfrmAbsentView w(main);
+            shoot("absent", w, false);
+        }
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

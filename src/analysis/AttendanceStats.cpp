@@ -1,0 +1,65 @@
+#include "analysis/AttendanceStats.h"
+
+#include "syslib/CivilTime.h"
+
+namespace gravo::analysis {
+
+int refreshAttendance(db::Connection& c, int year, int month) {
+    const QDate first(year, month, 1);
+    const db::NamedValues range{{QStringLiteral(":date1"), dayStart(first)},
+                                {QStringLiteral(":date2"), dayEnd(first.addMonths(1).addDays(-1))}};
+    // The four sources, each grouped by holder and code.
+    const QString sources[] = {
+        QStringLiteral("SELECT HolderNo, AttendNo, Count(AttendNo) FROM AbsentData Where "
+                       "ScheDateTime Between :date1 "
+                       "and :date2 GROUP BY HolderNo, AttendNo"),
+        QStringLiteral(
+            "SELECT LeaveData.HolderNo, LeaveData.AttendNo, Sum(LeaveData.TotalTime) FROM "
+            "AttendType INNER "
+            "JOIN LeaveData ON AttendType.AttendNo = LeaveData.AttendNo Where LeaveData.LeaveDate "
+            "Between "
+            ":date1 and :date2 And AttendType.AttendUnit = '0' GROUP BY LeaveData.HolderNo, "
+            "LeaveData.AttendNo"),
+        QStringLiteral(
+            "SELECT LeaveData.HolderNo, LeaveData.AttendNo, Count(LeaveData.AttendNo) FROM "
+            "AttendType INNER "
+            "JOIN LeaveData ON AttendType.AttendNo = LeaveData.AttendNo Where LeaveData.LeaveDate "
+            "Between "
+            ":date1 and :date2 And AttendType.AttendUnit = '1' GROUP BY LeaveData.HolderNo, "
+            "LeaveData.AttendNo"),
+        QStringLiteral("SELECT HolderNo, AttendNo, Sum(TotalTime) FROM OverTimeData Where "
+                       "OverTimeDate Between :date1 "
+                       "and :date2 GROUP BY HolderNo, AttendNo"),
+    };
+    db::Transaction tx(c);
+    c.run(QStringLiteral("Delete From Attendance"));
+    for (const QString& s : sources)
+        c.runNamed(QStringLiteral("Insert Into Attendance (HolderNo, AttendNo, Summary) ") + s,
+                   range);
+    QSqlQuery n = c.run(QStringLiteral("Select Count(*) From Attendance"));
+    const int rows = n.next() ? n.value(0).toInt() : 0;
+    tx.commit();
+    return rows;
+}
+
+db::CrossTable attendanceStatistics(const db::Connection& c, const QString& department) {
+    QString sql = QStringLiteral("SELECT DepartmentData.DepartmentName, HolderData.HolderNo, "
+                                 "HolderData.HolderName, Attendance.AttendNo, "
+                                 "Sum(Attendance.Summary) FROM (DepartmentData LEFT JOIN "
+                                 "HolderData ON DepartmentData.DepartmentNo = "
+                                 "HolderData.DepartmentNo) LEFT JOIN Attendance ON "
+                                 "HolderData.HolderNo = Attendance.HolderNo ");
+    db::NamedValues v;
+    if (!department.isEmpty()) {
+        sql += QStringLiteral("Where DepartmentData.DepartmentName = :name ");
+        v.append({QStringLiteral(":name"), department});
+    }
+    sql += QStringLiteral(
+        "GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
+        "Attendance.AttendNo Order By DepartmentData.DepartmentName, HolderData.HolderNo");
+    const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
+    QSqlQuery q = c.runNamed(sql, v);
+    return db::pivot(q, codes);
+}
+
+} // namespace gravo::analysis

@@ -1,0 +1,73 @@
+#include "analysis/TfrmAttendance.h"
+
+#include "analysis/AttendanceStats.h"
+#include "frame/TfrmMain.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace gravo {
+
+TfrmAttendance::TfrmAttendance(TfrmMain& main, QWidget* parent)
+    : CrossWindow(main, "frmAttendance", QStringLiteral("The Attendance of Employee"), "dgdAttend",
+                  parent) {
+    addMonthBoxes(cmbYear, cmbMonth);
+    btnSearch = button("btnSearch", QStringLiteral("Search"));
+    controls()->addWidget(btnSearch);
+    controls()->addStretch();
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmAttendance::search);
+    month_ = QDate(s_.sys.WorkYear, s_.sys.WorkMonth, 1);
+    refresh();
+    list();
+}
+
+void TfrmAttendance::refresh() {
+    try {
+        analysis::refreshAttendance(main_.connection(), month_.year(), month_.month());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+}
+
+void TfrmAttendance::list() {
+    showCross([this] { return analysis::attendanceStatistics(main_.connection(), department_); },
+              60);
+}
+
+void TfrmAttendance::search() {
+    const QDate m = boxMonth(cmbYear, cmbMonth);
+    if (!m.isValid()) {
+        ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")),
+                     this);
+        return;
+    }
+    if (m != month_) {
+        month_ = m;
+        refresh();
+    }
+    list();
+}
+
+void TfrmAttendance::departmentChosen(const QString& name) {
+    department_ = name;
+    list();
+}
+
+void TfrmAttendance::print() {
+    reports::ReportParams p;
+    p.year = month_.year();
+    p.month = month_.month();
+    p.department = department_;
+    const db::CrossTable shown = cross();
+    printCross(
+        [this, shown](Progress& pr) {
+            db::fillPrintTable(main_.connection(), QStringLiteral("LeaveStaTemp"),
+                               QStringLiteral("HoldertNo"), false, shown, pr);
+        },
+        p, QStringLiteral("Attendance"));
+}
+
+} // namespace gravo

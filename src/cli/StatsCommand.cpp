@@ -1,0 +1,151 @@
+// gravo-cli stats …: the same computations as the statistics windows, printed as
+// ';'-separated lines with a header of column names.
+#include "analysis/AttendanceStats.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/StatsCommands.h"
+#include "leave/Statistics.h"
+#include "reports/StatisticsPrint.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <QFile>
+#include <QSqlRecord>
+
+namespace gravo::cli {
+
+namespace {
+
+struct Options {
+    std::string month, from, to, department, out;
+};
+
+QString number(const QVariant& v) {
+    return v.isNull() ? QString() : QString::number(v.toDouble());
+}
+
+void writeCross(QTextStream& out, const db::CrossTable& t) {
+    out << "HolderNo;HolderName;DepartmentName";
+    const QStringList codes = t.allCodes();
+    for (const QString& code : codes)
+        out << ';' << csvField(code);
+    out << '\n';
+    for (const db::CrossRow& r : t.rows) {
+        out << csvField(r.holderNo) << ';' << csvField(r.holderName) << ';'
+            << csvField(r.departmentName);
+        for (const QString& code : codes)
+            out << ';'
+                << (r.totals.contains(code) ? QString::number(r.totals.value(code)) : QString());
+        out << '\n';
+    }
+}
+
+// A month listing (patch credit, working time) by the report's own statement.
+void writeListing(QTextStream& out, const Session& s, const db::Connection& c,
+                  const QString& report, const reports::ReportParams& p,
+                  const QStringList& numbers) {
+    const reports::ReportRequest r = reports::buildReport(report, s, c, p);
+    QSqlQuery q = c.runNamed(r.sql, r.values);
+    out << "HolderNo;HolderName;DepartmentName;" << numbers.join(QLatin1Char(';')) << '\n';
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        auto text = [&rec](const char* col) {
+            return csvField(rec.value(QString::fromLatin1(col)).toString().trimmed());
+        };
+        out << text("HolderNo") << ';' << text("HolderName") << ';' << text("DepartmentName");
+        for (const QString& n : numbers)
+            out << ';' << number(rec.value(n));
+        out << '\n';
+    }
+}
+
+int usage(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    return 2;
+}
+
+int runStats(const std::string& what, const Options& o) {
+    reports::ReportParams p;
+    const bool ranged = what == "leave" || what == "overtime";
+    if (ranged) {
+        p.from = QDate::fromString(QString::fromStdString(o.from), Qt::ISODate);
+        p.to = QDate::fromString(QString::fromStdString(o.to), Qt::ISODate);
+        if (!p.from.isValid() || !p.to.isValid())
+            return usage("--from and --to take a day as YYYY-MM-DD");
+        if (p.from > p.to) return usage("--from must not be after --to");
+        p.year = p.from.year();
+        p.month = p.from.month();
+    } else {
+        const QDate m = parseMonth(o.month);
+        if (!m.isValid()) return usage("--month takes a month as YYYY-MM");
+        p.year = m.year();
+        p.month = m.month();
+    }
+    p.department = QString::fromStdString(o.department);
+    QFile file;
+    if (!o.out.empty()) {
+        file.setFileName(QString::fromStdString(o.out));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "Cannot write %s: %s\n", o.out.c_str(),
+                         file.errorString().toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    const int rc = withDatabase([&](Session& s, db::Connection& c, QTextStream& stdOut) {
+        db::checkDepartment(c, p.department);
+        QTextStream fileOut(&file);
+        QTextStream& out = o.out.empty() ? stdOut : fileOut;
+        if (what == "attendance") {
+            analysis::refreshAttendance(c, p.year, p.month);
+            writeCross(out, analysis::attendanceStatistics(c, p.department));
+        } else if (ranged) {
+            writeCross(out, leave::statistics(
+                                c, what == "leave" ? leave::Kind::Leave : leave::Kind::OverTime,
+                                p.from, p.to, p.department));
+        } else {
+            const bool patch = what == "patch";
+            const QString report = patch ? QStringLiteral("PatchSta") : QStringLiteral("WorkTime");
+            StderrProgress progress(QStringLiteral("Computing"));
+            reports::computeStatistics(report, c, p, progress);
+            writeListing(out, s, c, report, p,
+                         patch ? QStringList{QStringLiteral("PatchDays")}
+                               : QStringList{QStringLiteral("StandardTime"),
+                                             QStringLiteral("ActualTime"),
+                                             QStringLiteral("ArrangeTime")});
+        }
+    });
+    if (rc != 0 && file.isOpen()) file.remove(); // nothing half-written
+    return rc;
+}
+
+} // namespace
+
+struct StatsCommands::Impl {
+    CLI::App* stats = nullptr;
+    std::string what;
+    Options o;
+};
+
+StatsCommands::StatsCommands(CLI::App& cli) : d_(std::make_unique<Impl>()) {
+    Impl& d = *d_;
+    d.stats = cli.add_subcommand(
+        "stats", "Statistics as ';'-separated lines: attendance, leave, overtime, patch, "
+                 "worktime");
+    d.stats->add_option("what", d.what, "attendance, leave, overtime, patch or worktime")
+        ->required()
+        ->check(CLI::IsMember({"attendance", "leave", "overtime", "patch", "worktime"}));
+    d.stats->add_option("--month", d.o.month, "Month, YYYY-MM (attendance, patch, worktime)");
+    d.stats->add_option("--from", d.o.from, "First day, YYYY-MM-DD (leave, overtime)");
+    d.stats->add_option("--to", d.o.to, "Last day, YYYY-MM-DD (leave, overtime)");
+    d.stats->add_option("--department", d.o.department,
+                        "Department name (default: every department)");
+    d.stats->add_option("--out", d.o.out, "Write to this file instead of stdout");
+}
+
+StatsCommands::~StatsCommands() = default;
+
+int StatsCommands::run() const {
+    return *d_->stats ? runStats(d_->what, d_->o) : -1;
+}
+
+} // namespace gravo::cli

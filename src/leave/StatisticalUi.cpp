@@ -1,0 +1,60 @@
+#include "leave/StatisticalUi.h"
+
+#include "frame/TfrmMain.h"
+#include "leave/Statistics.h"
+#include "syslib/Session.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+
+namespace gravo {
+
+StatisticalWindow::StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* parent)
+    : CrossWindow(main,
+                  kind == leave::Kind::Leave ? "frmLeaveStatistical" : "frmOverTimeStatistical",
+                  kind == leave::Kind::Leave ? QStringLiteral("Leave Statistical")
+                                             : QStringLiteral("Over Time Statistical"),
+                  kind == leave::Kind::Leave ? "dgdStatistical" : "dgdOverTime", parent),
+      kind_(kind) {
+    addDateRange(picFromDate, picToDate);
+    controls()->addStretch();
+    for (QDateEdit* d : {picFromDate, picToDate})
+        connect(d, &QDateEdit::dateChanged, this, &StatisticalWindow::list);
+    // Every department is listed until a department is chosen.
+    list();
+}
+
+void StatisticalWindow::list() {
+    const QDate from = picFromDate->date(), to = picToDate->date();
+    const int codes =
+        int(db::visibleCodes(main_.connection(), kind_ == leave::Kind::Leave ? QStringLiteral("3")
+                                                                             : QStringLiteral("1"))
+                .size());
+    // The leave kinds share 580 pixels; an overtime kind is 90 wide.
+    const int width = kind_ == leave::Kind::Leave ? (codes > 0 ? 580 / codes : 0) : 90;
+    showCross([&] { return leave::statistics(main_.connection(), kind_, from, to, department_); },
+              width);
+}
+
+void StatisticalWindow::departmentChosen(const QString& name) {
+    department_ = name;
+    list();
+}
+
+void StatisticalWindow::print() {
+    reports::ReportParams p;
+    p.year = s_.sys.WorkYear;
+    p.month = s_.sys.WorkMonth;
+    p.from = picFromDate->date();
+    p.to = picToDate->date();
+    p.department = department_;
+    const db::CrossTable shown = cross();
+    printCross(
+        [this, shown](Progress& pr) {
+            leave::fillStatisticsTable(main_.connection(), kind_, shown, pr);
+        },
+        p,
+        kind_ == leave::Kind::Leave ? QStringLiteral("LeaveSta") : QStringLiteral("OverTimeSta"));
+}
+
+} // namespace gravo

@@ -1,0 +1,52 @@
+#include "leave/Statistics.h"
+
+#include "syslib/CivilTime.h"
+
+namespace gravo::leave {
+
+db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, const QDate& to,
+                          const QString& department) {
+    const bool isLeave = k == Kind::Leave;
+    const QString& t = tableOf(k);
+    QString sql =
+        QStringLiteral(
+            "SELECT DepartmentData.DepartmentName, %1.HolderNo, HolderData.HolderName, "
+            "%1.AttendNo, Sum(%1.TotalTime) FROM (HolderData INNER JOIN DepartmentData ON "
+            "HolderData.DepartmentNo = DepartmentData.DepartmentNo) INNER JOIN %1 ON "
+            "HolderData.HolderNo = %1.HolderNo ")
+            .arg(t);
+    // Only leave of visible kinds counts; overtime of every kind does.
+    if (isLeave)
+        sql += QStringLiteral("INNER JOIN AttendType ON LeaveData.AttendNo = AttendType.AttendNo "
+                              "Where AttendType.Visible = 1 And ");
+    else
+        sql += QStringLiteral("Where ");
+    sql += QStringLiteral("%1.Confirm = 1 And %1.%2 Between :date1 And :date2 ")
+               .arg(t, dateColumnOf(k));
+    db::NamedValues v{{QStringLiteral(":date1"), dayStart(from)},
+                      {QStringLiteral(":date2"), dayEnd(to)}};
+    if (!department.isEmpty()) {
+        sql += QStringLiteral("And DepartmentData.DepartmentName = :name ");
+        v.append({QStringLiteral(":name"), department});
+    }
+    sql += QStringLiteral("GROUP BY DepartmentData.DepartmentName, %1.HolderNo, "
+                          "HolderData.HolderName, %1.AttendNo ")
+               .arg(t);
+    sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
+                   : QStringLiteral("Order By DepartmentData.DepartmentName, %1.HolderNo").arg(t);
+    // The columns first: PostgreSQL drops a forward query's rows when another statement runs.
+    const QStringList codes = db::visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
+    QSqlQuery q = c.runNamed(sql, v);
+    return db::pivot(q, codes);
+}
+
+void fillStatisticsTable(db::Connection& c, Kind k, const db::CrossTable& t, Progress& progress) {
+    if (k == Kind::Leave)
+        db::fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false, t,
+                           progress);
+    else
+        db::fillPrintTable(c, QStringLiteral("OverTimeStaTemp"), QStringLiteral("HolderNo"), true,
+                           t, progress);
+}
+
+} // namespace gravo::leave

@@ -1,0 +1,74 @@
+#include "reports/TfrmWorkTime.h"
+
+#include "frame/TfrmMain.h"
+#include "reports/WorkTime.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace gravo {
+
+TfrmWorkTime::TfrmWorkTime(TfrmMain& main, QWidget* parent)
+    : MonthListWindow(main, "frmWorkTime", QStringLiteral("Working Time Statistical"),
+                      "dgdWorkTime", QStringLiteral("WorkTime"), parent) {
+    chart = new ui::StatChart(this);
+    setBeside(chart);
+    monthChanged();
+}
+
+QList<ui::ListWindow::Column> TfrmWorkTime::columns() const {
+    using S = Column::Show;
+    return {{QStringLiteral("HolderNo"), field("HolderNo", "No")},
+            {QStringLiteral("HolderName"), field("HolderName", "Name")},
+            {QStringLiteral("StandardTime"), field("StandardTime", "Standard"), S::Hours},
+            {QStringLiteral("ActualTime"), field("ActualTime", "Actual"), S::Hours},
+            {QStringLiteral("ArrangeTime"), field("ArrangeTime", "Arrange"), S::Hours}};
+}
+
+void TfrmWorkTime::monthChanged() {
+    const reports::ReportParams p = params();
+    if (p.year != 0) {
+        try {
+            NullProgress progress;
+            reports::recomputeWorkTime(main_.connection(), p.year, p.month, p.department, progress);
+        } catch (const Error& e) {
+            ui::showError(e, this);
+        }
+    }
+    list();
+    showChart();
+}
+
+void TfrmWorkTime::departmentChosen(const QString& name) {
+    MonthListWindow::departmentChosen(name);
+    showChart();
+}
+
+void TfrmWorkTime::showChart() {
+    // Every department: hours per department; one department: per holder.
+    ui::BarData d;
+    QVector<double> arranged, actual;
+    QHash<QString, int> at;
+    for (const QSqlRecord& r : rows()) {
+        const QString key = department_.isEmpty()
+                                ? r.value(QStringLiteral("DepartmentName")).toString().trimmed()
+                                : r.value(QStringLiteral("HolderName")).toString().trimmed();
+        if (!at.contains(key)) {
+            at.insert(key, int(d.categories.size()));
+            d.categories << key;
+            arranged << 0;
+            actual << 0;
+        }
+        arranged[at[key]] += r.value(QStringLiteral("ArrangeTime")).toDouble();
+        actual[at[key]] += r.value(QStringLiteral("ActualTime")).toDouble();
+    }
+    d.series = {{field("ArrangeTime", "Arrange"), arranged},
+                {field("ActualTime", "Actual"), actual}};
+    // Per holder, the holders left out show as their average, comparable with the others.
+    const bool perHolder = !department_.isEmpty();
+    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), perHolder), false);
+}
+
+} // namespace gravo

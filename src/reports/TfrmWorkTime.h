@@ -1,0 +1,26 @@
+#pragma once
+#include "ui/MonthListWindow.h"
+#include "ui/StatChart.h"
+
+namespace gravo {
+
+// Working Time Statistical: each holder's standard, actual and arranged hours of a
+// month. A new month recomputes the arranged and actual hours of the department
+// chosen first; the chart sets arranged against actual hours.
+class TfrmWorkTime : public ui::MonthListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmWorkTime(TfrmMain& main, QWidget* parent = nullptr);
+
+    ui::StatChart* chart;
+
+protected:
+    QList<Column> columns() const override;
+    void monthChanged() override;
+    void departmentChosen(const QString& name) override;
+
+private:
+    void showChart();
+};
+
+} // namespace gravo

@@ -1,0 +1,129 @@
+#include "reports/WorkTime.h"
+
+#include "syslib/TimeArith.h"
+
+#include <QHash>
+
+namespace gravo::reports {
+
+int shiftMinutes(const QStringList& starts, const QStringList& ends) {
+    int total = 0;
+    for (int k = 0; k < starts.size() && k < ends.size(); ++k) {
+        if (isBlankTime(starts[k])) break;
+        const QString& s = starts[k];
+        const QString& e = ends[k];
+        total += MinutesBetweenWrapped(s.mid(0, 2).toInt(), s.mid(3, 2).toInt(),
+                                       e.mid(0, 2).toInt(), e.mid(3, 2).toInt());
+    }
+    return total;
+}
+
+namespace {
+
+QHash<QString, int> shiftLengths(const db::Connection& c) {
+    QHash<QString, int> out;
+    QSqlQuery q = c.run(QStringLiteral("Select * From ShiftType"));
+    while (q.next()) {
+        QStringList starts, ends;
+        for (int k = 1; k <= 6; ++k) {
+            starts << q.value(QStringLiteral("StartTime%1").arg(k)).toString();
+            ends << q.value(QStringLiteral("EndTime%1").arg(k)).toString();
+        }
+        out.insert(q.value(QStringLiteral("ShiftNo")).toString().trimmed().toUpper(),
+                   shiftMinutes(starts, ends));
+    }
+    return out;
+}
+
+QString dayColumns(const QString& table) {
+    QStringList cols;
+    for (int d = 1; d <= 31; ++d)
+        cols << QStringLiteral("%1.Day%2").arg(table).arg(d);
+    return cols.join(QLatin1Char(','));
+}
+
+} // namespace
+
+int recomputeWorkTime(db::Connection& c, int year, int month, const QString& department,
+                      Progress& progress) {
+    const QHash<QString, int> lengths = shiftLengths(c);
+    const db::NamedValues month_{{QStringLiteral(":year"), QString::number(year)},
+                                 {QStringLiteral(":month"), QString::number(month)}};
+    // The month's analysis results by holder.
+    QHash<QString, QStringList> results;
+    {
+        QSqlQuery q = c.runNamed(
+            QStringLiteral("Select HolderNo,") + dayColumns(QStringLiteral("AttendResult")) +
+                QStringLiteral(" From AttendResult Where YearStr = :year And MonthStr = :month"),
+            month_);
+        while (q.next()) {
+            QStringList days;
+            for (int d = 1; d <= 31; ++d)
+                days << q.value(d).toString().trimmed();
+            results.insert(q.value(0).toString().trimmed().toUpper(), days);
+        }
+    }
+    QString sql = QStringLiteral("Select ArrangeData.HolderNo,") +
+                  dayColumns(QStringLiteral("ArrangeData")) + QStringLiteral(" From ArrangeData");
+    db::NamedValues v = month_;
+    if (!department.isEmpty()) {
+        sql += QStringLiteral(
+            " Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Inner Join "
+            "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo Where "
+            "DepartmentData.DepartmentName = :name And");
+        v.append({QStringLiteral(":name"), department});
+    } else {
+        sql += QStringLiteral(" Where");
+    }
+    sql += QStringLiteral(" ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month");
+    struct Hours {
+        QString holder;
+        double arranged, actual;
+    };
+    QList<Hours> hours;
+    {
+        QSqlQuery q = c.runNamed(sql, v);
+        while (q.next()) {
+            const QString holder = q.value(0).toString().trimmed();
+            const QStringList result = results.value(holder.toUpper());
+            int arranged = 0, actual = 0;
+            for (int d = 1; d <= 31; ++d) {
+                const QString shift = q.value(d).toString().trimmed();
+                if (shift.isEmpty()) continue;
+                const int minutes = lengths.value(shift.toUpper(), 0);
+                arranged += minutes;
+                const QString code = d <= result.size() ? result[d - 1] : QString();
+                if (!code.isEmpty() && code.compare(QLatin1String("X"), Qt::CaseInsensitive) != 0)
+                    actual += minutes;
+            }
+            hours.append({holder, arranged / 60.0, actual / 60.0});
+        }
+    }
+    // The month's rows by holder, written by their key.
+    QHash<QString, qint64> rowOf;
+    {
+        QSqlQuery q = c.runNamed(QStringLiteral("Select DataNo, HolderNo From WorkTimeData Where "
+                                                "YearStr = :year And MonthStr = :month"),
+                                 month_);
+        while (q.next())
+            rowOf.insert(q.value(1).toString().trimmed().toUpper(), q.value(0).toLongLong());
+    }
+    progress.setMaximum(int(hours.size()));
+    db::Transaction tx(c);
+    db::Prepared update(
+        c,
+        QStringLiteral("Update WorkTimeData Set ArrangeTime = ?, ActualTime = ? Where DataNo = ?"));
+    int updated = 0;
+    for (const Hours& h : hours) {
+        const auto row = rowOf.constFind(h.holder.toUpper());
+        if (row != rowOf.cend()) {
+            update.exec({h.arranged, h.actual, row.value()});
+            ++updated;
+        }
+        progress.step();
+    }
+    tx.commit();
+    return updated;
+}
+
+} // namespace gravo::reports

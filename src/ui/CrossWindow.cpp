@@ -1,0 +1,87 @@
+#include "ui/CrossWindow.h"
+
+#include "frame/TfrmMain.h"
+#include "frame/TfrmProgress.h"
+#include "reports/PrintUi.h"
+#include "syslib/Session.h"
+#include "ui/Messages.h"
+
+#include <QHash>
+
+namespace gravo::ui {
+
+BarData crossBars(const db::CrossTable& t, bool perDepartment) {
+    BarData d;
+    if (perDepartment) {
+        QHash<QString, int> at;
+        for (const db::CrossRow& r : t.rows)
+            if (!at.contains(r.departmentName)) {
+                at.insert(r.departmentName, int(d.categories.size()));
+                d.categories << r.departmentName;
+            }
+        for (const QString& code : t.codes) {
+            QVector<double> v(d.categories.size(), 0.0);
+            for (const db::CrossRow& r : t.rows)
+                v[at.value(r.departmentName)] += r.totals.value(code);
+            d.series.append({code, v});
+        }
+    } else {
+        QVector<double> v;
+        for (const QString& code : t.codes) {
+            d.categories << code;
+            v << t.total(code);
+        }
+        d.series.append({t.rows.isEmpty() ? QString() : t.rows.first().departmentName, v});
+    }
+    return d;
+}
+
+CrossWindow::CrossWindow(TfrmMain& main, const char* name, const QString& caption,
+                         const char* gridName, QWidget* parent)
+    : ListWindow(main, name, caption, gridName, parent) {
+    chart = new StatChart(this);
+    setBeside(chart);
+}
+
+void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int codeWidth) {
+    try {
+        cross_ = compute();
+    } catch (const Error& e) {
+        cross_ = {};
+        showError(e, this);
+    }
+    // Column titles: the codes' names.
+    QStringList titles;
+    for (const QString& code : cross_.codes) {
+        const QString name = reports::attendName(main_.connection(), code);
+        titles << (name.isEmpty() ? code : name);
+    }
+    fillCross(cross_, titles, codeWidth);
+    chart->showBars(capBars(crossBars(cross_, department_.isEmpty()), 15, 8,
+                            s_.common(QStringLiteral("Field"), QStringLiteral("Other"),
+                                      QStringLiteral("Other"))),
+                    true);
+}
+
+bool CrossWindow::printCross(const std::function<void(Progress&)>& fill,
+                             const reports::ReportParams& p, const QString& report) {
+    TfrmProgress progress(
+        s_,
+        messageText(QStringLiteral("actPrint"),
+                    QStringLiteral("System Operational Anaylzing.Please Wait...")),
+        fill, this);
+    if (!progress.run()) {
+        if (!progress.wasCancelled()) showError(progress.error(), this);
+        return false;
+    }
+    try {
+        printAndShow(&main_, s_, main_.connection(),
+                     reports::buildReport(report, s_, main_.connection(), p));
+    } catch (const Error& e) {
+        showError(e, this);
+        return false;
+    }
+    return true;
+}
+
+} // namespace gravo::ui

@@ -1,0 +1,45 @@
+#pragma once
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QPushButton;
+
+class QChartView;
+
+namespace gravo::ui {
+
+// Bars of a statistics window: one value per category for each series.
+struct BarData {
+    QStringList categories;
+    QList<QPair<QString, QVector<double>>> series;
+};
+
+// Keeps a chart readable with many departments or codes: the categories and the
+// series with the largest totals stay (largest first), the rest are added up into
+// one "Other" category and one "Other" series; those without any total are left out.
+// With averageRest the "Other" category holds the average of the categories it
+// stands for (hours per holder), not their sum.
+BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other,
+                bool averageRest = false);
+
+// The chart beside a statistics grid, with a button that saves it as a PNG picture.
+class StatChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatChart(QWidget* parent);
+    // Shows the bars, stacked (totals per code) or side by side (arranged against
+    // actual hours).
+    void showBars(const BarData& data, bool stacked);
+    const BarData& shown() const { return shown_; }
+    // Saves the chart as it is drawn; false when the file cannot be written.
+    bool savePng(const QString& file);
+
+    QPushButton* btnSaveChart;
+
+private:
+    QChartView* view_;
+    BarData shown_;
+};
+
+} // namespace gravo::ui

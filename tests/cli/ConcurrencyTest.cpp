@@ -1,0 +1,181 @@
+#include "schema/Tables.h"
+#include "support/Cli.h"
+#include "support/InOutFixture.h"
+#include "support/TestDb.h"
+
+#include <memory>
+#include <QProcess>
+#include <QThread>
+
+using namespace gravo;
+using gravo::test::runCli;
+using gravo::test::scalar;
+
+namespace {
+
+// gravo-cli processes started together, as several desktops or cron jobs would.
+std::vector<gravo::test::CliResult> runTogether(const std::vector<QStringList>& commands) {
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (const QStringList& args : commands) {
+        procs.push_back(std::make_unique<QProcess>());
+        procs.back()->start(QStringLiteral(GRAVO_CLI_PATH), args);
+    }
+    std::vector<gravo::test::CliResult> results;
+    for (auto& p : procs) {
+        p->waitForFinished(180000);
+        results.push_back({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                           QString::fromUtf8(p->readAllStandardOutput()),
+                           QString::fromUtf8(p->readAllStandardError())});
+    }
+    return results;
+}
+
+// Starts gravo-cli and kills it (kill -9) after a while.
+void killAfter(const QStringList& args, int delayMs) {
+    QProcess p;
+    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(delayMs);
+    p.kill();
+    p.waitForFinished();
+}
+
+int storedCount(const QString& importOut) {
+    int n = 0;
+    for (const QString& line : importOut.split('\n', Qt::SkipEmptyParts))
+        n += line.section(" --> ", 1).toInt();
+    return n;
+}
+
+} // namespace
+
+// A company of 120 card holders with a month of punches in its In/Out database,
+// its departments and cards imported, a day shift on the weekdays.
+class Concurrent : public gravo::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        dir = tdb->dir.path();
+        punches = gravo::test::writeTrevikCompany(dir + "/inout.db", 120);
+        gravo::test::writeTrevikSettings(dir, isPg() ? tdb->connString : QString());
+    }
+    void prepareCompany() {
+        ASSERT_EQ(cli({"init"}).exitCode, 0);
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
+              "EndTime2, StartCheck1, "
+              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', "
+              "'17:00', 1, 1, 1, 1)");
+        ASSERT_EQ(cli({"import", "departments"}).exitCode, 0);
+        const auto cards = cli({"import", "cards", "--month", "2026-03"});
+        ASSERT_EQ(cards.exitCode, 0) << cards.err.toStdString();
+    }
+    QStringList args(const QStringList& command) const {
+        return QStringList{"--dir", dir} + command;
+    }
+    gravo::test::CliResult cli(const QStringList& command) { return runCli(args(command)); }
+    int duplicatePunches() {
+        return scalar(c, "Select Count(*) From (Select CardNo, RecDateTime From AttendData Group "
+                         "By CardNo, "
+                         "RecDateTime Having Count(*) > 1) d")
+            .toInt();
+    }
+    // The analysis's rows: every day code and every event.
+    QString results() {
+        QString out;
+        QSqlQuery q = c.run("Select * From AttendResult Order By HolderNo");
+        while (q.next())
+            for (int d = 1; d <= 31; ++d)
+                out += q.value("Day" + QString::number(d)).toString() + ",";
+        q = c.run("Select HolderNo, AttendNo, ScheDateTime, DeltaTime From AbsentData Order By "
+                  "HolderNo, ScheDateTime, "
+                  "AttendNo");
+        while (q.next())
+            out += q.value(0).toString() + q.value(1).toString() + q.value(2).toString() +
+                   q.value(3).toString() + ";";
+        return out;
+    }
+    QString dir;
+    int punches = 0;
+};
+
+TEST_P(Concurrent, TwoImportsAndTwoAnalysesAtOnceStoreTheRowsOfOneRun) {
+    prepareCompany();
+    const QStringList import{"import", "punches", "--month", "2026-03"};
+    const auto imports = runTogether({args(import), args(import)});
+    for (const auto& r : imports)
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData").toInt(), punches);
+    EXPECT_EQ(duplicatePunches(), 0);
+    // Each punch is told as stored by exactly one of them.
+    EXPECT_EQ(storedCount(imports[0].out) + storedCount(imports[1].out), punches);
+
+    const QStringList analyze{"analyze", "--month", "2026-03"};
+    const auto analyses = runTogether({args(analyze), args(analyze)});
+    for (const auto& r : analyses)
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(analyses[0].out, analyses[1].out);
+    int events = 0;
+    for (const QString& line : analyses[0].out.split('\n'))
+        if (line.startsWith("Events ")) events += line.section(' ', 2).toInt();
+    EXPECT_GT(events, 0);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AbsentData").toInt(), events);
+    const QString together = results();
+    const auto alone = cli(analyze);
+    ASSERT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+    EXPECT_EQ(alone.out, analyses[0].out);
+    EXPECT_EQ(results(), together);
+}
+
+TEST_P(Concurrent, ProgramsStartingTogetherAllComeUpAndCreateEachTableOnce) {
+    const auto starts = runTogether({args({"init"}), args({"init"}), args({"init"})});
+    QStringList created;
+    for (const auto& r : starts) {
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        created += r.out.split('\n', Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(created.size(), qsizetype(schema::tables().size())); // each table once
+    EXPECT_EQ(scalar(c, "Select Count(*) From GroupData").toInt(), 1);
+    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 1);
+    // On a database that is up to date, starts and reports run side by side.
+    c.run("Insert Into LeaveStaTemp (HoldertNo, HolderName, SL) Values ('0000', 'admin', 8)");
+    // (A report that does not fill the statistics table itself.)
+    const QStringList report{"report", "Shift", "--month", "2026-03", "--out", dir + "/s.csv"};
+    const auto again = runTogether({args({"init"}), args(report), args({"init"})});
+    for (const auto& r : again)
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(again[0].out + again[2].out, "");
+    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveStaTemp").toInt(), 1);
+}
+
+// kill -9 at any moment of an import or an analysis: what was committed stays,
+// nothing half-written, and running again gives the rows of an uninterrupted run.
+TEST_P(Concurrent, AKilledImportOrAnalysisLeavesNoMixedStateAndARerunMatches) {
+    prepareCompany();
+    const QStringList import{"import", "punches", "--month", "2026-03"};
+    for (int delayMs : {150, 300, 450}) {
+        killAfter(args(import), delayMs);
+        EXPECT_EQ(duplicatePunches(), 0);
+        c.run("Delete From AttendData Where RecDateTime > ?",
+              {QDateTime(QDate(2026, 3, 20), QTime(0, 0))});
+    }
+    ASSERT_EQ(cli(import).exitCode, 0);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData").toInt(), punches);
+
+    const QStringList analyze{"analyze", "--month", "2026-03"};
+    ASSERT_EQ(cli(analyze).exitCode, 0);
+    const QString reference = results();
+    for (int delayMs : {100, 200, 300, 400, 500}) {
+        c.run("Update AttendResult Set Day2 = 'old', Day31 = 'old'");
+        c.run("Delete From AbsentData Where AttendNo = 'X'");
+        const QString before = results();
+        killAfter(args(analyze), delayMs);
+        const QString after = results();
+        EXPECT_TRUE(after == before || after == reference) << "killed after " << delayMs << " ms";
+        ASSERT_EQ(cli(analyze).exitCode, 0);
+        EXPECT_EQ(results(), reference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Concurrent, ::testing::ValuesIn(gravo::test::engines()),
+                         gravo::test::engineName);
