@@ -12,22 +12,9 @@ source "$(dirname "$0")/common.sh"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(2000 10000)
 for holders in "${sizes[@]}"; do
-  work=$(new_company "$holders")
-  sqlite3 "$work/GRAVO.db" <<SQL
-INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, EndCheck1, StartCheck2, EndCheck2)
-  VALUES ('A', 'Two sections', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1);
-INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartCheck1, EndCheck1) VALUES ('B', 'Day', '08:00', '17:00', 1, 1);
-INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartCheck1, EndCheck1) VALUES ('C', 'Late day', '09:00', '18:00', 1, 1);
-SQL
-  "$cli" --dir "$work" import departments >/dev/null 2>&1
-  "$cli" --dir "$work" import cards --month 2026-03 >/dev/null 2>&1
-  "$cli" --dir "$work" import punches --month 2026-03 >/dev/null 2>&1
+  work=$(shifted_company "$holders")
   {
     echo "BEGIN;"
-    for d in $(seq 1 31); do
-      echo "UPDATE ArrangeData SET Day$d = 'B' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 1;"
-      echo "UPDATE ArrangeData SET Day$d = 'C' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 2;"
-    done
     for day in 10 17 24; do
       echo "INSERT INTO LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm)
             SELECT HolderNo, 'SL', '2026-03-$day 00:00:00.000', '08:00', '18:00', 1 FROM HolderData

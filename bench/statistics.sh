@@ -12,23 +12,9 @@ sizes=("$@")
 # statistics_company HOLDERS: a company with an analysed month, leave and overtime.
 statistics_company() {
   local work
-  work=$(new_company "$1")
-  sqlite3 "$work/GRAVO.db" <<SQL
-INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, EndCheck1, StartCheck2, EndCheck2)
-  VALUES ('A', 'Two sections', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1);
-INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartCheck1, EndCheck1) VALUES ('B', 'Day', '08:00', '17:00', 1, 1);
-INSERT INTO ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartCheck1, EndCheck1) VALUES ('C', 'Late day', '09:00', '18:00', 1, 1);
-SQL
-  "$cli" --dir "$work" import departments >/dev/null 2>&1
-  "$cli" --dir "$work" import cards --month 2026-03 >/dev/null 2>&1
-  "$cli" --dir "$work" import punches --month 2026-03 >/dev/null 2>&1
+  work=$(shifted_company "$1")
   {
     echo "BEGIN;"
-    # The generated punches fit shift A, B or C by holder number, as in analyze.sh.
-    for d in $(seq 1 31); do
-      echo "UPDATE ArrangeData SET Day$d = 'B' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 1;"
-      echo "UPDATE ArrangeData SET Day$d = 'C' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 2;"
-    done
     # Leave of several kinds and overtime, most of it confirmed.
     for day in 10 17 24; do
       for kind in SL:7 XL:11 AL:13 BX:17; do
