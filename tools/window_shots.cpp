@@ -12,6 +12,7 @@
 #include "schema/SchemaCheck.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,6 +91,12 @@ int main(int argc, char** argv) {
     check.run();
     sampleCompany(c);
     TfrmMain main(s, c);
+    // No one is there to answer a message box: say what it said and go on.
+    ui::setMessageSession(&s);
+    ui::setBoxHandler([](ui::BoxKind, const QString&, const QString& text) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return 1;
+    });
 
     using Make = std::function<QWidget*()>;
     const std::map<QString, Make> windows{

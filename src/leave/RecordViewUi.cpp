@@ -55,7 +55,7 @@ RecordView::RecordView(TfrmMain& main, leave::Kind kind, QWidget* parent)
     connect(grid, &QTableView::clicked, this,
             [this](const QModelIndex& i) { cellClicked(i.row(), i.column()); });
     // The grid stays empty until a department is chosen or a search runs.
-    fill([] { return QSqlQuery(); }, columns());
+    fill({}, columns());
 }
 
 QList<ui::ListWindow::Column> RecordView::columns() const {

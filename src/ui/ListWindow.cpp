@@ -105,8 +105,9 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     delete delegate_;
     delegate_ = delegate;
     try {
-        QSqlQuery q = query();
-        while (db::next(q))
+        QSqlQuery q = query ? query() : QSqlQuery();
+        // No statement (an empty grid until the user chooses) reads no rows.
+        while (q.isActive() && db::next(q))
             rows_.append(q.record());
     } catch (const Error& e) {
         showError(e, this);

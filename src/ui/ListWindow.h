@@ -61,7 +61,8 @@ public:
 protected:
     // The window's controls above the grid.
     QHBoxLayout* controls() const { return controls_; }
-    // Fills the grid from a query; errors are shown and leave it empty.
+    // Fills the grid from a query (none: the columns only); errors are shown and
+    // leave it empty.
     void fill(const std::function<QSqlQuery()>& query, const QList<Column>& columns);
     // Fills the grid with a cross table: the holder's number and name, then one
     // column per code (titled by the code's name, `codeWidth` pixels wide when set).

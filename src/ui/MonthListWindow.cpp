@@ -34,7 +34,7 @@ reports::ReportParams MonthListWindow::params() const {
 void MonthListWindow::list() {
     const reports::ReportParams p = params();
     if (p.year == 0) {
-        fill([] { return QSqlQuery(); }, columns());
+        fill({}, columns());
         return;
     }
     fill(

@@ -186,6 +186,7 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     c.run(leave, {"0001", civil(2004, 6, 1, 0, 0), 0});
     TfrmLeaveView w(*main);
     w.show();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString(); // opens without a word
     EXPECT_EQ(w.picFromDate->date(), QDate(2004, 5, 1));
     EXPECT_EQ(w.picToDate->date(), QDate(2004, 5, 31));
     EXPECT_EQ(w.model->rowCount(), 0); // empty until a choice
