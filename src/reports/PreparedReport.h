@@ -11,9 +11,12 @@ class QTextDocument;
 
 namespace gravo::reports {
 
+class BodyPages;
+
 // A report ready to show, print or export: its rendered parts laid out on pages
 // of A4 paper (in units of 1/96 inch), the page header and footer on every page,
-// and the rows of its main data set for the CSV export.
+// and the rows of its main data set for the CSV export. Pages are laid out one by
+// one as they are needed; CSV, HTML, workbook and the saved report need none.
 class PreparedReport {
 public:
     PreparedReport();
@@ -24,14 +27,20 @@ public:
     PreparedReport(PreparedReport&&) noexcept;
     PreparedReport& operator=(PreparedReport&&) noexcept;
 
-    bool isEmpty() const { return !body_; }
+    bool isEmpty() const { return !ready_; }
+    // Lays out every page first: a long report takes a while.
     int pageCount() const;
+    // Lays out up to `more` further pages; true once all are. Until then a page's
+    // count of pages shows as "…".
+    bool layOutPages(int more) const;
+    int pagesLaidOut() const;
     QSizeF pageSize() const; // in 1/96 inch
     bool landscape() const { return landscape_; }
     const QString& title() const { return title_; }
     const DataSet& mainData() const { return main_; }
 
-    // Paints page (0-based) with its top left at the painter's origin, in 1/96 inch.
+    // Paints page (0-based) with its top left at the painter's origin, in 1/96 inch;
+    // lays out the pages up to it when that is not done yet.
     void paintPage(QPainter& p, int page) const;
 
     // Exports; each throws gravo::Error when the file cannot be written.
@@ -51,7 +60,8 @@ public:
     static PreparedReport load(const QString& path);
 
 private:
-    void layout();
+    void measure();
+    BodyPages& pages() const;
     QString pageHtml(const QString& part, int page) const;
 
     RenderedReport parts_;
@@ -59,8 +69,10 @@ private:
     DataSet main_;
     QString title_;
     QString groupBy_;
-    std::unique_ptr<QTextDocument> body_;
+    bool ready_ = false;
     double headerHeight_ = 0, footerHeight_ = 0;
+    // Laid out when pages are first asked for: the exports without pages never are.
+    mutable std::unique_ptr<BodyPages> pages_;
 };
 
 // The file a report's picture (<img src>) is read from: a file inside the Image
