@@ -90,12 +90,32 @@ PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, Data
                                QString groupBy)
     : parts_(parts), landscape_(landscape), main_(std::move(main)), title_(std::move(title)),
       groupBy_(std::move(groupBy)) {
-    measure();
+    ready_ = true;
+    measure(); // a report read from a file is checked when it is read
+}
+
+PreparedReport::PreparedReport(std::function<RenderedReport()> render, bool landscape, DataSet main,
+                               QString title, QString groupBy)
+    : render_(std::move(render)), landscape_(landscape), main_(std::move(main)),
+      title_(std::move(title)), groupBy_(std::move(groupBy)), ready_(true) {}
+
+const RenderedReport& PreparedReport::parts() const {
+    if (render_) {
+        parts_ = render_();
+        render_ = nullptr;
+    }
+    return parts_;
+}
+
+void PreparedReport::renderNow() const {
+    if (ready_) measure();
 }
 
 QSizeF PreparedReport::pageSize() const { return landscape_ ? QSizeF(A4H, A4W) : QSizeF(A4W, A4H); }
 
-void PreparedReport::measure() {
+void PreparedReport::measure() const {
+    if (measured_) return;
+    parts();
     // A prepared report read from a file is checked as a template is.
     for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer})
         if (const QString why = htmlNestingProblem(*part); !why.isEmpty())
@@ -112,11 +132,12 @@ void PreparedReport::measure() {
             .height();
     if (pageSize().height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap < 100)
         throw Error(QStringLiteral("The page header and footer of %1 leave no room for the body").arg(title_));
-    ready_ = true;
+    measured_ = true;
 }
 
 BodyPages& PreparedReport::pages() const {
     if (!pages_) {
+        measure();
         const QSizeF page = pageSize();
         const double width = page.width() - 2 * Margin;
         const double height = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
@@ -205,8 +226,8 @@ void PreparedReport::exportHtml(const QString& path) const {
                        "<style>%2</style></head><body>\n<div class=\"page-header\">%3</div>\n%4\n"
                        "<div class=\"page-footer\">%5</div>\n</body></html>\n")
             .arg(title_.toHtmlEscaped(), QString::fromLatin1(BaseCss),
-                 pageNumbersFilled(parts_.header, 1, 1), parts_.body,
-                 pageNumbersFilled(parts_.footer, 1, 1));
+                 pageNumbersFilled(parts().header, 1, 1), parts().body,
+                 pageNumbersFilled(parts().footer, 1, 1));
     writeText(path, html.toUtf8());
 }
 
@@ -270,6 +291,7 @@ void PreparedReport::save(const QString& path) const {
     o[QStringLiteral("version")] = FormatVersion;
     o[QStringLiteral("title")] = title_;
     o[QStringLiteral("landscape")] = landscape_;
+    parts();
     o[QStringLiteral("header")] = parts_.header;
     o[QStringLiteral("body")] = parts_.body;
     o[QStringLiteral("footer")] = parts_.footer;
@@ -322,7 +344,7 @@ PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
         if (d.name == mainName)
             main = d;
     const QString title = input.title.value(QStringLiteral("ReportName"));
-    return PreparedReport(render(t, input), t.orientation == QLatin1String("landscape"), main,
+    return PreparedReport([t, input] { return render(t, input); }, t.orientation == QLatin1String("landscape"), main,
                           title.isEmpty() ? QFileInfo(t.path).baseName() : title, t.groupBy);
 }
 

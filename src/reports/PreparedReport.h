@@ -3,6 +3,7 @@
 #include "reports/ReportTemplate.h"
 
 #include <QSizeF>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -23,11 +24,16 @@ public:
     // groupBy: the column the report groups its rows by (empty: none).
     PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title,
                    QString groupBy = QString());
+    // Rendered when first needed: a CSV or a workbook needs only the main data set.
+    PreparedReport(std::function<RenderedReport()> render, bool landscape, DataSet main, QString title,
+                   QString groupBy = QString());
     ~PreparedReport();
     PreparedReport(PreparedReport&&) noexcept;
     PreparedReport& operator=(PreparedReport&&) noexcept;
 
     bool isEmpty() const { return !ready_; }
+    // Renders and measures now; throws gravo::Error as the first page would.
+    void renderNow() const;
     // Lays out every page first: a long report takes a while.
     int pageCount() const;
     // Lays out up to `more` further pages; true once all are. Until then a page's
@@ -60,17 +66,20 @@ public:
     static PreparedReport load(const QString& path);
 
 private:
-    void measure();
+    const RenderedReport& parts() const;
+    void measure() const;
     BodyPages& pages() const;
     QString pageHtml(const QString& part, int page) const;
 
-    RenderedReport parts_;
+    mutable RenderedReport parts_;
+    mutable std::function<RenderedReport()> render_;
     bool landscape_ = false;
     DataSet main_;
     QString title_;
     QString groupBy_;
     bool ready_ = false;
-    double headerHeight_ = 0, footerHeight_ = 0;
+    mutable bool measured_ = false;
+    mutable double headerHeight_ = 0, footerHeight_ = 0;
     // Laid out when pages are first asked for: the exports without pages never are.
     mutable std::unique_ptr<BodyPages> pages_;
 };

@@ -144,7 +144,7 @@ TEST(ReportTemplate, ValuesPrintedUnescapedCannotNestTablesBeyondTheBound) {
     ReportInput in;
     in.dataSets << DataSet{"frDBTest", {"Note"}, {}, {{QString("<table><tr><td>").repeated(3000)}}};
     try {
-        prepare(t, in);
+        prepare(t, in).renderNow(); // rendered when first shown, printed or saved
         FAIL() << "deep tables from a value";
     } catch (const Error& e) {
         EXPECT_TRUE(e.text().contains("raw.frf")) << e.text().toStdString();
