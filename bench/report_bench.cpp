@@ -75,11 +75,13 @@ int main(int argc, char** argv) {
         clock.start();
         const PreparedReport report = prepare(t, in);
         const qint64 prepared = clock.elapsed();
-        report.exportByExtension(QString::fromStdString(out));
         const bool pdf = QString::fromStdString(out).endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-        std::printf("%d rows%s, prepared in %.2f s, written in %.2f s\n", rows,
-                    pdf ? qPrintable(QStringLiteral(", %1 pages").arg(report.pageCount())) : "",
-                    prepared / 1000.0, (clock.elapsed() - prepared) / 1000.0);
+        const int pages = pdf ? report.pageCount() : 0; // laid out apart, to time it
+        const qint64 laidOut = clock.elapsed();
+        report.exportByExtension(QString::fromStdString(out));
+        std::printf("%d rows%s, prepared in %.2f s, laid out in %.2f s, written in %.2f s\n", rows,
+                    pdf ? qPrintable(QStringLiteral(", %1 pages").arg(pages)) : "", prepared / 1000.0,
+                    (laidOut - prepared) / 1000.0, (clock.elapsed() - laidOut) / 1000.0);
         return 0;
     } catch (const gravo::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

@@ -182,12 +182,17 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
     const QString mainName = !t.mainDataSet.isEmpty() ? t.mainDataSet
                              : in.dataSets.isEmpty()   ? QString()
                                                        : in.dataSets.first().name;
+    // A data set the template never names is not made into rows: a grouped report
+    // would otherwise hold every row twice.
+    const QString used = t.header + t.body + t.footer;
     for (const DataSet& d : in.dataSets) {
         const RowMaker row(d);
         mu::list& rows = listIn(ctx, s(d.name));
-        rows.reserve(d.rows.size());
-        for (int r = 0; r < d.rows.size(); ++r)
-            rows.push_back(row(r));
+        if (used.contains(d.name)) {
+            rows.reserve(d.rows.size());
+            for (int r = 0; r < d.rows.size(); ++r)
+                rows.push_back(row(r));
+        }
         ctx.set(s(d.name + QStringLiteral("_count")), std::to_string(d.rows.size()));
         if (d.name != mainName)
             continue;
@@ -196,7 +201,7 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
         for (int r = 0; r < d.rows.size(); ++r)
             all << r;
         ctx.set("total", sumsOf(d, all, t.sums));
-        if (t.groupBy.isEmpty())
+        if (t.groupBy.isEmpty() || !used.contains(QLatin1String("groups")))
             continue;
         const int g = d.column(t.groupBy);
         QStringList keys;
