@@ -1,4 +1,5 @@
 #include "reports/BodyPages.h"
+#include "support/Pdf.h"
 #include "reports/PreparedReport.h"
 #include "reports/ReportTemplate.h"
 
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+using namespace gravo;
 using namespace gravo::reports;
 
 TEST(BodyPages, TablesAreCutIntoRowsAndWhatCannotBeCutStaysWhole) {
@@ -51,18 +53,6 @@ TEST(BodyPages, TablesAreCutIntoRowsAndWhatCannotBeCutStaysWhole) {
               "<tr><td>2</td></tr></tbody></table>");
 }
 
-namespace {
-QStringList pdfPages(const QString& pdf, int pages) {
-    QStringList out;
-    for (int page = 1; page <= pages; ++page) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-        p.waitForFinished(30000);
-        out << QString::fromUtf8(p.readAllStandardOutput());
-    }
-    return out;
-}
-} // namespace
 
 // Several thousand rows of mixed heights (some two lines, group rows between),
 // a paragraph before the table and a cell too tall for any page: every row is
@@ -91,7 +81,7 @@ TEST(BodyPages, ThousandsOfRowsArePrintedOnceAndWhole) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("rows.pdf");
     r.exportPdf(pdf);
-    const QStringList pages = pdfPages(pdf, count);
+    const QStringList pages = test::pdfPages(pdf, count);
     static const QRegularExpression rowRe("R(\\d{5})"), secondRe("Second-(\\d{5})");
     QSet<QString> seen;
     int printed = 0, essayLines = 0;
