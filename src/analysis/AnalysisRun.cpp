@@ -125,11 +125,12 @@ private:
                 Days days;
                 for (int d = r_.firstDay; d <= r_.lastDay; ++d)
                     days[size_t(d - 1)] = q.value(d - r_.firstDay + 1).toString().trimmed();
-                roster_.insert(h, days);
+                roster_.emplace(h, std::move(days));
             }
         }
         {
             // The range's day codes are all rewritten, so none is read.
+            results_.reserve(size_t(holders_.size()));
             QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? And "
                                                 "MonthStr = ? Order By HolderNo, DataNo"),
                                  {y, m});
