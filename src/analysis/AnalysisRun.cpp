@@ -2,6 +2,7 @@
 
 #include "analysis/BatchWriter.h"
 #include "analysis/CaseKey.h"
+#include "analysis/PunchReader.h"
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -115,6 +116,7 @@ private:
         }
         {
             // Only the range's days: the others are neither read nor written.
+            roster_.reserve(holders_.size());
             QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ") + dayColumns(r_.firstDay, r_.lastDay) +
                                      QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
                                  {y, m});
@@ -222,18 +224,19 @@ private:
     // One ordered pass over the punches of the range, a group per holder and day.
     void punchPass() {
         // Punches of a holder or a reader this database does not know are not analysed.
-        QSqlQuery q = c_.run(QStringLiteral("Select AttendData.HolderNo, AttendData.RecDateTime") + punchesOfRange() +
-                                 QStringLiteral(" And AttendData.ControllerID In (Select ControllerID From "
-                                                "ControllerData) Order By AttendData.HolderNo, AttendData.RecDateTime"),
-                             withDept({}) << r_.date1() << r_.date2());
+        PunchReader q(c_,
+                      QStringLiteral("Select AttendData.HolderNo, AttendData.RecDateTime") + punchesOfRange() +
+                          QStringLiteral(" And AttendData.ControllerID In (Select ControllerID From ControllerData) "
+                                         "Order By AttendData.HolderNo, AttendData.RecDateTime"),
+                      withDept({}) << r_.date1() << r_.date2());
         bool open = false;
         QString groupHolder, lastShift;
         int groupDay = 0;
         // The rows come by holder: his roster row is looked up once per holder.
         QString rowHolder;
         const Days* roster = nullptr;
-        while (db::next(q)) {
-            const QString holderNo = q.value(0).toString();
+        while (q.next()) {
+            const QString& holderNo = q.holderNo();
             if (holderNo != rowHolder) {
                 rowHolder = holderNo;
                 const auto it = roster_.constFind(holderNo);
@@ -241,7 +244,7 @@ private:
             }
             if (!roster)
                 continue; // no roster row or no rule: not analysed
-            const QDateTime t = civilFromValue(q.value(1));
+            const QDateTime& t = q.time();
             if (!t.isValid()) {
                 ++counts_.badPunches; // text that is no time, stored by another program
                 continue;

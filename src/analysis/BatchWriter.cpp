@@ -1,9 +1,14 @@
 #include "analysis/BatchWriter.h"
 
+#include "analysis/SqliteNative.h"
+
 namespace gravo::analysis {
 
 BatchWriter::BatchWriter(const db::Connection& c, QString head, QString row, QString tail, int batchRows)
     : c_(c), head_(std::move(head)), row_(std::move(row)), tail_(std::move(tail)), batchRows_(qMax(1, batchRows)) {}
+
+BatchWriter::~BatchWriter() = default;
+BatchWriter::BatchWriter(BatchWriter&&) noexcept = default;
 
 QString BatchWriter::statement(int rows) const {
     QString sql = head_;
@@ -25,7 +30,16 @@ void BatchWriter::add(const db::Values& row) {
 void BatchWriter::flush() {
     if (queued_ == 0)
         return;
-    if (queued_ == batchRows_) {
+    if (sqlite3* h = SqliteStatement::handleOf(c_)) {
+        std::unique_ptr<SqliteStatement> tail;
+        if (queued_ == batchRows_ && !fullNative_)
+            fullNative_ = std::make_unique<SqliteStatement>(c_, h, statement(batchRows_));
+        else if (queued_ != batchRows_)
+            tail = std::make_unique<SqliteStatement>(c_, h, statement(queued_));
+        SqliteStatement& s = tail ? *tail : *fullNative_;
+        s.bind(values_);
+        s.step();
+    } else if (queued_ == batchRows_) {
         if (!full_)
             full_ = std::make_unique<db::Prepared>(c_, statement(batchRows_));
         full_->exec(values_);
