@@ -225,7 +225,9 @@ private:
     void punchPass() {
         // Punches of a holder or a reader this database does not know are not analysed.
         PunchReader q(c_,
-                      QStringLiteral("Select AttendData.HolderNo, AttendData.RecDateTime") + punchesOfRange() +
+                      // As text: a server's driver would turn every timestamp into a local date-time first.
+                      QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text)") +
+                          punchesOfRange() +
                           QStringLiteral(" And AttendData.ControllerID In (Select ControllerID From ControllerData) "
                                          "Order By AttendData.HolderNo, AttendData.RecDateTime"),
                       withDept({}) << r_.date1() << r_.date2());
