@@ -100,7 +100,7 @@ for holders in $sizes; do
       if [ "$which" = floor ]; then
         "$floorbin" --db "$work/GRAVO.db" --answers "$work/base.db" --month 2026-03 >"$work/floor.out"
         floors+=" $(awk '{ print $2 }' "$work/floor.out")"
-        read -r _ _ _ _ _ fe _ fd <"$work/floor.out"
+        read -r _ _ _ _ _ _ fe _ fd <"$work/floor.out"
       else
         read -r s kb < <(analyse "$work")
         secs+=" $s" kbs+=" $kb"
@@ -148,15 +148,7 @@ for holders in $sizes; do
       # shellcheck disable=SC2086
       "$cli" --dir "$pw" import $what >/dev/null 2>&1
     done
-    {
-      echo "BEGIN;"
-      for d in $(seq 1 31); do
-        echo "UPDATE ArrangeData SET Day$d = 'B' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 1;"
-        echo "UPDATE ArrangeData SET Day$d = 'C' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 2;"
-      done
-      echo "COMMIT;"
-      leave_sql
-    } | pg
+    { fitting_roster_sql; leave_sql; } | pg
     "$cli" --dir "$pw" analyze --month 2026-03 >"$pw/first.out" 2>/dev/null
     pgs="" pgkb=""
     for i in $(seq 1 "$pairs"); do
