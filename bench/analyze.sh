@@ -122,14 +122,19 @@ for holders in $sizes; do
 
   if [ "$holders" = "${sizes##* }" ] && [[ " $engines " == *" sqlite "* ]]; then
     history_sql | sqlite3 "$work/base.db"
-    hist=""
+    hist="" histfloor=""
     for i in $(seq 1 "$pairs"); do
+      fresh "$work"
+      "$floorbin" --db "$work/GRAVO.db" --answers "$work/base.db" --month 2026-03 >"$work/floor.out"
+      histfloor+=" $(awk '{ print $2 }' "$work/floor.out")"
       fresh "$work"
       read -r s kb < <(analyse "$work")
       hist+=" $s"
     done
-    awk -v n="$holders" -v s="$(echo "$hist" | median)" -v b="$sqlite_s" -v runs="$hist" 'BEGIN {
-      printf "analyze sqlite %6d %6.2f s with 11 earlier months stored: %.2f x the month alone   (runs%s)\n", n, s, s / b, runs }'
+    awk -v n="$holders" -v s="$(echo "$hist" | median)" -v b="$sqlite_s" -v f="$(echo "$histfloor" | median)" \
+      -v f0="$f" -v runs="$hist" 'BEGIN {
+      printf "analyze sqlite %6d %6.2f s with 11 earlier months stored: %.2f x the month alone (floor %.2f s, %.2f x)  ratio %.2f   (runs%s)\n",
+        n, s, s / b, f, f / f0, s / f, runs }'
   fi
 
   if [[ " $engines " == *" postgresql "* ]]; then
