@@ -3,6 +3,7 @@
 #include "analysis/BatchWriter.h"
 #include "analysis/CaseKey.h"
 #include "analysis/PunchReader.h"
+#include "analysis/TextRows.h"
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -117,16 +118,17 @@ private:
         {
             // Only the range's days: the others are neither read nor written.
             roster_.reserve(holders_.size());
-            QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ") + dayColumns(r_.firstDay, r_.lastDay) +
-                                     QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
-                                 {y, m});
-            while (db::next(q)) {
-                const CaseKey h(q.value(0).toString());
+            TextRows q(c_,
+                       QStringLiteral("Select HolderNo, ") + dayColumns(r_.firstDay, r_.lastDay) +
+                           QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
+                       {y, m});
+            while (q.next()) {
+                const CaseKey h(q.text(0));
                 if (!holders_.contains(h) || roster_.contains(h))
                     continue;
                 Days days;
                 for (int d = r_.firstDay; d <= r_.lastDay; ++d)
-                    days[size_t(d - 1)] = q.value(d - r_.firstDay + 1).toString().trimmed();
+                    days[size_t(d - 1)] = q.text(d - r_.firstDay + 1).trimmed();
                 roster_.emplace(h, std::move(days));
             }
         }
