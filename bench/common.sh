@@ -46,13 +46,17 @@ SQL
   "$cli" --dir "$work" import departments >/dev/null 2>&1
   "$cli" --dir "$work" import cards --month 2026-03 >/dev/null 2>&1
   "$cli" --dir "$work" import punches --month 2026-03 >/dev/null 2>&1
-  {
-    echo "BEGIN;"
-    for d in $(seq 1 31); do
-      echo "UPDATE ArrangeData SET Day$d = 'B' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 1;"
-      echo "UPDATE ArrangeData SET Day$d = 'C' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 2;"
-    done
-    echo "COMMIT;"
-  } | sqlite3 "$work/GRAVO.db"
+  fitting_roster_sql | sqlite3 "$work/GRAVO.db"
   echo "$work"
+}
+
+# fitting_roster_sql: the statements (for either engine) that put each holder's
+# roster on the shift his generated punches fit.
+fitting_roster_sql() {
+  echo "BEGIN;"
+  for d in $(seq 1 31); do
+    echo "UPDATE ArrangeData SET Day$d = 'B' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 1;"
+    echo "UPDATE ArrangeData SET Day$d = 'C' WHERE Day$d = 'A' AND CAST(substr(HolderNo, 2) AS INTEGER) % 3 = 2;"
+  done
+  echo "COMMIT;"
 }

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Times the statistics of a generated company's month (March 2026): attendance
 # totals, leave and overtime cross tables, patch credit and working hours, each
-# as `gravo-cli stats` computes it, and the LeaveSta print.
-#   bench/statistics.sh [HOLDERS...]      default: 10000
+# as `gravo-cli stats` computes it, and the LeaveSta and Attendance prints: one
+# line each with seconds and peak memory.
+#   bench/statistics.sh [--holders "2000 10000"] [--no-reports] [HOLDERS...]   default: 10000
 # KEEP=1 keeps the working directory (the screenshot script uses it).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-sizes=("$@")
+sizes=() reports=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --holders) read -r -a more <<<"$2"; sizes+=("${more[@]}"); shift 2 ;;
+    --no-reports) reports=0; shift ;;
+    *) sizes+=("$1"); shift ;;
+  esac
+done
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000)
 
 # statistics_company HOLDERS: a company with an analysed month, leave and overtime.
@@ -44,16 +52,19 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     run() {
       local name=$1
       shift
-      /usr/bin/time -f "%e" -o "$work/t" "$cli" --dir "$work" "$@" >"$work/out" 2>/dev/null
-      printf "  %-28s %6s s  %s lines\n" "$name" "$(cat "$work/t")" "$(wc -l <"$work/out")"
+      /usr/bin/time -f "%e %M" -o "$work/t" "$cli" --dir "$work" "$@" >"$work/out" 2>/dev/null
+      read -r secs kb <"$work/t"
+      printf "  %-26s %6d %7.2f s %5d MB  %s lines\n" "$name" "$holders" "$secs" $((kb / 1024)) "$(wc -l <"$work/out")"
     }
     run "stats attendance" stats attendance --month 2026-03
     run "stats leave" stats leave --from 2026-03-01 --to 2026-03-31
     run "stats overtime" stats overtime --from 2026-03-01 --to 2026-03-31
     run "stats patch" stats patch --month 2026-03
     run "stats worktime" stats worktime --month 2026-03
-    run "report LeaveSta (csv)" report LeaveSta --month 2026-03 --out "$work/leave.csv"
-    run "report Attendance (pdf)" report Attendance --month 2026-03 --out "$work/attendance.pdf"
+    if [ "$reports" = 1 ]; then
+      run "report LeaveSta (csv)" report LeaveSta --month 2026-03 --out "$work/leave.csv"
+      run "report Attendance (pdf)" report Attendance --month 2026-03 --out "$work/attendance.pdf"
+    fi
     [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
   done
 fi

@@ -31,7 +31,9 @@ struct AnalysisCounts {
 // database as it was. Runs on one database follow one another (db::RunTransaction).
 // A punch whose stored time is not a date and time is skipped and counted. A shift time that is not
 // a clock time stops the run naming the shift, the holder and the day.
-AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress);
+// Events and day codes are written batchRows rows to a statement (0: what suits
+// the engine, see defaultBatchRows); every batch size stores the same rows.
+AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress, int batchRows = 0);
 
 // A ShiftType row read by number (ignoring case); found is false when none.
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo);

@@ -81,6 +81,14 @@ const std::vector<Index>& indexes() {
          {QStringLiteral("HolderNo"), QStringLiteral("RecDateTime")},
          false,
          QString()},
+        // A month's analysis, reports and statistics read one month of these
+        // tables: without these they would read every month ever stored.
+        {QStringLiteral("AbsentData_ScheTime"), QStringLiteral("AbsentData"), {QStringLiteral("ScheDateTime")}, false, QString()},
+        {QStringLiteral("ArrangeData_Month"), QStringLiteral("ArrangeData"),
+         {QStringLiteral("YearStr"), QStringLiteral("MonthStr")}, false, QString()},
+        {QStringLiteral("AttendResult_Month"), QStringLiteral("AttendResult"),
+         {QStringLiteral("YearStr"), QStringLiteral("MonthStr")}, false, QString()},
+        {QStringLiteral("LeaveData_Date"), QStringLiteral("LeaveData"), {QStringLiteral("LeaveDate")}, false, QString()},
     };
     return all;
 }

@@ -13,8 +13,31 @@ QDateTime civil(int y, int mo, int d, int h, int mi, int s, int ms) {
 QString civilText(const QDateTime& dt) {
     if (!dt.isValid())
         return QString();
-    return dt.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           dt.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss.zzz"));
+    // Written digit by digit: every event and result an analysis stores passes
+    // here, and the calendar's general formatter costs more than the write.
+    char16_t text[23];
+    const auto put = [&](int at, int width, int v) {
+        for (int i = at + width - 1; i >= at; --i, v /= 10)
+            text[i] = char16_t(u'0' + v % 10);
+    };
+    put(0, 4, d.year());
+    text[4] = u'-';
+    put(5, 2, d.month());
+    text[7] = u'-';
+    put(8, 2, d.day());
+    text[10] = u' ';
+    put(11, 2, t.hour());
+    text[13] = u':';
+    put(14, 2, t.minute());
+    text[16] = u':';
+    put(17, 2, t.second());
+    text[19] = u'.';
+    put(20, 3, t.msec());
+    return QString(reinterpret_cast<const QChar*>(text), 23);
 }
 
 // The stored form "YYYY-MM-DD[ HH:MM[:SS[.f…]]]" read without the general parser,

@@ -148,3 +148,33 @@ TEST_P(AnalysisRun, APunchWhoseStoredTimeIsNoTimeIsSkippedAndCounted) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, AnalysisRun, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
+
+// Events and day codes written in batches (a server's path) are the rows the
+// row-by-row path writes, whether a batch is full, partly full or holds a single
+// row: the three holders' events and results cross batch boundaries at 2 and 3.
+TEST_P(AnalysisRun, EveryBatchSizeStoresTheRowsWrittenOneByOne) {
+    const auto stored = [&] {
+        QStringList rows = events();
+        QSqlQuery q = c.run("Select HolderNo, Day29, Day30, Day31, Day29 Is Null, Day30 Is Null, Day31 Is Null "
+                            "From AttendResult Order By HolderNo");
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < 7; ++i)
+                row << q.value(i).toString();
+            rows << row.join(',');
+        }
+        return rows;
+    };
+    NullProgress p;
+    const analysis::AnalysisCounts single = analysis::runAnalysis(c, range(), p, 1);
+    const QStringList expected = stored();
+    ASSERT_EQ(expected.size(), 7);
+    for (int batch : {2, 3, 500}) {
+        c.run("Delete From AbsentData Where Confirm = 0");
+        c.run("Update AttendResult Set Day30 = 'old', Day31 = Null");
+        const analysis::AnalysisCounts batched = analysis::runAnalysis(c, range(), p, batch);
+        EXPECT_EQ(stored(), expected) << batch;
+        EXPECT_EQ(batched.events, single.events) << batch;
+        EXPECT_EQ(batched.dayCodes, single.dayCodes) << batch;
+    }
+}

@@ -1,0 +1,55 @@
+#include "analysis/BatchWriter.h"
+
+#include "analysis/SqliteNative.h"
+
+namespace gravo::analysis {
+
+BatchWriter::BatchWriter(const db::Connection& c, QString head, QString row, QString tail, int batchRows)
+    : c_(c), head_(std::move(head)), row_(std::move(row)), tail_(std::move(tail)), batchRows_(qMax(1, batchRows)) {}
+
+BatchWriter::~BatchWriter() = default;
+BatchWriter::BatchWriter(BatchWriter&&) noexcept = default;
+
+QString BatchWriter::statement(int rows) const {
+    QString sql = head_;
+    sql.reserve(head_.size() + rows * (row_.size() + 2) + tail_.size());
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += row_;
+    }
+    return sql + tail_;
+}
+
+void BatchWriter::add(const db::Values& row) {
+    values_ += row;
+    if (++queued_ == batchRows_)
+        flush();
+}
+
+void BatchWriter::flush() {
+    if (queued_ == 0)
+        return;
+    if (sqlite3* h = SqliteStatement::handleOf(c_)) {
+        std::unique_ptr<SqliteStatement> tail;
+        if (queued_ == batchRows_ && !fullNative_)
+            fullNative_ = std::make_unique<SqliteStatement>(c_, h, statement(batchRows_));
+        else if (queued_ != batchRows_)
+            tail = std::make_unique<SqliteStatement>(c_, h, statement(queued_));
+        SqliteStatement& s = tail ? *tail : *fullNative_;
+        s.bind(values_);
+        s.step();
+    } else if (queued_ == batchRows_) {
+        if (!full_)
+            full_ = std::make_unique<db::Prepared>(c_, statement(batchRows_));
+        full_->exec(values_);
+    } else {
+        db::Prepared(c_, statement(queued_)).exec(values_);
+    }
+    values_.clear();
+    queued_ = 0;
+}
+
+int defaultBatchRows(db::Engine engine) { return engine == db::Engine::SQLite ? 1 : 200; }
+
+} // namespace gravo::analysis

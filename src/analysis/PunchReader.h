@@ -1,0 +1,37 @@
+#pragma once
+#include "db/Connection.h"
+
+#include <QDateTime>
+#include <memory>
+
+namespace gravo::analysis {
+
+// Reads (holder number, punch time) rows of a statement in order, as the
+// analysis's punch pass needs them: hundreds of thousands of rows a month. On
+// SQLite the rows come straight from the engine's handle of the same connection
+// (and transaction), without the per-value conversions of the generic query;
+// elsewhere through the query. Both give the same rows.
+class PunchReader {
+public:
+    PunchReader(const db::Connection& c, const QString& sql, const db::Values& values);
+    ~PunchReader();
+    PunchReader(const PunchReader&) = delete;
+    PunchReader& operator=(const PunchReader&) = delete;
+
+    // Moves to the next row; false after the last. Throws DbError.
+    bool next();
+    // The row's holder number (shared with the previous row's when it is the same).
+    const QString& holderNo() const { return holderNo_; }
+    // The row's time; invalid when the stored value is no date and time.
+    const QDateTime& time() const { return time_; }
+
+private:
+    struct Native;
+    const db::Connection& c_;
+    std::unique_ptr<Native> native_;
+    std::unique_ptr<QSqlQuery> query_;
+    QString holderNo_;
+    QDateTime time_;
+};
+
+} // namespace gravo::analysis

@@ -1,0 +1,37 @@
+#pragma once
+#include "db/Connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gravo::analysis {
+
+// A statement run on the sqlite3 handle under a SQLite connection (same
+// connection, same transaction), for the analysis's per-row reads and writes:
+// Qt's per-value conversions cost more there than the engine's own work. Values
+// bind as the Qt driver binds them (a null text or variant as NULL, numbers as
+// numbers, date-times as civil text).
+class SqliteStatement {
+public:
+    // The connection's sqlite3 handle, or null when it is not SQLite.
+    static sqlite3* handleOf(const db::Connection& c);
+
+    SqliteStatement(const db::Connection& c, sqlite3* h, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Resets the statement and binds values to its placeholders in order.
+    void bind(const db::Values& values);
+    // Runs or moves to the next row: true while there is a row. Throws DbError.
+    bool step();
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    [[noreturn]] void fail() const;
+    const db::Connection& c_;
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace gravo::analysis

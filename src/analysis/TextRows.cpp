@@ -1,0 +1,42 @@
+#include "analysis/TextRows.h"
+
+#include "analysis/SqliteNative.h"
+
+#include <cstring>
+#include <sqlite3.h>
+
+namespace gravo::analysis {
+
+TextRows::TextRows(const db::Connection& c, const QString& sql, const db::Values& values) {
+    if (sqlite3* h = SqliteStatement::handleOf(c)) {
+        native_ = std::make_unique<SqliteStatement>(c, h, sql);
+        native_->bind(values);
+        return;
+    }
+    query_ = std::make_unique<QSqlQuery>(c.run(sql, values));
+}
+
+TextRows::~TextRows() = default;
+
+bool TextRows::next() { return query_ ? db::next(*query_) : native_->step(); }
+
+QString TextRows::text(int column) {
+    if (query_)
+        return query_->value(column).toString();
+    sqlite3_stmt* s = native_->get();
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    if (!t)
+        return QString();
+    const int n = sqlite3_column_bytes(s, column);
+    if (n > 16)
+        return QString::fromUtf8(t, n);
+    for (const auto& [bytes, text] : seen_)
+        if (bytes.size() == n && std::memcmp(bytes.constData(), t, size_t(n)) == 0)
+            return text;
+    QString text = QString::fromUtf8(t, n);
+    if (seen_.size() < 64)
+        seen_.emplace_back(QByteArray(t, n), text);
+    return text;
+}
+
+} // namespace gravo::analysis

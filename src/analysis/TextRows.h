@@ -1,0 +1,34 @@
+#pragma once
+#include "db/Connection.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace gravo::analysis {
+
+class SqliteStatement;
+
+// The rows of a statement whose columns are read as text (a month's roster: a
+// holder number and a shift number per day). On SQLite they come straight from
+// the handle, and a short text seen before is shared instead of copied (the same
+// few shift numbers fill 300,000 cells); elsewhere through the query. Both give
+// the same texts, a null column as a null text.
+class TextRows {
+public:
+    TextRows(const db::Connection& c, const QString& sql, const db::Values& values);
+    ~TextRows();
+    TextRows(const TextRows&) = delete;
+    TextRows& operator=(const TextRows&) = delete;
+
+    // Moves to the next row; false after the last. Throws DbError.
+    bool next();
+    QString text(int column);
+
+private:
+    std::unique_ptr<SqliteStatement> native_;
+    std::unique_ptr<QSqlQuery> query_;
+    std::vector<std::pair<QByteArray, QString>> seen_;
+};
+
+} // namespace gravo::analysis
