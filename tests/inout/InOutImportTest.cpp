@@ -241,6 +241,58 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
               "Nothing stored: no punch of table InOut lies between 2025-01-01 and 2025-01-02.");
 }
 
+// Punches are written in chunks (one statement per chunk on PostgreSQL). Whatever
+// the chunk size, the import stores and counts exactly what a row-by-row import
+// does: punches read twice, punches stored before, a card met again after other
+// cards (the source orders lower case after upper case), and every skip cause.
+TEST_P(InOutImportTest, ChunkSizeChangesNothingStoredOrCounted) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    {
+        db::Connection w;
+        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
+        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
+              " (1, 'c001', '2026-03-31', '07:00:00'), (2, 'c001', '2026-03-30', '08:01:00'),"
+              " (1, 'C003', '2026-03-29', '08:00:00'), (2, 'C003', '2026-03-29', '17:00:00'),"
+              " (1, 'C003', '2026-03-30', '08:00:00'), (1, 'C003', '2026-03-30', '08:00:00'),"
+              " (2, 'C003', '2026-03-30', '17:00:00'), (1, 'C003', '2026-03-31', '08:00:00'),"
+              " (1, 'C003', '2026-03-31', '25:00:00'), (NULL, 'C003', '2026-03-31', '09:00:00')");
+    }
+    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    struct Outcome {
+        QStringList summary, log;
+        std::set<std::string> rows;
+    };
+    const auto importWith = [&](int chunkRows) {
+        c.run("Delete From AttendData");
+        c.run("Delete From ControllerData");
+        // Stored before: met again as "already there".
+        c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
+              {"1", "C003", civil(2026, 3, 30, 17, 0), "H003"});
+        InOutImport imp(c, *again, mapping);
+        imp.chunkRows = chunkRows;
+        imp.batchSize = 3;
+        NullProgress p;
+        Outcome o;
+        o.summary = punchSummary(imp.importPunches({"1", "2"}, From, To, p, [&](const QString& l) { o.log << l; }));
+        o.rows = stored();
+        return o;
+    };
+    const Outcome rowByRow = importWith(1);
+    EXPECT_EQ(rowByRow.summary.mid(0, 3),
+              QStringList({"Punches read: 19 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 11",
+                           "Already there: 4"}));
+    EXPECT_EQ(rowByRow.log, QStringList({"H001  Ann --> 3", "H002  Bob --> 2", "H003  Cy --> 5", "H001  Ann --> 1"}));
+    EXPECT_EQ(rowByRow.rows.count("H001 c001 1 2026-03-31 07:00:00.000"), 1u);
+    EXPECT_EQ(rowByRow.rows.count("H001 c001 2 2026-03-30 08:01:00.000"), 0u);
+    for (int chunk : {2, 3, 500}) {
+        const Outcome o = importWith(chunk);
+        EXPECT_EQ(o.summary, rowByRow.summary) << chunk;
+        EXPECT_EQ(o.log, rowByRow.log) << chunk;
+        EXPECT_EQ(o.rows, rowByRow.rows) << chunk;
+    }
+}
+
 TEST_P(InOutImportTest, UnusableNamesGiveFieldNameError) {
     auto src = trevik();
     cardsAndDepartments(*src);
