@@ -55,6 +55,15 @@ protected:
         NullProgress p;
         return punches(src, gates, p);
     }
+    // The TREVIK source with more punch rows ("(gate, card, date, time), ..."), opened anew.
+    std::unique_ptr<InOutSource> withPunches(const QString& rows, const db::Values& values = {}) {
+        {
+            db::Connection w;
+            w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
+            w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values " + rows, values);
+        }
+        return openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    }
     std::set<std::string> stored() {
         std::set<std::string> rows;
         QSqlQuery q = c.run("Select HolderNo, CardNo, ControllerID, RecDateTime From AttendData");
@@ -166,15 +175,9 @@ TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
 TEST_P(InOutImportTest, UnreadableValuesSkipTheirRowOnlyAndAreListed) {
     auto src = trevik();
     cardsAndDepartments(*src);
-    {
-        db::Connection w;
-        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
-              " (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
-              " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
-              {QString(200, 'G')});
-    }
-    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    auto again = withPunches(" (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
+                              " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
+                              {QString(200, 'G')});
     for (int run = 0; run < 2; ++run) {
         const auto r = punches(*again, {"1", "2"});
         EXPECT_EQ(r.stored, run == 0 ? 6 : 0);
@@ -209,15 +212,9 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
     if (scalar(c, "Select Count(*) From HolderData Where HolderNo = '0000'").toInt() == 0)
         c.run("Insert Into HolderData (HolderNo, HolderName) Values ('0000', 'admin')");
     c.run("Update HolderData Set CardNo = '' Where HolderNo = '0000'");
-    {
-        db::Connection w;
-        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
-              " (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
-              " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
-              " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
-    }
-    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    auto again = withPunches(" (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
+                              " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
+                              " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
     const auto r = punches(*again, {"1"});
     EXPECT_EQ(punchSummary(r),
               QStringList({"Punches read: 15 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 4",
@@ -248,17 +245,11 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
 TEST_P(InOutImportTest, ChunkSizeChangesNothingStoredOrCounted) {
     auto src = trevik();
     cardsAndDepartments(*src);
-    {
-        db::Connection w;
-        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
-              " (1, 'c001', '2026-03-31', '07:00:00'), (2, 'c001', '2026-03-30', '08:01:00'),"
-              " (1, 'C003', '2026-03-29', '08:00:00'), (2, 'C003', '2026-03-29', '17:00:00'),"
-              " (1, 'C003', '2026-03-30', '08:00:00'), (1, 'C003', '2026-03-30', '08:00:00'),"
-              " (2, 'C003', '2026-03-30', '17:00:00'), (1, 'C003', '2026-03-31', '08:00:00'),"
-              " (1, 'C003', '2026-03-31', '25:00:00'), (NULL, 'C003', '2026-03-31', '09:00:00')");
-    }
-    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    auto again = withPunches(" (1, 'c001', '2026-03-31', '07:00:00'), (2, 'c001', '2026-03-30', '08:01:00'),"
+                              " (1, 'C003', '2026-03-29', '08:00:00'), (2, 'C003', '2026-03-29', '17:00:00'),"
+                              " (1, 'C003', '2026-03-30', '08:00:00'), (1, 'C003', '2026-03-30', '08:00:00'),"
+                              " (2, 'C003', '2026-03-30', '17:00:00'), (1, 'C003', '2026-03-31', '08:00:00'),"
+                              " (1, 'C003', '2026-03-31', '25:00:00'), (NULL, 'C003', '2026-03-31', '09:00:00')");
     struct Outcome {
         QStringList summary, log;
         std::set<std::string> rows;
