@@ -5,6 +5,8 @@
 #include "frame/TfrmMain.h"
 #include "language/ApplyLanguageUi.h"
 #include "leave/TfrmLeaveInput.h"
+#include "reports/ReportCatalog.h"
+#include "reports/TfrmFastReportView.h"
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
@@ -113,6 +115,13 @@ int main(int argc, char** argv) {
              auto* w = new TfrmOverTimeView(main);
              Q_EMIT w->tvwDepartment->itemClicked(w->tvwDepartment->topLevelItem(0), 0);
              return w;
+         }},
+        {"Preview",
+         [&] {
+             auto* v = new TfrmFastReportView(s);
+             const reports::ReportParams p{2026, 3, 5, {}, {}, {}};
+             v->showReport(reports::printReport(reports::buildReport(QStringLiteral("Holder"), s, c, p), s, c));
+             return v;
          }},
     };
     QStringList wanted;

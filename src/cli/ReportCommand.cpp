@@ -37,9 +37,14 @@ int runReport(const ReportOptions& o) {
         }
         const auto request = reports::buildReport(name, session, c, p);
         const reports::PreparedReport report = reports::printReport(request, session, c);
-        report.exportByExtension(QString::fromStdString(o.out));
-        QTextStream(stdout) << report.mainData().rows.size() << " rows, " << report.pageCount()
-                            << " pages\n";
+        const QString out = QString::fromStdString(o.out);
+        report.exportByExtension(out);
+        // Only a PDF has pages; counting them for the other files would lay them all out.
+        QTextStream text(stdout);
+        text << report.mainData().rows.size() << " rows";
+        if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+            text << ", " << report.pageCount() << " pages";
+        text << '\n';
         return 0;
     } catch (const Error& e) {
         err << e.text() << '\n';

@@ -1,9 +1,9 @@
 #include "reports/PreparedReport.h"
 
+#include "reports/BodyPages.h"
 #include "reports/XlsxExport.h"
 #include "syslib/Error.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
-#include <QTextFrame>
+
+#include <limits>
 
 namespace gravo::reports {
 
@@ -23,8 +24,10 @@ namespace {
 constexpr double A4W = 793.7, A4H = 1122.5, Margin = 38.0, Gap = 6.0;
 constexpr int FormatVersion = 1;
 
+// Tables draw their borders cell by cell: collapsed borders cost the text layout
+// several times the drawing of the whole page.
 const char* const BaseCss = "body { font-family: 'DejaVu Sans', 'Noto Sans CJK TC', sans-serif; font-size: 9pt; }"
-                            "table { border-collapse: collapse; }"
+                            "table { border-style: solid; }"
                             "th { background: #dde6f0; }";
 
 class ReportDocument : public QTextDocument {
@@ -54,10 +57,14 @@ std::unique_ptr<QTextDocument> makeDocument(const QString& html, double width,
     return d;
 }
 
-QString pageNumbersFilled(QString html, int page, int count) {
+QString pageNumbersFilled(QString html, int page, const QString& count) {
     html.replace(QString::fromLatin1(PageNumberMarker), QString::number(page));
-    html.replace(QString::fromLatin1(PageCountMarker), QString::number(count));
+    html.replace(QString::fromLatin1(PageCountMarker), count);
     return html;
+}
+
+QString pageNumbersFilled(const QString& html, int page, int count) {
+    return pageNumbersFilled(html, page, QString::number(count));
 }
 } // namespace
 
@@ -83,18 +90,37 @@ PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, Data
                                QString groupBy)
     : parts_(parts), landscape_(landscape), main_(std::move(main)), title_(std::move(title)),
       groupBy_(std::move(groupBy)) {
-    layout();
+    ready_ = true;
+    measure(); // a report read from a file is checked when it is read
+}
+
+PreparedReport::PreparedReport(std::function<RenderedReport()> render, bool landscape, DataSet main,
+                               QString title, QString groupBy)
+    : render_(std::move(render)), landscape_(landscape), main_(std::move(main)),
+      title_(std::move(title)), groupBy_(std::move(groupBy)), ready_(true) {}
+
+const RenderedReport& PreparedReport::parts() const {
+    if (render_) {
+        parts_ = render_();
+        render_ = nullptr;
+    }
+    return parts_;
+}
+
+void PreparedReport::renderNow() const {
+    if (ready_) measure();
 }
 
 QSizeF PreparedReport::pageSize() const { return landscape_ ? QSizeF(A4H, A4W) : QSizeF(A4W, A4H); }
 
-void PreparedReport::layout() {
+void PreparedReport::measure() const {
+    if (measured_) return;
+    parts();
     // A prepared report read from a file is checked as a template is.
     for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer})
         if (const QString why = htmlNestingProblem(*part); !why.isEmpty())
             throw Error(QStringLiteral("Report %1: %2").arg(title_, why));
-    const QSizeF page = pageSize();
-    const double width = page.width() - 2 * Margin;
+    const double width = pageSize().width() - 2 * Margin;
     // Measured with the widest page numbers the report can show.
     headerHeight_ =
         makeDocument(pageNumbersFilled(parts_.header, 9999, 9999), width, parts_.imageDir)
@@ -104,21 +130,45 @@ void PreparedReport::layout() {
         makeDocument(pageNumbersFilled(parts_.footer, 9999, 9999), width, parts_.imageDir)
             ->size()
             .height();
-    const double bodyHeight = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
-    if (bodyHeight < 100)
+    if (pageSize().height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap < 100)
         throw Error(QStringLiteral("The page header and footer of %1 leave no room for the body").arg(title_));
-    body_ = makeDocument(parts_.body, width, parts_.imageDir);
-    body_->setPageSize(QSizeF(width, bodyHeight));
+    measured_ = true;
 }
 
-int PreparedReport::pageCount() const { return body_ ? std::max(1, body_->pageCount()) : 0; }
+BodyPages& PreparedReport::pages() const {
+    if (!pages_) {
+        measure();
+        const QSizeF page = pageSize();
+        const double width = page.width() - 2 * Margin;
+        const double height = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
+        pages_ = std::make_unique<BodyPages>(
+            parts_.body, QSizeF(width, height),
+            [width, dir = parts_.imageDir](const QString& html) { return makeDocument(html, width, dir); });
+    }
+    return *pages_;
+}
+
+int PreparedReport::pageCount() const {
+    if (!ready_) return 0;
+    pages().layOut(std::numeric_limits<int>::max());
+    return pages().count();
+}
+
+bool PreparedReport::layOutPages(int more) const { return !ready_ || pages().layOut(more); }
+
+int PreparedReport::pagesLaidOut() const { return ready_ ? pages().count() : 0; }
 
 QString PreparedReport::pageHtml(const QString& part, int page) const {
-    return pageNumbersFilled(part, page + 1, pageCount());
+    return pageNumbersFilled(part, page + 1,
+                             pages().done() ? QString::number(pages().count()) : QStringLiteral("…"));
 }
 
 void PreparedReport::paintPage(QPainter& p, int page) const {
-    if (!body_)
+    if (!ready_)
+        return;
+    while (pages().count() <= page && !pages().done())
+        pages().layOut(1);
+    if (page < 0 || page >= pages().count())
         return;
     const QSizeF size = pageSize();
     const double width = size.width() - 2 * Margin;
@@ -126,18 +176,10 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     p.translate(Margin, Margin);
     makeDocument(pageHtml(parts_.header, page), width, parts_.imageDir)->drawContents(&p);
-
-    const double bodyHeight = body_->pageSize().height();
     p.save();
     p.translate(0, headerHeight_ + Gap);
-    p.setClipRect(QRectF(0, 0, width, bodyHeight));
-    p.translate(0, -page * bodyHeight);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(0, page * bodyHeight, width, bodyHeight);
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    body_->documentLayout()->draw(&p, ctx);
+    pages().draw(p, page);
     p.restore();
-
     p.translate(0, size.height() - 2 * Margin - footerHeight_);
     makeDocument(pageHtml(parts_.footer, page), width, parts_.imageDir)->drawContents(&p);
     p.restore();
@@ -184,8 +226,8 @@ void PreparedReport::exportHtml(const QString& path) const {
                        "<style>%2</style></head><body>\n<div class=\"page-header\">%3</div>\n%4\n"
                        "<div class=\"page-footer\">%5</div>\n</body></html>\n")
             .arg(title_.toHtmlEscaped(), QString::fromLatin1(BaseCss),
-                 pageNumbersFilled(parts_.header, 1, 1), parts_.body,
-                 pageNumbersFilled(parts_.footer, 1, 1));
+                 pageNumbersFilled(parts().header, 1, 1), parts().body,
+                 pageNumbersFilled(parts().footer, 1, 1));
     writeText(path, html.toUtf8());
 }
 
@@ -230,13 +272,17 @@ void PreparedReport::exportByExtension(const QString& path) const {
 
 QString PreparedReport::plainText() const {
     QString out;
-    for (int i = 0; i < pageCount(); ++i) {
+    const int count = pageCount();
+    for (int i = 0; i < count; ++i) {
         out += makeDocument(pageHtml(parts_.header, i), 500, parts_.imageDir)->toPlainText() +
                QLatin1Char('\n');
         out += makeDocument(pageHtml(parts_.footer, i), 500, parts_.imageDir)->toPlainText() +
                QLatin1Char('\n');
     }
-    return out + (body_ ? body_->toPlainText() : QString());
+    if (!ready_) return out;
+    ReportDocument body(parts_.imageDir); // read, not laid out
+    body.setHtml(parts_.body);
+    return out + body.toPlainText();
 }
 
 void PreparedReport::save(const QString& path) const {
@@ -245,6 +291,7 @@ void PreparedReport::save(const QString& path) const {
     o[QStringLiteral("version")] = FormatVersion;
     o[QStringLiteral("title")] = title_;
     o[QStringLiteral("landscape")] = landscape_;
+    parts();
     o[QStringLiteral("header")] = parts_.header;
     o[QStringLiteral("body")] = parts_.body;
     o[QStringLiteral("footer")] = parts_.footer;
@@ -297,7 +344,7 @@ PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
         if (d.name == mainName)
             main = d;
     const QString title = input.title.value(QStringLiteral("ReportName"));
-    return PreparedReport(render(t, input), t.orientation == QLatin1String("landscape"), main,
+    return PreparedReport([t, input] { return render(t, input); }, t.orientation == QLatin1String("landscape"), main,
                           title.isEmpty() ? QFileInfo(t.path).baseName() : title, t.groupBy);
 }
 

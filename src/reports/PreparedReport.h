@@ -3,6 +3,7 @@
 #include "reports/ReportTemplate.h"
 
 #include <QSizeF>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -11,27 +12,41 @@ class QTextDocument;
 
 namespace gravo::reports {
 
+class BodyPages;
+
 // A report ready to show, print or export: its rendered parts laid out on pages
 // of A4 paper (in units of 1/96 inch), the page header and footer on every page,
-// and the rows of its main data set for the CSV export.
+// and the rows of its main data set for the CSV export. Pages are laid out one by
+// one as they are needed; CSV, HTML, workbook and the saved report need none.
 class PreparedReport {
 public:
     PreparedReport();
     // groupBy: the column the report groups its rows by (empty: none).
     PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title,
                    QString groupBy = QString());
+    // Rendered when first needed: a CSV or a workbook needs only the main data set.
+    PreparedReport(std::function<RenderedReport()> render, bool landscape, DataSet main, QString title,
+                   QString groupBy = QString());
     ~PreparedReport();
     PreparedReport(PreparedReport&&) noexcept;
     PreparedReport& operator=(PreparedReport&&) noexcept;
 
-    bool isEmpty() const { return !body_; }
+    bool isEmpty() const { return !ready_; }
+    // Renders and measures now; throws gravo::Error as the first page would.
+    void renderNow() const;
+    // Lays out every page first: a long report takes a while.
     int pageCount() const;
+    // Lays out up to `more` further pages; true once all are. Until then a page's
+    // count of pages shows as "…".
+    bool layOutPages(int more) const;
+    int pagesLaidOut() const;
     QSizeF pageSize() const; // in 1/96 inch
     bool landscape() const { return landscape_; }
     const QString& title() const { return title_; }
     const DataSet& mainData() const { return main_; }
 
-    // Paints page (0-based) with its top left at the painter's origin, in 1/96 inch.
+    // Paints page (0-based) with its top left at the painter's origin, in 1/96 inch;
+    // lays out the pages up to it when that is not done yet.
     void paintPage(QPainter& p, int page) const;
 
     // Exports; each throws gravo::Error when the file cannot be written.
@@ -51,16 +66,22 @@ public:
     static PreparedReport load(const QString& path);
 
 private:
-    void layout();
+    const RenderedReport& parts() const;
+    void measure() const;
+    BodyPages& pages() const;
     QString pageHtml(const QString& part, int page) const;
 
-    RenderedReport parts_;
+    mutable RenderedReport parts_;
+    mutable std::function<RenderedReport()> render_;
     bool landscape_ = false;
     DataSet main_;
     QString title_;
     QString groupBy_;
-    std::unique_ptr<QTextDocument> body_;
-    double headerHeight_ = 0, footerHeight_ = 0;
+    bool ready_ = false;
+    mutable bool measured_ = false;
+    mutable double headerHeight_ = 0, footerHeight_ = 0;
+    // Laid out when pages are first asked for: the exports without pages never are.
+    mutable std::unique_ptr<BodyPages> pages_;
 };
 
 // The file a report's picture (<img src>) is read from: a file inside the Image

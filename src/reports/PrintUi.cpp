@@ -51,6 +51,7 @@ void printAndShow(QWidget* mainWindow, Session& s, const db::Connection& c,
                   const reports::ReportRequest& r) {
     try {
         reports::PreparedReport report = reports::printReport(r, s, c);
+        report.renderNow();
         TfrmFastReportView* v = reportPreview(mainWindow, s);
         placePreview(v, mainWindow);
         v->showReport(std::move(report));

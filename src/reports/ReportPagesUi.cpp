@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace gravo::reports {
 
@@ -30,7 +31,10 @@ private:
     ReportPages* owner_;
 };
 
-ReportPages::ReportPages(QWidget* parent) : QScrollArea(parent), canvas_(new Canvas(this)) {
+ReportPages::ReportPages(QWidget* parent)
+    : QScrollArea(parent), canvas_(new Canvas(this)), more_(new QTimer(this)) {
+    more_->setInterval(0);
+    connect(more_, &QTimer::timeout, this, &ReportPages::layOutMore);
     setWidget(canvas_);
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -40,17 +44,32 @@ ReportPages::ReportPages(QWidget* parent) : QScrollArea(parent), canvas_(new Can
 void ReportPages::setReport(PreparedReport report) {
     report_ = std::move(report);
     page_ = 0;
+    done_ = report_.layOutPages(1);
+    if (!done_) more_->start();
+    else more_->stop();
     updateCanvas();
-    Q_EMIT pageChanged(page_, report_.pageCount());
+    Q_EMIT pageChanged(page_, report_.pagesLaidOut());
+}
+
+void ReportPages::layOutMore() {
+    done_ = report_.layOutPages(10);
+    if (done_) {
+        more_->stop();
+        canvas_->update(); // the page count in the footer is known now
+    }
+    Q_EMIT pageChanged(page_, report_.pagesLaidOut());
 }
 
 void ReportPages::setPage(int page) {
     if (report_.isEmpty())
         return;
-    page_ = std::clamp(page, 0, report_.pageCount() - 1);
+    while (!done_ && report_.pagesLaidOut() <= page)
+        done_ = report_.layOutPages(10);
+    if (done_) more_->stop();
+    page_ = std::clamp(page, 0, report_.pagesLaidOut() - 1);
     canvas_->update();
     verticalScrollBar()->setValue(0);
-    Q_EMIT pageChanged(page_, report_.pageCount());
+    Q_EMIT pageChanged(page_, report_.pagesLaidOut());
 }
 
 void ReportPages::setZoom(Zoom z) {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <kainjow/mustache.hpp>
 
@@ -130,13 +131,29 @@ mu::data text(const QString& v) {
 
 QString number(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
 
-mu::object rowObject(const DataSet& d, const QStringList& row, int index) {
-    mu::object o;
-    for (int i = 0; i < d.columns.size(); ++i)
-        o[s(d.columns[i])] = text(row.value(i));
-    o["RowNo"] = std::to_string(index + 1);
-    return o;
+// The library takes every value by copy: a list of thousands of rows is made in
+// the place it stays, and each row is moved into it.
+mu::list& listIn(mu::data& owner, const std::string& name) {
+    owner.set(name, mu::data(mu::data::type::list));
+    return const_cast<mu::list&>(owner.get(name)->list_value());
 }
+
+struct RowMaker {
+    explicit RowMaker(const DataSet& d) : d(d) {
+        for (const QString& c : d.columns)
+            names.push_back(s(c));
+    }
+    mu::data operator()(int index) const {
+        mu::data o(mu::data::type::object);
+        const QStringList& row = d.rows[index];
+        for (size_t i = 0; i < names.size(); ++i)
+            o.set(names[i], text(row.value(int(i))));
+        o.set("RowNo", mu::data(std::to_string(index + 1)));
+        return o;
+    }
+    const DataSet& d;
+    std::vector<std::string> names;
+};
 
 mu::object sumsOf(const DataSet& d, const QList<int>& rows, const QStringList& columns) {
     mu::object o;
@@ -165,11 +182,17 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
     const QString mainName = !t.mainDataSet.isEmpty() ? t.mainDataSet
                              : in.dataSets.isEmpty()   ? QString()
                                                        : in.dataSets.first().name;
+    // A data set the template never names is not made into rows: a grouped report
+    // would otherwise hold every row twice.
+    const QString used = t.header + t.body + t.footer;
     for (const DataSet& d : in.dataSets) {
-        mu::list rows;
-        for (int r = 0; r < d.rows.size(); ++r)
-            rows.push_back(rowObject(d, d.rows[r], r));
-        ctx.set(s(d.name), rows);
+        const RowMaker row(d);
+        mu::list& rows = listIn(ctx, s(d.name));
+        if (used.contains(d.name)) {
+            rows.reserve(d.rows.size());
+            for (int r = 0; r < d.rows.size(); ++r)
+                rows.push_back(row(r));
+        }
         ctx.set(s(d.name + QStringLiteral("_count")), std::to_string(d.rows.size()));
         if (d.name != mainName)
             continue;
@@ -178,29 +201,33 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
         for (int r = 0; r < d.rows.size(); ++r)
             all << r;
         ctx.set("total", sumsOf(d, all, t.sums));
-        if (t.groupBy.isEmpty())
+        if (t.groupBy.isEmpty() || !used.contains(QLatin1String("groups")))
             continue;
         const int g = d.column(t.groupBy);
         QStringList keys;
-        QMap<QString, QList<int>> members;
+        QHash<QString, QList<int>> members;
         for (int r = 0; r < d.rows.size(); ++r) {
             const QString key = g >= 0 ? d.rows[r].value(g) : QString();
-            if (!members.contains(key))
+            auto it = members.find(key);
+            if (it == members.end()) {
                 keys << key;
-            members[key] << r;
+                it = members.insert(key, {});
+            }
+            it->append(r);
         }
-        mu::list groups;
+        mu::list& groups = listIn(ctx, "groups");
+        groups.reserve(keys.size());
         for (const QString& key : keys) {
-            mu::object grp;
-            grp["key"] = s(key);
-            mu::list grows;
-            for (int r : members[key])
-                grows.push_back(rowObject(d, d.rows[r], r));
-            grp["rows"] = grows;
-            grp["subtotal"] = sumsOf(d, members[key], t.sums);
-            groups.push_back(grp);
+            groups.emplace_back(mu::data::type::object);
+            mu::data& grp = groups.back();
+            grp.set("key", mu::data(s(key)));
+            const QList<int>& members_ = members[key];
+            mu::list& grows = listIn(grp, "rows");
+            grows.reserve(members_.size());
+            for (int r : members_)
+                grows.push_back(row(r));
+            grp.set("subtotal", sumsOf(d, members_, t.sums));
         }
-        ctx.set("groups", groups);
     }
 
     auto run = [&](const QString& part) {

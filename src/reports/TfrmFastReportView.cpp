@@ -91,7 +91,10 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
     lay->addWidget(bar);
     lay->addWidget(frPreview1, 1);
     connect(frPreview1, &ReportPages::pageChanged, this, [this](int page, int count) {
-        labPage_->setText(count > 0 ? QStringLiteral("%1 / %2").arg(page + 1).arg(count) : QString());
+        labPage_->setText(count <= 0 ? QString()
+                          : frPreview1->counting()
+                              ? QStringLiteral("%1 / %2…").arg(page + 1).arg(count)
+                              : QStringLiteral("%1 / %2").arg(page + 1).arg(count));
     });
     resize(800, 600);
 }

@@ -93,7 +93,9 @@ void TfrmReportDesigner::refreshPreview() {
             for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
                 in.title[it.key()] = it.value();
         }
-        frPreview->setReport(reports::prepare(t, in));
+        reports::PreparedReport report = reports::prepare(t, in);
+        report.renderNow();
+        frPreview->setReport(std::move(report));
         labError->clear();
     } catch (const Error& e) {
         labError->setText(e.text());

@@ -1,6 +1,7 @@
 #include "reports/PreparedReport.h"
 #include "reports/ReportList.h"
 #include "reports/ReportTemplate.h"
+#include "support/Pdf.h"
 #include "syslib/Error.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +71,6 @@ TEST(ReportTemplate, GroupsSubtotalsAndEmptyValuesRender) {
     EXPECT_EQ(r.body.trimmed(), "[Alpha:H0000(n&lt;b&gt;),H0001,=0.5/2][Beta:H0002(n&lt;b&gt;),H0003,=1/2]T=1.5 R&amp;D-");
 }
 
-// The text pdftotext finds on one page of a PDF.
-static QString pdfPageText(const QString& pdf, int page) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(PreparedReport, LongReportRepeatsTableHeaderAndPageFootOnEveryPage) {
     const ReportTemplate t = ReportTemplate::parse(
@@ -94,8 +88,9 @@ TEST(PreparedReport, LongReportRepeatsTableHeaderAndPageFootOnEveryPage) {
     const QString pdf = dir.filePath("long.pdf");
     r.exportPdf(pdf);
     int rowsSeen = 0;
+    const QStringList pages = test::pdfPages(pdf, r.pageCount());
     for (int page = 1; page <= r.pageCount(); ++page) {
-        const QString text = pdfPageText(pdf, page);
+        const QString& text = pages[page - 1];
         EXPECT_TRUE(text.contains("Acme Works")) << page;
         EXPECT_TRUE(text.contains("Number")) << "table header on page " << page;
         EXPECT_TRUE(text.contains(QString("Page %1 of %2").arg(page).arg(r.pageCount()))) << page;
@@ -144,7 +139,7 @@ TEST(ReportTemplate, ValuesPrintedUnescapedCannotNestTablesBeyondTheBound) {
     ReportInput in;
     in.dataSets << DataSet{"frDBTest", {"Note"}, {}, {{QString("<table><tr><td>").repeated(3000)}}};
     try {
-        prepare(t, in);
+        prepare(t, in).renderNow(); // rendered when first shown, printed or saved
         FAIL() << "deep tables from a value";
     } catch (const Error& e) {
         EXPECT_TRUE(e.text().contains("raw.frf")) << e.text().toStdString();

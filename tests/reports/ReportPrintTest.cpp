@@ -3,6 +3,7 @@
 #include "schema/SchemaCheck.h"
 #include "support/Cli.h"
 #include "support/Fixture.h"
+#include "support/Pdf.h"
 #include "support/TestDb.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
@@ -104,19 +105,6 @@ TEST_P(ReportPrint, CsvMatchesTheReferenceFiles) {
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPrint, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
 
-namespace {
-// The text of each page of a PDF, as a reader's copy would show it.
-QStringList pdfPages(const QString& path, int pages) {
-    QStringList out;
-    for (int p = 1; p <= pages; ++p) {
-        QProcess pdftotext;
-        pdftotext.start("pdftotext", {"-layout", "-f", QString::number(p), "-l", QString::number(p), path, "-"});
-        pdftotext.waitForFinished(30000);
-        out << QString::fromUtf8(pdftotext.readAllStandardOutput());
-    }
-    return out;
-}
-} // namespace
 
 TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
@@ -136,7 +124,7 @@ TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     ASSERT_GE(month.pageCount(), 2);
     const QString pdf = tdb->dir.filePath("month.pdf");
     month.exportPdf(pdf);
-    const QStringList pages = pdfPages(pdf, month.pageCount());
+    const QStringList pages = test::pdfPages(pdf, month.pageCount());
     static const QRegularExpression numberRe("H0000(\\d\\d)"), nameRe("N0(\\d\\d) ");
     int seen = 0;
     for (int pg = 0; pg < pages.size(); ++pg) {
@@ -156,5 +144,5 @@ TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     const auto day = reports::printReport(reports::buildReport("AttendDay", s, c, p), s, c);
     const QString dayPdf = tdb->dir.filePath("day.pdf");
     day.exportPdf(dayPdf);
-    EXPECT_TRUE(pdfPages(dayPdf, 1).value(0).contains("2004-05-04"));
+    EXPECT_TRUE(test::pdfPages(dayPdf, 1).value(0).contains("2004-05-04"));
 }

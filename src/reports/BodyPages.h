@@ -1,0 +1,74 @@
+#pragma once
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace gravo::reports {
+
+// A report body cut into the pieces a page break may fall between: each row of a
+// top-level table (printed under that table's opening tag and header), and the
+// content between tables. A table this cannot read safely (a footer, loose text
+// between rows, no rows at all) stays one piece.
+struct BodyPiece {
+    qsizetype from = 0, to = 0; // in the body's text
+    int table = -1;             // index into BodyPieces::tables; -1: not a table row
+};
+struct BodyTable {
+    QString open; // "<table …>"
+    QString head; // "<thead>…</thead>", repeated on every page the table runs over
+};
+struct BodyPieces {
+    QList<BodyPiece> pieces;
+    QList<BodyTable> tables;
+};
+BodyPieces splitBody(const QString& html);
+
+// The HTML of pieces [first, first + count): rows wrapped in their table with its
+// header, tables closed at the end.
+QString piecesHtml(const QString& html, const BodyPieces& b, int first, int count);
+
+// Makes the document a page (or any part of a report) is drawn from.
+using DocumentMaker = std::function<std::unique_ptr<QTextDocument>(const QString& html)>;
+
+// Lays the body out page by page: each page is a small document of the pieces
+// that fit its height, so a page costs the same whatever the report's length,
+// and only the pages asked for so far are laid out. A piece taller than a page
+// is laid out on its own and cut by the text layout, as one long document.
+class BodyPages {
+public:
+    BodyPages(QString html, QSizeF page, DocumentMaker make);
+    ~BodyPages();
+
+    // Lays out up to `pages` more pages; true once every page is laid out.
+    bool layOut(int pages);
+    bool done() const { return next_ >= pieces_.pieces.size(); }
+    int count() const { return int(pages_.size()); }
+
+    // Draws page (0-based, laid out already) with its top left at the origin.
+    void draw(QPainter& p, int page) const;
+
+private:
+    struct Page {
+        int first = 0, count = 0;
+        int part = -1; // for a piece taller than a page: which page of it
+    };
+    const QTextDocument& tallPiece(int piece) const;
+
+    QString html_;
+    BodyPieces pieces_;
+    QSizeF page_;
+    DocumentMaker make_;
+    QList<Page> pages_;
+    int next_ = 0;          // first piece not on a page yet
+    int guess_ = 40;        // pieces on the last full page
+    double smallestStep_ = 0; // the least height one more piece has added so far
+    mutable int tallIndex_ = -1;
+    mutable std::unique_ptr<QTextDocument> tall_;
+};
+
+} // namespace gravo::reports
