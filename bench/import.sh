@@ -1,19 +1,80 @@
 #!/usr/bin/env bash
-# Times the punch import of a generated company's month.
-#   bench/import.sh [HOLDERS...]      default: 2000 10000
-# Builds first; works in a temporary directory on the embedded SQLite database.
+# Times the card and punch imports of a generated company's month.
+#   bench/import.sh [--holders "2000 10000"] [--engines "sqlite postgresql"] [--runs N]
+# Prints one line per engine and company size, the median of N runs (default 1):
+#   import  sqlite  10000  cards 0.91 s 60 MB  punches 3.2 s 80 MB  again 1.1 s 70 MB
+# "again" imports the same month a second time (every punch already there).
+# For postgresql a throwaway server is started on a free loopback port and stopped
+# at the end; the In/Out database stays an SQLite file in both cases.
 set -euo pipefail
+holders="2000 10000"
+engines="sqlite"
+runs=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --holders) holders=$2; shift 2 ;;
+    --engines) engines=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    [0-9]*) holders=$*; break ;; # the old form: bench/import.sh 2000 10000
+    *) echo "usage: $0 [--holders \"N ...\"] [--engines \"sqlite postgresql\"] [--runs N]" >&2; exit 2 ;;
+  esac
+done
 source "$(dirname "$0")/common.sh"
-for n in "${@:-2000 10000}"; do
-  for holders in $n; do
-    work=$(new_company "$holders")
-    "$cli" --dir "$work" import departments >/dev/null 2>&1
-    /usr/bin/time -f "cards: %e s, %M KB" "$cli" --dir "$work" import cards --month 2026-03 >/dev/null 2>"$work/cards.err" || true
-    tail -n 1 "$work/cards.err"
-    /usr/bin/time -f "punches: %e s, %M KB" "$cli" --dir "$work" import punches --month 2026-03 >/dev/null 2>"$work/punches.err"
-    tail -n 1 "$work/punches.err"
-    /usr/bin/time -f "punches again (all duplicates): %e s, %M KB" "$cli" --dir "$work" import punches --month 2026-03 >/dev/null 2>"$work/again.err"
-    tail -n 1 "$work/again.err"
-    rm -rf "$work"
+
+pgdir=""
+pgport=""
+cleanup() { if [ -n "$pgdir" ]; then bash "$root/scripts/pg-server.sh" stop "$pgdir"; rm -rf "$pgdir"; fi; }
+trap cleanup EXIT
+start_pg() {
+  [ -z "$pgdir" ] || return 0
+  pgport=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  pgdir=$(mktemp -d /tmp/gravo-bench-pg.XXXXXX)
+  chmod 755 "$pgdir"
+  bash "$root/scripts/pg-server.sh" start "$pgdir" "$pgport"
+}
+
+# time_of WORK NAME COMMAND...: runs the command, prints "SECONDS MB".
+time_of() {
+  local work=$1 name=$2
+  shift 2
+  /usr/bin/time -f "%e %M" -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.err" \
+    || { echo "$name failed:" >&2; cat "$work/$name.err" >&2; exit 1; }
+  awk '{ printf "%s %d", $1, $2 / 1024 }' "$work/$name.time"
+}
+
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s again_mb"
+  local engine=$1 n=$2 work db
+  work=$(new_company "$n")
+  if [ "$engine" = postgresql ]; then
+    db="bench_$$_$RANDOM"
+    psql -q -h 127.0.0.1 -p "$pgport" -U postgres -d postgres -c "CREATE DATABASE $db" >/dev/null
+    printf '[Database]\nDBString=Provider=PostgreSQL;Host=127.0.0.1;Port=%s;Database=%s;User ID=postgres\n' \
+      "$pgport" "$db" >>"$work/GRAVO.ini"
+    "$cli" --dir "$work" init >/dev/null 2>&1
+  fi
+  "$cli" --dir "$work" import departments >/dev/null 2>&1
+  echo "$(time_of "$work" cards "$cli" --dir "$work" import cards --month 2026-03)" \
+       "$(time_of "$work" punches "$cli" --dir "$work" import punches --month 2026-03)" \
+       "$(time_of "$work" again "$cli" --dir "$work" import punches --month 2026-03)"
+  if [ "$engine" = postgresql ]; then
+    psql -q -h 127.0.0.1 -p "$pgport" -U postgres -d postgres -c "DROP DATABASE $db" >/dev/null
+  fi
+  rm -rf "$work"
+}
+
+for engine in $engines; do
+  case "$engine" in
+    sqlite) ;;
+    postgresql) start_pg ;;
+    *) echo "unknown engine $engine (sqlite, postgresql)" >&2; exit 2 ;;
+  esac
+  for n in $holders; do
+    results=()
+    for ((r = 0; r < runs; r++)); do results+=("$(one_run "$engine" "$n")"); done
+    col() { printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median; }
+    printf 'import  %-10s %6s  cards %s s %s MB  punches %s s %s MB  again %s s %s MB\n' \
+      "$engine" "$n" "$(col 1)" "$(col 2)" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)"
   done
 done

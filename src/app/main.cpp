@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmMain.h"
+#include "syslib/LocalZone.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
@@ -8,6 +9,7 @@
 #include <QStyleFactory>
 
 int main(int argc, char** argv) {
+    gravo::pinLocalTimeZone();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("DALVO Time Attendance Management System"));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

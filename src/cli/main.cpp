@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/LeaveCommands.h"
 #include "cli/PinCommand.h"
+#include "syslib/LocalZone.h"
 #include "syslib/Version.h"
 #include "cli/StatsCommands.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    gravo::pinLocalTimeZone();
     // Reports are laid out with fonts, without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -49,6 +49,7 @@ bool Connection::isOpen() const { return !name_.isEmpty() && database().isOpen()
 void Connection::close() {
     if (name_.isEmpty())
         return;
+    prepared_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         db.close();
@@ -180,7 +181,41 @@ QVariant bindable(const QVariant& v) {
     }
 }
 
+// A statement that writes rows and returns none: worth keeping prepared, and safe
+// to run again while a caller still holds the query of its last run.
+static bool writesOnly(const QString& sql) {
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char* verb : {"insert ", "update ", "delete "})
+        if (s.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return !s.contains(QLatin1String("returning"), Qt::CaseInsensitive);
+    return false;
+}
+
+QSqlQuery& Connection::prepared(const QString& sql) const {
+    auto it = prepared_.find(sql);
+    if (it != prepared_.end()) return *it;
+    // Statement texts are few and fixed; a caller that builds many keeps them
+    // from growing without end.
+    if (prepared_.size() >= 256) prepared_.clear();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(QString(), q.lastError().text());
+    return *prepared_.insert(sql, q);
+}
+
 QSqlQuery Connection::run(const QString& sql, const Values& values, bool forwardOnly) const {
+    if (!values.isEmpty() && writesOnly(sql)) {
+        QSqlQuery& q = prepared(sql);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), bindable(values[i]));
+        if (!q.exec()) {
+            const QString err = q.lastError().text();
+            prepared_.remove(sql);
+            fail(QString(), err);
+        }
+        return q;
+    }
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (values.isEmpty()) {

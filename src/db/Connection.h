@@ -1,6 +1,7 @@
 #pragma once
 #include "db/ConnectionString.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -46,7 +47,11 @@ public:
     void setQuoteIdentifiers(bool on) { quoteIdentifiers_ = on; }
 
     // Prepares and runs a statement with bound values; the query is positioned
-    // before its first row. Throws DbError.
+    // before its first row. An insert, update or delete with values is prepared
+    // once per connection and run again with new values (on PostgreSQL a prepared
+    // statement otherwise costs three round trips: prepare, execute, deallocate);
+    // the query returned then shares its result with the next run of the same text.
+    // Throws DbError.
     QSqlQuery run(const QString& sql, const Values& values = {}, bool forwardOnly = true) const;
     QSqlQuery runNamed(const QString& sql, const NamedValues& values,
                        bool forwardOnly = true) const;
@@ -63,7 +68,10 @@ public:
 
 private:
     void fail(const QString& context, const QString& driverText) const;
+    QSqlQuery& prepared(const QString& sql) const;
     QString name_;
+    // Write statements prepared by run(), by their text.
+    mutable QHash<QString, QSqlQuery> prepared_;
     Engine engine_ = Engine::Unknown;
     QString redacted_;
     QString password_;

@@ -75,7 +75,10 @@ public:
     // shift type.
     MasterImportResult importDepartments(Progress& progress, const LogFn& log);
 
+    // Stored rows per commit.
     int batchSize = 2000;
+    // Punches per multi-row insert on PostgreSQL.
+    int chunkRows = 500;
 
 private:
     QList<SourceRow> readAll(const QString& table, const QStringList& columns);

@@ -83,27 +83,34 @@ public:
         return n;
     }
 
-    QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
-                                 const QString& dateColumn, const QDateTime& from,
-                                 const QDateTime& to, const QStringList& order) override {
+    int readBetween(const QString& table, const QStringList& columns, const QString& dateColumn,
+                    const QDateTime& from, const QDateTime& to, const QStringList& order,
+                    const CountFn& total, const RowFn& fn) override {
         QStringList orderBy;
         for (const QString& o : order)
             orderBy << name(o);
-        const QString sql = QStringLiteral("Select * From ") + name(table) +
-                            QStringLiteral(" Where ") + name(dateColumn) +
-                            QStringLiteral(" Between ? and ? Order By ") +
-                            orderBy.join(QLatin1Char(','));
+        const QString where = QStringLiteral(" From ") + name(table) + QStringLiteral(" Where ") +
+                              name(dateColumn) + QStringLiteral(" Between ? and ?");
         // A day's start is bound as the bare date: a date held as text "YYYY-MM-DD"
         // sorts before "YYYY-MM-DD 00:00:00.000" and would drop the first day.
         const QVariant start = from.time() == QTime(0, 0)
                                    ? QVariant(from.date().toString(QStringLiteral("yyyy-MM-dd")))
                                    : QVariant(from);
-        QSqlQuery q = query(sql, {start, to}, table);
+        QSqlQuery count = query(QStringLiteral("Select Count(*)") + where, {start, to}, table);
+        total(db::next(count) ? count.value(0).toInt() : 0);
+        count.finish();
+        // Forward only: SQLite and ODBC step through the rows, PostgreSQL's driver
+        // fetches them one at a time.
+        QSqlQuery q = query(QStringLiteral("Select *") + where + QStringLiteral(" Order By ") +
+                                orderBy.join(QLatin1Char(',')),
+                            {start, to}, table);
         const QList<int> at = positions(q, table, columns);
-        QList<SourceRow> rows;
-        while (db::next(q))
-            rows << rowOf(q, at);
-        return rows;
+        int n = 0;
+        while (db::next(q)) {
+            fn(rowOf(q, at));
+            ++n;
+        }
+        return n;
     }
 
 private:

@@ -16,6 +16,7 @@ struct SkippedRow {
     QString where, card, value, why;
 };
 using RowFn = std::function<void(const SourceRow&)>;
+using CountFn = std::function<void(int)>;
 
 // The access-control program's database, only ever read. Table and column names
 // come from the settings: each is checked as an identifier and quoted, and an
@@ -26,10 +27,13 @@ public:
     // Every row of a table (the asked columns); returns the number of rows.
     virtual int readTable(const QString& table, const QStringList& columns, const RowFn& fn) = 0;
     // The rows whose dateColumn lies between from and to, ordered by the order
-    // columns; the rows are collected first, so that their number is known.
-    virtual QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
-                                         const QString& dateColumn, const QDateTime& from,
-                                         const QDateTime& to, const QStringList& order) = 0;
+    // columns: first their number to total(), then each row to fn(), as the
+    // source hands them on. A database source streams them (its engine sorts), so
+    // a month of a large company is never held whole; a file source that sorts
+    // itself collects them first. Returns the number of rows handed on.
+    virtual int readBetween(const QString& table, const QStringList& columns,
+                            const QString& dateColumn, const QDateTime& from, const QDateTime& to,
+                            const QStringList& order, const CountFn& total, const RowFn& fn) = 0;
     // Rows the source itself could not read (a log file's garbage lines), met by
     // the last read.
     virtual QList<SkippedRow> unreadable() const { return {}; }

@@ -62,9 +62,9 @@ public:
         return int(punches_.size());
     }
 
-    QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
-                                 const QString& dateColumn, const QDateTime& from,
-                                 const QDateTime& to, const QStringList& order) override {
+    int readBetween(const QString& table, const QStringList& columns, const QString& dateColumn,
+                    const QDateTime& from, const QDateTime& to, const QStringList& order,
+                    const CountFn& total, const RowFn& fn) override {
         const QStringList& all = punchTable(table);
         const QList<int> at = positions(table, columns, all);
         // The log has one date-time: any other filter column is a wrong name.
@@ -90,7 +90,7 @@ public:
                 key << p.fields[i];
             kept.add(std::move(key), pick(p.fields, at));
         }
-        return kept.take();
+        return kept.handOn(total, fn);
     }
 
     QList<SkippedRow> unreadable() const override { return reported_; }

@@ -33,9 +33,9 @@ public:
         return scan(table, columns, fn);
     }
 
-    QList<SourceRow> readBetween(const QString& table, const QStringList& columns,
-                                 const QString& dateColumn, const QDateTime& from,
-                                 const QDateTime& to, const QStringList& order) override {
+    int readBetween(const QString& table, const QStringList& columns, const QString& dateColumn,
+                    const QDateTime& from, const QDateTime& to, const QStringList& order,
+                    const CountFn& total, const RowFn& fn) override {
         // The filter and order columns travel after the asked ones.
         QStringList all = columns;
         all << dateColumn << order;
@@ -52,7 +52,7 @@ public:
                 key << r[i].toString();
             kept.add(std::move(key), r.mid(0, columns.size()));
         });
-        return kept.take();
+        return kept.handOn(total, fn);
     }
 
 private:

@@ -16,7 +16,7 @@ int compareKey(const QString& a, const QString& b) {
 
 } // namespace
 
-QList<SourceRow> SortedRows::take() {
+int SortedRows::handOn(const CountFn& total, const RowFn& fn) {
     std::stable_sort(rows_.begin(), rows_.end(), [](const Keyed& a, const Keyed& b) {
         for (qsizetype i = 0; i < a.key.size() && i < b.key.size(); ++i) {
             const int c = compareKey(a.key[i], b.key[i]);
@@ -24,12 +24,16 @@ QList<SourceRow> SortedRows::take() {
         }
         return false;
     });
-    QList<SourceRow> rows;
-    rows.reserve(qsizetype(rows_.size()));
-    for (Keyed& k : rows_)
-        rows << std::move(k.row);
+    const int n = int(rows_.size());
+    total(n);
+    // Each row is let go once handed on.
+    std::vector<Keyed> rows = std::move(rows_);
     rows_.clear();
-    return rows;
+    for (Keyed& k : rows) {
+        fn(k.row);
+        k = Keyed();
+    }
+    return n;
 }
 
 } // namespace gravo::inout

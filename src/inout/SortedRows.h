@@ -11,8 +11,9 @@ namespace gravo::inout {
 class SortedRows {
 public:
     void add(QStringList key, SourceRow row) { rows_.push_back({std::move(key), std::move(row)}); }
-    // The rows in key order (rows of equal keys in the order added).
-    QList<SourceRow> take();
+    // Hands the rows on in key order (rows of equal keys in the order added):
+    // first their number, then each row. Returns the number.
+    int handOn(const CountFn& total, const RowFn& fn);
 
 private:
     struct Keyed {

@@ -55,6 +55,15 @@ protected:
         NullProgress p;
         return punches(src, gates, p);
     }
+    // The TREVIK source with more punch rows ("(gate, card, date, time), ..."), opened anew.
+    std::unique_ptr<InOutSource> withPunches(const QString& rows, const db::Values& values = {}) {
+        {
+            db::Connection w;
+            w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
+            w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values " + rows, values);
+        }
+        return openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    }
     std::set<std::string> stored() {
         std::set<std::string> rows;
         QSqlQuery q = c.run("Select HolderNo, CardNo, ControllerID, RecDateTime From AttendData");
@@ -166,15 +175,9 @@ TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
 TEST_P(InOutImportTest, UnreadableValuesSkipTheirRowOnlyAndAreListed) {
     auto src = trevik();
     cardsAndDepartments(*src);
-    {
-        db::Connection w;
-        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
-              " (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
-              " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
-              {QString(200, 'G')});
-    }
-    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    auto again = withPunches(" (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
+                              " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
+                              {QString(200, 'G')});
     for (int run = 0; run < 2; ++run) {
         const auto r = punches(*again, {"1", "2"});
         EXPECT_EQ(r.stored, run == 0 ? 6 : 0);
@@ -209,15 +212,9 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
     if (scalar(c, "Select Count(*) From HolderData Where HolderNo = '0000'").toInt() == 0)
         c.run("Insert Into HolderData (HolderNo, HolderName) Values ('0000', 'admin')");
     c.run("Update HolderData Set CardNo = '' Where HolderNo = '0000'");
-    {
-        db::Connection w;
-        w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-        w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values"
-              " (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
-              " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
-              " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
-    }
-    auto again = openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
+    auto again = withPunches(" (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
+                              " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
+                              " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
     const auto r = punches(*again, {"1"});
     EXPECT_EQ(punchSummary(r),
               QStringList({"Punches read: 15 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 4",
@@ -239,6 +236,52 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
     EXPECT_EQ(punchSummary(imp.importPunches({"1"}, QDate(2025, 1, 1), QDate(2025, 1, 2), p, [](const QString&) {}))
                   .last(),
               "Nothing stored: no punch of table InOut lies between 2025-01-01 and 2025-01-02.");
+}
+
+// Punches are written in chunks (one statement per chunk on PostgreSQL). Whatever
+// the chunk size, the import stores and counts exactly what a row-by-row import
+// does: punches read twice, punches stored before, a card met again after other
+// cards (the source orders lower case after upper case), and every skip cause.
+TEST_P(InOutImportTest, ChunkSizeChangesNothingStoredOrCounted) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    auto again = withPunches(" (1, 'c001', '2026-03-31', '07:00:00'), (2, 'c001', '2026-03-30', '08:01:00'),"
+                              " (1, 'C003', '2026-03-29', '08:00:00'), (2, 'C003', '2026-03-29', '17:00:00'),"
+                              " (1, 'C003', '2026-03-30', '08:00:00'), (1, 'C003', '2026-03-30', '08:00:00'),"
+                              " (2, 'C003', '2026-03-30', '17:00:00'), (1, 'C003', '2026-03-31', '08:00:00'),"
+                              " (1, 'C003', '2026-03-31', '25:00:00'), (NULL, 'C003', '2026-03-31', '09:00:00')");
+    struct Outcome {
+        QStringList summary, log;
+        std::set<std::string> rows;
+    };
+    const auto importWith = [&](int chunkRows) {
+        c.run("Delete From AttendData");
+        c.run("Delete From ControllerData");
+        // Stored before: met again as "already there".
+        c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
+              {"1", "C003", civil(2026, 3, 30, 17, 0), "H003"});
+        InOutImport imp(c, *again, mapping);
+        imp.chunkRows = chunkRows;
+        imp.batchSize = 3;
+        NullProgress p;
+        Outcome o;
+        o.summary = punchSummary(imp.importPunches({"1", "2"}, From, To, p, [&](const QString& l) { o.log << l; }));
+        o.rows = stored();
+        return o;
+    };
+    const Outcome rowByRow = importWith(1);
+    EXPECT_EQ(rowByRow.summary.mid(0, 3),
+              QStringList({"Punches read: 19 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 11",
+                           "Already there: 4"}));
+    EXPECT_EQ(rowByRow.log, QStringList({"H001  Ann --> 3", "H002  Bob --> 2", "H003  Cy --> 5", "H001  Ann --> 1"}));
+    EXPECT_EQ(rowByRow.rows.count("H001 c001 1 2026-03-31 07:00:00.000"), 1u);
+    EXPECT_EQ(rowByRow.rows.count("H001 c001 2 2026-03-30 08:01:00.000"), 0u);
+    for (int chunk : {2, 3, 500}) {
+        const Outcome o = importWith(chunk);
+        EXPECT_EQ(o.summary, rowByRow.summary) << chunk;
+        EXPECT_EQ(o.log, rowByRow.log) << chunk;
+        EXPECT_EQ(o.rows, rowByRow.rows) << chunk;
+    }
 }
 
 TEST_P(InOutImportTest, UnusableNamesGiveFieldNameError) {

@@ -1,0 +1,118 @@
+#include "db/BatchInsert.h"
+
+#include "syslib/CivilTime.h"
+
+#include <QHash>
+
+namespace gravo::db {
+
+BatchInsert::BatchInsert(const Connection& c, const QString& table, const QStringList& columns,
+                         QList<int> keyColumns, int chunkRows)
+    : c_(c), table_(c.identifier(table)), key_(std::move(keyColumns)),
+      chunkRows_(qMax(1, chunkRows)) {
+    for (const QString& col : columns)
+        columns_ << c.identifier(col);
+}
+
+BatchInsert::~BatchInsert() = default;
+
+QString BatchInsert::statement(qsizetype rows) const {
+    const QString one =
+        QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
+        QLatin1Char(')');
+    QString sql = QStringLiteral("Insert Into ") + table_ + QStringLiteral(" (") +
+                  columns_.join(QStringLiteral(", ")) + QStringLiteral(") Values ");
+    sql.reserve(sql.size() + rows * (one.size() + 1) + 64);
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (i > 0) sql += QLatin1Char(',');
+        sql += one;
+    }
+    sql += QStringLiteral(" On Conflict Do Nothing");
+    if (c_.engine() == Engine::PostgreSQL) {
+        QStringList keys;
+        for (int k : key_)
+            keys << columns_[k];
+        sql += QStringLiteral(" Returning ") + keys.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+// A key as the database compares it: text without case, date-times by their
+// civil fields (PostgreSQL's driver hands a timestamp back as a local time).
+static QString keyText(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return civilText(civilFromValue(v));
+    default:
+        return bindable(v).toString().toLower();
+    }
+}
+
+static QString keyOf(const Values& keys) {
+    QString key;
+    for (const QVariant& v : keys) {
+        key += keyText(v);
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+QString BatchInsert::keyOf(const Values& row) const {
+    Values keys;
+    for (int k : key_)
+        keys << row[k];
+    return db::keyOf(keys);
+}
+
+QList<bool> BatchInsert::flush() {
+    if (pending_.isEmpty()) return {};
+    QList<bool> stored =
+        c_.engine() == Engine::PostgreSQL ? flushChunk() : flushRowByRow();
+    pending_.clear();
+    return stored;
+}
+
+QList<bool> BatchInsert::flushRowByRow() {
+    if (!full_) full_ = std::make_unique<Prepared>(c_, statement(1));
+    QList<bool> stored;
+    stored.reserve(pending_.size());
+    for (const Values& row : pending_)
+        stored << (full_->exec(row).numRowsAffected() > 0);
+    return stored;
+}
+
+QList<bool> BatchInsert::flushChunk() {
+    QList<bool> stored(pending_.size(), false);
+    // Rows by key, in the order added: of rows with one key, the first stored
+    // is the first added (a multi-row insert stores its rows in order).
+    QHash<QString, QList<qsizetype>> byKey;
+    for (qsizetype i = 0; i < pending_.size(); ++i)
+        byKey[keyOf(pending_[i])] << i;
+    Values values;
+    values.reserve(pending_.size() * columns_.size());
+    for (const Values& row : pending_)
+        values += row;
+    // A whole chunk runs the statement prepared once; the last, shorter one of a
+    // run gets its own.
+    std::unique_ptr<Prepared> part;
+    Prepared* p = nullptr;
+    if (pending_.size() == chunkRows_) {
+        if (!full_) full_ = std::make_unique<Prepared>(c_, statement(chunkRows_));
+        p = full_.get();
+    } else {
+        part = std::make_unique<Prepared>(c_, statement(pending_.size()));
+        p = part.get();
+    }
+    QSqlQuery& q = p->exec(values);
+    while (next(q)) {
+        Values keys;
+        for (qsizetype k = 0; k < key_.size(); ++k)
+            keys << q.value(int(k));
+        QList<qsizetype>& rows = byKey[db::keyOf(keys)];
+        if (!rows.isEmpty()) stored[rows.takeFirst()] = true;
+    }
+    return stored;
+}
+
+} // namespace gravo::db
