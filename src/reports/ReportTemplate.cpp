@@ -170,7 +170,8 @@ mu::object sumsOf(const DataSet& d, const QList<int>& rows, const QStringList& c
 
 } // namespace
 
-RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
+// What the tags see: title texts, the data sets' rows, groups and sums.
+static mu::data context(const ReportTemplate& t, const ReportInput& in) {
     mu::data ctx{mu::data::type::object};
     for (auto it = in.title.cbegin(); it != in.title.cend(); ++it)
         ctx.set(s(it.key()), text(it.value()));
@@ -230,27 +231,45 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
         }
     }
 
-    auto run = [&](const QString& part) {
-        QString out;
-        try {
-            mu::mustache m(part.toStdString());
-            const std::string text = m.render(ctx);
-            if (!m.is_valid())
-                throw templateError(t.path, QString::fromStdString(m.error_message()));
-            out = QString::fromStdString(text);
-        } catch (const Error&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw templateError(
-                t.path,
-                QStringLiteral("it cannot be rendered (%1)").arg(QString::fromLatin1(e.what())));
+    return ctx;
+}
+
+RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
+    // The rows' context is gone before the text is converted: a long report does
+    // not hold the rows, the rendered text and its copy all at once.
+    std::string parts[3];
+    {
+        const mu::data ctx = context(t, in);
+        const QString* sources[3] = {&t.header, &t.body, &t.footer};
+        for (int i = 0; i < 3; ++i) {
+            try {
+                mu::mustache m(sources[i]->toStdString());
+                parts[i] = m.render(ctx);
+                if (!m.is_valid())
+                    throw templateError(t.path, QString::fromStdString(m.error_message()));
+            } catch (const Error&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw templateError(
+                    t.path,
+                    QStringLiteral("it cannot be rendered (%1)").arg(QString::fromLatin1(e.what())));
+            }
         }
+    }
+    auto finish = [&](std::string& raw) {
+        const QString out = QString::fromStdString(raw);
+        std::string().swap(raw);
         // Values printed unescaped ({{{…}}}) may bring markup of their own.
         if (const QString why = htmlNestingProblem(out); !why.isEmpty())
             throw templateError(t.path, why);
         return out;
     };
-    return {run(t.header), run(t.body), run(t.footer), in.imageDir};
+    RenderedReport r;
+    r.header = finish(parts[0]);
+    r.body = finish(parts[1]);
+    r.footer = finish(parts[2]);
+    r.imageDir = in.imageDir;
+    return r;
 }
 
 } // namespace gravo::reports
