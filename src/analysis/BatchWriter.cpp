@@ -1,6 +1,7 @@
 #include "analysis/BatchWriter.h"
 
 #include "analysis/SqliteNative.h"
+#include "db/BatchInsert.h"
 
 namespace gravo::analysis {
 
@@ -10,16 +11,7 @@ BatchWriter::BatchWriter(const db::Connection& c, QString head, QString row, QSt
 BatchWriter::~BatchWriter() = default;
 BatchWriter::BatchWriter(BatchWriter&&) noexcept = default;
 
-QString BatchWriter::statement(int rows) const {
-    QString sql = head_;
-    sql.reserve(head_.size() + rows * (row_.size() + 2) + tail_.size());
-    for (int i = 0; i < rows; ++i) {
-        if (i > 0)
-            sql += QLatin1String(", ");
-        sql += row_;
-    }
-    return sql + tail_;
-}
+QString BatchWriter::statement(int rows) const { return db::manyRows(head_, row_, rows, tail_); }
 
 void BatchWriter::add(const db::Values& row) {
     values_ += row;

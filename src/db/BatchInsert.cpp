@@ -16,25 +16,30 @@ BatchInsert::BatchInsert(const Connection& c, const QString& table, const QStrin
 
 BatchInsert::~BatchInsert() = default;
 
+QString manyRows(const QString& head, const QString& row, qsizetype rows, const QString& tail) {
+    QString sql = head;
+    sql.reserve(head.size() + rows * (row.size() + 2) + tail.size());
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (i > 0) sql += QLatin1String(", ");
+        sql += row;
+    }
+    return sql + tail;
+}
+
 QString BatchInsert::statement(qsizetype rows) const {
     const QString one =
         QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
         QLatin1Char(')');
-    QString sql = QStringLiteral("Insert Into ") + table_ + QStringLiteral(" (") +
-                  columns_.join(QStringLiteral(", ")) + QStringLiteral(") Values ");
-    sql.reserve(sql.size() + rows * (one.size() + 1) + 64);
-    for (qsizetype i = 0; i < rows; ++i) {
-        if (i > 0) sql += QLatin1Char(',');
-        sql += one;
-    }
-    sql += QStringLiteral(" On Conflict Do Nothing");
+    QString tail = QStringLiteral(" On Conflict Do Nothing");
     if (c_.engine() == Engine::PostgreSQL) {
         QStringList keys;
         for (int k : key_)
             keys << columns_[k];
-        sql += QStringLiteral(" Returning ") + keys.join(QStringLiteral(", "));
+        tail += QStringLiteral(" Returning ") + keys.join(QStringLiteral(", "));
     }
-    return sql;
+    return manyRows(QStringLiteral("Insert Into ") + table_ + QStringLiteral(" (") +
+                        columns_.join(QStringLiteral(", ")) + QStringLiteral(") Values "),
+                    one, rows, tail);
 }
 
 // A key as the database compares it: text without case, date-times by their

@@ -13,6 +13,10 @@ namespace gravo::db {
 // returns the keys of the rows it stored: a round trip per chunk instead of one
 // per row. SQLite has no round trips to save; there each row is one run of a
 // prepared single-row insert, its fastest path.
+// A statement that carries many rows: head, then `row` ("(?, ?)") `rows` times
+// joined by commas, then tail.
+QString manyRows(const QString& head, const QString& row, qsizetype rows, const QString& tail);
+
 class BatchInsert {
 public:
     // keyColumns: the positions in columns of the unique key that decides a conflict.
