@@ -7,10 +7,12 @@
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
+#include "syslib/ShiftClock.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -22,6 +24,28 @@ QDateTime AnalysisRange::date2() const { return dayEnd(QDate(year, month, lastDa
 namespace {
 
 using Days = std::array<QString, 31>;
+
+// A holder's shift numbers (trimmed) of the range's days and of the day on each
+// side, which may lie in the months before and after: index 0 is the day before
+// the range.
+using Cells = std::array<QString, 33>;
+
+// What the choice of a punch's day needs of one holder: his shifts laid out, day
+// by day from the day before the range, and his EffectiveTime.
+struct HolderDays {
+    qint64 firstJulian = 0;
+    int count = 0;
+    std::array<const ShiftClock*, 33> clock{};
+    int effective = 0;
+    const ShiftClock* operator()(const QDate& day) const {
+        const qint64 i = day.toJulianDay() - firstJulian;
+        return i >= 0 && i < count ? clock[size_t(i)] : nullptr;
+    }
+};
+
+bool isSectionEvent(const QString& code) {
+    return code == QLatin1String("LA") || code == QLatin1String("EA") || code == QLatin1String("BA");
+}
 
 QString dayColumns(int firstDay, int lastDay) {
     QStringList cols;
@@ -81,6 +105,10 @@ public:
 
 private:
     QString dept() const { return r_.departmentNo; }
+    QDate firstDate() const { return QDate(r_.year, r_.month, r_.firstDay); }
+    QDate lastDate() const { return QDate(r_.year, r_.month, r_.lastDay); }
+    bool inRange(const QDate& d) const { return d >= firstDate() && d <= lastDate(); }
+    int cellIndex(const QDate& d) const { return int(d.toJulianDay() - firstDate().toJulianDay() + 1); }
     bool inScope(const QString& holderNo) const { return holders_.contains(holderNo); }
     QString deptFilter(const QString& column) const {
         return dept().isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" = ?");
@@ -111,26 +139,34 @@ private:
             QSqlQuery q = db::OpenTable(c_, QStringLiteral("ShiftType"));
             while (db::next(q)) {
                 const ShiftRow s = shiftFrom(q);
-                if (!shifts_.contains(s.ShiftNo))
+                if (!shifts_.contains(s.ShiftNo)) {
                     shifts_.insert(s.ShiftNo, s);
+                    clocks_.insert(s.ShiftNo, ShiftClock::fromTexts(QStringList(s.StartTime.begin(), s.StartTime.end()),
+                                                                    QStringList(s.EndTime.begin(), s.EndTime.end())));
+                }
             }
         }
         {
-            // Only the range's days: the others are neither read nor written.
+            // Only the range's days and the day on each side (a night shift's
+            // punches cross into the next day): the others are neither read nor written.
             roster_.reserve(holders_.size());
+            const int from = std::max(1, r_.firstDay - 1), to = std::min(firstDate().daysInMonth(), r_.lastDay + 1);
             TextRows q(c_,
-                       QStringLiteral("Select HolderNo, ") + dayColumns(r_.firstDay, r_.lastDay) +
+                       QStringLiteral("Select HolderNo, ") + dayColumns(from, to) +
                            QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
                        {y, m});
             while (q.next()) {
                 const CaseKey h(q.text(0));
                 if (!holders_.contains(h) || roster_.contains(h))
                     continue;
-                Days days;
-                for (int d = r_.firstDay; d <= r_.lastDay; ++d)
-                    days[size_t(d - 1)] = q.text(d - r_.firstDay + 1).trimmed();
-                roster_.emplace(h, std::move(days));
+                Cells cells;
+                for (int d = from; d <= to; ++d)
+                    cells[size_t(cellIndex(QDate(r_.year, r_.month, d)))] = q.text(d - from + 1).trimmed();
+                roster_.emplace(h, std::move(cells));
             }
+            for (const QDate& side : {firstDate().addDays(-1), lastDate().addDays(1)})
+                if (side.month() != r_.month)
+                    loadSideCell(side);
         }
         {
             // The range's day codes are all rewritten, so none is read.
@@ -154,14 +190,64 @@ private:
                                "HolderData.HolderNo Where LeaveData.Confirm = 1 And LeaveData.LeaveDate Between ? And ?") +
                     deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
                     QStringLiteral(" Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
-                withDept({r_.date1(), r_.date2()}));
+                withDept({r_.date1(), dayEnd(lastDate().addDays(1))}));
+            // A leave in the night part of a night shift is that shift's day's leave.
             while (db::next(q)) {
-                if (!resultAt_.contains(q.value(0).toString()))
-                    continue; // the holder has no result row for the month
-                leaves_.push_back({q.value(0).toString(), civilFromValue(q.value(1)).date(), q.value(2).toString(),
-                                   q.value(3).toString(), q.value(4).toString()});
+                const QString holderNo = q.value(0).toString();
+                const QDateTime at = civilFromValue(q.value(1));
+                const QDate day = roster_.contains(holderNo) ? dayOfLeave(at, daysOf(holderNo)) : at.date();
+                if (inRange(day))
+                    leaves_.push_back({holderNo, day, q.value(2).toString(), q.value(3).toString(),
+                                       q.value(4).toString()});
             }
         }
+        // The punches read: the range's dates, widened to the windows of its first and last day.
+        lo_ = r_.date1();
+        hi_ = r_.date2();
+        for (auto it = roster_.cbegin(); it != roster_.cend(); ++it) {
+            const HolderDays days = daysOf(it.key().text);
+            if (const ShiftClock* k = days(firstDate()); k && k->inUse)
+                lo_ = std::min(lo_, dayStart(firstDate()).addSecs(qint64(k->windowStart(days.effective)) * 60));
+            if (const ShiftClock* k = days(lastDate()); k && k->inUse)
+                hi_ = std::max(hi_, dayStart(lastDate()).addSecs(qint64(k->windowEnd()) * 60));
+        }
+    }
+
+    // The shift number of the day before the range or after it, in another month.
+    void loadSideCell(const QDate& side) {
+        TextRows q(c_,
+                   QStringLiteral("Select HolderNo, Day%1 From ArrangeData Where YearStr = ? And MonthStr = ?")
+                       .arg(side.day()),
+                   {QString::number(side.year()), QString::number(side.month())});
+        QSet<CaseKey> seen;
+        while (q.next()) {
+            const CaseKey h(q.text(0));
+            const auto it = roster_.find(h);
+            if (it == roster_.end() || seen.contains(h))
+                continue;
+            seen.insert(h);
+            (*it)[size_t(cellIndex(side))] = q.text(1).trimmed();
+        }
+    }
+
+    // The holder's shifts laid out over the range and the day on each side.
+    HolderDays daysOf(const QString& holderNo) const {
+        HolderDays days;
+        days.firstJulian = firstDate().toJulianDay() - 1;
+        days.count = r_.lastDay - r_.firstDay + 3;
+        days.effective = rules_.value(holderNo).EffectiveTime;
+        const auto it = roster_.constFind(holderNo);
+        if (it == roster_.constEnd())
+            return days;
+        static const ShiftClock none; // a number that names no shift: a day with a shift but no sections
+        for (int i = 0; i < days.count; ++i) {
+            const QString& cell = (*it)[size_t(i)];
+            if (cell.isEmpty())
+                continue;
+            const auto k = clocks_.constFind(cell);
+            days.clock[size_t(i)] = k != clocks_.constEnd() ? &*k : &none;
+        }
+        return days;
     }
 
     // The range's punches of the holders in scope, found per holder through the
@@ -171,10 +257,11 @@ private:
                (dept().isEmpty() ? QString() : QStringLiteral(" Where DepartmentNo = ?")) +
                QStringLiteral(") And AttendData.RecDateTime Between ? And ?");
     }
+    db::Values punchValues() const { return withDept({}) << lo_ << hi_; }
 
     // Sizes the progress bar; read from the index alone.
     int countPunches() {
-        QSqlQuery q = c_.run(QStringLiteral("Select Count(*)") + punchesOfRange(), withDept({}) << r_.date1() << r_.date2());
+        QSqlQuery q = c_.run(QStringLiteral("Select Count(*)") + punchesOfRange(), punchValues());
         return db::next(q) ? q.value(0).toInt() : 0;
     }
 
@@ -185,18 +272,68 @@ private:
             p_.step();
             const auto it = roster_.constFind(row.holderNo);
             for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
-                const bool shift = it != roster_.constEnd() && !(*it)[size_t(d - 1)].isEmpty();
+                const bool shift = it != roster_.constEnd() && !(*it)[size_t(d - r_.firstDay + 1)].isEmpty();
                 row.days[size_t(d - 1)] = shift ? QStringLiteral("X") : QString();
             }
         }
     }
 
+    QString deptOfEvent() const {
+        return dept().isEmpty() ? QString()
+                                : QStringLiteral(" And HolderNo In (Select HolderNo From HolderData Where DepartmentNo = ?)");
+    }
+
+    // The day an event written before was judged on: a night's events lie on the
+    // next date. A late start at a time that is also a start of the event date's
+    // own shift belongs to that date.
+    QDate dayOfEvent(const QString& holderNo, const QDateTime& sche, const QString& code) const {
+        const QDate date = sche.date();
+        if (!isSectionEvent(code) || !roster_.contains(holderNo))
+            return date;
+        const HolderDays days = daysOf(holderNo);
+        const ShiftClock* before = days(date.addDays(-1));
+        if (!before || before->inUse == 0)
+            return date;
+        const qint64 s = civilSeconds(sche), base = daySeconds(date.addDays(-1));
+        if (s < base + qint64(before->firstStart()) * 60 || s > base + qint64(before->lastEnd()) * 60)
+            return date;
+        if (code != QLatin1String("EA"))
+            if (const ShiftClock* own = days(date))
+                for (int i = 0; i < own->inUse; ++i)
+                    if (daySeconds(date) + qint64(own->start[size_t(i)]) * 60 == s)
+                        return date;
+        return date.addDays(-1);
+    }
+
+    // The unconfirmed events of the range's days go. Every event dated inside the
+    // range after its first date is one of them; on the first date and the date
+    // after the range each event is judged by the day it belongs to.
     void deleteEvents() {
-        c_.run(QStringLiteral("Delete From AbsentData Where Confirm = 0 And ScheDateTime Between ? And ?") +
-                   (dept().isEmpty() ? QString()
-                                     : QStringLiteral(" And HolderNo In (Select HolderNo From HolderData Where "
-                                                      "DepartmentNo = ?)")),
-               withDept({r_.date1(), r_.date2()}));
+        if (r_.firstDay < r_.lastDay)
+            c_.run(QStringLiteral("Delete From AbsentData Where Confirm = 0 And ScheDateTime Between ? And ?") +
+                       deptOfEvent(),
+                   withDept({dayStart(firstDate().addDays(1)), r_.date2()}));
+        QList<qint64> gone;
+        {
+            QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo, ScheDateTime, AttendNo From AbsentData Where "
+                                                "Confirm = 0 And (ScheDateTime Between ? And ? Or ScheDateTime Between "
+                                                "? And ?)") +
+                                     deptOfEvent(),
+                                 withDept({r_.date1(), dayEnd(firstDate()), dayStart(lastDate().addDays(1)),
+                                           dayEnd(lastDate().addDays(1))}));
+            while (db::next(q))
+                if (inRange(dayOfEvent(q.value(1).toString(), civilFromValue(q.value(2)), q.value(3).toString())))
+                    gone << q.value(0).toLongLong();
+        }
+        for (qsizetype i = 0; i < gone.size(); i += 500) {
+            const QList<qint64> part = gone.mid(i, 500);
+            db::Values v;
+            for (qint64 n : part)
+                v << n;
+            c_.run(QStringLiteral("Delete From AbsentData Where DataNo In (") +
+                       QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                   v);
+        }
     }
 
     void writeCode(const QString& holderNo, int day) {
@@ -206,6 +343,7 @@ private:
     }
 
     void loadShift(const QString& shiftNo, const QDateTime& when) {
+        // when: 00:00 of the day the shift is laid on
         ev_.LoadShift(shifts_.value(shiftNo), when);
         if (!ev_.shiftTimesValid())
             throw Error(QStringLiteral("Shift %1 has a time that is not a clock time (holder %2, day %3).")
@@ -232,19 +370,22 @@ private:
                           punchesOfRange() +
                           QStringLiteral(" And AttendData.ControllerID In (Select ControllerID From ControllerData) "
                                          "Order By AttendData.HolderNo, AttendData.RecDateTime"),
-                      withDept({}) << r_.date1() << r_.date2());
+                      punchValues());
         bool open = false;
         QString groupHolder, lastShift;
         int groupDay = 0;
         // The rows come by holder: his roster row is looked up once per holder.
         QString rowHolder;
-        const Days* roster = nullptr;
+        const Cells* roster = nullptr;
+        HolderDays days;
         while (q.next()) {
             const QString& holderNo = q.holderNo();
             if (holderNo != rowHolder) {
                 rowHolder = holderNo;
                 const auto it = roster_.constFind(holderNo);
                 roster = it != roster_.constEnd() && rules_.contains(holderNo) ? &*it : nullptr;
+                if (roster)
+                    days = daysOf(holderNo);
             }
             if (!roster)
                 continue; // no roster row or no rule: not analysed
@@ -253,15 +394,16 @@ private:
                 ++counts_.badPunches; // text that is no time, stored by another program
                 continue;
             }
-            const int d = t.date().day();
-            const QString& shiftNo = (*roster)[size_t(d - 1)];
-            if (shiftNo.isEmpty())
-                continue;
+            const QDate day = dayOfPunch(t, days.effective, days);
+            if (!inRange(day))
+                continue; // no shift, or a day outside the range
+            const int d = day.day();
+            const QString& shiftNo = (*roster)[size_t(cellIndex(day))];
             if (!open) {
                 loadHolder(holderNo);
                 groupHolder = holderNo;
                 groupDay = d;
-                loadShift(shiftNo, t);
+                loadShift(shiftNo, dayStart(day));
                 ev_.ResetResult();
                 lastShift = shiftNo;
                 open = true;
@@ -272,10 +414,11 @@ private:
                     loadHolder(holderNo);
                 groupHolder = holderNo;
                 groupDay = d;
+                ev_.setDay(day);
                 ev_.ResetResult();
             }
             if (shiftNo != lastShift) {
-                loadShift(shiftNo, t);
+                loadShift(shiftNo, dayStart(day));
                 ev_.ResetResult();
                 lastShift = shiftNo;
             }
@@ -294,12 +437,15 @@ private:
         QString code, from, to;
     };
 
-    // Days with confirmed leave are evaluated again with the leave slots; the
-    // events this pass would queue are dropped.
+    // Days with confirmed leave are evaluated again with the leave slots, on the
+    // punches the punch pass gave the day; the events this pass would queue are dropped.
     void leavePass() {
         const qsizetype queued = ev_.queue.size();
-        db::Prepared punches(c_, QStringLiteral("Select RecDateTime From AttendData Where HolderNo = ? And "
-                                                "RecDateTime Between ? And ? Order By RecDateTime"));
+        // A day the leave turns from both late and early into early (its late start
+        // excused) gets the early leaving's event, which its punch pass did not queue.
+        QList<AbsentEvent> early;
+        db::Prepared punches(c_, QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where HolderNo = ? "
+                                                "And RecDateTime Between ? And ? Order By RecDateTime"));
         ev_.clearLeaves();
         size_t i = 0;
         while (i < leaves_.size()) {
@@ -311,16 +457,22 @@ private:
             for (size_t k = i; k < end && k < i + 2; ++k)
                 ev_.setLeave(int(k - i), leaves_[k].code, leaves_[k].from, leaves_[k].to);
             const auto roster = roster_.constFind(first.holderNo);
-            if (roster != roster_.constEnd() && loadHolder(first.holderNo)) {
+            if (resultAt_.contains(first.holderNo) && roster != roster_.constEnd() && loadHolder(first.holderNo)) {
                 const int d = first.day.day();
-                loadShift((*roster)[size_t(d - 1)], dayStart(first.day));
+                const HolderDays days = daysOf(first.holderNo);
+                loadShift((*roster)[size_t(cellIndex(first.day))], dayStart(first.day));
                 ev_.ResetResult();
-                QSqlQuery& q = punches.exec({first.holderNo, dayStart(first.day), dayEnd(first.day)});
+                QSqlQuery& q = punches.exec(
+                    {first.holderNo, dayStart(first.day.addDays(-1)), dayEnd(first.day.addDays(1))});
                 while (db::next(q))
-                    if (const QDateTime t = civilFromValue(q.value(0)); t.isValid())
+                    if (const QDateTime t = civilFromValue(q.value(0));
+                        t.isValid() && dayOfPunch(t, days.effective, days) == first.day)
                         ev_.AnalyzePunch(t);
                 ev_.DecideResult(false, d);
                 writeCode(first.holderNo, d);
+                if (ev_.result.day == QLatin1String("EA"))
+                    early.push_back({ev_.early.HolderNo, ev_.early.code, ev_.early.scheduled, ev_.early.punch,
+                                     ev_.early.day});
             }
             ev_.clearLeaves();
             ev_.ResetResult();
@@ -329,6 +481,37 @@ private:
             i = end;
         }
         ev_.queue.resize(queued);
+        for (const AbsentEvent& e : early) {
+            const bool queuedBefore = std::any_of(ev_.queue.cbegin(), ev_.queue.cend(), [&](const AbsentEvent& q) {
+                return q.code == e.code && q.day == e.day && CaseKey(q.HolderNo) == CaseKey(e.HolderNo);
+            });
+            if (!queuedBefore)
+                ev_.queue.push_back(e);
+        }
+        dropCoveredEvents();
+    }
+
+    // A late start, early leaving or both whose scheduled time a confirmed leave
+    // of that day covers is excused: the leave's code is the day's, and no event
+    // is written for it.
+    void dropCoveredEvents() {
+        QHash<QString, QList<const Leave*>> byDay;
+        const auto key = [](const QString& holderNo, const QDate& day) {
+            return holderNo.trimmed().toLower() + QLatin1Char('\x1f') + QString::number(day.toJulianDay());
+        };
+        for (const Leave& l : leaves_)
+            byDay[key(l.holderNo, l.day)] << &l;
+        if (byDay.isEmpty())
+            return;
+        ev_.queue.removeIf([&](const AbsentEvent& e) {
+            if (!isSectionEvent(e.code) || !e.day.isValid())
+                return false;
+            const QString at = e.scheduled.time().toString(QStringLiteral("HH:mm"));
+            for (const Leave* l : byDay.value(key(e.HolderNo, e.day)))
+                if (DayEvaluator::IsLeaveTime(l->from, l->to, at))
+                    return true;
+            return false;
+        });
     }
 
     void AppendAllAbsent() {
@@ -349,7 +532,7 @@ private:
         {
             QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
                                                 "ScheDateTime Between ? And ?"),
-                                 {r_.date1(), r_.date2()});
+                                 {r_.date1(), dayEnd(lastDate().addDays(1))});
             while (db::next(q))
                 existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)), q.value(2).toString()));
         }
@@ -366,15 +549,18 @@ private:
             const QString k = eventKey(e.HolderNo, e.scheduled, e.code);
             if (existing.contains(k))
                 continue;
-            int delta = 0;
-            const QTime s = e.scheduled.time(), pt = e.punch.time();
+            // Whole minutes between the clock times, across midnight where a night's punch lies.
+            const auto minutes = [](const QDateTime& t) {
+                return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+            };
+            qint64 delta = 0;
             if (e.code == QLatin1String("LA"))
-                delta = (pt.hour() - s.hour()) * 60 + (pt.minute() - s.minute());
+                delta = minutes(e.punch) - minutes(e.scheduled);
             else if (e.code == QLatin1String("EA"))
-                delta = (s.hour() - pt.hour()) * 60 + (s.minute() - pt.minute());
+                delta = minutes(e.scheduled) - minutes(e.punch);
             insert.add({e.HolderNo, civilText(e.scheduled), e.code,
                         e.punch.isValid() ? QVariant(civilText(e.punch)) : QVariant(QMetaType::fromType<QString>()),
-                        delta});
+                        int(delta)});
             existing.insert(k);
             counts_.events[e.code] += 1;
         }
@@ -428,7 +614,9 @@ private:
     QHash<CaseKey, HolderStruct> holders_;
     QHash<CaseKey, Tolerances> rules_;
     QHash<CaseKey, ShiftRow> shifts_;
-    QHash<CaseKey, Days> roster_; // the shift numbers of the range's days, trimmed
+    QHash<CaseKey, ShiftClock> clocks_;
+    QHash<CaseKey, Cells> roster_; // the shift numbers of the range's days and its sides, trimmed
+    QDateTime lo_, hi_;            // the punches read
     std::vector<ResultRow> results_;
     QHash<CaseKey, size_t> resultAt_;
     std::vector<Leave> leaves_;

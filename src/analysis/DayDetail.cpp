@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "syslib/CivilTime.h"
+#include "syslib/ShiftClock.h"
 
 #include <QHash>
 
@@ -9,7 +10,48 @@ namespace gravo::analysis {
 
 namespace {
 
-// The first two confirmed leave or overtime rows of the punch window's days. The
+// The holder's shift number of a day (trimmed; empty without shift or roster row).
+QString rosterCell(const db::Connection& c, const QString& holderNo, const QDate& day) {
+    QSqlQuery q = c.run(QStringLiteral("Select Day%1 From ArrangeData Where HolderNo = ? And YearStr = ? And MonthStr = ?")
+                            .arg(day.day()),
+                        {holderNo, QString::number(day.year()), QString::number(day.month())});
+    return db::next(q) ? q.value(0).toString().trimmed() : QString();
+}
+
+ShiftClock clockOf(const ShiftRow& s) {
+    return s.found ? ShiftClock::fromTexts(QStringList(s.StartTime.begin(), s.StartTime.end()),
+                                           QStringList(s.EndTime.begin(), s.EndTime.end()))
+                   : ShiftClock();
+}
+
+// The holder's shifts of the day before, the day and the day after, laid out: what
+// the choice of the day of a punch or a leave needs.
+struct Around {
+    QDate day;
+    std::array<ShiftClock, 3> clock;
+    std::array<bool, 3> rostered{};
+    const ShiftClock* operator()(const QDate& d) const {
+        const qint64 i = day.daysTo(d) + 1;
+        return i >= 0 && i < 3 && rostered[size_t(i)] ? &clock[size_t(i)] : nullptr;
+    }
+};
+
+// The first two confirmed leaves of the day: those dated on it and those of its
+// night part dated on the next date.
+void loadLeaves(const db::Connection& c, DayEvaluator& ev, const Around& around) {
+    auto& slots = ev.result.leave;
+    for (SlotStruct& s : slots)
+        s = SlotStruct();
+    QSqlQuery q = c.run(QStringLiteral("Select AttendNo, FromTime, ToTime, LeaveDate From LeaveData Where HolderNo = ? "
+                                       "And Confirm = 1 And LeaveDate Between ? And ? Order By LeaveDate, DataNo"),
+                        {ev.holder.HolderNo, dayStart(around.day), dayEnd(around.day.addDays(1))});
+    size_t i = 0;
+    while (i < 2 && db::next(q))
+        if (dayOfLeave(civilFromValue(q.value(3)), around) == around.day)
+            slots[i++] = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()};
+}
+
+// The first two confirmed overtime rows of the punch window's days. The
 // rows are dated at midnight, so the window's first day counts from 00:00.
 void loadSlots(const db::Connection& c, const QString& table, const QString& dateColumn, const DayEvaluator& ev,
                std::array<SlotStruct, 2>& slots) {
@@ -42,18 +84,30 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
              {hq.value(4).toInt(), hq.value(5).toInt(), hq.value(6).toInt(), hq.value(7).toInt(),
               hq.value(8).toInt(), hq.value(9).toInt()}};
     ev.LoadHolder(h);
-    ev.LoadShift(readShift(c, shiftNo), dayStart(day));
+    const ShiftRow shift = readShift(c, shiftNo);
+    ev.LoadShift(shift, dayStart(day));
     ev.ResetResult();
-    loadSlots(c, QStringLiteral("LeaveData"), QStringLiteral("LeaveDate"), ev, ev.result.leave);
+    Around around;
+    around.day = day;
+    for (int k = -1; k <= 1; ++k) {
+        const QString no = k == 0 ? shiftNo.trimmed() : rosterCell(c, holderNo, day.addDays(k));
+        around.rostered[size_t(k + 1)] = !no.isEmpty();
+        around.clock[size_t(k + 1)] = clockOf(k == 0 ? shift : readShift(c, no));
+    }
+    loadLeaves(c, ev, around);
     loadSlots(c, QStringLiteral("OverTimeData"), QStringLiteral("OverTimeDate"), ev, ev.result.overtime);
 
-    QSqlQuery pq = c.run(QStringLiteral("Select ControllerData.StationName, AttendData.RecDateTime From ControllerData "
-                                        "Inner Join AttendData On ControllerData.ControllerID = AttendData.ControllerID "
-                                        "Where AttendData.HolderNo = ? And AttendData.RecDateTime Between ? And ? "
-                                        "Order By AttendData.RecDateTime"),
-                         {holderNo, ev.shift.windowStart, ev.shift.windowEnd});
+    // The punches the run gives the day: those of its punch window, where the
+    // window of a neighbouring day does not take them first.
+    QSqlQuery pq = c.run(QStringLiteral("Select ControllerData.StationName, Cast(AttendData.RecDateTime As Text) From "
+                                        "ControllerData Inner Join AttendData On ControllerData.ControllerID = "
+                                        "AttendData.ControllerID Where AttendData.HolderNo = ? And "
+                                        "AttendData.RecDateTime Between ? And ? Order By AttendData.RecDateTime"),
+                         {holderNo, dayStart(day.addDays(-1)), dayEnd(day.addDays(1))});
     while (db::next(pq)) {
         const QDateTime t = civilFromValue(pq.value(1));
+        if (!t.isValid() || dayOfPunch(t, h.rule.EffectiveTime, around) != day)
+            continue;
         d.punches.push_back({t, pq.value(0).toString()});
         ev.AnalyzePunch(t);
     }

@@ -21,9 +21,21 @@ int numberAt(const QString& text, int pos) {
 int DayEvaluator::hourOf(const QString& text) { return numberAt(text, 0); }
 int DayEvaluator::minuteOf(const QString& text) { return numberAt(text, 3); }
 
-QDateTime DayEvaluator::at(const QDate& day, int hour, int minute) const {
-    return civil(day, QTime(hour, minute, 0));
+QDateTime DayEvaluator::startAt(int i) const {
+    return dayStart(shift.day).addSecs(qint64(shift.clock.start[size_t(i)]) * 60);
 }
+QDateTime DayEvaluator::endAt(int i) const {
+    return dayStart(shift.day).addSecs(qint64(shift.clock.end[size_t(i)]) * 60);
+}
+
+namespace {
+
+// Minutes on one continuous count; the seconds of a punch are not counted.
+qint64 minuteCount(const QDateTime& t) {
+    return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+}
+
+} // namespace
 
 void DayEvaluator::LoadHolder(const HolderStruct& h) { holder = h; }
 
@@ -47,20 +59,20 @@ void DayEvaluator::LoadShift(const ShiftRow& row, const QDateTime& d) {
     }
     if (!row.found)
         shift.inUse = 0;
-    const Tolerances& r = holder.rule;
-    int hours = shift.section[0].startHour - r.EffectiveTime / 60;
-    int minutes = shift.section[0].startMinute - r.EffectiveTime % 60;
-    if (minutes < 0) {
-        minutes += 60;
-        hours -= 1;
+    for (int i = 0; i < shift.inUse; ++i) {
+        const SectionStruct& s = shift.section[size_t(i)];
+        shift.clock.add(s.startHour * 60 + s.startMinute, s.endHour * 60 + s.endMinute);
     }
-    if (hours < 0)
-        hours += 24;
-    const QTime dt = d.time();
-    shift.windowStart = civil(d.date(), QTime(hours % 24, minutes, dt.second(), dt.msec()));
-    const SectionStruct* last = shift.inUse > 0 ? &shift.section[size_t(shift.inUse - 1)] : nullptr;
-    const QTime endTime(last ? last->endHour % 24 : 0, last ? last->endMinute % 60 : 0, dt.second(), dt.msec());
-    shift.windowEnd = civil(d.date(), endTime).addSecs(6 * 3600);
+    setDay(d.date());
+}
+
+void DayEvaluator::setDay(const QDate& day) {
+    shift.day = day;
+    // Without sections the window holds the first six hours of the day.
+    const QDateTime base = dayStart(day);
+    shift.windowStart =
+        shift.inUse ? base.addSecs(qint64(shift.clock.windowStart(holder.rule.EffectiveTime)) * 60) : base;
+    shift.windowEnd = base.addSecs(qint64(shift.clock.windowEnd()) * 60);
 }
 
 bool DayEvaluator::shiftTimesValid() const {
@@ -80,16 +92,18 @@ void DayEvaluator::ResetResult() {
 }
 
 void DayEvaluator::AnalyzePunch(const QDateTime& t) {
-    const int h = t.time().hour(), m = t.time().minute();
+    // Minutes between the punch and the section times laid on the day: a night
+    // section's end on the next morning is as near as a day section's end.
+    const qint64 p = minuteCount(t), base = shift.day.toJulianDay() * 1440;
     const Tolerances& r = holder.rule;
     for (int i = 0; i < shift.inUse; ++i) {
         const SectionStruct& s = shift.section[size_t(i)];
         if (result.start[size_t(i)] == X) {
-            const int c = (s.startHour - h) * 60 + (s.startMinute - m);
+            const qint64 c = base + shift.clock.start[size_t(i)] - p;
             if (c >= -r.LaterAbsent && c <= r.EffectiveTime) {
                 if (c < -r.LaterLate) {
                     result.start[size_t(i)] = QStringLiteral("LA");
-                    QueueAbsent(holder.HolderNo, QStringLiteral("LA"), at(t.date(), s.startHour, s.startMinute), t);
+                    QueueAbsent(holder.HolderNo, QStringLiteral("LA"), startAt(i), t, shift.day);
                 } else {
                     result.start[size_t(i)] = V;
                 }
@@ -97,13 +111,13 @@ void DayEvaluator::AnalyzePunch(const QDateTime& t) {
             }
         }
         if (s.endCheck) {
-            const int e = (h - s.endHour) * 60 + (m - s.endMinute);
+            const qint64 e = p - (base + shift.clock.end[size_t(i)]);
             const bool lastSection = i == shift.inUse - 1;
             const bool belongs = lastSection ? e >= -r.AdvanceAbsent : (e >= -r.AdvanceAbsent && e < r.EarlyTime);
             if (belongs) {
                 if (e < -r.AdvanceEarly) {
                     result.end[size_t(i)] = QStringLiteral("EA");
-                    early = {holder.HolderNo, QStringLiteral("EA"), t, at(t.date(), s.endHour, s.endMinute)};
+                    early = {holder.HolderNo, QStringLiteral("EA"), t, endAt(i), shift.day};
                 } else {
                     result.end[size_t(i)] = V;
                 }
@@ -158,15 +172,15 @@ void DayEvaluator::DecideResult(bool queueEvents, int day) {
     if (result.day == QLatin1String("BA")) {
         const QDate date(year_, month_, day);
         QueueAbsent(holder.HolderNo, QStringLiteral("BA"),
-                    at(date, shift.section[0].startHour, shift.section[0].startMinute));
+                    dayStart(date).addSecs(qint64(shift.clock.firstStart()) * 60), QDateTime(), date);
     } else if (result.day == QLatin1String("EA")) {
-        QueueAbsent(early.HolderNo, early.code, early.scheduled, early.punch);
+        QueueAbsent(early.HolderNo, early.code, early.scheduled, early.punch, early.day);
     }
 }
 
 void DayEvaluator::QueueAbsent(const QString& h, const QString& code, const QDateTime& scheduled,
-                               const QDateTime& punch) {
-    queue.push_back({h, code, scheduled, punch});
+                               const QDateTime& punch, const QDate& day) {
+    queue.push_back({h, code, scheduled, punch, day});
 }
 
 void DayEvaluator::setLeave(int slot, const QString& code, const QString& from, const QString& to) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "syslib/ShiftClock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -36,7 +38,9 @@ struct ShiftStruct {
     QString ShiftNo, ShiftName;
     std::array<SectionStruct, 6> section;
     int inUse = 0; // sections in use: those before the first blank start time
-    QDateTime windowStart, windowEnd; // the punches that belong to the day
+    ShiftClock clock; // the sections laid on their day: a night section ends the next day
+    QDate day;        // the day the sections are laid on
+    QDateTime windowStart, windowEnd; // the punch window of the day
 };
 
 struct SlotStruct {
@@ -52,12 +56,14 @@ struct ResultStruct {
 struct EarlyDataStruct {
     QString HolderNo, code;
     QDateTime punch, scheduled;
+    QDate day;
 };
 
 // An event waiting to be written into AbsentData.
 struct AbsentEvent {
     QString HolderNo, code;
     QDateTime scheduled, punch; // punch invalid: none
+    QDate day;                  // the day judged: a night's events may be scheduled on the next date
 };
 
 // Judges one holder's day against his shift and tolerances: classifies each punch
@@ -72,13 +78,16 @@ public:
     }
 
     void LoadHolder(const HolderStruct& h);
+    // Loads the shift laid on the date of d.
     void LoadShift(const ShiftRow& row, const QDateTime& d);
+    // Lays the loaded shift on another day (the same shift on the next day of a run).
+    void setDay(const QDate& day);
     void ResetResult();
     void AnalyzePunch(const QDateTime& t);
     void DecideResult(bool queueEvents, int day);
     static bool IsLeaveTime(const QString& from, const QString& to, const QString& t);
     void QueueAbsent(const QString& holder, const QString& code, const QDateTime& scheduled,
-                     const QDateTime& punch = QDateTime());
+                     const QDateTime& punch = QDateTime(), const QDate& day = QDate());
 
     void setLeave(int slot, const QString& code, const QString& from, const QString& to);
     void clearLeaves();
@@ -95,8 +104,11 @@ public:
     EarlyDataStruct early;
     QList<AbsentEvent> queue;
 
+    // When section i starts and ends on the day the shift is laid on.
+    QDateTime startAt(int i) const;
+    QDateTime endAt(int i) const;
+
 private:
-    QDateTime at(const QDate& day, int hour, int minute) const;
     int year_ = 0, month_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "db/AuditLog.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
+#include "syslib/ShiftClock.h"
 #include "syslib/TextRoutines.h"
 #include "syslib/TimeArith.h"
 
@@ -139,6 +140,27 @@ std::optional<ShiftPeriods> arrangedShift(const db::Connection& c, const QString
     return shiftPeriods(c, *cell);
 }
 
+namespace {
+
+// The roster cell a leave starting at `from` on `day` is judged by: the day
+// before's when the time lies in that day's night part (05:00 after a night shift
+// 22:00-06:00), the day's own otherwise.
+std::optional<QString> leaveCell(const db::Connection& c, const QString& holderNo, const QDate& day,
+                                 const QString& from) {
+    const QDate before = day.addDays(-1);
+    if (const std::optional<QString> cell = rosterCell(c, holderNo, before); cell && !cell->isEmpty())
+        if (const std::optional<ShiftPeriods> p = shiftPeriods(c, *cell)) {
+            const ShiftClock night = ShiftClock::fromTexts(p->starts, p->ends);
+            const auto clockOf = [&](const QDate& d) { return d == before ? &night : nullptr; };
+            const ClockTime t = parseClockTime(from);
+            if (dayOfLeave(civil(day, QTime(t.hour, t.minute)), clockOf) == before)
+                return cell;
+        }
+    return rosterCell(c, holderNo, day);
+}
+
+} // namespace
+
 Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
     Entry e = in;
     e.holderNo = TextBefore(e.holderNo, QStringLiteral("=")).trimmed();
@@ -165,14 +187,16 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
     }
     if (e.days < 1 || e.days > 31)
         throw refusal("InvalidDays", "The number of days must be a whole number from 1 to 31!");
-    const std::optional<ShiftPeriods> first = arrangedShift(c, e.holderNo, e.date);
+    const std::optional<QString> firstCell = leaveCell(c, e.holderNo, e.date, e.fromTime);
+    const std::optional<ShiftPeriods> first =
+        firstCell && !firstCell->isEmpty() ? shiftPeriods(c, *firstCell) : std::nullopt;
     if (!first)
         throw refusal("ShiftNotExists", "This 'Shift' is not exists!");
     const double firstTotal = leaveTotal(*first, e.fromTime, e.toTime, e.unit);
     plan.rows.append({e.date, firstTotal});
     for (int i = 1; i < e.days; ++i) {
         const QDate day = e.date.addDays(i);
-        const std::optional<QString> cell = rosterCell(c, e.holderNo, day);
+        const std::optional<QString> cell = leaveCell(c, e.holderNo, day, e.fromTime);
         if (!cell) { // no roster for that month yet: as the first day
             plan.rows.append({day, firstTotal});
             continue;

@@ -1,21 +1,14 @@
 #include "reports/WorkTime.h"
 
-#include "syslib/TimeArith.h"
+#include "syslib/ShiftClock.h"
 
 #include <QHash>
 
 namespace gravo::reports {
 
 int shiftMinutes(const QStringList& starts, const QStringList& ends) {
-    int total = 0;
-    for (int k = 0; k < starts.size() && k < ends.size(); ++k) {
-        if (isBlankTime(starts[k])) break;
-        const QString& s = starts[k];
-        const QString& e = ends[k];
-        total += MinutesBetweenWrapped(s.mid(0, 2).toInt(), s.mid(3, 2).toInt(),
-                                       e.mid(0, 2).toInt(), e.mid(3, 2).toInt());
-    }
-    return total;
+    // The sections as the analysis lays them on the day.
+    return ShiftClock::fromTexts(starts, ends).minutes();
 }
 
 namespace {

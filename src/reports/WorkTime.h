@@ -7,8 +7,8 @@
 namespace gravo::reports {
 
 // The length of a shift in minutes: its periods up to the first blank start time,
-// each from start to end, past midnight when the end hour is earlier (22:00–06:00
-// is 480 minutes).
+// each from start to end, laid on the day as the analysis lays them: a period that
+// ends earlier than it starts ends the next day (22:00–06:00 is 480 minutes).
 int shiftMinutes(const QStringList& starts, const QStringList& ends);
 
 // Recomputes ArrangeTime (hours of every shift in the holder's roster of the month)

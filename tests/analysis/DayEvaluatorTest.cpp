@@ -43,8 +43,8 @@ DayEvaluator evaluate(const ShiftRow& s, const Day& day, const Tolerances& t = D
     ev.clearLeaves();
     if (!day.leaveFrom.isEmpty())
         ev.setLeave(0, "SL", day.leaveFrom, day.leaveTo);
-    for (const QString& p : day.punches)
-        ev.AnalyzePunch(civil(QDate(2026, 3, 10), QTime::fromString(p, "HH:mm")));
+    for (const QString& p : day.punches) // "+06:05": the next morning
+        ev.AnalyzePunch(civil(QDate(2026, 3, p.startsWith('+') ? 11 : 10), QTime::fromString(p.right(5), "HH:mm")));
     ev.DecideResult(true, 10);
     return ev;
 }
@@ -61,7 +61,8 @@ QString sections(const DayEvaluator& ev) {
 QString events(const DayEvaluator& ev) {
     QStringList parts;
     for (const AbsentEvent& e : ev.queue)
-        parts << e.code + "@" + e.scheduled.toString("HH:mm") + (e.punch.isValid() ? " " + e.punch.toString("HH:mm") : "");
+        parts << e.code + "@" + e.scheduled.toString(e.scheduled.date().day() == 10 ? "HH:mm" : "+HH:mm") +
+                     (e.punch.isValid() ? " " + e.punch.toString(e.punch.date().day() == 10 ? "HH:mm" : "+HH:mm") : "");
     return parts.join(", ");
 }
 
@@ -155,9 +156,45 @@ TEST(DayEvaluator, PunchWindowRunsFromEffectiveTimeBeforeTheStartToSixHoursAfter
     EXPECT_EQ(civilText(ev.shift.windowStart), "2026-03-10 07:30:00.000");
     EXPECT_EQ(civilText(ev.shift.windowEnd), "2026-03-10 18:00:00.000");
     ev.LoadShift(shift({{"00:10", "22:00"}}), civil(2026, 3, 10));
-    EXPECT_EQ(civilText(ev.shift.windowStart), "2026-03-10 23:40:00.000"); // stays on the date
+    // A first start shortly after midnight opens the window the evening before.
+    EXPECT_EQ(civilText(ev.shift.windowStart), "2026-03-09 23:40:00.000");
     EXPECT_EQ(civilText(ev.shift.windowEnd), "2026-03-11 04:00:00.000");
+    ev.LoadShift(shift({{"22:00", "06:00"}}), civil(2026, 3, 10));
+    EXPECT_EQ(civilText(ev.shift.windowStart), "2026-03-10 21:30:00.000");
+    EXPECT_EQ(civilText(ev.shift.windowEnd), "2026-03-11 12:00:00.000");
     EXPECT_TRUE(ev.shiftTimesValid());
     ev.LoadShift(shift({{"08:00", "25:00"}}), civil(2026, 3, 10));
     EXPECT_FALSE(ev.shiftTimesValid());
+}
+
+// A section whose end is earlier than its start ends the next morning; a later
+// section that starts earlier than the one before it lies on the next day too.
+TEST(DayEvaluator, NightSectionsAreJudgedAcrossMidnight) {
+    const ShiftRow night = shift({{"22:00", "06:00"}});
+    const struct {
+        ShiftRow shift;
+        QStringList punches;
+        const char* sections;
+        const char* code;
+        const char* events;
+    } cases[] = {
+        {night, {"21:55", "+06:05"}, "V V", "V", ""},
+        {night, {"22:08", "+06:05"}, "LA V", "LA", "LA@22:00 22:08"},
+        {night, {"21:55", "+05:52"}, "V EA", "EA", "EA@+06:00 +05:52"},
+        {night, {"22:08", "+05:52"}, "LA EA", "BA", "LA@22:00 22:08, BA@22:00"},
+        {night, {"21:55"}, "V X", "X", ""},
+        {night, {"+05:00", "+06:05"}, "X V", "X", ""}, // a morning punch does not start the night
+        // 7 minutes late across midnight
+        {shift({{"23:55", "07:55"}}), {"+00:02", "+08:00"}, "LA V", "LA", "LA@23:55 +00:02"},
+        {shift({{"20:00", "23:30"}, {"00:30", "04:00"}}), {"19:55", "23:31", "+00:25", "+04:05"}, "V V / V V", "V", ""},
+        {shift({{"20:00", "23:30"}, {"00:30", "04:00"}}), {"19:55", "23:31", "+00:38", "+04:05"}, "V V / LA V", "LA",
+         "LA@+00:30 +00:38"},
+    };
+    for (const auto& k : cases) {
+        const DayEvaluator ev = evaluate(k.shift, {k.punches});
+        const std::string what = k.punches.join(' ').toStdString();
+        EXPECT_EQ(sections(ev), k.sections) << what;
+        EXPECT_EQ(ev.result.day, k.code) << what;
+        EXPECT_EQ(events(ev), k.events) << what;
+    }
 }

@@ -160,6 +160,19 @@ TEST_P(LeaveRecords, ADatabaseFailureOnALaterDayWritesNoDay) {
     EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog").toInt(), 0);
 }
 
+// The night shift of the 11th runs 22:00-06:00: a leave at 05:00 on the 12th lies
+// in it and is judged by it, although the 12th's own shift A starts at 08:00.
+TEST_P(LeaveRecords, ALeaveInTheNightPartIsJudgedByThatNightsShift) {
+    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 12), "05:00", "06:00"), {}, "0001");
+    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 11), "23:00", "05:00"), {}, "0001");
+    EXPECT_EQ(leaveRows(), (QStringList{"2004-05-11 23:00 6", "2004-05-12 05:00 1"}));
+    // 06:00 ends the night: from there on the 12th's own shift judges.
+    EXPECT_THROW(leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 12), "06:00", "09:00"), {}, "0001"),
+                 leave::Refusal);
+    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 12), "08:00", "09:00"), {}, "0001");
+    EXPECT_EQ(leaveRows().size(), 3);
+}
+
 TEST_P(LeaveRecords, AMonthWithoutRosterTakesTheFirstDaysTotal) {
     leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 30), "10:30", "15:00", 3), {}, "0001");
     EXPECT_EQ(leaveRows(), (QStringList{"2004-05-30 10:30 4", "2004-05-31 10:30 4", "2004-06-01 10:30 4"}));
