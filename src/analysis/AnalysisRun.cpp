@@ -141,8 +141,7 @@ private:
                 const ShiftRow s = shiftFrom(q);
                 if (!shifts_.contains(s.ShiftNo)) {
                     shifts_.insert(s.ShiftNo, s);
-                    clocks_.insert(s.ShiftNo, ShiftClock::fromTexts(QStringList(s.StartTime.begin(), s.StartTime.end()),
-                                                                    QStringList(s.EndTime.begin(), s.EndTime.end())));
+                    clocks_.insert(s.ShiftNo, clockOf(s));
                 }
             }
         }
@@ -194,12 +193,17 @@ private:
             // A leave in the night part of a night shift is that shift's day's leave.
             while (db::next(q)) {
                 const QString holderNo = q.value(0).toString();
-                const QDateTime at = civilFromValue(q.value(1));
+                const QDateTime at = leaveStart(civilFromValue(q.value(1)), q.value(3).toString());
                 const QDate day = roster_.contains(holderNo) ? dayOfLeave(at, daysOf(holderNo)) : at.date();
                 if (inRange(day))
                     leaves_.push_back({holderNo, day, q.value(2).toString(), q.value(3).toString(),
                                        q.value(4).toString()});
             }
+            // Grouped by holder and day; a day's leaves keep their order.
+            std::stable_sort(leaves_.begin(), leaves_.end(), [](const Leave& a, const Leave& b) {
+                const int h = a.holderNo.compare(b.holderNo, Qt::CaseInsensitive);
+                return h != 0 ? h < 0 : a.day < b.day;
+            });
         }
         // The punches read: the range's dates, widened to the windows of its first and last day.
         lo_ = r_.date1();
@@ -634,6 +638,12 @@ AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progre
     AnalysisCounts counts = run.execute();
     t.commit();
     return counts;
+}
+
+ShiftClock clockOf(const ShiftRow& s) {
+    return s.found ? ShiftClock::fromTexts(QStringList(s.StartTime.begin(), s.StartTime.end()),
+                                           QStringList(s.EndTime.begin(), s.EndTime.end()))
+                   : ShiftClock();
 }
 
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo) {

@@ -37,5 +37,7 @@ AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progre
 
 // A ShiftType row read by number (ignoring case); found is false when none.
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo);
+// The sections of a ShiftType row laid on their day; none when the row was not found.
+ShiftClock clockOf(const ShiftRow& row);
 
 } // namespace gravo::analysis

@@ -1,6 +1,7 @@
 #include "analysis/DayDetail.h"
 
 #include "analysis/AnalysisRun.h"
+#include "leave/LeaveRules.h"
 #include "syslib/CivilTime.h"
 #include "syslib/ShiftClock.h"
 
@@ -9,20 +10,6 @@
 namespace gravo::analysis {
 
 namespace {
-
-// The holder's shift number of a day (trimmed; empty without shift or roster row).
-QString rosterCell(const db::Connection& c, const QString& holderNo, const QDate& day) {
-    QSqlQuery q = c.run(QStringLiteral("Select Day%1 From ArrangeData Where HolderNo = ? And YearStr = ? And MonthStr = ?")
-                            .arg(day.day()),
-                        {holderNo, QString::number(day.year()), QString::number(day.month())});
-    return db::next(q) ? q.value(0).toString().trimmed() : QString();
-}
-
-ShiftClock clockOf(const ShiftRow& s) {
-    return s.found ? ShiftClock::fromTexts(QStringList(s.StartTime.begin(), s.StartTime.end()),
-                                           QStringList(s.EndTime.begin(), s.EndTime.end()))
-                   : ShiftClock();
-}
 
 // The holder's shifts of the day before, the day and the day after, laid out: what
 // the choice of the day of a punch or a leave needs.
@@ -47,7 +34,7 @@ void loadLeaves(const db::Connection& c, DayEvaluator& ev, const Around& around)
                         {ev.holder.HolderNo, dayStart(around.day), dayEnd(around.day.addDays(1))});
     size_t i = 0;
     while (i < 2 && db::next(q))
-        if (dayOfLeave(civilFromValue(q.value(3)), around) == around.day)
+        if (dayOfLeave(leaveStart(civilFromValue(q.value(3)), q.value(1).toString()), around) == around.day)
             slots[i++] = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()};
 }
 
@@ -90,7 +77,7 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
     Around around;
     around.day = day;
     for (int k = -1; k <= 1; ++k) {
-        const QString no = k == 0 ? shiftNo.trimmed() : rosterCell(c, holderNo, day.addDays(k));
+        const QString no = k == 0 ? shiftNo.trimmed() : leave::rosterCell(c, holderNo, day.addDays(k)).value_or(QString());
         around.rostered[size_t(k + 1)] = !no.isEmpty();
         around.clock[size_t(k + 1)] = clockOf(k == 0 ? shift : readShift(c, no));
     }

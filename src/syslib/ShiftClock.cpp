@@ -1,5 +1,6 @@
 #include "syslib/ShiftClock.h"
 
+#include "syslib/CivilTime.h"
 #include "syslib/TimeArith.h"
 
 namespace gravo {
@@ -35,6 +36,13 @@ ShiftClock ShiftClock::fromTexts(const QStringList& starts, const QStringList& e
               numberAt(ends[k], 0) * 60 + numberAt(ends[k], 3));
     }
     return c;
+}
+
+QDateTime leaveStart(const QDateTime& leaveDate, const QString& fromTime) {
+    const QString t = fromTime.trimmed();
+    if (!isClockTime(t))
+        return leaveDate;
+    return civil(leaveDate.date(), QTime(numberAt(t, 0), numberAt(t, 3)));
 }
 
 int ShiftClock::minutes() const {

@@ -83,6 +83,10 @@ QDate dayOfPunch(const QDateTime& t, int effective, const ClockOf& clockOf) {
     return QDate();
 }
 
+// When a leave starts: the date of its LeaveDate at its from time (rows written
+// elsewhere may be dated at midnight); LeaveDate itself when the time is no clock time.
+QDateTime leaveStart(const QDateTime& leaveDate, const QString& fromTime);
+
 // The day a leave starting at `at` belongs to: the day before when `at` lies in that
 // day's sections (the night part of a night shift), otherwise its own date.
 template <class ClockOf> QDate dayOfLeave(const QDateTime& at, const ClockOf& clockOf) {

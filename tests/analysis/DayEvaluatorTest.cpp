@@ -191,7 +191,7 @@ TEST(DayEvaluator, NightSectionsAreJudgedAcrossMidnight) {
          "LA@+00:30 +00:38"},
     };
     for (const auto& k : cases) {
-        const DayEvaluator ev = evaluate(k.shift, {k.punches});
+        const DayEvaluator ev = evaluate(k.shift, Day{k.punches, {}, {}});
         const std::string what = k.punches.join(' ').toStdString();
         EXPECT_EQ(sections(ev), k.sections) << what;
         EXPECT_EQ(ev.result.day, k.code) << what;
