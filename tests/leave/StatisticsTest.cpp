@@ -193,14 +193,15 @@ TEST_P(Statistics, PatchCreditFollowsConfirmedOvertimeOfHoldersWhoseRuleSaysSo) 
     EXPECT_EQ(credits(), (QStringList{"0001=0", "0002=2.5", "0003=0", "0004=2.5"}));
 }
 
-TEST(ShiftLength, PeriodsUpToTheFirstBlankStartWrappingByTheHours) {
+TEST(ShiftLength, PeriodsUpToTheFirstBlankStartEndingTheNextDayWhenEarlier) {
     struct Case {
         QStringList starts, ends;
         int minutes;
     } cases[] = {
         {{"08:00", "13:00", "  :  "}, {"12:00", "17:00", "  :  "}, 480},
         {{"22:00", "  :  "}, {"06:00", "  :  "}, 480},
-        {{"08:30"}, {"08:10"}, -20}, // the day wrap is decided by the hours alone
+        {{"08:30"}, {"08:10"}, 1420}, // an end earlier than the start is the next day's, as in the analysis
+        {{"20:00", "00:30"}, {"23:30", "04:00"}, 420},
         {{"  :  ", "08:00"}, {"  :  ", "17:00"}, 0},
         {{""}, {""}, 0},
     };
