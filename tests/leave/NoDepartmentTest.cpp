@@ -88,15 +88,19 @@ TEST_P(NoDepartment, HoldersWithoutADepartmentAreListedAndChosenAsAGroupOfTheirO
             ruled << r.value("HolderNo").toString();
         EXPECT_EQ(ruled, k.department.isEmpty() ? everyone : k.expected) << which;
     }
-    // The attendance statistics list every holder, 0002 (no leave) too.
+    // The attendance statistics list every holder, 0002 (no leave) and the
+    // administrator (0000, no department) too.
     analysis::refreshAttendance(c, 2004, 5);
-    EXPECT_EQ(holders(analysis::attendanceStatistics(c, QString())), (QStringList{"0001", "0002", "0003", "0004"}));
-    EXPECT_EQ(holders(analysis::attendanceStatistics(c, none)), without);
+    EXPECT_EQ(holders(analysis::attendanceStatistics(c, QString())),
+              (QStringList{"0000", "0001", "0002", "0003", "0004"}));
+    EXPECT_EQ(holders(analysis::attendanceStatistics(c, none)), (QStringList{"0000", "0003", "0004"}));
     EXPECT_EQ(holders(analysis::attendanceStatistics(c, "Assembly")), (QStringList{"0001", "0002"}));
     const auto all = analysis::attendanceStatistics(c, QString());
-    for (const db::CrossRow& r : all.rows)
-        if (r.holderNo == "0004")
+    for (const db::CrossRow& r : all.rows) {
+        if (r.holderNo == "0004") {
             EXPECT_DOUBLE_EQ(r.totals.value("SL"), 2);
+        }
+    }
 }
 
 TEST_P(NoDepartment, PrintsGroupThemUnderTheNoDepartmentHeading) {
