@@ -40,7 +40,9 @@ void sampleCompany(db::Connection& c) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', '品管部')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
           "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
-    const char* holders[][3] = {{"0001", "Ann Lee", "D1"}, {"0002", "Bob Wu", "D1"}, {"0003", "陳大文", "D2"}};
+    // Dan Ho's department number names no department: he shows under "(no department)".
+    const char* holders[][3] = {{"0001", "Ann Lee", "D1"}, {"0002", "Bob Wu", "D1"}, {"0003", "陳大文", "D2"},
+                                {"0004", "Dan Ho", "D9"}};
     QStringList cols, vals;
     for (int d = 1; d <= 31; ++d) {
         cols << QStringLiteral("Day%1").arg(d);
@@ -58,6 +60,7 @@ void sampleCompany(db::Connection& c) {
     c.run(leave, {"0001", "Flu", "SL", civil(2026, 3, 5, 8, 0), "08:00", "17:00", 8, 1});
     c.run(leave, {"0002", "Dentist", "XL", civil(2026, 3, 5, 13, 0), "13:00", "15:00", 2, 0});
     c.run(leave, {"0003", "家庭", "FP", civil(2026, 3, 9, 8, 0), "08:00", "12:00", 4, 0});
+    c.run(leave, {"0004", "Visa", "SL", civil(2026, 3, 10, 8, 0), "08:00", "12:00", 4, 0});
     const QString ot = "Insert Into OverTimeData (HolderNo, Reason, AttendNo, Unit, OverTimeDate, FromTime, ToTime, "
                        "TotalTime, Confirm) Values (?, ?, ?, 0.5, ?, ?, ?, ?, ?)";
     c.run(ot, {"0001", "Stock count", "PJ", civil(2026, 3, 5, 17, 0), "17:00", "19:30", 2.5, 1});

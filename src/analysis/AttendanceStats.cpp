@@ -1,5 +1,6 @@
 #include "analysis/AttendanceStats.h"
 
+#include "db/DepartmentFilter.h"
 #include "syslib/CivilTime.h"
 
 namespace gravo::analysis {
@@ -43,20 +44,21 @@ int refreshAttendance(db::Connection& c, int year, int month) {
 }
 
 db::CrossTable attendanceStatistics(const db::Connection& c, const QString& department) {
+    // Every department (one without holders as a line of its own) and every holder,
+    // those without a department too.
     QString sql = QStringLiteral("SELECT DepartmentData.DepartmentName, HolderData.HolderNo, "
                                  "HolderData.HolderName, Attendance.AttendNo, "
-                                 "Sum(Attendance.Summary) FROM (DepartmentData LEFT JOIN "
+                                 "Sum(Attendance.Summary) FROM (DepartmentData FULL OUTER JOIN "
                                  "HolderData ON DepartmentData.DepartmentNo = "
                                  "HolderData.DepartmentNo) LEFT JOIN Attendance ON "
                                  "HolderData.HolderNo = Attendance.HolderNo ");
     db::NamedValues v;
-    if (!department.isEmpty()) {
-        sql += QStringLiteral("Where DepartmentData.DepartmentName = :name ");
-        v.append({QStringLiteral(":name"), department});
-    }
+    const QString chosen = db::departmentCondition(department, v);
+    if (!chosen.isEmpty())
+        sql += QStringLiteral("Where ") + chosen + QLatin1Char(' ');
     sql += QStringLiteral(
         "GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
-        "Attendance.AttendNo Order By DepartmentData.DepartmentName, HolderData.HolderNo");
+        "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, HolderData.HolderNo");
     const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
     QSqlQuery q = c.runNamed(sql, v);
     return db::pivot(q, codes);

@@ -7,6 +7,10 @@
 
 namespace gravo::analysis {
 
+namespace {
+constexpr int TableStandardTime = 176; // AttendRule's default
+}
+
 void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns, db::Values& values) {
     columns << QStringLiteral("Cycle") << QStringLiteral("Lock");
     values << 7 << 1;
@@ -56,9 +60,9 @@ void Provisioner::load() {
     result_ = present(QStringLiteral("AttendResult"));
     worktime_ = present(QStringLiteral("WorkTimeData"));
     rules_.clear();
-    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From AttendRule"));
+    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, StandardTime From AttendRule"));
     while (db::next(q))
-        rules_.insert(q.value(0).toString().toLower());
+        rules_.insert(q.value(0).toString().toLower(), q.value(1).toInt());
     defaultShift_ = defaultShiftNo(c_);
 }
 
@@ -80,7 +84,7 @@ void Provisioner::CheckRule(const QString& no) {
     if (rules_.contains(no.toLower()))
         return;
     c_.run(QStringLiteral("Insert Into AttendRule (HolderNo) Values (?)"), {no});
-    rules_.insert(no.toLower());
+    rules_.insert(no.toLower(), TableStandardTime);
     ++counts.AttendRule;
 }
 
@@ -114,7 +118,9 @@ void Provisioner::CheckAttendResult(const QString& no) {
 void Provisioner::CheckWorkTimeData(const QString& no) {
     if (worktime_.contains(no))
         return;
-    insertMonthRow(QStringLiteral("WorkTimeData"), no, {QStringLiteral("StandardTime")}, {176});
+    // A part-timer's month is as long as his rule says, not the table's 176 hours.
+    insertMonthRow(QStringLiteral("WorkTimeData"), no, {QStringLiteral("StandardTime")},
+                   {rules_.value(no.toLower(), TableStandardTime)});
     worktime_.insert(no);
     ++counts.WorkTimeData;
 }

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "syslib/Progress.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -21,7 +22,8 @@ struct ProvisionCounts {
 // The monthly rows every card holder needs: his rule row and the working month's
 // PatchData, ArrangeData, AttendResult and WorkTimeData rows, created when missing
 // with their starting values. A monthly row is present when its HolderNo equals
-// the holder's number exactly; a rule row is found ignoring letter case.
+// the holder's number exactly; a rule row is found ignoring letter case. A new
+// working-time row takes the standard time of the holder's rule.
 class Provisioner {
 public:
     Provisioner(db::Connection& c, int year, int month);
@@ -49,7 +51,7 @@ private:
     int year_, month_;
     QString yearStr_, monthStr_;
     QString defaultShift_;
-    QSet<QString> rules_; // lower-cased
+    QHash<QString, int> rules_; // lower-cased holder number → the rule's standard time
     QSet<QString> patch_, arrange_, result_, worktime_;
 };
 

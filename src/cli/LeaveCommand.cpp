@@ -3,6 +3,7 @@
 #include "cli/CliSupport.h"
 #include "cli/LeaveCommands.h"
 #include "db/AuditLog.h"
+#include "db/DepartmentFilter.h"
 #include "leave/Confirmations.h"
 #include "leave/LeaveRules.h"
 #include "leave/RecordQuery.h"
@@ -110,7 +111,8 @@ int runList(leave::Kind k, const ListOptions& o) {
         return usage("--from must not be after --to");
     f.department = QString::fromStdString(o.department);
     f.confirm = o.confirmed ? 1 : o.unconfirmed ? 0 : -1;
-    return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+    return withDatabase([&](Session& s, db::Connection& c, QTextStream& out) {
+        f.department = db::departmentTyped(c, s, f.department);
         db::NamedValues v;
         QSqlQuery q = c.runNamed(leave::recordStatement(k, f, v), v);
         out << "DataNo;HolderNo;HolderName;DepartmentName;" << leave::dateColumnOf(k)
@@ -118,7 +120,8 @@ int runList(leave::Kind k, const ListOptions& o) {
         while (db::next(q)) {
             const QSqlRecord r = q.record();
             auto val = [&r](const char* col) { return csvField(r.value(QString::fromLatin1(col)).toString().trimmed()); };
-            out << val("DataNo") << ';' << val("HolderNo") << ';' << val("HolderName") << ';' << val("DepartmentName")
+            out << val("DataNo") << ';' << val("HolderNo") << ';' << val("HolderName") << ';'
+                << csvField(db::departmentShown(s, r.value(QStringLiteral("DepartmentName")).toString().trimmed()))
                 << ';' << civilText(civilFromValue(r.value(leave::dateColumnOf(k)))).left(16) << ';' << val("FromTime")
                 << ';' << val("ToTime") << ';' << QString::number(r.value(QStringLiteral("TotalTime")).toDouble())
                 << ';' << val("AttendNo") << ';' << val("Reason") << ';' << r.value(QStringLiteral("Confirm")).toInt()

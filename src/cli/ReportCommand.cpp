@@ -1,6 +1,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "db/CrossTable.h"
+#include "db/DepartmentFilter.h"
 #include "reports/ReportCatalog.h"
 #include "reports/StatisticsPrint.h"
 
@@ -25,6 +26,7 @@ int runReport(const ReportOptions& o) {
         p.department = QString::fromStdString(o.department);
         const QString name = QString::fromStdString(o.name);
         reports::buildReport(name, session, c, p); // an unknown name is refused before anything is computed
+        p.department = db::departmentTyped(c, session, p.department);
         db::checkDepartment(c, p.department);
         if (!p.department.isEmpty() && !reports::takesDepartment(name))
             throw Error(QStringLiteral("The report %1 does not list by department; --department does not apply.")

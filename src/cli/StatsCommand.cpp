@@ -4,6 +4,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/StatsCommands.h"
+#include "db/DepartmentFilter.h"
 #include "leave/Statistics.h"
 #include "reports/StatisticsPrint.h"
 
@@ -24,7 +25,7 @@ QString number(const QVariant& v) {
     return v.isNull() ? QString() : QString::number(v.toDouble());
 }
 
-void writeCross(QTextStream& out, const db::CrossTable& t) {
+void writeCross(QTextStream& out, const Session& s, const db::CrossTable& t) {
     out << "HolderNo;HolderName;DepartmentName";
     const QStringList codes = t.allCodes();
     for (const QString& code : codes)
@@ -32,7 +33,7 @@ void writeCross(QTextStream& out, const db::CrossTable& t) {
     out << '\n';
     for (const db::CrossRow& r : t.rows) {
         out << csvField(r.holderNo) << ';' << csvField(r.holderName) << ';'
-            << csvField(r.departmentName);
+            << csvField(db::departmentShown(s, r.departmentName));
         for (const QString& code : codes)
             out << ';'
                 << (r.totals.contains(code) ? QString::number(r.totals.value(code)) : QString());
@@ -52,7 +53,8 @@ void writeListing(QTextStream& out, const Session& s, const db::Connection& c,
         auto text = [&rec](const char* col) {
             return csvField(rec.value(QString::fromLatin1(col)).toString().trimmed());
         };
-        out << text("HolderNo") << ';' << text("HolderName") << ';' << text("DepartmentName");
+        out << text("HolderNo") << ';' << text("HolderName") << ';'
+            << csvField(db::departmentShown(s, rec.value(QStringLiteral("DepartmentName")).toString().trimmed()));
         for (const QString& n : numbers)
             out << ';' << number(rec.value(n));
         out << '\n';
@@ -92,14 +94,15 @@ int runStats(const std::string& what, const Options& o) {
         }
     }
     const int rc = withDatabase([&](Session& s, db::Connection& c, QTextStream& stdOut) {
+        p.department = db::departmentTyped(c, s, p.department);
         db::checkDepartment(c, p.department);
         QTextStream fileOut(&file);
         QTextStream& out = o.out.empty() ? stdOut : fileOut;
         if (what == "attendance") {
             analysis::refreshAttendance(c, p.year, p.month);
-            writeCross(out, analysis::attendanceStatistics(c, p.department));
+            writeCross(out, s, analysis::attendanceStatistics(c, p.department));
         } else if (ranged) {
-            writeCross(out, leave::statistics(
+            writeCross(out, s, leave::statistics(
                                 c, what == "leave" ? leave::Kind::Leave : leave::Kind::OverTime,
                                 p.from, p.to, p.department));
         } else {

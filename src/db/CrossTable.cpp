@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "db/DepartmentFilter.h"
 #include "schema/Tables.h"
 #include "syslib/Error.h"
 
@@ -61,7 +62,7 @@ CrossTable pivot(QSqlQuery& q, const QStringList& codes) {
 }
 
 void checkDepartment(const Connection& c, const QString& name) {
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || name == noDepartment()) return;
     if (!c.run(QStringLiteral("Select DepartmentNo From DepartmentData Where DepartmentName = ?"),
                {name})
              .next())

@@ -1,5 +1,6 @@
 #include "leave/Statistics.h"
 
+#include "db/DepartmentFilter.h"
 #include "syslib/CivilTime.h"
 
 namespace gravo::leave {
@@ -11,7 +12,7 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
     QString sql =
         QStringLiteral(
             "SELECT DepartmentData.DepartmentName, %1.HolderNo, HolderData.HolderName, "
-            "%1.AttendNo, Sum(%1.TotalTime) FROM (HolderData INNER JOIN DepartmentData ON "
+            "%1.AttendNo, Sum(%1.TotalTime) FROM (HolderData LEFT JOIN DepartmentData ON "
             "HolderData.DepartmentNo = DepartmentData.DepartmentNo) INNER JOIN %1 ON "
             "HolderData.HolderNo = %1.HolderNo ")
             .arg(t);
@@ -25,15 +26,14 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
                .arg(t, dateColumnOf(k));
     db::NamedValues v{{QStringLiteral(":date1"), dayStart(from)},
                       {QStringLiteral(":date2"), dayEnd(to)}};
-    if (!department.isEmpty()) {
-        sql += QStringLiteral("And DepartmentData.DepartmentName = :name ");
-        v.append({QStringLiteral(":name"), department});
-    }
+    const QString chosen = db::departmentCondition(department, v);
+    if (!chosen.isEmpty())
+        sql += QStringLiteral("And ") + chosen + QLatin1Char(' ');
     sql += QStringLiteral("GROUP BY DepartmentData.DepartmentName, %1.HolderNo, "
                           "HolderData.HolderName, %1.AttendNo ")
                .arg(t);
     sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
-                   : QStringLiteral("Order By DepartmentData.DepartmentName, %1.HolderNo").arg(t);
+                   : QStringLiteral("Order By DepartmentData.DepartmentName NULLS FIRST, %1.HolderNo").arg(t);
     // The columns first: PostgreSQL drops a forward query's rows when another statement runs.
     const QStringList codes = db::visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
     QSqlQuery q = c.runNamed(sql, v);

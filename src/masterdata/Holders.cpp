@@ -57,7 +57,10 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
             throw DuplicateKey(QStringLiteral("CardNo"));
         store.insert(r);
     } else {
-        store.update(originalNo.isEmpty() ? no : originalNo, r);
+        const QString from = originalNo.isEmpty() ? no : originalNo;
+        if (from != no)
+            renumber(from, no);
+        store.update(no, r);
     }
     if (r.value(QStringLiteral("PunchCard")).toInt() == 1) {
         analysis::AppendFamily a(c_, year_, month_);
@@ -66,10 +69,53 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
         a.AppendAttendResult(no);
         a.RefreshWorkTimeData(no, standard, false);
     } else {
-        c_.run(QStringLiteral("Delete From ArrangeData Where HolderNo = ?"), {no});
-        c_.run(QStringLiteral("Delete From AttendResult Where HolderNo = ?"), {no});
+        // His history stays: only the months he no longer punches in lose their rows.
+        for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
+            for (const auto& row : rowsFromWorkingMonth(table, no))
+                c_.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(table), {row.first});
     }
     t.commit();
+}
+
+QList<QPair<qint64, QString>> Holders::rowsFromWorkingMonth(const QString& table, const QString& no) const {
+    // The month texts are compared as numbers in C++: "10" follows "9", and a
+    // text that is no month is left alone.
+    QList<QPair<qint64, QString>> out;
+    QSqlQuery q = c_.run(QStringLiteral("Select DataNo, YearStr, MonthStr From %1 Where HolderNo = ?").arg(table), {no});
+    while (db::next(q)) {
+        bool yearOk = false, monthOk = false;
+        const int y = q.value(1).toString().trimmed().toInt(&yearOk);
+        const int m = q.value(2).toString().trimmed().toInt(&monthOk);
+        if (yearOk && monthOk && y * 12 + m >= year_ * 12 + month_)
+            out.append({q.value(0).toLongLong(), QStringLiteral("%1-%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'))});
+    }
+    return out;
+}
+
+QStringList Holders::monthsLostWithoutPunchCard(const QString& no) const {
+    QStringList months;
+    for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
+        for (const auto& row : rowsFromWorkingMonth(table, no))
+            if (!months.contains(row.second))
+                months << row.second;
+    months.sort();
+    return months;
+}
+
+void Holders::renumber(const QString& from, const QString& to) const {
+    // Numbers compare without case: "a01" → "A01" is the same holder re-spelled.
+    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {to.trimmed()});
+    while (db::next(q))
+        if (q.value(0).toString().compare(from, Qt::CaseInsensitive) != 0)
+            throw DuplicateKey(QStringLiteral("HolderNo"));
+    // The statistics scratch tables too, so a print made before still names him.
+    QStringList tables = perHolderTables();
+    tables << QStringLiteral("OverTimeStaTemp");
+    for (const QString& table : tables)
+        c_.run(QStringLiteral("Update ") + c_.identifier(table) + QStringLiteral(" Set HolderNo = ? Where HolderNo = ?"),
+               {to, from});
+    c_.run(QStringLiteral("Update LeaveStaTemp Set HoldertNo = ? Where HoldertNo = ?"), {to, from});
+    c_.run(QStringLiteral("Update HolderData Set HolderNo = ? Where HolderNo = ?"), {to, from});
 }
 
 void Holders::deleteHolder(const QString& no) const {

@@ -34,16 +34,25 @@ public:
 
     // Saves a holder (CheckMark 1). With PunchCard 1 he gets his rule (the rule
     // window's defaults), roster, result and working-time rows of the working month;
-    // with 0 his roster and result rows are removed. For a new holder, a number or
-    // card number that exists (ignoring case) is refused: the error's key is
-    // RecordExists and its text names the field.
+    // with 0 his roster and result rows of the working month and later are removed,
+    // earlier months stay. For a new holder, a number or card number that exists
+    // (ignoring case) is refused: the error's key is RecordExists and its text names
+    // the field. A holder given another number (one the import made) takes every row
+    // that carries his old number with him; a number another holder has is refused.
     void saveHolder(Record r, bool isNew, const QString& originalNo = QString()) const;
+    // The months ("2004-02") whose roster or result rows clearing the holder's punch
+    // card would remove: the working month and later.
+    QStringList monthsLostWithoutPunchCard(const QString& no) const;
     // Removes the holder and every row that carries his number in the per-holder tables.
     void deleteHolder(const QString& no) const;
 
     static const QStringList& perHolderTables();
 
 private:
+    void renumber(const QString& from, const QString& to) const;
+    // The DataNo and "yyyy-MM" of the holder's rows of a monthly table from the working month on.
+    QList<QPair<qint64, QString>> rowsFromWorkingMonth(const QString& table, const QString& no) const;
+
     db::Connection& c_;
     int year_, month_;
 };

@@ -3,6 +3,7 @@
 #include "masterdata/Holders.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace gravo::masterdata {
 
@@ -50,6 +51,24 @@ void Holidays::deleteCalendar(const QString& shiftNo, const QString& year) const
 
 RecordStore Holidays::named() const {
     return RecordStore(c_, QStringLiteral("HolidayType"), QStringLiteral("DataNo"), QStringLiteral("DataNo"));
+}
+
+QList<Record> Holidays::namedInCalendarOrder() const {
+    QList<Record> rows = named().list();
+    const auto when = [](const Record& r) {
+        bool okM = false, okD = false;
+        const int m = r.value(QStringLiteral("HolidayMonth")).toString().trimmed().toInt(&okM);
+        const int d = r.value(QStringLiteral("HolidayDay")).toString().trimmed().toInt(&okD);
+        return okM && okD ? m * 100 + d : 100000;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&when](const Record& a, const Record& b) {
+        const int wa = when(a), wb = when(b);
+        if (wa != wb)
+            return wa < wb;
+        return a.value(QStringLiteral("HolidayName")).toString().compare(
+                   b.value(QStringLiteral("HolidayName")).toString(), Qt::CaseInsensitive) < 0;
+    });
+    return rows;
 }
 
 QList<QPair<int, int>> Holidays::namedDays() const {

@@ -22,6 +22,9 @@ public:
     void deleteCalendar(const QString& shiftNo, const QString& year) const;
 
     RecordStore named() const;
+    // The named holidays as a calendar lists them: by month and day (as numbers),
+    // then name; a month or day that is no number comes last.
+    QList<Record> namedInCalendarOrder() const;
     // (month, day) of every named holiday with a valid month 1..12 and day 1..31.
     QList<QPair<int, int>> namedDays() const;
     // Saves a named holiday. Month and day are stored as plain numbers ("05" → "5");

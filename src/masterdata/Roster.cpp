@@ -1,26 +1,29 @@
 #include "masterdata/Roster.h"
 
 #include "analysis/Provisioning.h"
+#include "db/DepartmentFilter.h"
 #include "db/Statements.h"
+
+#include <QDate>
 
 namespace gravo::masterdata {
 
+// A holder without a department has his roster too.
 static const QString RosterSelect = QStringLiteral(
-    "SELECT ArrangeData.*, HolderData.HolderName FROM (DepartmentData INNER JOIN HolderData ON "
+    "SELECT ArrangeData.*, HolderData.HolderName FROM (HolderData LEFT JOIN DepartmentData ON "
     "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN ArrangeData ON HolderData.HolderNo = "
     "ArrangeData.HolderNo Where ");
 
 QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, const QString& department) const {
     QString sql = RosterSelect;
-    db::Values v;
-    if (!department.isEmpty()) {
-        sql += QStringLiteral("DepartmentName = ? And ");
-        v << department;
-    }
-    sql += QStringLiteral("ArrangeData.YearStr = ? And ArrangeData.MonthStr = ? Order By ArrangeData.HolderNo");
-    v << yearStr << monthStr;
+    db::NamedValues v;
+    if (const QString chosen = db::departmentCondition(department, v); !chosen.isEmpty())
+        sql += chosen + QStringLiteral(" And ");
+    sql += QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month Order By ArrangeData.HolderNo");
+    v.append({QStringLiteral(":year"), yearStr});
+    v.append({QStringLiteral(":month"), monthStr});
     QList<Record> out;
-    QSqlQuery q = c_.run(sql, v);
+    QSqlQuery q = c_.runNamed(sql, v);
     while (db::next(q))
         out << recordOf(q);
     return out;
@@ -57,9 +60,15 @@ void Roster::toggleLock(int dataNo) const {
 }
 
 void Roster::setDays(int dataNo, const QStringList& days) const {
+    // Only the days the row's month has: January pasted into February leaves Day29-31 empty.
+    QSqlQuery m = c_.run(QStringLiteral("Select YearStr, MonthStr From ArrangeData Where DataNo = ?"), {dataNo});
+    if (!db::next(m))
+        return;
+    const QDate first(m.value(0).toString().trimmed().toInt(), m.value(1).toString().trimmed().toInt(), 1);
+    const int monthDays = first.isValid() ? first.daysInMonth() : 31;
     QStringList sets;
     db::Values values;
-    for (int d = 1; d <= 31; ++d) {
+    for (int d = 1; d <= monthDays; ++d) {
         sets << QStringLiteral("Day%1 = ?").arg(d);
         values << days.value(d - 1);
     }
@@ -71,7 +80,8 @@ void Roster::setDays(int dataNo, const QStringList& days) const {
 
 QList<Record> Roster::shifts(const QString& department) const {
     QList<Record> out;
-    QSqlQuery q = department.isEmpty()
+    // Holders without a department may work any shift.
+    QSqlQuery q = department.isEmpty() || department == db::noDepartment()
                       ? c_.run(QStringLiteral("SELECT ShiftType.* From ShiftType Order By ShiftType.ShiftNo"))
                       : c_.run(QStringLiteral("SELECT ShiftType.* FROM (ShiftType INNER JOIN DepartmentShift ON "
                                               "ShiftType.ShiftNo = DepartmentShift.ShiftNo) INNER JOIN DepartmentData "

@@ -8,8 +8,8 @@ class Roster {
 public:
     explicit Roster(db::Connection& c) : c_(c) {}
 
-    // The month's roster rows with the holder's name, of holders whose department
-    // exists; one department's when a name is given.
+    // The month's roster rows with the holder's name; one department's when a name
+    // is given (db::noDepartment(): the holders without one).
     QList<Record> rows(const QString& yearStr, const QString& monthStr, const QString& department = QString()) const;
     // Creates the month's rows (card holders with a card number; default shift on
     // weekdays, Cycle 7, Lock 1) when the month has none at all; one transaction.
@@ -18,9 +18,10 @@ public:
 
     void setCell(int dataNo, int day, const QString& shiftNo) const;
     void toggleLock(int dataNo) const;                          // 0 → 1, anything else → 0
-    void setDays(int dataNo, const QStringList& days) const;   // the 31 day cells
+    void setDays(int dataNo, const QStringList& days) const;   // the cells of the days its month has
 
-    // The shifts the roster may use: every shift, or those selected for a department.
+    // The shifts the roster may use: every shift (for every department or for the
+    // holders without one), or those selected for a department.
     QList<Record> shifts(const QString& department = QString()) const;
 
 private:

@@ -1,24 +1,26 @@
 #include "masterdata/Rules.h"
 
 #include "analysis/AppendFamily.h"
+#include "db/DepartmentFilter.h"
 
 namespace gravo::masterdata {
 
 QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& text) {
     QString sql = QStringLiteral(
-        "SELECT AttendRule.*,HolderData.HolderName FROM (DepartmentData INNER JOIN HolderData ON "
+        "SELECT AttendRule.*,HolderData.HolderName FROM (HolderData LEFT JOIN DepartmentData ON "
         "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN AttendRule ON HolderData.HolderNo = "
         "AttendRule.HolderNo");
-    db::Values values;
+    db::NamedValues values;
     if (scope == RuleScope::Department) {
-        sql += QStringLiteral(" Where DepartmentName = ?");
-        values << text;
+        const QString chosen = db::departmentCondition(text, values);
+        if (!chosen.isEmpty())
+            sql += QStringLiteral(" Where ") + chosen;
     } else if (scope == RuleScope::HolderName) {
-        sql += QStringLiteral(" Where HolderName = ?");
-        values << text;
+        sql += QStringLiteral(" Where HolderName = :name");
+        values.append({QStringLiteral(":name"), text});
     }
     QList<Record> out;
-    QSqlQuery q = c.run(sql + QStringLiteral(" Order By AttendRule.HolderNo"), values);
+    QSqlQuery q = c.runNamed(sql + QStringLiteral(" Order By AttendRule.HolderNo"), values);
     while (db::next(q))
         out << recordOf(q);
     return out;

@@ -4,8 +4,8 @@
 namespace gravo::masterdata {
 
 // The rule rows a tree node of the rule window stands for: every holder's (root),
-// a department's holders, or every holder of a name. Holders without a department
-// row or without a rule are not among them.
+// a department's holders (db::noDepartment(): the holders without one), or every
+// holder of a name. Holders without a rule are not among them.
 enum class RuleScope { All, Department, HolderName };
 QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& text);
 

@@ -6,6 +6,7 @@
 #include "reports/PrintUi.h"
 #include "syslib/DayColumns.h"
 #include "syslib/Session.h"
+#include "ui/DepartmentTree.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -112,6 +113,7 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
         QSqlQuery d = db::OpenTable(main_.connection(), QStringLiteral("DepartmentData"));
         while (db::next(d))
             new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
+        ui::addNoDepartmentNodeIfNeeded(root, s_, main_.connection());
     } catch (const Error& e) {
         ui::showError(e, this);
     }
@@ -119,7 +121,7 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
 
     connect(trvDepartment, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (node)
-            chooseDepartment(node->parent() ? node->text(0) : QString());
+            chooseDepartment(ui::departmentOfNode(node));
     });
     connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmArrange::cmbYearChange);
     connect(cmbMonth, &QComboBox::currentTextChanged, this, &TfrmArrange::cmbYearChange);

@@ -4,6 +4,7 @@
 #include "frame/TfrmMain.h"
 #include "masterdata/Rules.h"
 #include "syslib/Session.h"
+#include "ui/DepartmentTree.h"
 #include "ui/Messages.h"
 
 #include <QButtonGroup>
@@ -229,16 +230,25 @@ void TfrmAttendanceRule::build() {
         QSqlQuery d = main_.connection().run(QStringLiteral("Select * From DepartmentData"));
         while (db::next(d))
             new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
+        // Holders without a department hang under a node of their own, which
+        // chooses them by db::noDepartment().
+        QTreeWidgetItem* none = nullptr;
         QSqlQuery h = main_.connection().run(QStringLiteral(
-            "SELECT DepartmentData.DepartmentName, HolderData.HolderName FROM DepartmentData INNER JOIN HolderData "
-            "ON DepartmentData.DepartmentNo = HolderData.DepartmentNo"));
+            "SELECT DepartmentData.DepartmentName, HolderData.HolderName, DepartmentData.DepartmentNo FROM "
+            "HolderData LEFT JOIN DepartmentData "
+            "ON DepartmentData.DepartmentNo = HolderData.DepartmentNo Order By HolderData.HolderNo"));
         while (db::next(h)) {
-            for (int i = 0; i < root->childCount(); ++i) {
-                if (root->child(i)->text(0) == h.value(0).toString()) {
-                    new QTreeWidgetItem(root->child(i), {h.value(1).toString()});
-                    break;
-                }
+            QTreeWidgetItem* parent = nullptr;
+            if (h.value(2).isNull()) {
+                if (!none)
+                    none = ui::addNoDepartmentNode(root, s_);
+                parent = none;
             }
+            for (int i = 0; !parent && i < root->childCount(); ++i)
+                if (root->child(i) != none && root->child(i)->text(0) == h.value(0).toString())
+                    parent = root->child(i);
+            if (parent)
+                new QTreeWidgetItem(parent, {h.value(1).toString()});
         }
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -281,7 +291,9 @@ void TfrmAttendanceRule::selectNode(QTreeWidgetItem* node) {
                        : level == 1 ? masterdata::RuleScope::Department
                                     : masterdata::RuleScope::HolderName;
     try {
-        const QList<masterdata::Record> rows = masterdata::ruleRows(main_.connection(), scope, node->text(0));
+        const QString chosen = node->data(0, Qt::UserRole).toString();
+        const QList<masterdata::Record> rows =
+            masterdata::ruleRows(main_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
         selection_.clear();
         for (const auto& r : rows)
             selection_ << r.value(QStringLiteral("HolderNo")).toString();

@@ -6,6 +6,7 @@
 #include "reports/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -157,6 +158,25 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         return r.value(QStringLiteral("CheckMark")).toInt() != 1;
     };
     holders->checkExists = false; // the service checks number and card
+    // Clearing Punch Card removes his rosters and results from the working month
+    // on: the clerk is told which months go before anything is written.
+    holders->validate = [this, service](const masterdata::Record& r) {
+        if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
+            return true;
+        QStringList months;
+        try {
+            months = service.monthsLostWithoutPunchCard(holders->currentKey());
+        } catch (const Error& e) {
+            ui::showError(e, this);
+            return false;
+        }
+        if (months.isEmpty())
+            return true;
+        const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
+                                       QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
+                                                      "(the working month and later); earlier months stay. Continue?"));
+        return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
+    };
     holders->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
         service.saveHolder(r, isNew, original);
     };

@@ -113,6 +113,7 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
     types->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
     types->suggestNumber = false;
+    types->lister = [service] { return service.namedInCalendarOrder(); };
     types->checkExists = false;
     types->numberEditable = [](const masterdata::Record&) { return true; };
     types->extraToEdit = [month, day](const masterdata::Record& r) {

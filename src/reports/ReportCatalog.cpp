@@ -1,5 +1,6 @@
 #include "reports/ReportCatalog.h"
 
+#include "db/DepartmentFilter.h"
 #include "leave/RecordQuery.h"
 #include "reports/ReportTitle.h"
 #include "syslib/CivilTime.h"
@@ -46,12 +47,18 @@ const QString DeptJoin = QStringLiteral(
 
 // Restricts a listing to the chosen department: the condition goes first after Where.
 ReportRequest byDepartment(const Ctx& x, ReportRequest r) {
-    if (x.p.department.isEmpty())
+    const QString chosen = db::departmentCondition(x.p.department, r.values);
+    if (chosen.isEmpty())
         return r;
     const qsizetype at = r.sql.indexOf(QStringLiteral(" Where "), 0, Qt::CaseInsensitive);
-    r.sql.insert(at + 7, QStringLiteral("DepartmentData.DepartmentName = :name And "));
-    r.values.append({QStringLiteral(":name"), x.p.department});
+    r.sql.insert(at + 7, chosen + QStringLiteral(" And "));
     return r;
+}
+
+// The condition of the chosen department followed by "And ", or nothing.
+QString departmentAnd(const Ctx& x, db::NamedValues& v) {
+    const QString chosen = db::departmentCondition(x.p.department, v);
+    return chosen.isEmpty() ? chosen : chosen + QStringLiteral(" And ");
 }
 
 ReportRequest shift(const Ctx& x) {
@@ -129,10 +136,7 @@ ReportRequest inOut(const Ctx& x) {
         "AttendData.ControllerID) INNER JOIN HolderData ON AttendData.HolderNo = HolderData.HolderNo) LEFT JOIN "
         "DepartmentData ON HolderData.DepartmentNo = DepartmentData.DepartmentNo Where ");
     db::NamedValues v{{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}};
-    if (!x.p.department.isEmpty()) {
-        sql += QStringLiteral("DepartmentData.DepartmentName = :name And ");
-        v.append({QStringLiteral(":name"), x.p.department});
-    }
+    sql += departmentAnd(x, v);
     sql += QStringLiteral("RecDateTime Between :date1 and :date2 Order By "
                           "DepartmentData.DepartmentNo NULLS FIRST,AttendData.HolderNo,AttendData.RecDateTime");
     ReportRequest r{QStringLiteral("InOutView.frf"), QStringLiteral("frDBInOutView"), sql, v,
@@ -216,10 +220,7 @@ ReportRequest monthListing(const Ctx& x, const QString& table, const QString& or
     QString sql = QStringLiteral("SELECT %1.*, HolderData.HolderName,DepartmentData.DepartmentName FROM ").arg(table) +
                   DeptJoin + QStringLiteral(" INNER JOIN %1 ON HolderData.HolderNo = %1.HolderNo Where ").arg(table);
     db::NamedValues v;
-    if (!x.p.department.isEmpty()) {
-        sql += QStringLiteral("DepartmentData.DepartmentName = :name And ");
-        v.append({QStringLiteral(":name"), x.p.department});
-    }
+    sql += departmentAnd(x, v);
     sql += QStringLiteral("YearStr = :year And MonthStr = :month Order By ") + order;
     v.append({QStringLiteral(":year"), x.Y()});
     v.append({QStringLiteral(":month"), x.Mo()});
@@ -296,10 +297,7 @@ ReportRequest absentView(const Ctx& x) {
                   QStringLiteral(" INNER JOIN AbsentData ON HolderData.HolderNo = AbsentData.HolderNo) INNER JOIN "
                                  "AttendType ON AbsentData.AttendNo = AttendType.AttendNo Where ");
     db::NamedValues v{{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}};
-    if (!x.p.department.isEmpty()) {
-        sql += QStringLiteral("DepartmentData.DepartmentName = :name and ");
-        v.append({QStringLiteral(":name"), x.p.department});
-    }
+    sql += departmentAnd(x, v);
     sql += QStringLiteral("ScheDateTime Between :date1 and :date2 Order By "
                           "DepartmentData.DepartmentName NULLS FIRST,AbsentData.ScheDateTime DESC");
     ReportRequest r{QStringLiteral("AbsentView.frf"), QStringLiteral("frDBAbsentView"), sql, v,
@@ -367,6 +365,11 @@ QString attendName(const db::Connection& c, const QString& code) {
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
     QSqlQuery q = c.runNamed(r.sql, r.values);
     DataSet data = DataSet::fromQuery(r.dataSetName, q);
+    // Holders without a department print under a heading of their own.
+    if (const int dept = data.column(QStringLiteral("DepartmentName")); dept >= 0)
+        for (QStringList& row : data.rows)
+            if (dept < row.size() && row[dept].trimmed().isEmpty())
+                row[dept] = db::noDepartmentCaption(s);
     // Captions for the spreadsheet's header row: the field captions of the Common file.
     for (const QString& column : data.columns)
         data.captions << s.common(QStringLiteral("Field"), column, column);

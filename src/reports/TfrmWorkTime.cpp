@@ -1,5 +1,6 @@
 #include "reports/TfrmWorkTime.h"
 
+#include "db/DepartmentFilter.h"
 #include "frame/TfrmMain.h"
 #include "reports/WorkTime.h"
 #include "syslib/Session.h"
@@ -53,7 +54,7 @@ void TfrmWorkTime::showChart() {
     QHash<QString, int> at;
     for (const QSqlRecord& r : rows()) {
         const QString key = department_.isEmpty()
-                                ? r.value(QStringLiteral("DepartmentName")).toString().trimmed()
+                                ? db::departmentShown(s_, r.value(QStringLiteral("DepartmentName")).toString().trimmed())
                                 : r.value(QStringLiteral("HolderName")).toString().trimmed();
         if (!at.contains(key)) {
             at.insert(key, int(d.categories.size()));

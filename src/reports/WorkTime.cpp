@@ -1,7 +1,10 @@
 #include "reports/WorkTime.h"
 
+#include "db/DepartmentFilter.h"
 #include "syslib/ShiftClock.h"
+#include "syslib/TimeArith.h"
 
+#include <QDate>
 #include <QHash>
 
 namespace gravo::reports {
@@ -59,12 +62,11 @@ int recomputeWorkTime(db::Connection& c, int year, int month, const QString& dep
     QString sql = QStringLiteral("Select ArrangeData.HolderNo,") +
                   dayColumns(QStringLiteral("ArrangeData")) + QStringLiteral(" From ArrangeData");
     db::NamedValues v = month_;
-    if (!department.isEmpty()) {
+    if (const QString chosen = db::departmentCondition(department, v); !chosen.isEmpty()) {
         sql += QStringLiteral(
-            " Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Inner Join "
-            "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo Where "
-            "DepartmentData.DepartmentName = :name And");
-        v.append({QStringLiteral(":name"), department});
+                   " Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Left Join "
+                   "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo Where ") +
+               chosen + QStringLiteral(" And");
     } else {
         sql += QStringLiteral(" Where");
     }
@@ -74,13 +76,15 @@ int recomputeWorkTime(db::Connection& c, int year, int month, const QString& dep
         double arranged, actual;
     };
     QList<Hours> hours;
+    const int monthDays = QDate(year, month, 1).daysInMonth();
     {
         QSqlQuery q = c.runNamed(sql, v);
         while (q.next()) {
             const QString holder = q.value(0).toString().trimmed();
             const QStringList result = results.value(holder.toUpper());
             int arranged = 0, actual = 0;
-            for (int d = 1; d <= 31; ++d) {
+            // Cells of days the month does not have (Day30 of February) are no work.
+            for (int d = 1; d <= monthDays; ++d) {
                 const QString shift = q.value(d).toString().trimmed();
                 if (shift.isEmpty()) continue;
                 const int minutes = lengths.value(shift.toUpper(), 0);

@@ -1,5 +1,6 @@
 #include "ui/CrossWindow.h"
 
+#include "db/DepartmentFilter.h"
 #include "frame/TfrmMain.h"
 #include "frame/TfrmProgress.h"
 #include "reports/PrintUi.h"
@@ -57,7 +58,11 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
         titles << (name.isEmpty() ? code : name);
     }
     fillCross(cross_, titles, codeWidth);
-    chart->showBars(capBars(crossBars(cross_, department_.isEmpty()), 15, 8,
+    // Holders without a department make a bar of their own, named as their group.
+    db::CrossTable named = cross_;
+    for (db::CrossRow& r : named.rows)
+        r.departmentName = db::departmentShown(s_, r.departmentName);
+    chart->showBars(capBars(crossBars(named, department_.isEmpty()), 15, 8,
                             s_.common(QStringLiteral("Field"), QStringLiteral("Other"),
                                       QStringLiteral("Other"))),
                     true);

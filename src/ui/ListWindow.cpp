@@ -3,6 +3,7 @@
 #include "db/CrossTable.h"
 #include "db/Statements.h"
 #include "ui/DateRangeUi.h"
+#include "ui/DepartmentTree.h"
 #include "frame/TfrmMain.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
@@ -58,12 +59,13 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
         QSqlQuery q = db::OpenTable(main.connection(), QStringLiteral("DepartmentData"));
         while (db::next(q))
             new QTreeWidgetItem(root, {q.value(QStringLiteral("DepartmentName")).toString()});
+        addNoDepartmentNodeIfNeeded(root, s_, main.connection());
     } catch (const Error& e) {
         showError(e, this);
     }
     tvwDepartment->expandAll();
     connect(tvwDepartment, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { departmentChosen(item->parent() ? item->text(0) : QString()); });
+            [this](QTreeWidgetItem* item) { departmentChosen(departmentOfNode(item)); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }

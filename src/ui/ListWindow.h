@@ -28,7 +28,8 @@ class TfrmMain;
 namespace gravo::ui {
 
 // The list and statistics windows' shared shape: the department tree on the left
-// ("ALL Department" and one node per department; it never collapses), the window's
+// ("ALL Department", one node per department, and "(no department)" when a holder
+// has none; it never collapses), the window's
 // own period controls above the grid, Print and Close below it.
 class ListWindow : public GravoDialog {
     Q_OBJECT
@@ -76,7 +77,8 @@ protected:
     void addDateRange(QDateEdit*& from, QDateEdit*& to);
     // A widget beside the grid (a chart).
     void setBeside(QWidget* w);
-    // A tree node was chosen: an empty name for every department.
+    // A tree node was chosen: an empty name for every department, db::noDepartment()
+    // for the holders without one.
     virtual void departmentChosen(const QString& name) = 0;
     virtual void print() = 0;
 

@@ -91,7 +91,7 @@ TEST_P(Statistics, AttendanceTotalsCountEventsLeaveHoursLeaveDaysAndOvertime) {
                                                                                           // month's
     analysis::refreshAttendance(c, 2004, 5);
     EXPECT_EQ(lines(analysis::attendanceStatistics(c, QString())),
-              (QStringList{"0001:LA=3,X=2,SL=4", "0002:PJ=2.5,XL=2", "(Empty Hall):", "0003:"}));
+              (QStringList{"0000:", "0004:", "0001:LA=3,X=2,SL=4", "0002:PJ=2.5,XL=2", "(Empty Hall):", "0003:"}));
     EXPECT_EQ(lines(analysis::attendanceStatistics(c, "Assembly")),
               (QStringList{"0001:LA=3,X=2,SL=4", "0002:PJ=2.5,XL=2"}));
 }

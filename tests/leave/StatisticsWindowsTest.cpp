@@ -184,10 +184,12 @@ TEST_F(StatisticsWindows, AttendanceRecomputesOnlyForAnotherMonth) {
     TfrmAttendance w(*main);
     w.show();
     QStringList lines = gridLines(w);
-    // Every holder of every department, with his totals.
-    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    // Every holder of every department, with his totals, and first the administrator,
+    // who has no department.
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[1].startsWith("0000;"));
     const QStringList header = lines[0].split(';');
-    const QStringList ann = lines[1].split(';');
+    const QStringList ann = lines[2].split(';');
     EXPECT_EQ(ann[0], "0001");
     EXPECT_EQ(ann[header.indexOf(
                   scalar(c, "Select AttendName From AttendType Where AttendNo = 'SL'").toString())],

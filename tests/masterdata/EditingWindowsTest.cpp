@@ -226,9 +226,20 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
 
     w.holders->edit();
     EXPECT_FALSE(w.findChild<QLineEdit*>("edtHolderNo")->isEnabled()); // saved here: number fixed
+    // Clearing Punch Card asks first, naming the months that go; January stays.
+    c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr) Values ('0100', '2004', '1')");
     w.btnPunchCard->setChecked(false);
+    answer = 2;
+    boxes.clear();
+    EXPECT_FALSE(w.holders->save());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("2004-02")) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains("2004-01"));
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 2);
+    answer = 1;
     ASSERT_TRUE(w.holders->save());
-    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 0);
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 1);
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '1'"), 1);
     EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(), pin);
 
     w.holders->edit();

@@ -1,4 +1,5 @@
 #include "masterdata/Holders.h"
+#include "masterdata/Holidays.h"
 #include "masterdata/Rules.h"
 #include "reports/ReportCatalog.h"
 #include "support/TestDb.h"
@@ -6,6 +7,7 @@
 #include "syslib/Session.h"
 
 #include <QFile>
+#include <tuple>
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -123,6 +125,65 @@ TEST_P(Holders, RulesOfADepartmentAndWorkingTimeOnlyWhenStandardChanged) {
     masterdata::saveRules(c, dept1, values, true, 2004, 2);
     EXPECT_EQ(scalar(c, "Select Count(*) From WorkTimeData Where StandardTime = 160").toInt(), 2);
     EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = '3'").toInt(), 176);
+}
+
+TEST_P(Holders, ClearingPunchCardKeepsTheMonthsBeforeTheWorkingMonth) {
+    service().saveHolder(holder("H1", "D1", 1, "C1"), true); // working month 2004-02
+    // Earlier and later months; "10" and "12" sort before "2" as text.
+    for (const auto& [year, month] : {std::pair{"2003", "12"}, {"2004", "1"}, {"2004", "3"}, {"2004", "10"}})
+        for (const char* table : {"ArrangeData", "AttendResult"})
+            c.run(QString("Insert Into %1 (HolderNo, YearStr, MonthStr) Values ('H1', ?, ?)").arg(table), {year, month});
+    EXPECT_EQ(service().monthsLostWithoutPunchCard("H1"), (QStringList{"2004-02", "2004-03", "2004-10"}));
+    service().saveHolder(holder("H1", "D1", 0, "C1"), false, "H1");
+    for (const char* table : {"ArrangeData", "AttendResult"}) {
+        QStringList kept;
+        QSqlQuery q = c.run(QString("Select YearStr, MonthStr From %1 Where HolderNo = 'H1' Order By DataNo").arg(table));
+        while (q.next())
+            kept << q.value(0).toString() + "-" + q.value(1).toString();
+        EXPECT_EQ(kept, (QStringList{"2003-12", "2004-1"})) << table;
+    }
+    EXPECT_TRUE(service().monthsLostWithoutPunchCard("H1").isEmpty());
+}
+
+TEST_P(Holders, RenumberingAnImportedHolderCarriesEveryRowAndRefusesATakenNumber) {
+    for (const char* no : {"IMP1", "H2"})
+        c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard, CheckMark) Values (?, 'N', ?, 0, 0)",
+              {no, QString("C") + no});
+    QStringList tables = masterdata::Holders::perHolderTables();
+    tables << "OverTimeStaTemp";
+    for (const QString& t : tables)
+        c.run("Insert Into " + t + " (HolderNo) Values ('IMP1')");
+    c.run("Insert Into LeaveStaTemp (HoldertNo) Values ('IMP1')");
+    const auto rowsOf = [&](const QString& no) {
+        int n = scalar(c, "Select Count(*) From LeaveStaTemp Where HoldertNo = ?", {no}).toInt();
+        for (const QString& t : tables)
+            n += rows(t, no);
+        return n;
+    };
+
+    Record moved = holder("H1", "", 0, "CIMP1");
+    EXPECT_THROW(service().saveHolder(holder("h2", "", 0, "CIMP1"), false, "IMP1"), masterdata::DuplicateKey);
+    EXPECT_EQ(rowsOf("IMP1"), 12); // refused: nothing moved
+    EXPECT_EQ(rows("HolderData", "IMP1"), 1);
+
+    service().saveHolder(moved, false, "IMP1");
+    EXPECT_EQ(rowsOf("IMP1"), 0);
+    EXPECT_EQ(rowsOf("H1"), 12);
+    EXPECT_EQ(rows("HolderData", "IMP1"), 0);
+    EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H1'").toInt(), 1);
+    EXPECT_EQ(rows("AttendData", "H2"), 0);
+}
+
+TEST_P(Holders, NamedHolidaysListByMonthAndDay) {
+    const masterdata::Holidays holidays(c);
+    for (const auto& [name, month, day] :
+         {std::tuple{"National Day", "10", "10"}, {"Valentine", "2", "14"}, {"New Year", "1", "1"},
+          {"Lantern", "2", "5"}, {"Christmas", "12", "25"}})
+        c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values (?, ?, ?)", {name, month, day});
+    QStringList names;
+    for (const Record& r : holidays.namedInCalendarOrder())
+        names << r.value("HolidayName").toString();
+    EXPECT_EQ(names, (QStringList{"New Year", "Lantern", "Valentine", "National Day", "Christmas"}));
 }
 
 TEST(NextFreeNumber, CountsUpTheGreatestNumberKeepingPrefixAndWidth) {

@@ -107,8 +107,8 @@ protected:
 
 TEST_P(XlsxExport, MonthReportHasASheetPerDepartmentWithTypedCellsUnderAFrozenHeader) {
     const Workbook wb = report({"AttendMonth"});
-    // The holder whose department is missing comes first, on a sheet of his own.
-    ASSERT_EQ(wb.sheets, (QStringList{"-", "Assembly", "O'Hara Office"}));
+    // The holder whose department is missing comes first, on a sheet of his group.
+    ASSERT_EQ(wb.sheets, (QStringList{"(no department)", "Assembly", "O'Hara Office"}));
     EXPECT_EQ(wb.cells[0]["B2"].value, "Dan Ho");
     const auto& assembly = wb.cells[1];
     // Header: the field captions of the language in force, as text.
