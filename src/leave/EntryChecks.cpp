@@ -32,6 +32,7 @@ std::optional<Span> spanOf(const QString& from, const QString& to, int dayOffset
 } // namespace
 
 std::optional<QString> unitText(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return QStringLiteral("1"); // the unit box's first text
     bool ok = false;
     const double v = typed.trimmed().toDouble(&ok);
     if (!ok) return std::nullopt;

@@ -7,7 +7,8 @@ namespace gravo::leave {
 // will be stored, and the records already there. Each throws Refusal.
 
 // The rounding unit as stored and counted: "1" or "0.5" for a text whose number is
-// 1 or 0.5 ("1.0", " .5"); nothing for any other text (empty, "abc", "-1", "0.25").
+// 1 or 0.5 ("1.0", " .5"), "1" for a blank text (the default); nothing for any
+// other text ("abc", "-1", "0.25").
 std::optional<QString> unitText(const QString& typed);
 void checkUnit(const QString& typed);
 

@@ -244,7 +244,7 @@ TEST_P(Concurrent, StatisticsRunsAtOnceEachPrintWhatARunAlonePrints) {
     QMap<QString, QString> alone;
     for (const Run& r : {stats, report("Attendance", 0), report("LeaveSta", 0)})
         alone[r.command[1]] = output(r, cli(r.command));
-    ASSERT_TRUE(alone["attendance"].contains(";H120;")) << alone["attendance"].toStdString();
+    ASSERT_TRUE(alone["attendance"].contains("\nH120;")) << alone["attendance"].toStdString();
     ASSERT_TRUE(alone["LeaveSta"].contains("H120"));
     ASSERT_TRUE(alone["Attendance"].contains("H120"));
     for (int round = 1; round <= 3; ++round) {

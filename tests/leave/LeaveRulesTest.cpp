@@ -251,7 +251,6 @@ TEST_P(LeaveRecords, ValuesThatCannotBeStoredAsEnteredAreRefused) {
         {Kind::Leave, "08:00", "12:00", "abc", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
         {Kind::Leave, "08:00", "12:00", "-1", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
         {Kind::Leave, "08:00", "12:00", "0.25", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
-        {Kind::Leave, "08:00", "12:00", "", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
         {Kind::Leave, "08:00", "12:00", "1", "ReasonTooLong", QString(51, 'x'), QDate(2004, 5, 6)},
         {Kind::Leave, "08:00", "12:00", "1", "ReasonControl", "Flu\nand fever", QDate(2004, 5, 6)},
         {Kind::OverTime, "18:00", "18:00", "1", "NoHours", "Stock", QDate(2004, 5, 6)},
@@ -285,6 +284,10 @@ TEST_P(LeaveRecords, ValuesThatCannotBeStoredAsEnteredAreRefused) {
     leave::saveEntry(c, Kind::Leave, half, {}, "0001");
     EXPECT_EQ(scalar(c, "Select Unit From LeaveData").toDouble(), 0.5);
     EXPECT_EQ(leaveRows(), QStringList{"2004-05-06 08:30 3.5"});
+    leave::Entry blank = entry(QDate(2004, 5, 7), "08:30", "12:00"); // a blank unit is the default, 1
+    blank.unit = " ";
+    leave::saveEntry(c, Kind::Leave, blank, {}, "0001");
+    EXPECT_EQ(leaveRows(), (QStringList{"2004-05-06 08:30 3.5", "2004-05-07 08:30 4"}));
 }
 
 TEST_P(LeaveRecords, ALeaveOverlappingAnotherOfTheHolderIsRefused) {

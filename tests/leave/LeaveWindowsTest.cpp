@@ -88,7 +88,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     // Thursday 6 to Saturday 8: the Saturday has no shift.
     fillTimes(w, "10:00", "15:00");
     w.cmbDays->setCurrentText("3");
-    ASSERT_TRUE(w.editor->save());
+    ASSERT_TRUE(w.editor->save()) << lastBox().toStdString();
     EXPECT_TRUE(lastBox().endsWith("2004-05-08")) << lastBox().toStdString();
     EXPECT_FALSE(w.editor->isEditing());
     EXPECT_EQ(count("Select Count(*) From LeaveData Where TotalTime = 4 And Confirm = 0 And AttendNo = 'SL'"), 2);

@@ -5,6 +5,7 @@
 #include "reports/ReportCatalog.h"
 #include "reports/WorkTime.h"
 #include "schema/Ddl.h"
+#include "schema/ScratchTables.h"
 #include "schema/Tables.h"
 #include "support/Fixture.h"
 #include "support/TestDb.h"
@@ -138,6 +139,7 @@ TEST_P(Statistics, OvertimeOfAnInvisibleKindIsStillTotalledAndPrinted) {
 }
 
 TEST_P(Statistics, AFillThatCannotFinishLeavesThePrintTableAsItWas) {
+    schema::ensureScratchTable(c, "LeaveStaTemp"); // the table this connection prints from
     c.run("Insert Into LeaveStaTemp (HoldertNo, HolderName, SL) Values ('0009', 'Old Print', 1)");
     c.run("Insert Into AttendType (AttendNo, AttendName, AttendIndex, AttendUnit, Visible, "
           "AttendGroup) "
