@@ -1,6 +1,7 @@
 #include "analysis/AttendanceStats.h"
 
 #include "db/DepartmentFilter.h"
+#include "schema/ScratchTables.h"
 #include "syslib/CivilTime.h"
 
 namespace gravo::analysis {
@@ -32,6 +33,7 @@ int refreshAttendance(db::Connection& c, int year, int month) {
                        "OverTimeDate Between :date1 "
                        "and :date2 GROUP BY HolderNo, AttendNo"),
     };
+    schema::ensureScratchTable(c, QStringLiteral("Attendance"));
     db::Transaction tx(c);
     c.run(QStringLiteral("Delete From Attendance"));
     for (const QString& s : sources)

@@ -5,6 +5,7 @@
 #include "db/AuditLog.h"
 #include "db/DepartmentFilter.h"
 #include "leave/Confirmations.h"
+#include "leave/EntryChecks.h"
 #include "leave/LeaveRules.h"
 #include "leave/RecordQuery.h"
 #include "syslib/CivilTime.h"
@@ -77,6 +78,8 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
     e.fromTime = QString::fromStdString(o.from);
     e.toTime = QString::fromStdString(o.to);
     e.unit = QString::fromStdString(o.unit);
+    if (!leave::unitText(e.unit))
+        return usage("--unit takes 1 (whole hours) or 0.5 (half hours)");
     e.reason = QString::fromStdString(o.reason);
     e.days = o.days;
     return withDatabase([&](Session& s, db::Connection& c, QTextStream& out) {
@@ -198,6 +201,8 @@ int LeaveCommands::run() const {
         const QDate from = isoDay(d.auditFrom), to = isoDay(d.auditTo);
         if ((!d.auditFrom.empty() && !from.isValid()) || (!d.auditTo.empty() && !to.isValid()))
             return usage("--from and --to take a day as YYYY-MM-DD");
+        if (from.isValid() && to.isValid() && from > to)
+            return usage("--from must not be after --to");
         return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
             out << "When;Who;Table;Record;Action;Before;After\n";
             for (const db::AuditEntry& e : db::auditEntries(c, from, to))

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "db/DepartmentFilter.h"
+#include "schema/ScratchTables.h"
 #include "schema/Tables.h"
 #include "syslib/Error.h"
 
@@ -96,6 +97,7 @@ void fillPrintTable(Connection& c, const QString& table, const QString& holderCo
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     progress.setMaximum(int(t.rows.size()));
+    schema::ensureScratchTable(c, table);
     Transaction tx(c);
     c.run(QStringLiteral("Delete From ") + c.identifier(table));
     Prepared insert(c, QStringLiteral("Insert Into %1 (%2) Values (%3)")

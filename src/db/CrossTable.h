@@ -40,7 +40,9 @@ void checkDepartment(const Connection& c, const QString& name);
 // Replaces the rows of a print table (LeaveStaTemp or OverTimeStaTemp) by the cross
 // table's, in one transaction: a code without a column of its own stops the fill
 // with a message naming it, and a cancel rolls it back; either way the table stays
-// as it was. holderColumn names the table's holder column (HoldertNo in LeaveStaTemp).
+// as it was. The table is the connection's own (schema::ensureScratchTable), so the
+// print that reads it gets this fill's rows whatever another run fills meanwhile.
+// holderColumn names the table's holder column (HoldertNo in LeaveStaTemp).
 void fillPrintTable(Connection& c, const QString& table, const QString& holderColumn,
                     bool withDepartment, const CrossTable& t, Progress& progress);
 

@@ -17,10 +17,19 @@ Batches::~Batches() {
     }
 }
 
+void Batches::begin() {
+    open_ = false;
+    if (lock_ == Lock::Run)
+        c_.beginRun();
+    else
+        c_.begin();
+    open_ = true;
+}
+
 void Batches::unitDone() {
     if (++units_ >= size_) {
-        c_.commit();
-        c_.begin();
+        commit();
+        begin(); // may wait for another import's batch, or give up after the busy timeout
         units_ = 0;
     }
 }
@@ -36,8 +45,10 @@ void Batches::run(const std::function<void()>& work, const std::function<void()>
     } catch (const DbError&) {
         throw; // the destructor rolls back
     } catch (...) {
-        if (finish) finish();
-        commit();
+        if (open_) { // a batch that could not begin has nothing to keep
+            if (finish) finish();
+            commit();
+        }
         throw;
     }
     if (finish) finish();
@@ -57,6 +68,16 @@ QSet<QString> keysOf(const db::Connection& c, const char* table, const char* col
     while (db::next(q))
         keys.insert(lowered(q.value(at).toString()));
     return keys;
+}
+
+bool storedMeanwhile(const db::Connection& c, const char* table, const char* column,
+                     const QString& key, QSet<QString>& known) {
+    if (!db::next(c.run(QStringLiteral("Select %2 From %1 Where %2 = ?")
+                            .arg(c.identifier(QLatin1String(table)), c.identifier(QLatin1String(column))),
+                        {key})))
+        return false;
+    known.insert(lowered(key));
+    return true;
 }
 
 } // namespace gravo::inout

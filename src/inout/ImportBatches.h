@@ -8,10 +8,15 @@ namespace gravo::inout {
 
 // Commits every `size` units of work and once more at the end. A cancel or a field
 // error keeps the units done (after `finish`, which writes what waits in memory);
-// a database error rolls back the batch in hand.
+// a database error rolls back the batch in hand. With Lock::Run each batch holds
+// the database's run lock (db::RunTransaction), so that two imports of the same
+// keys at once take turns: a batch sees what the other's batches committed.
 class Batches {
 public:
-    Batches(db::Connection& c, int size) : c_(c), size_(size) { c_.begin(); }
+    enum class Lock { Write, Run };
+    Batches(db::Connection& c, int size, Lock lock = Lock::Write) : c_(c), size_(size), lock_(lock) {
+        begin();
+    }
     ~Batches();
     Batches(const Batches&) = delete;
     Batches& operator=(const Batches&) = delete;
@@ -21,9 +26,11 @@ public:
     void run(const std::function<void()>& work, const std::function<void()>& finish = {});
 
 private:
+    void begin();
     void commit();
     db::Connection& c_;
     int size_;
+    Lock lock_;
     int units_ = 0;
     bool open_ = true;
 };
@@ -36,5 +43,10 @@ inline QString lowered(const QString& s) { return s.toLower(); }
 
 // The keys of a column of an attendance table, lowered.
 QSet<QString> keysOf(const db::Connection& c, const char* table, const char* column);
+
+// Whether a key not among those read at the start is stored by now (by another
+// import at the same time); it is then added to `known`.
+bool storedMeanwhile(const db::Connection& c, const char* table, const char* column,
+                     const QString& key, QSet<QString>& known);
 
 } // namespace gravo::inout

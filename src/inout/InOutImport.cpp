@@ -87,7 +87,7 @@ MasterImportResult InOutImport::importCards(int year, int month, Progress& progr
     progress.setMaximum(result.read);
     QSet<QString> known = keysOf(c_, "HolderData", "HolderNo");
     const bool qln = m_.isQln47c();
-    Batches batches(c_, batchSize);
+    Batches batches(c_, batchSize, Batches::Lock::Run);
     analysis::Provisioner provisioner(c_, year, month);
     provisioner.load();
     batches.run([&] {
@@ -118,6 +118,10 @@ MasterImportResult InOutImport::importCards(int year, int month, Progress& progr
                 result.skipped.push_back({QString(), card, no + QStringLiteral("  ") + name, why});
                 continue;
             }
+            if (storedMeanwhile(c_, "HolderData", "HolderNo", no, known)) {
+                ++result.already;
+                continue;
+            }
             log(no + QStringLiteral("  ") + name);
             c_.run(QStringLiteral("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, "
                                   "CardNo, PunchCard) Values (?, ?, ?, ?, 1)"),
@@ -139,7 +143,7 @@ MasterImportResult InOutImport::importDepartments(Progress& progress, const LogF
     result.read = int(rows.size());
     progress.setMaximum(result.read);
     QSet<QString> known = keysOf(c_, "DepartmentData", "DepartmentNo");
-    Batches batches(c_, batchSize);
+    Batches batches(c_, batchSize, Batches::Lock::Run);
     batches.run([&] {
         for (const SourceRow& row : rows) {
             progress.step();
@@ -158,6 +162,10 @@ MasterImportResult InOutImport::importDepartments(Progress& progress, const LogF
             if (!why.isEmpty()) {
                 result.skipped.push_back(
                     {QString(), QString(), no + QStringLiteral("  ") + name, why});
+                continue;
+            }
+            if (storedMeanwhile(c_, "DepartmentData", "DepartmentNo", no.trimmed(), known)) {
+                ++result.already;
                 continue;
             }
             log(no + QStringLiteral("  ") + name);

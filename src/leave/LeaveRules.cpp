@@ -1,6 +1,7 @@
 #include "leave/LeaveRules.h"
 
 #include "db/AuditLog.h"
+#include "leave/EntryChecks.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "syslib/ShiftClock.h"
@@ -51,7 +52,9 @@ QStringList recordColumns(Kind k) {
 }
 
 QString describe(const Refusal& r, const Session& s) {
-    QString text = r.key().isEmpty() ? r.text() : s.common(QStringLiteral("Message"), r.key(), r.text());
+    QString text = r.key().isEmpty() ? r.text()
+                                     : s.common(QStringLiteral("Message"), r.key(), r.messageTemplate());
+    if (!r.value().isEmpty() && text.contains(QLatin1String("%1"))) text = text.arg(r.value());
     if (!r.detail().isEmpty())
         text += QStringLiteral(" (%1)").arg(s.common(QStringLiteral("Field"), r.detail(), r.detail()));
     return text;
@@ -235,10 +238,15 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
     Entry e = in;
     if (dataNo)
         e.days = 1;
+    checkUnit(e.unit);
+    e.unit = *unitText(e.unit);
+    checkReason(e.reason);
     db::Transaction tx(c);
     SaveResult result;
     result.plan = planEntry(c, k, e);
+    checkHours(k, result.plan);
     const QString holder = TextBefore(e.holderNo, QStringLiteral("=")).trimmed();
+    checkOverlap(c, k, holder, normalTime(e.fromTime), normalTime(e.toTime), result.plan, dataNo);
     const ClockTime from = parseClockTime(normalTime(e.fromTime));
     const QString table = tableOf(k), date = dateColumnOf(k);
     const QVariantList common{holder, e.reason, TextBefore(e.attendNo, QStringLiteral("=")).trimmed(),

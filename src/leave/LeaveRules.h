@@ -31,15 +31,20 @@ struct ShiftPeriods {
 };
 
 // A refusal of the entry rules, with the message key of the Common file, its
-// English default, and what it concerns (a field or a day), shown after it.
+// English default, and what it concerns (a field or a day), shown after it. A
+// message with a place for a value (%1) gets `value` there.
 class Refusal : public Error {
 public:
-    Refusal(const QString& key, const QString& text, QString detail = QString())
-        : Error(key, text), detail_(std::move(detail)) {}
+    Refusal(const QString& key, const QString& text, QString detail = QString(), QString value = QString())
+        : Error(key, value.isEmpty() ? text : text.arg(value)), detail_(std::move(detail)),
+          template_(text), value_(std::move(value)) {}
     const QString& detail() const { return detail_; }
+    // The English message before its value is put in, and that value.
+    const QString& messageTemplate() const { return template_; }
+    const QString& value() const { return value_; }
 
 private:
-    QString detail_;
+    QString detail_, template_, value_;
 };
 
 // The refusal as a user reads it: the Common file's message, then the field's
@@ -99,6 +104,9 @@ struct SaveResult {
 
 // Writes a new entry (every day of it) or, with dataNo, replaces that record's
 // values (its Confirm stays), together with their audit rows, in one transaction.
+// Before anything is written it refuses what EntryChecks.h lists: a unit other
+// than 1 or 0.5, a reason too long or with control characters, an overtime of no
+// hours, a record overlapping another of the holder's that day.
 SaveResult saveEntry(db::Connection& c, Kind k, const Entry& e, std::optional<qint64> dataNo,
                      const QString& changedBy);
 // Deletes a record and writes its audit row; false when it no longer exists.

@@ -376,10 +376,14 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     Texts texts = commonTitleTexts(s);
     for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
         texts[it.key()] = it.value();
-    writeReportTitle(c, texts);
+    const Texts written = writeReportTitle(c, texts);
     const ReportTemplate t = ReportTemplate::load(resourceFile(s.sys.AppPath, QStringLiteral("Report"), r.templateFile));
     ReportInput in;
+    // The row as read, with this print's own texts over it: a print at the same
+    // time may have written the row since.
     in.title = readReportTitle(c);
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        in.title[it.key()] = it.value();
     in.comment = r.comment;
     in.printDate = QDate::currentDate().toString(Qt::ISODate);
     in.dataSets << data;

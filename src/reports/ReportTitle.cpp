@@ -7,7 +7,7 @@
 
 namespace gravo::reports {
 
-void writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts) {
+QMap<QString, QString> writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts) {
     QSqlQuery q = c.run(QStringLiteral("Select ReportNo From ReportTitle Order By ReportNo"));
     QVariant no;
     if (db::next(q)) no = q.value(0);
@@ -18,19 +18,23 @@ void writeReportTitle(const db::Connection& c, const QMap<QString, QString>& tex
         db::next(m);
         no = m.value(0);
     }
+    QMap<QString, QString> written;
     if (texts.isEmpty())
-        return;
+        return written;
     QStringList sets;
     db::Values values;
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         const int width = schema::charWidth(QStringLiteral("ReportTitle"), it.key());
         sets << c.identifier(it.key()) + QStringLiteral(" = ?");
-        values << (width > 0 ? it.value().left(width) : it.value());
+        const QString text = width > 0 ? it.value().left(width) : it.value();
+        values << text;
+        written.insert(schema::canonicalName(it.key()), text);
     }
     values << no;
     c.run(QStringLiteral("Update ReportTitle Set ") + sets.join(QStringLiteral(", ")) +
               QStringLiteral(" Where ReportNo = ?"),
           values);
+    return written;
 }
 
 QMap<QString, QString> readReportTitle(const db::Connection& c) {

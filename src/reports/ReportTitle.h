@@ -11,8 +11,10 @@ namespace gravo::reports {
 
 // Writes a report's texts into the ReportTitle row every print uses (the one with
 // the lowest ReportNo, appended when the table is empty). Only the named columns
-// are written; a text longer than its column is cut, never refused.
-void writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts);
+// are written; a text longer than its column is cut, never refused. Returns the
+// texts as written (cut), which a print shows whatever another print writes into
+// the shared row meanwhile.
+QMap<QString, QString> writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts);
 
 // The ReportTitle row as the templates see it.
 QMap<QString, QString> readReportTitle(const db::Connection& c);

@@ -168,7 +168,8 @@ std::vector<Table> build() {
         t.push_back({"ReportTitle", c, "ReportNo"});
     }
     {
-        std::vector<Column> c{ident("DataNo"), chr("HoldertNo", 10), chr("HolderName", 40)};
+        // The copied columns are as wide as in the master tables (HolderName as in HolderData).
+        std::vector<Column> c{ident("DataNo"), chr("HoldertNo", 10), chr("HolderName", 50)};
         for (const char* n : {"FP", "XL", "SL", "BX", "BT", "SS", "O",  "HL", "AL", "WL", "ML",
                               "GL", "OJ", "BA", "RS", "NG", "MS", "EA", "LA", "PJ", "JJ", "GJ",
                               "NS", "DY", "X",  "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8",
@@ -179,7 +180,7 @@ std::vector<Table> build() {
     }
     t.push_back({"OverTimeStaTemp",
                  {ident("DataNo"), chr("DepartmentName", 50), chr("HolderNo", 10),
-                  chr("HolderName", 40), flt("PJ", "0"), flt("GJ", "0"), flt("JJ", "0")},
+                  chr("HolderName", 50), flt("PJ", "0"), flt("GJ", "0"), flt("JJ", "0")},
                  "DataNo"});
     // Who changed leave, overtime and confirmations, and when (written with the change).
     t.push_back({"AuditLog",

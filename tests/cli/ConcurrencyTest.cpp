@@ -3,7 +3,10 @@
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
 
+#include "syslib/CivilTime.h"
+
 #include <memory>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -174,6 +177,85 @@ TEST_P(Concurrent, AKilledImportOrAnalysisLeavesNoMixedStateAndARerunMatches) {
         EXPECT_TRUE(after == before || after == reference) << "killed after " << delayMs << " ms";
         ASSERT_EQ(cli(analyze).exitCode, 0);
         EXPECT_EQ(results(), reference);
+    }
+}
+
+// Two card (or department) imports at once store each holder once: the second
+// waits for the first's batch and counts what it stored as already there.
+TEST_P(Concurrent, TwoCardImportsAtOnceStoreEachHolderOnce) {
+    ASSERT_EQ(cli({"init"}).exitCode, 0);
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1) Values ('A', 'Day', '08:00', '17:00')");
+    const auto added = [](const std::vector<gravo::test::CliResult>& runs) {
+        int n = 0;
+        for (const auto& r : runs) {
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            for (const QString& line : r.out.split('\n'))
+                if (line.startsWith("Added: ")) n += line.mid(7).toInt();
+        }
+        return n;
+    };
+    EXPECT_EQ(added(runTogether({args({"import", "departments"}), args({"import", "departments"})})), 2);
+    const QStringList cards{"import", "cards", "--month", "2026-03"};
+    EXPECT_EQ(added(runTogether({args(cards), args(cards)})), 120);
+    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 121); // and admin
+    EXPECT_EQ(scalar(c, "Select Count(*) From ArrangeData Where YearStr = '2026' And MonthStr = '3'").toInt(), 120);
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 2);
+}
+
+// Statistics and their prints at once on one database: every output is the one a
+// run alone gives (the print tables are filled and read by each run for itself).
+TEST_P(Concurrent, StatisticsRunsAtOnceEachPrintWhatARunAlonePrints) {
+    prepareCompany();
+    {
+        db::Transaction t(c);
+        for (int h = 1; h <= 120; ++h) {
+            const QString no = QString::asprintf("H%03d", h);
+            const int day = h % 20 + 2;
+            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+                  "Values (?, 'SL', ?, '08:00', '12:00', ?, 1)",
+                  {no, civil(2026, 3, day, 8), h % 4 + 1});
+            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
+                  "Values (?, 'PJ', ?, '18:00', '20:00', 2, 1)",
+                  {no, civil(2026, 3, day, 18)});
+            c.run("Insert Into AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, DeltaTime, Confirm) "
+                  "Values (?, ?, ?, 'LA', 5, 0)",
+                  {no, civil(2026, 3, day + 1, 8, 5), civil(2026, 3, day + 1, 8)});
+        }
+        t.commit();
+    }
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("(missing)");
+    };
+    // A command, and the file it writes (or its output when it writes none).
+    struct Run {
+        QStringList command;
+        QString file;
+    };
+    const auto report = [this](const char* name, int n) {
+        const QString file = dir + QStringLiteral("/%1-%2.html").arg(name).arg(n);
+        return Run{{"report", name, "--month", "2026-03", "--out", file}, file};
+    };
+    const Run stats{{"stats", "attendance", "--month", "2026-03"}, QString()};
+    const auto output = [&read](const Run& r, const gravo::test::CliResult& result) {
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return r.file.isEmpty() ? result.out : read(r.file);
+    };
+    QMap<QString, QString> alone;
+    for (const Run& r : {stats, report("Attendance", 0), report("LeaveSta", 0)})
+        alone[r.command[1]] = output(r, cli(r.command));
+    ASSERT_TRUE(alone["attendance"].contains("\nH120;")) << alone["attendance"].toStdString();
+    ASSERT_TRUE(alone["LeaveSta"].contains("H120"));
+    ASSERT_TRUE(alone["Attendance"].contains("H120"));
+    for (int round = 1; round <= 3; ++round) {
+        const std::pair<Run, Run> pairs[] = {{stats, stats},
+                                             {report("LeaveSta", 1), report("LeaveSta", 2)},
+                                             {report("Attendance", 1), report("LeaveSta", 3)}};
+        for (const auto& [a, b] : pairs) {
+            const auto results = runTogether({args(a.command), args(b.command)});
+            EXPECT_EQ(output(a, results[0]), alone[a.command[1]]) << "round " << round << " " << a.command[1].toStdString();
+            EXPECT_EQ(output(b, results[1]), alone[b.command[1]]) << "round " << round << " " << b.command[1].toStdString();
+        }
     }
 }
 

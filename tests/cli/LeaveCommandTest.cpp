@@ -101,11 +101,32 @@ TEST_P(LeaveCommands, RefusalsAndBadUsageExplainThemselves) {
         {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-02-30", "--from", "08:00", "--to", "17:00"},
          2, "--date takes a day as YYYY-MM-DD"},
         {{"leave", "list", "--from", "2026-03-09", "--to", "2026-03-01"}, 2, "--from must not be after --to"},
+        {{"audit", "--from", "2026-03-09", "--to", "2026-03-01"}, 2, "--from must not be after --to"},
+        {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-05", "--from", "08:00", "--to", "12:00",
+          "--unit", "abc"},
+         2, "--unit takes 1 (whole hours) or 0.5 (half hours)"},
+        {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-05", "--from", "08:00", "--to", "12:00",
+          "--unit=-1"},
+         2, "--unit takes 1"},
+        {{"overtime", "add", "--holder", "H001", "--code", "PJ", "--date", "2026-03-05", "--from", "17:00", "--to",
+          "19:00", "--unit", "0.25"},
+         2, "--unit takes 1"},
+        {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-05", "--from", "08:00", "--to", "12:00",
+          "--reason", QString(51, 'r')},
+         1, "The reason may hold at most 50 characters!"},
+        {{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-05", "--from", "08:00", "--to", "12:00",
+          "--reason", "Flu\x1b[2J"},
+         1, "The reason may not hold control characters"},
+        {{"overtime", "add", "--holder", "H001", "--code", "PJ", "--date", "2026-03-05", "--from", "18:00", "--to",
+          "18:00"},
+         1, "These times give no hours!"},
     };
     for (const Case& k : cases) {
         const CliResult r = cli(k.args);
         EXPECT_EQ(r.exitCode, k.exit) << k.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(k.message)) << r.err.toStdString();
+        for (const char* engineText : {"constraint", "too long for type", "Unable to"}) // the message alone
+            EXPECT_FALSE(r.err.contains(engineText, Qt::CaseInsensitive)) << r.err.toStdString();
     }
     EXPECT_EQ(scalar(c, "Select Count(*) From LeaveData").toInt() + scalar(c, "Select Count(*) From OverTimeData").toInt(),
               0);
@@ -113,6 +134,16 @@ TEST_P(LeaveCommands, RefusalsAndBadUsageExplainThemselves) {
                               "17:00", "--to", "19:30", "--unit", "0.5"});
     ASSERT_EQ(ot.exitCode, 0) << ot.err.toStdString();
     EXPECT_EQ(ot.out, "2026-03-05\t2.5\n");
+
+    // The same leave entered twice would count twice.
+    const QStringList leave{"leave", "add", "--holder", "H001", "--code", "SL", "--date", "2026-03-05",
+                            "--from", "08:00", "--to", "12:00"};
+    ASSERT_EQ(cli(leave).exitCode, 0);
+    const CliResult again = cli(leave);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.endsWith("This time overlaps a record already entered for the holder: 2026-03-05 08:00-12:00\n"))
+        << again.err.toStdString();
+    EXPECT_EQ(scalar(c, "Select Sum(TotalTime) From LeaveData").toDouble(), 4.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LeaveCommands, ::testing::ValuesIn(gravo::test::engines()),

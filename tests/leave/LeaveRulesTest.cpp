@@ -252,5 +252,93 @@ TEST_P(LeaveRecords, AConfirmationChangedOrDeletedMeanwhileIsNotWritten) {
     EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where Action In ('confirm', 'unconfirm')").toInt(), 1);
 }
 
+// What could not be stored as entered, or would count twice, is refused with the
+// system's message before anything is written.
+TEST_P(LeaveRecords, ValuesThatCannotBeStoredAsEnteredAreRefused) {
+    struct Case {
+        Kind kind;
+        const char *from, *to, *unit, *key;
+        QString reason;
+        QDate day;
+    } cases[] = {
+        {Kind::Leave, "08:00", "12:00", "abc", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
+        {Kind::Leave, "08:00", "12:00", "-1", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
+        {Kind::Leave, "08:00", "12:00", "0.25", "InvalidUnit", "Flu", QDate(2004, 5, 6)},
+        {Kind::Leave, "08:00", "12:00", "1", "ReasonTooLong", QString(51, 'x'), QDate(2004, 5, 6)},
+        {Kind::Leave, "08:00", "12:00", "1", "ReasonControl", "Flu\nand fever", QDate(2004, 5, 6)},
+        {Kind::OverTime, "18:00", "18:00", "1", "NoHours", "Stock", QDate(2004, 5, 6)},
+        {Kind::OverTime, "18:00", "18:20", "1", "NoHours", "Stock", QDate(2004, 5, 6)},
+    };
+    for (const Case& k : cases) {
+        leave::Entry e = entry(k.day, k.from, k.to);
+        e.unit = k.unit;
+        e.reason = k.reason;
+        if (k.kind == Kind::OverTime) e.attendNo = "PJ";
+        try {
+            leave::saveEntry(c, k.kind, e, {}, "0001");
+            ADD_FAILURE() << k.key << " " << k.unit;
+        } catch (const leave::Refusal& r) {
+            EXPECT_EQ(r.key(), k.key) << k.unit;
+        }
+    }
+    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveData").toInt() + scalar(c, "Select Count(*) From OverTimeData").toInt(),
+              0);
+    // The message names the width, in the language in force as in English.
+    try {
+        leave::Entry e = entry(QDate(2004, 5, 6), "08:00", "12:00");
+        e.reason = QString(60, 'x');
+        leave::saveEntry(c, Kind::Leave, e, {}, "0001");
+    } catch (const leave::Refusal& r) {
+        EXPECT_EQ(r.text(), "The reason may hold at most 50 characters!");
+    }
+    // A unit written otherwise is stored as the number it is, and counted as such.
+    leave::Entry half = entry(QDate(2004, 5, 6), "08:30", "12:00");
+    half.unit = " .5";
+    leave::saveEntry(c, Kind::Leave, half, {}, "0001");
+    EXPECT_EQ(scalar(c, "Select Unit From LeaveData").toDouble(), 0.5);
+    EXPECT_EQ(leaveRows(), QStringList{"2004-05-06 08:30 3.5"});
+    leave::Entry blank = entry(QDate(2004, 5, 7), "08:30", "12:00"); // a blank unit is the default, 1
+    blank.unit = " ";
+    leave::saveEntry(c, Kind::Leave, blank, {}, "0001");
+    EXPECT_EQ(leaveRows(), (QStringList{"2004-05-06 08:30 3.5", "2004-05-07 08:30 4"}));
+}
+
+TEST_P(LeaveRecords, ALeaveOverlappingAnotherOfTheHolderIsRefused) {
+    const qint64 key =
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001").keys.value(0);
+    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 11), "22:00", "06:00"), {}, "0001"); // the night shift
+    const auto refused = [this](const leave::Entry& e, Kind k = Kind::Leave) {
+        try {
+            leave::saveEntry(c, k, e, {}, "0001");
+            return QString("saved");
+        } catch (const leave::Refusal& r) {
+            return r.key() + ": " + r.value();
+        }
+    };
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "08:00", "12:00")), "RecordOverlaps: 2004-05-06 08:00-12:00");
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "11:00", "14:00")), "RecordOverlaps: 2004-05-06 08:00-12:00");
+    // A two-day leave whose first day is free but whose second is not writes no day.
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 5), "09:00", "10:00", 2)), "RecordOverlaps: 2004-05-06 08:00-12:00");
+    // The night of the 11th runs into the 12th.
+    c.run("Update ArrangeData Set Day12 = 'N' Where HolderNo = '0001'");
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 12), "01:00", "05:00")), "RecordOverlaps: 2004-05-11 22:00-06:00");
+    EXPECT_EQ(leaveRows().size(), 2);
+    // Next to it, another holder, or the record itself edited: allowed.
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "13:00", "14:00")), "saved");
+    leave::Entry other = entry(QDate(2004, 5, 6), "08:00", "12:00");
+    other.holderNo = "0003";
+    c.run("Update ArrangeData Set Day6 = 'A' Where HolderNo = '0003'");
+    EXPECT_EQ(refused(other), "saved");
+    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "09:00", "11:00"), key, "0001");
+    // Overtime is kept apart from leave, and checked against overtime alike.
+    leave::Entry ot = entry(QDate(2004, 5, 6), "18:00", "20:00");
+    ot.attendNo = "PJ";
+    EXPECT_EQ(refused(ot, Kind::OverTime), "saved");
+    ot.fromTime = "19:00";
+    ot.toTime = "21:00";
+    EXPECT_EQ(refused(ot, Kind::OverTime), "RecordOverlaps: 2004-05-06 18:00-20:00");
+    EXPECT_EQ(leaveRows().size(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LeaveRecords, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);

@@ -88,7 +88,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     // Thursday 6 to Saturday 8: the Saturday has no shift.
     fillTimes(w, "10:00", "15:00");
     w.cmbDays->setCurrentText("3");
-    ASSERT_TRUE(w.editor->save());
+    ASSERT_TRUE(w.editor->save()) << lastBox().toStdString();
     EXPECT_TRUE(lastBox().endsWith("2004-05-08")) << lastBox().toStdString();
     EXPECT_FALSE(w.editor->isEditing());
     EXPECT_EQ(count("Select Count(*) From LeaveData Where TotalTime = 4 And Confirm = 0 And AttendNo = 'SL'"), 2);
@@ -119,6 +119,17 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     EXPECT_EQ(lastBox(), "This 'Shift' is not exists!");
     w.page.buttons.cancel->click();
     EXPECT_FALSE(w.editor->isEditing());
+
+    // The leave of the 7th is there: a second one over part of it is refused.
+    w.page.buttons.append->click();
+    w.picDate->setDate(QDate(2004, 5, 7));
+    w.cmbDays->setCurrentText("1");
+    fillTimes(w, "14:00", "16:00");
+    EXPECT_FALSE(w.editor->save());
+    EXPECT_TRUE(lastBox().contains("This time overlaps a record already entered for the holder: 2004-05-07 10:00-15:00"))
+        << lastBox().toStdString();
+    EXPECT_TRUE(w.editor->isEditing());
+    EXPECT_EQ(count("Select Count(*) From LeaveData"), 1);
 }
 
 TEST_F(LeaveWindows, EnterMovesThroughTheFieldsAndNeverSaves) {

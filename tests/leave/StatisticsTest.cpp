@@ -4,6 +4,9 @@
 #include "leave/PatchCredit.h"
 #include "reports/ReportCatalog.h"
 #include "reports/WorkTime.h"
+#include "schema/Ddl.h"
+#include "schema/ScratchTables.h"
+#include "schema/Tables.h"
 #include "support/Fixture.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
@@ -136,6 +139,7 @@ TEST_P(Statistics, OvertimeOfAnInvisibleKindIsStillTotalledAndPrinted) {
 }
 
 TEST_P(Statistics, AFillThatCannotFinishLeavesThePrintTableAsItWas) {
+    schema::ensureScratchTable(c, "LeaveStaTemp"); // the table this connection prints from
     c.run("Insert Into LeaveStaTemp (HoldertNo, HolderName, SL) Values ('0009', 'Old Print', 1)");
     c.run("Insert Into AttendType (AttendNo, AttendName, AttendIndex, AttendUnit, Visible, "
           "AttendGroup) "
@@ -271,6 +275,74 @@ TEST_P(Statistics, AbsentViewListsTheWholeToDayAndEveryDepartmentByDefault) {
                       civilText(civilFromValue(q.value("ScheDateTime"))).mid(5, 14);
     EXPECT_EQ(listed,
               (QStringList{"0001 05-10 23:59:59", "0001 05-10 23:59:00", "0003 05-09 08:00:00"}));
+}
+
+// Two desktops or commands computing at once: each prints the rows it computed,
+// whatever the other fills in between.
+TEST_P(Statistics, EachConnectionReadsTheStatisticsItComputed) {
+    leave("0001", "SL", may(3), 4, 1);
+    leave("0003", "SL", may(4), 2, 1);
+    overtime("0002", "PJ", may(12), 2.5, 1);
+    event("0001", "LA", civil(2004, 5, 3, 8, 5));
+    db::Connection other;
+    other.open(tdb->connString, tdb->dir.path());
+    NullProgress progress;
+    const auto fill = [&](db::Connection& on, leave::Kind k, const QString& department) {
+        leave::fillStatisticsTable(on, k, leave::statistics(on, k, may(1), may(31), department), progress);
+    };
+    const auto holders = [](db::Connection& on, const char* table, const char* column) {
+        QStringList out;
+        QSqlQuery q = on.run(QStringLiteral("Select %2 From %1 Order By %2").arg(table, column));
+        while (q.next())
+            out << q.value(0).toString();
+        return out.join(',');
+    };
+    fill(c, leave::Kind::Leave, "Assembly");
+    fill(other, leave::Kind::Leave, QString());
+    fill(c, leave::Kind::OverTime, QString());
+    fill(other, leave::Kind::OverTime, "O'Hara Office");
+    analysis::refreshAttendance(c, 2004, 5);
+    analysis::refreshAttendance(other, 2004, 6);
+    EXPECT_EQ(holders(c, "LeaveStaTemp", "HoldertNo"), "0001");
+    EXPECT_EQ(holders(other, "LeaveStaTemp", "HoldertNo"), "0001,0003");
+    EXPECT_EQ(holders(c, "OverTimeStaTemp", "HolderNo"), "0002");
+    EXPECT_EQ(holders(other, "OverTimeStaTemp", "HolderNo"), "");
+    EXPECT_EQ(lines(analysis::attendanceStatistics(c, "Assembly")), (QStringList{"0001:LA=1,SL=4", "0002:PJ=2.5"}));
+    EXPECT_EQ(lines(analysis::attendanceStatistics(other, "Assembly")), (QStringList{"0001:", "0002:"}));
+    // The print reads the same rows through the report's own statement.
+    Session s;
+    reports::ReportParams p{2004, 5};
+    const reports::ReportRequest r = reports::buildReport("LeaveSta", s, other, p);
+    QSqlQuery q = other.runNamed(r.sql, r.values);
+    QStringList printed;
+    while (q.next())
+        printed << q.value("HoldertNo").toString();
+    EXPECT_EQ(printed, (QStringList{"0001", "0003"}));
+}
+
+// The print tables take every name the master tables take, also in a database
+// whose print table an older version made narrower.
+TEST_P(Statistics, PrintTablesTakeNamesAsLongAsTheHolderTableAllows) {
+    const QString name = QString("Maximiliane Oberhollenzer-Wittgenstein von Hammer").leftJustified(50, 'x');
+    c.run("Update HolderData Set HolderName = ? Where HolderNo = '0001'", {name});
+    schema::Table old = schema::table("OverTimeStaTemp");
+    for (schema::Column& col : old.columns)
+        if (col.name == "HolderName") col.width = 40;
+    c.run("Drop Table OverTimeStaTemp");
+    c.run(schema::createStatement(old, c.engine()));
+    leave("0001", "SL", may(3), 4, 1);
+    overtime("0001", "PJ", may(4), 2, 1);
+    NullProgress progress;
+    leave::fillStatisticsTable(c, leave::Kind::Leave,
+                               leave::statistics(c, leave::Kind::Leave, may(1), may(31), QString()), progress);
+    EXPECT_EQ(scalar(c, "Select HolderName From LeaveStaTemp").toString(), name);
+    leave::fillStatisticsTable(c, leave::Kind::OverTime,
+                               leave::statistics(c, leave::Kind::OverTime, may(1), may(31), QString()), progress);
+    EXPECT_EQ(scalar(c, "Select HolderName From OverTimeStaTemp").toString(), name);
+    analysis::refreshAttendance(c, 2004, 5);
+    db::fillPrintTable(c, "LeaveStaTemp", "HoldertNo", false, analysis::attendanceStatistics(c, "Assembly"),
+                       progress);
+    EXPECT_EQ(scalar(c, "Select HolderName From LeaveStaTemp Where HoldertNo = '0001'").toString(), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Statistics, ::testing::ValuesIn(gravo::test::engines()),

@@ -52,11 +52,11 @@ const char* const Expected[] = {
     "ArrangeTime:F=0 StandardDay:S=0 ActualDay:S=0",
     "ReportTitle: *ReportNo:I ReportCorp:C40 ReportName:C40 ReportField1..40:C20 PagefootField1..5:C20 "
     "Description:C20 PrintDate:C20 Page:C20 Range:C20",
-    "LeaveStaTemp: *DataNo:I HoldertNo:C10 HolderName:C40 FP:F=0 XL:F=0 SL:F=0 BX:F=0 BT:F=0 SS:F=0 O:F=0 "
+    "LeaveStaTemp: *DataNo:I HoldertNo:C10 HolderName:C50 FP:F=0 XL:F=0 SL:F=0 BX:F=0 BT:F=0 SS:F=0 O:F=0 "
     "HL:F=0 AL:F=0 WL:F=0 ML:F=0 GL:F=0 OJ:F=0 BA:F=0 RS:F=0 NG:F=0 MS:F=0 EA:F=0 LA:F=0 PJ:F=0 JJ:F=0 "
     "GJ:F=0 NS:F=0 DY:F=0 X:F=0 D1:F=0 D2:F=0 D3:F=0 D4:F=0 D5:F=0 D6:F=0 D7:F=0 D8:F=0 D9:F=0 DA:F=0 "
     "DB:F=0 DC:F=0 DD:F=0 DE:F=0 DF:F=0 DG:F=0 DH:F=0 DI:F=0 DJ:F=0 DK:F=0",
-    "OverTimeStaTemp: *DataNo:I DepartmentName:C50 HolderNo:C10 HolderName:C40 PJ:F=0 GJ:F=0 JJ:F=0",
+    "OverTimeStaTemp: *DataNo:I DepartmentName:C50 HolderNo:C10 HolderName:C50 PJ:F=0 GJ:F=0 JJ:F=0",
     "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 BeforeValue:C250 "
     "AfterValue:C250",
 };
