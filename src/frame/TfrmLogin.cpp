@@ -13,17 +13,28 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace gravo {
 
 namespace {
+// A holder number as it is typed on a command line: quoted unless plain.
+QString shellWord(const QString& s) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    if (plain.match(s).hasMatch())
+        return s;
+    return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+
 // The login bar follows the provisioning, one step per holder.
 class BarProgress : public Progress {
 public:
@@ -132,6 +143,19 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     btnLogin->setAutoDefault(false);
     btnExit->setAutoDefault(false);
+    centreOnScreen();
+}
+
+void TfrmLogin::centreOnScreen() {
+    // On the screen, not over the main window: at the first login that window has
+    // no place of its own yet. A screen smaller than the window shows its top left.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect r(QPoint(), size());
+    r.moveCenter(area.center());
+    move(std::max(r.left(), area.left()), std::max(r.top(), area.top()));
 }
 
 void TfrmLogin::showEvent(QShowEvent* e) {
@@ -210,10 +234,11 @@ bool TfrmLogin::pinAccepted(const QString& holderNo) {
         showPinWait();
         return false;
     case frame::PinLogin::NoPin:
-        ui::ShowInfo(ui::messageText(QStringLiteral("PinNotSet"),
-                                     QStringLiteral("This holder has no PIN yet. Set one first in the Holder "
-                                                    "window, or with: gravo-cli pin --holder NO")),
-                     this);
+        ui::showWarning(ui::messageText(QStringLiteral("PinNotSet"),
+                                        QStringLiteral("This holder has no PIN yet. Set one first in the Holder "
+                                                       "window, or with: gravo-cli pin --holder %1"))
+                            .arg(shellWord(holderNo)),
+                        this);
         return false;
     case frame::PinLogin::NewPinNeeded: {
         TfrmNewPin dialog(s_, this);

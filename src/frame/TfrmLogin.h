@@ -52,6 +52,7 @@ protected:
 
 private:
     void fillHolders();
+    void centreOnScreen();
     // Decides whether the PIN lets the holder in; asks the built-in administrator
     // for his first PIN.
     bool pinAccepted(const QString& holderNo);

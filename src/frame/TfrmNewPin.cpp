@@ -54,7 +54,7 @@ void TfrmNewPin::btnOkClick() {
         accept();
         return;
     }
-    ui::ShowInfo(problem, this);
+    ui::showWarning(problem, this);
     edtNewPIN->clear();
     edtConfirmPIN->clear();
     edtNewPIN->setFocus();

@@ -107,11 +107,11 @@ bool TfrmInOutRead::activate() {
                      this);
         return false;
     }
-    // A terminal's log holds punches only: there is no department table to read.
+    // Opening only reads: departments are imported by their button, so one the
+    // clerk deleted does not come back unasked.
     const bool departments = source->holdsCardsAndDepartments();
-    source.reset();
-    if (departments)
-        btnDepartReadClick();
+    btnCardRead->setEnabled(departments);
+    btnDepartRead->setEnabled(departments);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "syslib/Session.h"
 #include "ui/MasterPageUi.h"
 #include "ui/Messages.h"
+#include "ui/FileTypes.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -149,7 +150,9 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAccess, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(
-            this, QString(), s_.sys.AppPath, QStringLiteral("In/Out database (*.mdb *.accdb *.db *.sqlite *.dat)"));
+            this, QString(), s_.sys.AppPath, ui::fileFilter(s_, {"InOutDatabase", "In/Out database",
+                                                   {QStringLiteral("mdb"), QStringLiteral("accdb"), QStringLiteral("db"),
+                                                    QStringLiteral("sqlite"), QStringLiteral("dat")}}));
         if (f.isEmpty())
             return;
         // A terminal's punch log is a source of its own kind.

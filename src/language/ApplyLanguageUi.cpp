@@ -7,8 +7,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QLibraryInfo>
+#include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QTranslator>
 #include <QGroupBox>
@@ -17,6 +21,9 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace gravo::language {
 
@@ -56,38 +63,75 @@ static void translateWidget(QWidget* w, const QString& caption, const QString& h
 }
 
 namespace {
-// Qt's own texts (standard buttons, file and print dialogs) in the language in
-// force, from Qt's translations when they are installed.
-void useQtTranslation(const QString& languageCode) {
-    static QString loaded = QStringLiteral("ENG");
-    static QTranslator* translator = nullptr;
-    if (languageCode.compare(loaded, Qt::CaseInsensitive) == 0 || !QCoreApplication::instance())
-        return;
-    loaded = languageCode.toUpper();
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-        translator = nullptr;
+// Texts of Qt's dialogs that Qt's translation lacks ("Folder" in the file dialog),
+// from the Common file's [QtText] section, keyed by Qt's English text.
+class LanguageFileTexts : public QTranslator {
+public:
+    explicit LanguageFileTexts(const Session& s) {
+        for (const QString& key : s.CommonIni.keys(QStringLiteral("QtText")))
+            texts_.insert(key, s.CommonIni.readString(QStringLiteral("QtText"), key));
     }
-    static const QMap<QString, QString> locales = {{QStringLiteral("CHT"), QStringLiteral("zh_TW")},
-                                                   {QStringLiteral("CHS"), QStringLiteral("zh_CN")}};
-    const QString locale = locales.value(loaded);
-    if (locale.isEmpty())
-        return;
-    auto* t = new QTranslator;
-    if (t->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(t);
-        translator = t;
-    } else {
-        delete t;
+    bool isEmpty() const override { return texts_.isEmpty(); }
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return texts_.value(QString::fromUtf8(source));
     }
+
+private:
+    QHash<QString, QString> texts_;
+};
+
+// The locale of a language: its Common file's [System] Locale, else the usual one
+// of its code.
+QLocale localeOf(const Session& s) {
+    static const QMap<QString, QString> byCode = {{QStringLiteral("CHT"), QStringLiteral("zh_TW")},
+                                                  {QStringLiteral("CHS"), QStringLiteral("zh_CN")}};
+    const QString name = s.common(QStringLiteral("System"), QStringLiteral("Locale"),
+                                  byCode.value(s.languageCode().toUpper(), QStringLiteral("en_US")));
+    const QLocale locale(name);
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+// Qt's own texts (standard buttons, file and print dialogs) and the locale of
+// calendars and date pickers (month and day names, the first day of the week)
+// follow the language in force.
+void useQtLanguage(const Session& s) {
+    static QString loaded;
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    const QString code = s.languageCode().toUpper();
+    if (code == loaded || !QCoreApplication::instance())
+        return;
+    loaded = code;
+    for (const auto& t : translators)
+        QCoreApplication::removeTranslator(t.get());
+    translators.clear();
+    const QLocale locale = localeOf(s);
+    // Pickers opened later (a date edit's calendar is a window of its own) take it from here.
+    QLocale::setDefault(locale);
+    if (locale.language() != QLocale::English) {
+        auto qt = std::make_unique<QTranslator>();
+        if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            translators.push_back(std::move(qt));
+    }
+    auto own = std::make_unique<LanguageFileTexts>(s);
+    if (!own->isEmpty())
+        translators.push_back(std::move(own));
+    for (const auto& t : translators) // the last installed is asked first
+        QCoreApplication::installTranslator(t.get());
 }
 } // namespace
 
 void ApplyLanguage(QWidget* window, const Session& s) {
-    if (!s.sys.ManagerFileExists || !window)
+    if (!window)
         return;
-    useQtTranslation(s.languageCode());
+    useQtLanguage(s);
+    window->setLocale(QLocale());
+    // A date edit's calendar is a window of its own, which the locale does not reach.
+    for (QDateTimeEdit* e : window->findChildren<QDateTimeEdit*>())
+        if (e->calendarPopup() && e->calendarWidget())
+            e->calendarWidget()->setLocale(QLocale());
+    if (!s.sys.ManagerFileExists)
+        return;
     const ProfileFile& m = s.ManagerIni;
     const QString section = window->objectName();
 

@@ -169,8 +169,14 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
     e.holderNo = TextBefore(e.holderNo, QStringLiteral("=")).trimmed();
     e.fromTime = normalTime(e.fromTime);
     e.toTime = normalTime(e.toTime);
-    if (e.holderNo.isEmpty() || isBlankTime(e.fromTime) || isBlankTime(e.toTime))
-        throw refusal("FieldEmpty", "Necessary Fields is empty!");
+    // An empty field is named; an empty unit would store the unit 0.
+    const std::pair<bool, const char*> empties[] = {{e.holderNo.isEmpty(), "HolderNo"},
+                                                    {isBlankTime(e.fromTime), "FromTime"},
+                                                    {isBlankTime(e.toTime), "ToTime"},
+                                                    {e.unit.trimmed().isEmpty(), "Unit"}};
+    for (const auto& [empty, field] : empties)
+        if (empty)
+            throw refusal("FieldEmpty", "Necessary Fields is empty!", QString::fromLatin1(field));
     if (!isClockTime(e.fromTime))
         throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
                       QStringLiteral("FromTime"));

@@ -141,13 +141,21 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     editor->suggestNumber = false;
     editor->checkExists = false;
     editor->enterMovesOn = false; // the windows' own Enter flow below
-    editor->bind(QStringLiteral("HolderNo"), cmbHolderNo, Binding::Kind::KeyCombo);
+    editor->bind(QStringLiteral("HolderNo"), cmbHolderNo, Binding::Kind::KeyCombo, true);
     editor->bind(QStringLiteral("Reason"), edtReason, Binding::Kind::Text);
     editor->bind(QStringLiteral("AttendNo"), cmbAttendNo, Binding::Kind::KeyCombo);
     editor->bind(dateColumn, picDate, Binding::Kind::Date);
-    editor->bind(QStringLiteral("FromTime"), edtFromTime, Binding::Kind::MaskedText);
-    editor->bind(QStringLiteral("ToTime"), edtToTime, Binding::Kind::MaskedText);
-    editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text);
+    editor->bind(QStringLiteral("FromTime"), edtFromTime, Binding::Kind::MaskedText, true);
+    editor->bind(QStringLiteral("ToTime"), edtToTime, Binding::Kind::MaskedText, true);
+    editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text, true);
+    // "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
+    editor->describer = [dateColumn](const masterdata::Record& r) {
+        const QDateTime day = civilFromValue(r.value(dateColumn));
+        return ui::messageText(QStringLiteral("RecordOfOn"), QStringLiteral("%1 of %2 on %3"))
+            .arg(r.value(QStringLiteral("AttendNo")).toString().trimmed(),
+                 r.value(QStringLiteral("HolderName")).toString().trimmed(),
+                 day.isValid() ? day.date().toString(Qt::ISODate) : QString());
+    };
     editor->lister = [this, &c, table, dateColumn] {
         QSqlQuery q = db::OpenSqlForDay(
             c,
@@ -163,6 +171,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     editor->extraToEdit = [this](const masterdata::Record& r) {
         if (r.isEmpty()) {
             picDate->setDate(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
+            cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
             return;
         }
         setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
@@ -259,7 +268,11 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
         onEnter(edtTotalTime, [this] { cmbAttendNo->setFocus(); });
     }
     connect(cmbUnit, &QComboBox::activated, this, [this] { CalTotalTime(); });
-    connect(cmbUnit->lineEdit(), &QLineEdit::textEdited, this, [this] { CalTotalTime(); });
+    // A unit typed anew passes through empty: that is refused when saving, not while typing.
+    connect(cmbUnit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& unit) {
+        if (!unit.trimmed().isEmpty())
+            CalTotalTime();
+    });
     connect(picSearchDate, &QDateEdit::dateChanged, this, &RecordInput::actRefresh);
 
     actRefresh();
@@ -300,7 +313,7 @@ void RecordInput::setTotal(double total) {
 }
 
 bool RecordInput::refuse(const leave::Refusal& r) {
-    ui::ShowInfo(leave::describe(r, s_), this);
+    ui::showWarning(leave::describe(r, s_), this);
     if (r.detail() == QLatin1String("FromTime"))
         edtFromTime->setFocus();
     else if (r.detail() == QLatin1String("ToTime"))
@@ -333,7 +346,8 @@ bool RecordInput::checkHolder() {
         ui::showError(e, this);
         return false;
     }
-    ui::ShowInfo(ui::messageText(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!")), this);
+    ui::showWarning(ui::messageText(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!")),
+                    this);
     return false;
 }
 

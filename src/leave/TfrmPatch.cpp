@@ -8,7 +8,7 @@
 namespace gravo {
 
 TfrmPatch::TfrmPatch(TfrmMain& main, QWidget* parent)
-    : MonthListWindow(main, "frmPatch", QStringLiteral("Patch Days of Employe"), "dgdPatch",
+    : MonthListWindow(main, "frmPatch", QStringLiteral("Patch Days of Holders"), "dgdPatch",
                       QStringLiteral("PatchSta"), parent) {
     try {
         leave::computePatchCredit(main.connection(), s_.sys.WorkYear, s_.sys.WorkMonth);

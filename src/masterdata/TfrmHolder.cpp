@@ -6,6 +6,7 @@
 #include "reports/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
+#include "ui/FileTypes.h"
 #include "ui/Messages.h"
 
 #include <QComboBox>
@@ -187,7 +188,10 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
+                                                       ui::fileFilter(s_, {"Pictures", "Pictures",
+                                                                           {QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                                                            QStringLiteral("png"), QStringLiteral("bmp"),
+                                                                            QStringLiteral("gif")}}));
         if (!f.isEmpty())
             setPhoto(f);
     });

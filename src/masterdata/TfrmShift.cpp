@@ -89,6 +89,14 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
         editor->bind(QStringLiteral("StartTime%1").arg(k), st, Binding::Kind::MaskedText);
         editor->bind(QStringLiteral("EndTime%1").arg(k), et, Binding::Kind::MaskedText);
         editor->bind(QStringLiteral("EndCheck%1").arg(k), ec, Binding::Kind::Toggle);
+        // Messages name a time as the row shows it: "Section 1 end".
+        auto named = [label](const char* key, const char* def) {
+            return [label, key, def] {
+                return ui::messageText(QLatin1String(key), QLatin1String(def)).arg(label->text().trimmed());
+            };
+        };
+        editor->setCaption(st, named("SectionStart", "%1 start"));
+        editor->setCaption(et, named("SectionEnd", "%1 end"));
     }
     typePage.form->addRow(sections);
     // The cycle: a whole number, anything else 0.

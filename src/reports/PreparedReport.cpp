@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -30,9 +31,20 @@ const char* const BaseCss = "body { font-family: 'DejaVu Sans', 'Noto Sans CJK T
                             "table { border-style: solid; }"
                             "th { background: #dde6f0; }";
 
+// Qt's rich text takes only the first family of a style sheet's list; the faces
+// of the default font are each asked in turn for a glyph. Chinese text is set in
+// the Traditional face (the system's fallback would take the Japanese one, whose
+// glyphs and baseline differ).
+QFont reportFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")});
+    f.setPointSizeF(9);
+    return f;
+}
+
 class ReportDocument : public QTextDocument {
 public:
-    explicit ReportDocument(QString imageDir) : imageDir_(std::move(imageDir)) {}
+    explicit ReportDocument(QString imageDir) : imageDir_(std::move(imageDir)) { setDefaultFont(reportFont()); }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {

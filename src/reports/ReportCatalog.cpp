@@ -163,6 +163,11 @@ ReportRequest leaveView(const Ctx& x, bool overtime) {
     ReportRequest r{overtime ? QStringLiteral("OverTimeView.frf") : QStringLiteral("LeaveView.frf"),
                     overtime ? QStringLiteral("frDBOverTimeView") : QStringLiteral("frDBLeaveView"),
                     sql, v, x.people(sec), {}};
+    // The heading names the period listed.
+    r.comment = f.departmentOrder ? x.s.common(QStringLiteral("Message"), QStringLiteral("AllDates"),
+                                               QStringLiteral("all dates"))
+                                  : QStringLiteral("%1 ~ %2").arg(f.from.toString(Qt::ISODate),
+                                                                  f.to.toString(Qt::ISODate));
     x.fields(r.titleTexts, 4, sec,
              {QStringLiteral("AttendNo"), QStringLiteral("RecDateTime"), QStringLiteral("TotalTime"),
               QStringLiteral("Reason"), QStringLiteral("SubTotal"), QStringLiteral("Total")});

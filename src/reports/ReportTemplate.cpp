@@ -138,21 +138,33 @@ mu::list& listIn(mu::data& owner, const std::string& name) {
     return const_cast<mu::list&>(owner.get(name)->list_value());
 }
 
+// A row's columns by name; {{Column_date}} is the day of a date-time column
+// (made only for the columns a template names so).
 struct RowMaker {
-    explicit RowMaker(const DataSet& d) : d(d) {
-        for (const QString& c : d.columns)
-            names.push_back(s(c));
+    RowMaker(const DataSet& d, const QString& used) : d(d) {
+        for (int i = 0; i < d.columns.size(); ++i) {
+            names.push_back(s(d.columns[i]));
+            const QString day = d.columns[i] + QStringLiteral("_date");
+            if (used.contains(day))
+                days.push_back({i, s(day)});
+        }
     }
     mu::data operator()(int index) const {
         mu::data o(mu::data::type::object);
         const QStringList& row = d.rows[index];
         for (size_t i = 0; i < names.size(); ++i)
             o.set(names[i], text(row.value(int(i))));
+        for (const auto& [column, name] : days) {
+            const QString v = row.value(column);
+            const bool dated = v.size() >= 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-');
+            o.set(name, text(dated ? v.left(10) : v));
+        }
         o.set("RowNo", mu::data(std::to_string(index + 1)));
         return o;
     }
     const DataSet& d;
     std::vector<std::string> names;
+    std::vector<std::pair<int, std::string>> days;
 };
 
 mu::object sumsOf(const DataSet& d, const QList<int>& rows, const QStringList& columns) {
@@ -187,7 +199,7 @@ static mu::data context(const ReportTemplate& t, const ReportInput& in) {
     // would otherwise hold every row twice.
     const QString used = t.header + t.body + t.footer;
     for (const DataSet& d : in.dataSets) {
-        const RowMaker row(d);
+        const RowMaker row(d, used);
         mu::list& rows = listIn(ctx, s(d.name));
         if (used.contains(d.name)) {
             rows.reserve(d.rows.size());

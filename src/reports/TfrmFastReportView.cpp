@@ -3,6 +3,7 @@
 #include "language/ApplyLanguageUi.h"
 #include "reports/ReportPagesUi.h"
 #include "syslib/Session.h"
+#include "ui/FileTypes.h"
 #include "ui/GravoDialog.h"
 #include "ui/Messages.h"
 
@@ -50,15 +51,13 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
         {"btnLast", "Last", "Last page", [this] { frPreview1->setPage(frPreview1->report().pageCount() - 1); }, false},
         {"btnLoad", "Load", "Load report", [this] {
              const QString f = QFileDialog::getOpenFileName(this, QString(), s_.sys.AppPath,
-                                                            QStringLiteral("Prepared report (*.grp)"));
+                                                            ui::fileFilter(s_, saveTypes().first()));
              if (!f.isEmpty())
                  loadFrom(f);
          }, false},
         {"btnSave", "Save", "Save report", [this] {
-             const QString f = QFileDialog::getSaveFileName(
-                 this, QString(), s_.sys.AppPath,
-                 QStringLiteral("Prepared report (*.grp);;PDF (*.pdf);;HTML (*.html);;CSV (*.csv);;"
-                                "Excel workbook (*.xlsx)"));
+             // The file type chosen decides the format; its extension is added.
+             const QString f = ui::askSaveFile(s_, this, s_.sys.AppPath, saveTypes());
              if (!f.isEmpty())
                  saveTo(f);
          }, false},
@@ -97,6 +96,15 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
                               : QStringLiteral("%1 / %2").arg(page + 1).arg(count));
     });
     resize(800, 600);
+}
+
+const QList<ui::FileType>& TfrmFastReportView::saveTypes() {
+    static const QList<ui::FileType> types{{"PreparedReport", "Prepared report", {QStringLiteral("grp")}},
+                                           {"Pdf", "PDF", {QStringLiteral("pdf")}},
+                                           {"Html", "HTML", {QStringLiteral("html"), QStringLiteral("htm")}},
+                                           {"Csv", "CSV", {QStringLiteral("csv")}},
+                                           {"Xlsx", "Excel workbook", {QStringLiteral("xlsx")}}};
+    return types;
 }
 
 QToolButton* TfrmFastReportView::button(const QString& name) const {

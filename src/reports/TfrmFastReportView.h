@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/PreparedReport.h"
+#include "ui/FileTypes.h"
 
 #include <QWidget>
 
@@ -25,6 +26,8 @@ public:
     QToolButton* button(const QString& name) const;
 
     void saveTo(const QString& path); // by extension: .pdf .html .csv, else prepared report
+    // The file types Save offers, the prepared report first.
+    static const QList<ui::FileType>& saveTypes();
     void loadFrom(const QString& path);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
+#include "ui/FileTypes.h"
 #include "ui/Messages.h"
 
 #include <QFileDialog>
@@ -85,7 +86,8 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
     connect(btnAccess, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getSaveFileName(
             this, QString(), s_.sys.AppPath + QStringLiteral("GRAVO.db"),
-            QStringLiteral("SQLite (*.db)"), nullptr, QFileDialog::DontConfirmOverwrite);
+            ui::fileFilter(s_, {"SQLite", "SQLite database", {QStringLiteral("db")}}), nullptr,
+            QFileDialog::DontConfirmOverwrite);
         if (f.isEmpty())
             return;
         selectType(DbType::SQLite);

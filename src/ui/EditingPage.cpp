@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,24 +51,44 @@ EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view,
     modify(false);
 }
 
+namespace {
+// The label the panel's form gives a field (the line edit of a combo box is
+// labelled through its box).
+QLabel* formLabel(QWidget* panel, QWidget* field) {
+    auto* form = panel ? qobject_cast<QFormLayout*>(panel->layout()) : nullptr;
+    if (!form)
+        return nullptr;
+    auto* label = qobject_cast<QLabel*>(form->labelForField(field));
+    if (!label && qobject_cast<QComboBox*>(field->parentWidget()))
+        label = qobject_cast<QLabel*>(form->labelForField(field->parentWidget()));
+    return label;
+}
+} // namespace
+
 void EditingPage::bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required,
                        bool clearOnAppend) {
-    bindings_.append({column, widget, kind, required, clearOnAppend});
+    bindings_.append({column, widget, kind, required, clearOnAppend, {}});
     if (kind == Binding::Kind::Date)
         makeOptionalDate(widget);
     // A necessary field's label carries a mark (kept through translation by the
     // dialog base, which adds it again after the language file's caption).
-    auto* form = panel_ ? qobject_cast<QFormLayout*>(panel_->layout()) : nullptr;
-    if (auto* label = form ? qobject_cast<QLabel*>(form->labelForField(widget)) : nullptr; label && required) {
+    if (QLabel* label = required ? formLabel(panel_, widget) : nullptr) {
         label->setProperty("requiredField", true);
         if (!label->text().endsWith(QLatin1String(" *")))
             label->setText(label->text() + QStringLiteral(" *"));
     }
 }
 
+void EditingPage::setCaption(QWidget* widget, std::function<QString()> caption) {
+    for (Binding& b : bindings_)
+        if (b.widget == widget)
+            b.caption = caption;
+}
+
 QString EditingPage::caption(const Binding& b) const {
-    auto* form = panel_ ? qobject_cast<QFormLayout*>(panel_->layout()) : nullptr;
-    if (auto* label = form ? qobject_cast<QLabel*>(form->labelForField(b.widget)) : nullptr) {
+    if (b.caption)
+        return b.caption();
+    if (QLabel* label = formLabel(panel_, b.widget)) {
         QString t = label->text();
         t.remove(QLatin1Char('&'));
         if (t.endsWith(QLatin1String(" *")))
@@ -78,6 +99,8 @@ QString EditingPage::caption(const Binding& b) const {
 }
 
 QString EditingPage::describe(const Record& r) const {
+    if (describer)
+        return describer(r);
     QString nameCol = nameColumn;
     for (const QString& c : listColumns_)
         if (nameCol.isEmpty() && c.compare(store_.key(), Qt::CaseInsensitive) != 0)
@@ -292,12 +315,13 @@ bool EditingPage::refuse(const Binding& b, const QString& messageKey, const QStr
 
 bool EditingPage::checkFields() {
     for (const Binding& b : bindings_) {
-        if (b.required && valueOf(b).toString().trimmed().isEmpty())
-            return refuse(b, QStringLiteral("FieldEmpty"), QStringLiteral("Necessary Fields is empty!"));
         // A clock field ("99:99" mask) is blank or a time of day.
-        if (b.kind == Binding::Kind::MaskedText &&
-            static_cast<QLineEdit*>(b.widget)->inputMask().startsWith(QLatin1String("99:99")) &&
-            !(isBlankTime(valueOf(b).toString()) || isClockTime(valueOf(b).toString())))
+        const bool clock = b.kind == Binding::Kind::MaskedText &&
+                           static_cast<QLineEdit*>(b.widget)->inputMask().startsWith(QLatin1String("99:99"));
+        const QString value = valueOf(b).toString();
+        if (b.required && (value.trimmed().isEmpty() || (clock && isBlankTime(value))))
+            return refuse(b, QStringLiteral("FieldEmpty"), QStringLiteral("Necessary Fields is empty!"));
+        if (clock && !(isBlankTime(value) || isClockTime(value)))
             return refuse(b, QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time!"));
     }
     return true;
@@ -415,18 +439,27 @@ bool EditingPage::eventFilter(QObject* watched, QEvent* event) {
 namespace gravo::ui {
 
 namespace {
-// Deletes the date of an optional date edit.
+// Deletes the date of an optional date edit; opens the calendar of an empty one
+// at a month that means something instead of its lowest date.
 class EmptyDateKey : public QObject {
 public:
-    using QObject::QObject;
+    explicit EmptyDateKey(QDateEdit* e) : QObject(e), edit_(e) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            auto* e = static_cast<QDateEdit*>(watched);
-            e->setDate(e->minimumDate());
+        if (watched == edit_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            edit_->setDate(edit_->minimumDate());
             return true;
+        }
+        if (watched != edit_ && event->type() == QEvent::Show && isEmptyDate(edit_)) {
+            const QDate page = edit_->property("emptyDatePage").toDate();
+            const QDate shown = page.isValid() ? page : QDate::currentDate();
+            edit_->calendarWidget()->setCurrentPage(shown.year(), shown.month());
         }
         return false;
     }
+
+private:
+    QDateEdit* edit_;
 };
 } // namespace
 
@@ -437,7 +470,11 @@ void makeOptionalDate(QWidget* dateEdit) {
     e->setProperty("optionalDate", true);
     e->setMinimumDate(QDate(1800, 1, 1));
     e->setSpecialValueText(QStringLiteral(" "));
-    e->installEventFilter(new EmptyDateKey(e));
+    auto* keys = new EmptyDateKey(e);
+    e->installEventFilter(keys);
+    // The popup is filled with the edit's date as it opens; its page is turned after.
+    if (QCalendarWidget* calendar = e->calendarPopup() ? e->calendarWidget() : nullptr)
+        calendar->window()->installEventFilter(keys);
 }
 
 bool isEmptyDate(const QWidget* dateEdit) {

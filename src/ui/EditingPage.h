@@ -21,6 +21,8 @@ struct Binding {
     Kind kind = Kind::Text;
     bool required = false;     // Save refuses it empty (FieldEmpty)
     bool clearOnAppend = false; // Append empties it
+    // How messages name the field when its label does not (see setCaption).
+    std::function<QString()> caption;
 };
 
 // The editing pattern every master-data page shares: a list of rows, a panel of
@@ -64,6 +66,8 @@ public:
     // page editing (the hook has said why).
     std::function<bool(const masterdata::Record& r)> validate;
     std::function<void()> onEdit; // after Edit has filled the fields
+    // How questions name a record, when "Name (number)" does not say it.
+    std::function<QString(const masterdata::Record& r)> describer;
     // A sentence added to the delete question (what else the delete touches).
     std::function<QString(const masterdata::Record& current)> deleteNote;
     // Enter in a field moves on (and saves from the last); off for a window that has
@@ -74,6 +78,10 @@ public:
     // The column that names a record in questions (default: the first listed column
     // that is not the number).
     QString nameColumn;
+
+    // Names a bound field in messages as the window shows it, for a field that has
+    // no label of its own in the panel's form (a time in a row of sections).
+    void setCaption(QWidget* widget, std::function<QString()> caption);
 
     // Rows shown: the whole table, or those whose column equals a value.
     void setFilter(const QString& column, const QVariant& value);
@@ -137,7 +145,9 @@ private:
 };
 
 // A date edit that may stay empty: its lowest date shows blank and stands for no
-// date (Delete empties it). Bound Date fields are made so.
+// date (Delete empties it). Bound Date fields are made so. Empty, its calendar
+// opens at the month of the edit's property "emptyDatePage" (a QDate; the window
+// sets the working date there), else at the current month.
 void makeOptionalDate(QWidget* dateEdit);
 bool isEmptyDate(const QWidget* dateEdit);
 

@@ -2,8 +2,10 @@
 
 #include "language/ApplyLanguageUi.h"
 #include "ui/EditingPage.h"
+#include "syslib/Session.h"
 #include "ui/Messages.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +21,10 @@ GravoDialog::GravoDialog(Session& s, const char* name, const QString& caption, Q
 void GravoDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     translate(this, s_);
+    // An empty date's calendar opens at the working month.
+    for (QDateEdit* d : findChildren<QDateEdit*>())
+        if (d->property("optionalDate").toBool())
+            d->setProperty("emptyDatePage", s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
     for (QLabel* l : findChildren<QLabel*>())
         if (l->property("requiredField").toBool() && !l->text().endsWith(QLatin1String(" *")))
             l->setText(l->text() + QStringLiteral(" *"));

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace gravo::ui {
@@ -51,7 +52,7 @@ void ShowInfo(const QString& text, QWidget* parent) {
 
 void showWarning(const QString& text, QWidget* parent) {
     if (handler) {
-        handler(BoxKind::Error, boxTitle(), text);
+        handler(BoxKind::Warning, boxTitle(), text);
         return;
     }
     showBox(parent, QMessageBox::Warning, boxTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
@@ -64,6 +65,19 @@ int AskOkCancel(const QString& text, QWidget* parent) {
                    QMessageBox::Ok) == QMessageBox::Ok
                ? 1
                : 2;
+}
+
+int AskChoice(const QString& text, const QStringList& buttons, QWidget* parent) {
+    if (handler)
+        return handler(BoxKind::Choice, boxTitle(), text);
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Cancel, parent);
+    QList<QAbstractButton*> choices;
+    for (const QString& b : buttons)
+        choices << box.addButton(b, QMessageBox::AcceptRole);
+    if (!choices.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(choices.first()));
+    box.exec();
+    return int(choices.indexOf(box.clickedButton()));
 }
 
 void showError(const QString& text, QWidget* parent) {

@@ -1,10 +1,17 @@
 #include "frame/Login.h"
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmNewPin.h"
+#include "leave/TfrmLeaveInput.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/Pin.h"
+#include "ui/FileTypes.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QScreen>
 
 #include <QComboBox>
 #include <QLabel>
@@ -65,6 +72,7 @@ TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
     });
     EXPECT_TRUE(tryPin(w, ""));
     EXPECT_EQ(boxes, (QStringList{"The two PINs differ!", "A PIN needs at least 4 characters!"}));
+    EXPECT_EQ(kinds, (QList<ui::BoxKind>{ui::BoxKind::Warning, ui::BoxKind::Warning}));
     EXPECT_EQ(checkPin(adminPin(), "2468"), PinCheck::Right);
     EXPECT_TRUE(main->item("mnuGroupLevel")->isEnabled());
 
@@ -89,7 +97,9 @@ TEST_F(LoginWindow, HolderWithoutPinIsRefusedWithAMessage) {
         EXPECT_FALSE(tryPin(w, "1234"));
     }
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].contains("gravo-cli pin --holder")) << boxes[0].toStdString();
+    // The holder's own number, ready to type; a refused input's icon.
+    EXPECT_TRUE(boxes[0].endsWith("gravo-cli pin --holder 7")) << boxes[0].toStdString();
+    EXPECT_EQ(kinds[0], ui::BoxKind::Warning);
     EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '7'").toString(), "");
 }
 
@@ -122,4 +132,40 @@ TEST_F(LoginWindow, ThreeWrongPinsMakeEachFurtherTryWaitLonger) {
         tryPin(w, "1111");
     TfrmLogin next(*s, c, main.get());
     EXPECT_FALSE(tryPin(next, "2468"));
+}
+
+TEST_F(LoginWindow, OpensCentredOnTheScreenNotOverTheMainWindow) {
+    main->show();
+    main->move(500, 400); // the main window is not where the login must be
+    TfrmLogin w(*s, c, main.get());
+    w.show();
+    const QPoint centre = w.screen()->availableGeometry().center();
+    EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 4)
+        << w.frameGeometry().center().x() << "," << w.frameGeometry().center().y();
+}
+
+TEST_F(LoginWindow, CalendarsPickersAndFileDialogsSpeakTheLanguageInForce) {
+    const auto folder = [] { return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"); };
+    s->openLanguage("CHT");
+    {
+        TfrmLogin w(*s, c, main.get());
+        w.show();
+        EXPECT_EQ(w.mocLogin->locale().language(), QLocale::Chinese);
+        EXPECT_EQ(w.mocLogin->locale().territory(), QLocale::Taiwan);
+        // A date picker's calendar is a window of its own.
+        TfrmLeaveInput leave(*main);
+        leave.show();
+        EXPECT_EQ(leave.picDate->calendarWidget()->locale().language(), QLocale::Chinese);
+        EXPECT_EQ(leave.picDate->locale().language(), QLocale::Chinese);
+        // The file dialog's own words, its type names and the filters of ours.
+        EXPECT_EQ(folder(), QString::fromUtf8("資料夾"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("尋找於："));
+        EXPECT_EQ(ui::fileFilter(*s, {"Pictures", "Pictures", {"jpg", "png"}}), QString::fromUtf8("圖片 (*.jpg *.png)"));
+    }
+    s->openLanguage("ENG");
+    TfrmLogin w(*s, c, main.get());
+    w.show();
+    EXPECT_EQ(w.mocLogin->locale().language(), QLocale::English);
+    EXPECT_EQ(folder(), "Folder");
+    EXPECT_EQ(ui::fileFilter(*s, {"Pictures", "Pictures", {"jpg"}}), "Pictures (*.jpg)");
 }

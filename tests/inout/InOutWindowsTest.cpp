@@ -125,10 +125,24 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
         TfrmInOutRead w(*main);
         EXPECT_EQ(w.picFrom->date(), QDate(2026, 3, 1));
         EXPECT_EQ(w.picTo->date(), QDate(2026, 3, 31));
+        const auto counts = [&] {
+            QStringList n;
+            for (const char* table : {"DepartmentData", "DepartmentShift", "HolderData", "AttendData", "ControllerData"})
+                n << scalar(c, QString("Select Count(*) From ") + table).toString();
+            return n;
+        };
+        const QStringList before = counts();
         w.show();
         ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 2; }));
-        // Activation read the departments.
-        ASSERT_TRUE(gravo::test::waitFor([&] { return scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt() == 1; }));
+        // Opening writes nothing: a department deleted here does not come back unasked.
+        gravo::test::waitFor([] { return false; }, 300);
+        EXPECT_EQ(counts(), before);
+        EXPECT_TRUE(w.rdtRead->toPlainText().isEmpty());
+        // Its button imports them and says what it added.
+        w.btnDepartRead->click();
+        EXPECT_EQ(w.rdtRead->toPlainText(), "D1  Sales\nD2  Works\nDepartments read: 2 (table Department)\nAdded: 2")
+            << w.rdtRead->toPlainText().toStdString();
+        EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt(), 1);
         EXPECT_TRUE(w.btnCardReadClick());
         EXPECT_TRUE(w.rdtRead->toPlainText().startsWith("H001  Ann\nH002  Bob\nH003  Cy\nCards read: 4 (table Card)\n"))
             << w.rdtRead->toPlainText().toStdString();
@@ -178,6 +192,7 @@ TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch)
         TfrmInOutRead r(*main);
         r.show();
         ASSERT_TRUE(gravo::test::waitFor([&] { return r.sgdGateSelect->rowCount() == 2; }));
+        r.btnDepartReadClick();
         r.btnCardReadClick();
         r.btnInOutReadClick();
         r.reject();

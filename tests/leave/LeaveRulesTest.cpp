@@ -182,9 +182,11 @@ TEST_P(LeaveRecords, RefusalsWriteNothing) {
     struct Case {
         const char *holder, *from, *to, *key, *detail;
         QDate day;
+        const char* unit = "1";
     } cases[] = {
-        {"0001", "  :  ", "12:00", "FieldEmpty", "", QDate(2004, 5, 6)},
-        {"", "08:00", "12:00", "FieldEmpty", "", QDate(2004, 5, 6)},
+        {"0001", "  :  ", "12:00", "FieldEmpty", "FromTime", QDate(2004, 5, 6)},
+        {"", "08:00", "12:00", "FieldEmpty", "HolderNo", QDate(2004, 5, 6)},
+        {"0001", "08:00", "12:00", "FieldEmpty", "Unit", QDate(2004, 5, 6), " "}, // not stored as unit 0
         {"0001", "25:00", "12:00", "InvalidTime", "FromTime", QDate(2004, 5, 6)},
         {"0001", "08:00", "11:75", "InvalidTime", "ToTime", QDate(2004, 5, 6)},
         {"0001", "08:00", "12:00", "ShiftNotExists", "", QDate(2004, 5, 8)}, // a day off
@@ -194,6 +196,7 @@ TEST_P(LeaveRecords, RefusalsWriteNothing) {
     for (const Case& k : cases) {
         leave::Entry e = entry(k.day, k.from, k.to);
         e.holderNo = k.holder;
+        e.unit = k.unit;
         try {
             leave::saveEntry(c, Kind::Leave, e, {}, "0001");
             ADD_FAILURE() << k.key;

@@ -3,6 +3,8 @@
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
+#include "reports/ReportPagesUi.h"
+#include "reports/TfrmFastReportView.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
@@ -72,7 +74,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     struct Refusal {
         const char *from, *to, *message;
     } refusals[] = {
-        {"", "", "Necessary Fields is empty!"},
+        {"", "", "Necessary Fields is empty!\nFrom"},
         {"12:15", "12:45", "Input Time over Arrange!"},
         {"07:00", "09:00", "Input Time over Arrange!"},
         {"25:00", "09:00", "Invalid Time! Hours run 00-23, minutes 00-59\nFrom"},
@@ -81,6 +83,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
         fillTimes(w, r.from, r.to);
         EXPECT_FALSE(w.editor->save());
         EXPECT_EQ(lastBox(), r.message);
+        EXPECT_EQ(kinds.last(), ui::BoxKind::Warning) << r.message; // a refused input
         EXPECT_TRUE(w.editor->isEditing());
     }
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 0);
@@ -105,7 +108,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 
     answer = 2; // Cancel keeps it
     w.page.buttons.remove->click();
-    EXPECT_TRUE(lastBox().startsWith("Delete Ann Lee")) << lastBox().toStdString();
+    EXPECT_EQ(lastBox(), "Delete SL of Ann Lee on 2004-05-06?"); // the record's kind and day, not its key
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 2);
     answer = 1;
     w.page.buttons.remove->click();
@@ -265,4 +268,64 @@ TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
     w.btnSearch->click(); // a search lists day by day
     EXPECT_EQ(w.model->item(0, 2)->text().left(10), "2004-05-02");
     EXPECT_EQ(w.model->item(1, 2)->text().left(10), "2004-05-03");
+}
+
+TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZero) {
+    TfrmOverTimeInput w(*main);
+    w.show();
+    // The necessary fields are marked as such.
+    for (QWidget* field : {static_cast<QWidget*>(w.cmbHolderNo), static_cast<QWidget*>(w.edtFromTime),
+                           static_cast<QWidget*>(w.edtToTime), static_cast<QWidget*>(w.cmbUnit)})
+        EXPECT_TRUE(qobject_cast<QLabel*>(w.page.form->labelForField(field))->text().endsWith(" *"))
+            << field->objectName().toStdString();
+    EXPECT_FALSE(qobject_cast<QLabel*>(w.page.form->labelForField(w.edtReason))->text().endsWith(" *"));
+
+    w.page.buttons.append->click();
+    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("PJ", Qt::MatchStartsWith));
+    struct Case {
+        const char *holder, *from, *to, *unit, *message;
+    } cases[] = {
+        {"0001=Ann Lee", "18:00", "20:00", "", "Necessary Fields is empty!\nUnit"},
+        {"0001=Ann Lee", "18:00", "", "1", "Necessary Fields is empty!\nTo"},
+        {"", "18:00", "20:00", "1", "Necessary Fields is empty!\nNo"},
+    };
+    for (const Case& k : cases) {
+        w.cmbHolderNo->setCurrentText(k.holder);
+        fillTimes(w, k.from, k.to);
+        w.cmbUnit->setCurrentText(k.unit);
+        EXPECT_FALSE(w.editor->save()) << k.message;
+        EXPECT_EQ(lastBox(), k.message);
+        EXPECT_EQ(kinds.last(), ui::BoxKind::Warning);
+    }
+    EXPECT_EQ(count("Select Count(*) From OverTimeData"), 0);
+    w.cmbHolderNo->setCurrentText("0001=Ann Lee");
+    w.cmbUnit->setCurrentText("0.5");
+    fillTimes(w, "18:00", "20:30");
+    ASSERT_TRUE(w.editor->save());
+    EXPECT_EQ(scalar(c, "Select Unit From OverTimeData").toDouble(), 0.5);
+
+    answer = 2;
+    w.page.buttons.remove->click();
+    EXPECT_EQ(lastBox(), "Delete PJ of Ann Lee on 2004-05-06?");
+}
+
+TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
+    c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+          "Values ('0001', 'SL', ?, '08:00', '17:00', 8, 0)",
+          {civil(2004, 5, 6, 8, 0)});
+    TfrmLeaveView w(*main);
+    w.show();
+    w.picFromDate->setDate(QDate(2004, 5, 3));
+    w.btnSearch->click();
+    w.btnPrint->click();
+    auto* preview = main->findChild<TfrmFastReportView*>("frmFastReportView");
+    ASSERT_NE(preview, nullptr) << boxes.join('|').toStdString();
+    const QString text = preview->frPreview1->report().plainText();
+    EXPECT_TRUE(text.contains("2004-05-03 ~ 2004-05-31")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2004-05-06 08:00 - 17:00")) << text.toStdString();
+    EXPECT_FALSE(text.contains("08:00:00")) << text.toStdString();
+    // A department's list takes every day.
+    Q_EMIT w.tvwDepartment->itemClicked(w.tvwDepartment->topLevelItem(0)->child(0), 0);
+    w.btnPrint->click();
+    EXPECT_TRUE(preview->frPreview1->report().plainText().contains("all dates"));
 }

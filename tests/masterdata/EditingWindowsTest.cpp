@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
@@ -513,6 +514,16 @@ TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
     EXPECT_TRUE(ui::isEmptyDate(birthday));
     ASSERT_TRUE(w.holders->save());
     EXPECT_TRUE(scalar(c, "Select Birthday From HolderData Where HolderNo = '0100'").isNull());
+
+    // Opened empty, its calendar shows the working month, not the lowest date.
+    w.show();
+    w.holders->edit();
+    QTest::mouseClick(birthday, Qt::LeftButton, {}, QPoint(birthday->width() - 4, birthday->height() / 2));
+    QCalendarWidget* calendar = birthday->calendarWidget();
+    ASSERT_TRUE(gravo::test::waitFor([&] { return calendar->isVisible(); }));
+    EXPECT_EQ(QDate(calendar->yearShown(), calendar->monthShown(), 1), QDate(2004, 2, 1));
+    calendar->window()->hide();
+    EXPECT_TRUE(ui::isEmptyDate(birthday)); // looking is not choosing
 }
 
 TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
@@ -600,7 +611,13 @@ TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
         EXPECT_TRUE(boxes[0].startsWith("Invalid Time!")) << boxes[0].toStdString();
         EXPECT_EQ(count("Select Count(*) From ShiftType Where ShiftNo = 'N'"), 0);
     }
+    // The message names the time as the window shows it, not its column.
     start->setText("23:59");
+    w.findChild<QLineEdit*>("edtTypeEndTime3")->setText("12:61");
+    boxes.clear();
+    EXPECT_FALSE(w.editor->save());
+    EXPECT_TRUE(boxes.value(0).endsWith("\nSection 3 end")) << boxes.value(0).toStdString();
+    w.findChild<QLineEdit*>("edtTypeEndTime3")->setText("  :  ");
     ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(), "23:59");
 }

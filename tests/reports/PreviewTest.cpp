@@ -10,6 +10,7 @@
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "syslib/Session.h"
+#include "ui/FileTypes.h"
 #include "ui/Messages.h"
 
 #include <QDir>
@@ -36,9 +37,9 @@ protected:
         schema::SchemaCheck(c).run();
         test::fillSmallCompany(c);
         session->sys.setWorkDate(QDate(2004, 5, 4));
-        ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& t) {
+        ui::setBoxHandler([this](ui::BoxKind kind, const QString&, const QString& t) {
             boxes << t;
-            return 1;
+            return kind == ui::BoxKind::Choice ? choice : 1;
         });
     }
     void TearDown() override { ui::setBoxHandler({}); }
@@ -46,7 +47,13 @@ protected:
     std::unique_ptr<Session> session;
     db::Connection c;
     QStringList boxes;
+    int choice = 0; // the answer to a question with named buttons
 };
+
+QByteArray head(const QString& path, int n) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
 } // namespace
 
 TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
@@ -178,4 +185,38 @@ TEST_F(Preview, PreviewPrintedFromAModalWindowBelongsToItAndTakesInput) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->parentWidget(), &main); // back with the main window when the dialog closes
     EXPECT_TRUE(view->isVisible());
+}
+
+TEST_F(Preview, SaveWritesTheFormatOfTheChosenTypeAndAddsItsExtension) {
+    TfrmMain main(*session, c);
+    registerWindows(main);
+    main.item("mnuAttendMonth")->trigger();
+    auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
+    ASSERT_NE(view, nullptr) << boxes.join('|').toStdString();
+    const QList<ui::FileType>& types = TfrmFastReportView::saveTypes();
+    // A name typed without extension: the chosen type decides the format.
+    const std::pair<const char*, QByteArray> written[] = {
+        {"month.grp", "{"}, {"month.pdf", "%PDF"}, {"month.html", "<!DOCTYPE html>"},
+        {"month.csv", "DepartmentName;HolderName;"}, {"month.xlsx", "PK"}};
+    ASSERT_EQ(size_t(types.size()), std::size(written));
+    for (int i = 0; i < types.size(); ++i) {
+        const QString path = ui::savePath(*session, dir.filePath("month"), types[i], types, view);
+        ASSERT_EQ(path, dir.filePath(written[i].first));
+        view->saveTo(path);
+        EXPECT_TRUE(head(path, 64).contains(written[i].second)) << written[i].first << ": " << head(path, 64).toStdString();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    // A name ending in the type chosen, or another known extension with it, is kept.
+    EXPECT_EQ(ui::savePath(*session, "a.HTM", types[2], types, view), "a.HTM");
+    EXPECT_EQ(ui::savePath(*session, "a.v2", types[1], types, view), "a.v2.pdf");
+    EXPECT_TRUE(boxes.isEmpty());
+    // An extension that contradicts the type chosen: asked which is meant.
+    choice = 0;
+    EXPECT_EQ(ui::savePath(*session, "a.pdf", types[3], types, view), "a.pdf");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "The name ends in .pdf, but the file type chosen is CSV. Save as which?");
+    choice = 1;
+    EXPECT_EQ(ui::savePath(*session, "a.pdf", types[3], types, view), "a.csv");
+    choice = -1; // Cancel: nothing is written
+    EXPECT_EQ(ui::savePath(*session, "a.pdf", types[3], types, view), "");
 }

@@ -71,6 +71,35 @@ TEST(ReportTemplate, GroupsSubtotalsAndEmptyValuesRender) {
     EXPECT_EQ(r.body.trimmed(), "[Alpha:H0000(n&lt;b&gt;),H0001,=0.5/2][Beta:H0002(n&lt;b&gt;),H0003,=1/2]T=1.5 R&amp;D-");
 }
 
+TEST(ReportTemplate, DateTimeColumnsGiveTheirDayAlone) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "[[body]]\n{{#frDBTest}}[{{LeaveDate_date}} {{FromTime}}|{{LeaveDate}}]{{/frDBTest}}\n", "t.frf");
+    ReportInput in;
+    DataSet d{"frDBTest", {"LeaveDate", "FromTime"}, {}};
+    d.rows << QStringList{"2026-11-05 08:00:00", "08:00"} << QStringList{"2026-11-06", "00:00"} << QStringList{"", ""};
+    in.dataSets << d;
+    EXPECT_EQ(render(t, in).body.trimmed().toStdString(),
+              "[2026-11-05 08:00|2026-11-05 08:00:00][2026-11-06 00:00|2026-11-06][ |]");
+}
+
+// Chinese text is set in the Traditional face, Latin text in the body face.
+TEST(PreparedReport, ChineseTextUsesTheTraditionalFace) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "[[header]]\n<p>{{ReportName}}</p>\n[[body]]\n<table><tr><td>王小明 請假 Ann</td></tr></table>\n", "t.frf");
+    ReportInput in;
+    in.title["ReportName"] = QString::fromUtf8("請假清單");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("cht.pdf");
+    prepare(t, in).exportPdf(pdf);
+    QProcess fonts;
+    fonts.start("pdffonts", {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(list.contains("NotoSansCJKtc")) << list.toStdString();
+    EXPECT_FALSE(list.contains("NotoSansCJKjp")) << list.toStdString();
+    EXPECT_TRUE(list.contains("DejaVuSans")) << list.toStdString();
+}
+
 
 TEST(PreparedReport, LongReportRepeatsTableHeaderAndPageFootOnEveryPage) {
     const ReportTemplate t = ReportTemplate::parse(

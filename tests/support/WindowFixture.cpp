@@ -19,6 +19,7 @@ void WindowFixture::SetUp() {
     ui::setMessageSession(s.get());
     ui::setBoxHandler([this](ui::BoxKind kind, const QString&, const QString& text) {
         boxes << text;
+        kinds << kind;
         return kind == ui::BoxKind::OkCancel ? answer : 1;
     });
 }

@@ -3,6 +3,7 @@
 #include "frame/TfrmMain.h"
 #include "syslib/Progress.h"
 #include "syslib/Session.h"
+#include "ui/Messages.h"
 
 #include <QDate>
 #include <QStringList>
@@ -26,6 +27,7 @@ protected:
     db::Connection c;
     std::unique_ptr<TfrmMain> main;
     QStringList boxes;
+    QList<ui::BoxKind> kinds; // the icon of each box, in step with `boxes`
     int answer = 1;
 
 private:
