@@ -57,6 +57,10 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
         titles << (name.isEmpty() ? code : name);
     }
     fillCross(cross_, titles, codeWidth);
+    chart->setTitle(s_.manager(objectName(), QStringLiteral("Title"), windowTitle()), period(),
+                    department_.isEmpty() ? s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
+                                                      QStringLiteral("ALL Department"))
+                                          : department_);
     chart->showBars(capBars(crossBars(cross_, department_.isEmpty()), 15, 8,
                             s_.common(QStringLiteral("Field"), QStringLiteral("Other"),
                                       QStringLiteral("Other"))),
