@@ -6,6 +6,12 @@
 
 namespace gravo::ui {
 
+namespace {
+// One header follows the other, never back (widths clamped differently would
+// otherwise bounce between them). The windows run on one thread.
+bool syncing = false;
+} // namespace
+
 FrozenTableView::FrozenTableView(QWidget* parent) : QTableView(parent), frozen_(new QTableView(this)) {
     frozen_->setFocusPolicy(Qt::NoFocus);
     frozen_->verticalHeader()->hide();
@@ -25,17 +31,24 @@ FrozenTableView::FrozenTableView(QWidget* parent) : QTableView(parent), frozen_(
     connect(verticalHeader(), &QHeaderView::sectionResized, frozen_,
             [this](int row, int, int height) { frozen_->setRowHeight(row, height); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (!columns_.contains(column))
+        if (syncing || !columns_.contains(column))
             return;
         if (!fitting_)
             natural_[column] = width; // the user's width is the column's own
+        syncing = true;
         frozen_->setColumnWidth(column, width);
+        syncing = false;
         place();
     });
     // The frozen columns' titles lie over the grid's: a drag there resizes the grid's.
     connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (columns_.contains(column) && columnWidth(column) != width)
-            setColumnWidth(column, width);
+        if (syncing || !columns_.contains(column))
+            return;
+        syncing = true;
+        setColumnWidth(column, width);
+        syncing = false;
+        natural_[column] = width;
+        place();
     });
     connect(frozen_, &QTableView::clicked, this, &QTableView::clicked);
     connect(frozen_, &QTableView::doubleClicked, this, &QTableView::doubleClicked);
@@ -65,10 +78,12 @@ void FrozenTableView::setFrozenColumns(const QList<int>& columns) {
             h->moveSection(h->visualIndex(columns_[i]), i);
     for (int c = 0; c < m->columnCount(); ++c)
         frozen_->setColumnHidden(c, !columns_.contains(c));
+    syncing = true;
     for (int c : columns_) {
         natural_[c] = columnWidth(c);
         frozen_->setColumnWidth(c, columnWidth(c));
     }
+    syncing = false;
     frozen_->setVisible(!columns_.isEmpty());
     fitFrozen();
     place();

@@ -266,7 +266,7 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
     c.run("Update HolderData Set HolderName = ? Where HolderNo = '0001'", {longName});
     const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Reason, "
                           "Confirm) Values (?, 'SL', ?, '08:00', '12:00', 4, ?, 0)";
-    c.run(leave, {"0001", civil(2004, 5, 6, 8, 0), QString(60, 'r')});
+    c.run(leave, {"0001", civil(2004, 5, 6, 8, 0), QString(50, 'r')});
     c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), "Dentist"});
     for (const bool leaveView : {true, false}) {
         SCOPED_TRACE(leaveView ? "leave" : "overtime");
@@ -274,7 +274,7 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
         if (leaveView) {
             auto* v = new TfrmLeaveView(*main);
             w.reset(v);
-            v->resize(700, 480);
+            v->resize(520, 480);
             v->show();
             v->search();
         } else {
@@ -283,7 +283,7 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
                   {civil(2004, 5, 6, 18, 0)});
             auto* v = new TfrmOverTimeView(*main);
             w.reset(v);
-            v->resize(700, 480);
+            v->resize(520, 480);
             v->show();
             v->search();
         }
@@ -295,6 +295,10 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
         EXPECT_LE(g->frozenWidth(), g->viewport()->width() * 3 / 5 + 1);
         EXPECT_EQ(w->model->item(0, 1)->toolTip(), longName);
 
+        // The user widens the reason: the grid scrolls sideways.
+        g->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Interactive);
+        g->setColumnWidth(7, 1500);
+        QApplication::processEvents();
         g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
         ASSERT_GT(g->horizontalScrollBar()->maximum(), 0); // there is something to scroll
         QTableView* f = g->frozenPart();
