@@ -1,7 +1,8 @@
 // Pictures of the statistics windows, each with its chart, as a user sees them
 // after opening it (and, for the department windows, choosing the first department):
-//   gravo-shots WORKDIR YYYY-MM OUTPREFIX
+//   gravo-shots WORKDIR YYYY-MM OUTPREFIX [ENG|CHT]
 // writes OUTPREFIX-<window>.png. Runs on any Qt platform (offscreen works).
+// GRAVO_SHOT_DARK=1 shows them on a dark theme.
 #include "analysis/TfrmAttendance.h"
 #include "db/Attendance.h"
 #include "frame/TfrmMain.h"
@@ -11,6 +12,7 @@
 #include "reports/TfrmAbsentView.h"
 #include "reports/TfrmWorkTime.h"
 #include "syslib/Session.h"
+#include "ui/DarkPalette.h"
 #include "ui/Messages.h"
 
 #include <cstdio>
@@ -25,16 +27,20 @@ using namespace gravo;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: gravo-shots WORKDIR YYYY-MM OUTPREFIX\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: gravo-shots WORKDIR YYYY-MM OUTPREFIX [ENG|CHT]\n");
         return 2;
     }
+    if (!qEnvironmentVariableIsEmpty("GRAVO_SHOT_DARK"))
+        QApplication::setPalette(ui::darkPalette());
     const QString out = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[3]));
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
     const QDate month =
         QDate::fromString(QString::fromLocal8Bit(argv[2]) + QStringLiteral("-01"), Qt::ISODate);
     try {
         Session s;
+        if (argc == 5)
+            s.openLanguage(QString::fromLocal8Bit(argv[4]));
         ui::setMessageSession(&s);
         ui::setBoxHandler([](ui::BoxKind, const QString&, const QString& text) {
             std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());

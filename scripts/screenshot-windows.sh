@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of windows on a small sample company, in English and Chinese, without a
-# display: bash scripts/screenshot-windows.sh OUTDIR [WINDOW…]
+# Pictures of windows on a sample company (100 departments, 300 holders, one with
+# a name of 45 characters), in English and Chinese, on a light and a dark theme
+# (OUTDIR/dark), without a display: bash scripts/screenshot-windows.sh OUTDIR [WINDOW…]
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-shots}")
@@ -8,4 +9,5 @@ shift || true
 cmake --build "$src/build" --target gravo-window-shots >/dev/null
 for lang in ENG CHT; do
   QT_QPA_PLATFORM=offscreen "$src/build/gravo-window-shots" "$out" "$lang" "$@"
+  GRAVO_SHOT_DARK=1 QT_QPA_PLATFORM=offscreen "$src/build/gravo-window-shots" "$out/dark" "$lang" "$@"
 done

@@ -1,6 +1,7 @@
 // Pictures of windows as a user sees them, without a display: a small sample
 // company in a temporary working directory, each window shown and grabbed to PNG.
 //   gravo-window-shots OUTDIR [ENG|CHT] [WINDOW…]
+// GRAVO_SHOT_DARK=1 shows them on a dark theme.
 #include "db/Connection.h"
 #include "frame/TfrmMain.h"
 #include "language/ApplyLanguageUi.h"
@@ -14,6 +15,8 @@
 #include "schema/SchemaCheck.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
+#include "masterdata/TfrmAttendanceRule.h"
+#include "ui/DarkPalette.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -65,6 +68,28 @@ void sampleCompany(db::Connection& c) {
                        "TotalTime, Confirm) Values (?, ?, ?, 0.5, ?, ?, ?, ?, ?)";
     c.run(ot, {"0001", "Stock count", "PJ", civil(2026, 3, 5, 17, 0), "17:00", "19:30", 2.5, 1});
     c.run(ot, {"0002", "Inventory", "JJ", civil(2026, 3, 7, 9, 0), "09:00", "13:00", 4, 0});
+    // As large as a real company: 100 departments (some with long names) and 300
+    // holders, one with a name of 45 characters, many with leave and overtime.
+    c.run("Begin");
+    for (int d = 3; d <= 100; ++d)
+        c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values (?, ?)",
+              {QStringLiteral("D%1").arg(d), d % 7 == 0 ? QStringLiteral("Quality Assurance and Incoming Inspection %1").arg(d)
+                                                        : QStringLiteral("Department %1").arg(d)});
+    const QString family = QStringLiteral("王李張劉陳楊黃趙吳周");
+    const QStringList given{"小明", "美玲", "志強", "淑芬", "建國", "怡君", "家豪", "雅婷"};
+    for (int h = 4; h <= 300; ++h) {
+        const QString no = QStringLiteral("%1").arg(h, 4, 10, QLatin1Char('0'));
+        const QString name = h == 4 ? QStringLiteral("Alexandria Konstantinopoulou-Vandenberghe Smi")
+                                    : family[h % 10] + given[h % 8];
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, ?, 1)",
+              {no, name, QStringLiteral("D%1").arg(h % 100 + 1)});
+        if (h % 3 == 1)
+            c.run(leave, {no, "Family matters", h % 2 ? "AL" : "SL", civil(2026, 3, 10 + h % 12, 8, 0), "08:00", "17:00", 8,
+                          h % 5 ? 1 : 0});
+        if (h % 4 == 0)
+            c.run(ot, {no, "Stock count", "PJ", civil(2026, 3, 2 + h % 20, 17, 0), "17:00", "19:30", 2.5, h % 8 ? 1 : 0});
+    }
+    c.run("Commit");
 }
 
 } // namespace
@@ -73,6 +98,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!qEnvironmentVariableIsEmpty("GRAVO_SHOT_DARK"))
+        QApplication::setPalette(ui::darkPalette());
     if (argc < 2) {
         std::fprintf(stderr, "usage: gravo-window-shots OUTDIR [ENG|CHT] [WINDOW…]\n");
         return 2;
@@ -105,6 +132,7 @@ int main(int argc, char** argv) {
 
     using Make = std::function<QWidget*()>;
     const std::map<QString, Make> windows{
+        {"AttendanceRule", [&] { return new TfrmAttendanceRule(main); }},
         {"LeaveInput", [&] { return new TfrmLeaveInput(main); }},
         {"OverTimeInput", [&] { return new TfrmOverTimeInput(main); }},
         {"LeaveView",

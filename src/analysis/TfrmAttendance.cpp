@@ -12,7 +12,7 @@
 namespace gravo {
 
 TfrmAttendance::TfrmAttendance(TfrmMain& main, QWidget* parent)
-    : CrossWindow(main, "frmAttendance", QStringLiteral("The Attendance of Employee"), "dgdAttend",
+    : CrossWindow(main, "frmAttendance", QStringLiteral("Attendance Statistics"), "dgdAttend",
                   parent) {
     addMonthBoxes(cmbYear, cmbMonth);
     btnSearch = button("btnSearch", QStringLiteral("Search"));

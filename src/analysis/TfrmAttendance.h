@@ -25,6 +25,7 @@ public:
 protected:
     void departmentChosen(const QString& name) override;
     void print() override;
+    QString period() const override { return month_.toString(QStringLiteral("yyyy-MM")); }
 
 private:
     void refresh();

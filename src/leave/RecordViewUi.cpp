@@ -24,11 +24,11 @@ constexpr int ConfirmColumn = 8;
 
 RecordView::RecordView(TfrmMain& main, leave::Kind kind, QWidget* parent)
     : ListWindow(main, kind == leave::Kind::Leave ? "frmLeaveView" : "frmOverTimeView",
-                 kind == leave::Kind::Leave ? QStringLiteral("Leave View") : QStringLiteral("Over Time View"),
+                 kind == leave::Kind::Leave ? QStringLiteral("Leave View") : QStringLiteral("Overtime View"),
                  kind == leave::Kind::Leave ? "dgdLeave" : "dgdOverTime", parent),
       kind_(kind), report_(kind == leave::Kind::Leave ? QStringLiteral("LeaveView") : QStringLiteral("OverTimeView")),
       section_(kind == leave::Kind::Leave ? QStringLiteral("frmLeaveView") : QStringLiteral("frmOverTimeView")) {
-    ragConfirm = tagged(new QGroupBox(QStringLiteral("Confirm Option"), this), "ragConfirm");
+    ragConfirm = tagged(new QGroupBox(QStringLiteral("Confirmation"), this), "ragConfirm");
     auto* radios = new QHBoxLayout(ragConfirm);
     rabAll = new QRadioButton(ragConfirm);
     rabConfirmed = new QRadioButton(ragConfirm);
@@ -82,7 +82,7 @@ void RecordView::showEvent(QShowEvent* e) {
     };
     rabAll->setText(text("All", "All"));
     rabConfirmed->setText(text("Confirmed", "Confirmed"));
-    rabNotConfirm->setText(text("NotConfirm", "Not Confirm"));
+    rabNotConfirm->setText(text("NotConfirm", "Not Confirmed"));
     // Column titles follow the language in force; the rows stay.
     const QList<Column> cols = columns();
     for (int c = 0; c < cols.size(); ++c)

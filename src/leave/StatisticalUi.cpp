@@ -12,8 +12,8 @@ namespace gravo {
 StatisticalWindow::StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* parent)
     : CrossWindow(main,
                   kind == leave::Kind::Leave ? "frmLeaveStatistical" : "frmOverTimeStatistical",
-                  kind == leave::Kind::Leave ? QStringLiteral("Leave Statistical")
-                                             : QStringLiteral("Over Time Statistical"),
+                  kind == leave::Kind::Leave ? QStringLiteral("Leave Statistics")
+                                             : QStringLiteral("Overtime Statistics"),
                   kind == leave::Kind::Leave ? "dgdStatistical" : "dgdOverTime", parent),
       kind_(kind) {
     addDateRange(picFromDate, picToDate);
@@ -34,6 +34,10 @@ void StatisticalWindow::list() {
     const int width = kind_ == leave::Kind::Leave ? (codes > 0 ? 580 / codes : 0) : 90;
     showCross([&] { return leave::statistics(main_.connection(), kind_, from, to, department_); },
               width);
+}
+
+QString StatisticalWindow::period() const {
+    return picFromDate->date().toString(Qt::ISODate) + QStringLiteral(" ~ ") + picToDate->date().toString(Qt::ISODate);
 }
 
 void StatisticalWindow::departmentChosen(const QString& name) {

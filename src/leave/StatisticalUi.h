@@ -24,6 +24,7 @@ public:
 protected:
     void departmentChosen(const QString& name) override;
     void print() override;
+    QString period() const override;
 
 private:
     leave::Kind kind_;

@@ -42,18 +42,18 @@ struct RuleControl {
 
 const QList<RuleControl>& ruleControls() {
     static const QList<RuleControl> c = {
-        {"LaterLate", "sdtLaterLate", Kind::Spin, 0, "If Later than", "min  To Set Late"},
-        {"LaterAbsent", "sdtLaterAbsent", Kind::Spin, 0, "If Later than", "min  To Set Absent"},
-        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "If earlier than", "min, set Leave Early"},
-        {"AdvanceAbsent", "sdtAdvanceAbsent", Kind::Spin, 0, "If earlier than", "min  To Set Absent"},
-        {"LaterTimes", "sdtLaterTimes", Kind::Spin, 0, "If Add Up Of Arrive Late", "times  To Be Absent"},
-        {"AdvanceTimes", "sdtAdvanceTimes", Kind::Spin, 0, "If Add Up Of Leave Early", "times  To Be Absent"},
-        {"BothTimes", "sdtBothTimes", Kind::Spin, 0, "If Add Up Of Both", "times  To Be Absent"},
-        {"CountUnit", "ragCountUnit", Kind::RadioGroup, 0, "Count Unit", "", 0, {"Time", "Times"}},
-        {"DeLateOneTimes", "edtDeLateOneTimes", Kind::IntEdit, 0, "Deduct Money If Late One Times", "$"},
-        {"DeEarlyOneTimes", "edtDeEarlyOneTimes", Kind::IntEdit, 0, "Deduct Money If Leave Early One Times", "$"},
-        {"DeAbsentOneTimes", "edtDeAbsentOneTimes", Kind::IntEdit, 0, "Deduct Money If Absent One Times", "$"},
-        {"HoArrange", "ragHoArrange", Kind::RadioGroup, 1, "Holiday Arrange", "", 0, {"Single", "Double", "Custom"}},
+        {"LaterLate", "sdtLaterLate", Kind::Spin, 0, "Late arrival when more than", "min late"},
+        {"LaterAbsent", "sdtLaterAbsent", Kind::Spin, 0, "Absent when more than", "min late"},
+        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "Early leaving when more than", "min early"},
+        {"AdvanceAbsent", "sdtAdvanceAbsent", Kind::Spin, 0, "Absent when more than", "min early"},
+        {"LaterTimes", "sdtLaterTimes", Kind::Spin, 0, "Count an absence after", "late arrivals"},
+        {"AdvanceTimes", "sdtAdvanceTimes", Kind::Spin, 0, "Count an absence after", "early leavings"},
+        {"BothTimes", "sdtBothTimes", Kind::Spin, 0, "Count an absence after", "late arrivals and early leavings together"},
+        {"CountUnit", "ragCountUnit", Kind::RadioGroup, 0, "Count by", "", 0, {"By time", "By occurrences"}},
+        {"DeLateOneTimes", "edtDeLateOneTimes", Kind::IntEdit, 0, "Deduction per late arrival", "$"},
+        {"DeEarlyOneTimes", "edtDeEarlyOneTimes", Kind::IntEdit, 0, "Deduction per early leaving", "$"},
+        {"DeAbsentOneTimes", "edtDeAbsentOneTimes", Kind::IntEdit, 0, "Deduction per absence", "$"},
+        {"HoArrange", "ragHoArrange", Kind::RadioGroup, 1, "Weekly rest days", "", 0, {"One day a week", "Two days a week", "Custom"}},
         {"HoMonday", "btnHoMonday", Kind::Toggle, 1, "Monday"},
         {"HoTuesday", "btnHoTuesday", Kind::Toggle, 1, "Tuesday"},
         {"HoWednesday", "btnHoWednesday", Kind::Toggle, 1, "Wednesday"},
@@ -61,41 +61,41 @@ const QList<RuleControl>& ruleControls() {
         {"HoFriday", "btnHoFriday", Kind::Toggle, 1, "Friday"},
         {"HoSaturday", "btnHoSaturday", Kind::Toggle, 1, "Saturday"},
         {"HoSunday", "btnHoSunday", Kind::Toggle, 1, "Sunday"},
-        {"OtNormal", "chkOtNormal", Kind::Check, 2, "Normal"},
-        {"OtHoliday", "chkOtHoliday", Kind::Check, 2, "Holiday"},
-        {"OtHoAct", "chkOtHoAct", Kind::Check, 2, "Actually Work Time"},
-        {"OtHoActRat", "edtOtHoActRat", Kind::IntEdit, 2, "The Ratio of Holiday"},
-        {"OtPublicHo", "chkOtPublicHo", Kind::Check, 2, "Public Holiday"},
-        {"OtPublicHoAct", "chkOtPublicHoAct", Kind::Check, 2, "Actually Work Time"},
-        {"OtPublicHoActRat", "edtOtPublicHoActRat", Kind::IntEdit, 2, "The Ratio of Public Holiday"},
-        {"BecomePatch", "chkBecomePatch", Kind::Check, 2, "Become Patch Holiday"},
-        {"SmallShiftAct", "chkSmallShiftAct", Kind::Check, 2, "According to Actually Work Time Set to Small-NightShift"},
-        {"BigShiftAct", "chkBigShiftAct", Kind::Check, 2, "According to Actually Work Time Set to Big-NightShift"},
-        {"NtRule", "ragNtRule", Kind::RadioGroup, 2, "Statistical Rule", "", 0,
-         {"According to Schedule", "According to Actually Work Time"}},
-        {"NtUnit", "ragNtUnit", Kind::RadioGroup, 2, "Statistical Unit", "", 0,
-         {"According to Work Hour", "According to Work Day"}},
-        {"StandardTime", "sdtStandardTime", Kind::Spin, 3, "Standard Working Time", "hours / Per Month", 300},
-        {"RefreshSche", "rabRefreshSche", Kind::Radio, 4, "Renew the schedule every"},
-        {"RefreshScheCycle", "edtRefreshScheCycle", Kind::IntEdit, 4, "Week"},
-        {"KeepSche", "rabKeepSche", Kind::Radio, 4, "According to Last Month, Keep Use"},
-        {"StartCtr", "chkStartCtr", Kind::Check, 5, "To Start Using Card Controller"},
-        {"EffectiveTime", "sdtEffectiveTime", Kind::Spin, 5, "Effective Time before go to work of Punch Card", "min", 300},
-        {"EarlyTime", "sdtEarlyTime", Kind::Spin, 5, "Effective Time after come off Work Between Section", "min", 300},
+        {"OtNormal", "chkOtNormal", Kind::Check, 2, "Weekdays"},
+        {"OtHoliday", "chkOtHoliday", Kind::Check, 2, "Rest days"},
+        {"OtHoAct", "chkOtHoAct", Kind::Check, 2, "Count hours actually worked"},
+        {"OtHoActRat", "edtOtHoActRat", Kind::IntEdit, 2, "Rest day rate"},
+        {"OtPublicHo", "chkOtPublicHo", Kind::Check, 2, "Public holidays"},
+        {"OtPublicHoAct", "chkOtPublicHoAct", Kind::Check, 2, "Count hours actually worked"},
+        {"OtPublicHoActRat", "edtOtPublicHoActRat", Kind::IntEdit, 2, "Public holiday rate"},
+        {"BecomePatch", "chkBecomePatch", Kind::Check, 2, "Credit overtime as days off"},
+        {"SmallShiftAct", "chkSmallShiftAct", Kind::Check, 2, "Evening shift by hours actually worked"},
+        {"BigShiftAct", "chkBigShiftAct", Kind::Check, 2, "Night shift by hours actually worked"},
+        {"NtRule", "ragNtRule", Kind::RadioGroup, 2, "Night shifts counted", "", 0,
+         {"By the roster", "By hours actually worked"}},
+        {"NtUnit", "ragNtUnit", Kind::RadioGroup, 2, "Night shifts counted in", "", 0,
+         {"By work hours", "By work days"}},
+        {"StandardTime", "sdtStandardTime", Kind::Spin, 3, "Standard working time", "hours per month", 300},
+        {"RefreshSche", "rabRefreshSche", Kind::Radio, 4, "Renew the roster every"},
+        {"RefreshScheCycle", "edtRefreshScheCycle", Kind::IntEdit, 4, "weeks"},
+        {"KeepSche", "rabKeepSche", Kind::Radio, 4, "Keep last month's roster"},
+        {"StartCtr", "chkStartCtr", Kind::Check, 5, "Use card readers"},
+        {"EffectiveTime", "sdtEffectiveTime", Kind::Spin, 5, "A punch counts from", "min before a section starts", 300},
+        {"EarlyTime", "sdtEarlyTime", Kind::Spin, 5, "A punch counts until", "min after a section ends (not the last)", 300},
         {"MarryObt", "sdtMarryObt", Kind::Spin, 6, "After", "years of service earn marriage leave"},
-        {"MarryHo", "sdtMarryHo", Kind::Spin, 6, "Marriage Leave", "Days"},
-        {"MarryMale", "sdtMarryMale", Kind::Spin, 6, "Men older than", "years old"},
-        {"MarryFemale", "sdtMarryFemale", Kind::Spin, 6, "Women older than", "years old"},
-        {"MournLin", "sdtMournLin", Kind::Spin, 7, "Lineal Relative", "Days"},
-        {"MournCol", "sdtMournCol", Kind::Spin, 7, "Collateral Relative", "Days"},
+        {"MarryHo", "sdtMarryHo", Kind::Spin, 6, "Marriage leave", "days"},
+        {"MarryMale", "sdtMarryMale", Kind::Spin, 6, "Men older than", "years"},
+        {"MarryFemale", "sdtMarryFemale", Kind::Spin, 6, "Women older than", "years"},
+        {"MournLin", "sdtMournLin", Kind::Spin, 7, "Close family", "days"},
+        {"MournCol", "sdtMournCol", Kind::Spin, 7, "Other relatives", "days"},
     };
     return c;
 }
 
 const char* const PageNames[] = {"tbsLateEarly", "tbsHoliday", "tbsOverTime", "tbsNormalTime",
                                  "tbsSchedular", "tbsCard",    "tbsMarry",    "tbsMourning"};
-const char* const PageCaptions[] = {"Late / Early", "Holiday", "Over Time", "Normal Time",
-                                    "Schedule",     "Card",    "Marriage",     "Mourning"};
+const char* const PageCaptions[] = {"Late / Early", "Rest Days", "Overtime", "Standard Hours",
+                                    "Roster",       "Card",      "Marriage", "Bereavement"};
 
 } // namespace
 
@@ -132,6 +132,7 @@ void TfrmAttendanceRule::build() {
         pgcRule->addTab(page, QString::fromLatin1(PageCaptions[i]));
     }
     auto* holidayRow = new QHBoxLayout;
+    QRadioButton* renewRadio = nullptr;
     for (const RuleControl& rc : ruleControls()) {
         QWidget* page = pgcRule->widget(rc.page);
         QFormLayout* form = forms[rc.page];
@@ -159,15 +160,30 @@ void TfrmAttendanceRule::build() {
             auto* e = new QLineEdit(page);
             e->setObjectName(name);
             e->setMaximumWidth(90);
+            if (renewRadio) { // the number of weeks reads on the renew choice's own line
+                auto* row = new QHBoxLayout;
+                row->addWidget(e);
+                row->addWidget(ui::tagged(new QLabel(QString::fromLatin1(rc.caption), page),
+                                          QByteArray("lab").append(rc.column).constData()));
+                row->addStretch();
+                form->addRow(renewRadio, row);
+                renewRadio = nullptr;
+                break;
+            }
             withLabels(e);
             break;
         }
         case Kind::Check:
             form->addRow(ui::tagged(new QCheckBox(QString::fromLatin1(rc.caption), page), rc.name));
             break;
-        case Kind::Radio:
-            form->addRow(ui::tagged(new QRadioButton(QString::fromLatin1(rc.caption), page), rc.name));
+        case Kind::Radio: {
+            auto* r = ui::tagged(new QRadioButton(QString::fromLatin1(rc.caption), page), rc.name);
+            if (name == QLatin1String("rabRefreshSche"))
+                renewRadio = r; // its row is completed by the weeks box
+            else
+                form->addRow(r);
             break;
+        }
         case Kind::Toggle: {
             auto* t = ui::tagged(new QToolButton(page), rc.name);
             t->setText(QString::fromLatin1(rc.caption));
@@ -206,7 +222,7 @@ void TfrmAttendanceRule::build() {
     connect(findChild<QSpinBox*>(QStringLiteral("sdtStandardTime")), &QSpinBox::valueChanged, this,
             [this] { standardChanged_ = true; });
     right->addWidget(pgcRule, 1);
-    auto* btnDefault = ui::tagged(new QPushButton(QStringLiteral("Default"), this), "btnDefault");
+    auto* btnDefault = ui::tagged(new QPushButton(QStringLiteral("Defaults"), this), "btnDefault");
     auto* btnSave = ui::tagged(new QPushButton(QStringLiteral("Save"), this), "btnSave");
     auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
     for (auto* b : {btnDefault, btnSave, btnClose})

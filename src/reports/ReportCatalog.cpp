@@ -115,6 +115,15 @@ ReportRequest occupation(const Ctx& x, bool titles) {
     return r;
 }
 
+// The titles of the day columns 29 to 31 (Day29Title …), empty for days the month
+// does not have, so that the template leaves those columns out.
+void monthDays(const Ctx& x, ReportRequest& r) {
+    const QDate first(x.p.year, x.p.month, 1);
+    const int days = first.isValid() ? first.daysInMonth() : 31;
+    for (int d = 29; d <= 31; ++d)
+        r.texts[QStringLiteral("Day%1Title").arg(d)] = d <= days ? QString::number(d) : QString();
+}
+
 ReportRequest arrange(const Ctx& x) {
     ReportRequest r{QStringLiteral("ArrangeData.frf"), QStringLiteral("frDBArrange"),
                     QStringLiteral("SELECT DepartmentData.DepartmentName,HolderData.HolderName, ArrangeData.* FROM ") +
@@ -126,6 +135,7 @@ ReportRequest arrange(const Ctx& x) {
                     x.people(QStringLiteral("repArrange")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repArrange"), QStringLiteral("Remark"));
     r.titleTexts[QStringLiteral("ReportField5")] = x.C(QStringLiteral("Month"));
+    monthDays(x, r);
     return byDepartment(x, r);
 }
 
@@ -292,6 +302,7 @@ ReportRequest attendMonth(const Ctx& x) {
     // The month report takes its remark caption from the day report's section.
     r.titleTexts[QStringLiteral("ReportField4")] = x.M(QStringLiteral("repAttendDay"), QStringLiteral("Remark"));
     r.titleTexts[QStringLiteral("ReportField5")] = x.C(QStringLiteral("Month"));
+    monthDays(x, r);
     return byDepartment(x, r);
 }
 
@@ -390,6 +401,7 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     for (auto it = written.cbegin(); it != written.cend(); ++it)
         in.title[it.key()] = it.value();
     in.comment = r.comment;
+    in.texts = r.texts;
     in.printDate = QDate::currentDate().toString(Qt::ISODate);
     in.dataSets << data;
     in.mainDataSet = r.dataSetName;

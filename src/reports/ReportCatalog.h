@@ -33,6 +33,8 @@ struct ReportRequest {
     db::NamedValues values;
     QMap<QString, QString> titleTexts; // besides the common ones
     QString comment;
+    // What the template sees besides the title row (not stored in ReportTitle).
+    QMap<QString, QString> texts = {};
 };
 
 // The template names (without .frf) the system prints.

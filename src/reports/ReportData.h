@@ -24,6 +24,7 @@ struct DataSet {
 struct ReportInput {
     QMap<QString, QString> title; // ReportCorp, ReportName, ReportField1 … as stored
     QString comment;
+    QMap<QString, QString> texts; // the request's own texts for the template
     QString printDate; // the date the report was prepared
     QList<DataSet> dataSets;
     QString mainDataSet; // the one the CSV export holds; the first when empty

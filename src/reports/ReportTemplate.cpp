@@ -188,6 +188,8 @@ static mu::data context(const ReportTemplate& t, const ReportInput& in) {
     for (auto it = in.title.cbegin(); it != in.title.cend(); ++it)
         ctx.set(s(it.key()), text(it.value()));
     ctx.set("Comment", text(in.comment));
+    for (auto it = in.texts.cbegin(); it != in.texts.cend(); ++it)
+        ctx.set(s(it.key()), text(it.value()));
     ctx.set("PrintDateValue", text(in.printDate));
     ctx.set("PageNumber", PageNumberMarker);
     ctx.set("PageCount", PageCountMarker);

@@ -12,7 +12,7 @@
 namespace gravo {
 
 TfrmWorkTime::TfrmWorkTime(TfrmMain& main, QWidget* parent)
-    : MonthListWindow(main, "frmWorkTime", QStringLiteral("Working Time Statistical"),
+    : MonthListWindow(main, "frmWorkTime", QStringLiteral("Working Time Statistics"),
                       "dgdWorkTime", QStringLiteral("WorkTime"), parent) {
     chart = new ui::StatChart(this);
     setBeside(chart);
@@ -69,6 +69,10 @@ void TfrmWorkTime::showChart() {
                 {field("ActualTime", "Actual"), actual}};
     // Per holder, the holders left out show as their average, comparable with the others.
     const bool perHolder = !department_.isEmpty();
+    const reports::ReportParams p = params();
+    chart->setTitle(s_.manager(objectName(), QStringLiteral("Title"), windowTitle()),
+                    p.year == 0 ? QString() : QStringLiteral("%1-%2").arg(p.year).arg(p.month, 2, 10, QLatin1Char('0')),
+                    perHolder ? department_ : field("AllDepartment", "ALL Department"));
     chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), perHolder), false);
 }
 

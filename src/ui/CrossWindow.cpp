@@ -58,6 +58,10 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
         titles << (name.isEmpty() ? code : name);
     }
     fillCross(cross_, titles, codeWidth);
+    chart->setTitle(s_.manager(objectName(), QStringLiteral("Title"), windowTitle()), period(),
+                    department_.isEmpty() ? s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
+                                                      QStringLiteral("ALL Department"))
+                                          : db::departmentShown(s_, department_));
     // Holders without a department make a bar of their own, named as their group.
     db::CrossTable named = cross_;
     for (db::CrossRow& r : named.rows)

@@ -33,6 +33,8 @@ protected:
     // the fill failed or was cancelled (nothing printed, the table as it was).
     bool printCross(const std::function<void(Progress&)>& fill, const reports::ReportParams& p,
                     const QString& report);
+    // The period the rows are of, as the chart's title names it.
+    virtual QString period() const = 0;
     QString department_;
 
 private:

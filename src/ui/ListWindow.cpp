@@ -5,17 +5,23 @@
 #include "ui/DateRangeUi.h"
 #include "ui/DepartmentTree.h"
 #include "frame/TfrmMain.h"
+#include "ui/FrozenTableView.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -39,7 +45,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
     lay->addLayout(controls_, 0, 1);
 
     model = new QStandardItemModel(this);
-    grid = new QTableView(this);
+    grid = new FrozenTableView(this);
     grid->setObjectName(QString::fromLatin1(gridName));
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,7 +56,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
     lay->addWidget(grid, 1, 1);
     btnPrint = button("btnPrint", QStringLiteral("Print"));
     btnClose = button("btnClose", QStringLiteral("Close"));
-    lay->addLayout(buttonRow({btnPrint, btnClose}), 2, 1);
+    lay->addLayout(buttons_ = buttonRow({btnPrint, btnClose}), 2, 1);
     lay->setColumnStretch(1, 1);
 
     auto* root = new QTreeWidgetItem(tvwDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
@@ -104,6 +110,7 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     model->setHorizontalHeaderLabels(titles);
     auto* delegate = new CheckColumnsDelegate(checks, grid);
     grid->setItemDelegate(delegate);
+    grid->frozenPart()->setItemDelegate(delegate);
     delete delegate_;
     delegate_ = delegate;
     try {
@@ -120,6 +127,8 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
             auto* item = new QStandardItem(cellText(c, r.value(c.field)));
             if (c.show == Column::Show::Number || c.show == Column::Show::Hours)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c.show == Column::Show::Text)
+                item->setToolTip(item->text()); // a name cut short shows whole
             items << item;
         }
         model->appendRow(items);
@@ -132,7 +141,31 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
         stretched = stretched || columns[i].stretch;
     }
     grid->horizontalHeader()->setStretchLastSection(!stretched);
+    freezeColumns(QList<int>(checks.cbegin(), checks.cend()));
 }
+
+void ListWindow::freezeColumns(const QList<int>& checks) {
+    QList<int> frozen{0, 1};
+    QList<int> sorted = checks;
+    std::sort(sorted.begin(), sorted.end());
+    grid->setFrozenColumns(frozen + sorted);
+}
+
+namespace {
+
+// A long code name over two lines, broken at the blank nearest its middle, so that
+// its column needs half the width.
+QString twoLines(const QString& title) {
+    if (title.size() <= 8)
+        return title;
+    int best = -1;
+    for (int i = 0; i < title.size(); ++i)
+        if (title[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - title.size() / 2) < std::abs(best - title.size() / 2)))
+            best = i;
+    return best < 0 ? title : title.left(best) + QLatin1Char('\n') + title.mid(best + 1);
+}
+
+} // namespace
 
 void ListWindow::fillCross(const db::CrossTable& t, const QStringList& codeTitles, int codeWidth) {
     columns_.clear();
@@ -141,9 +174,18 @@ void ListWindow::fillCross(const db::CrossTable& t, const QStringList& codeTitle
     auto field = [this](const char* key, const char* def) {
         return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
     };
-    model->setHorizontalHeaderLabels(QStringList{field("HolderNo", "No"), field("HolderName", "Name")} + codeTitles);
+    QStringList titles{field("HolderNo", "No"), field("HolderName", "Name")};
+    for (const QString& title : codeTitles)
+        titles << twoLines(title);
+    model->setHorizontalHeaderLabels(titles);
+    // The code and its whole name in the title's hint.
+    for (int i = 0; i < codeTitles.size() && i < t.codes.size(); ++i)
+        model->setHeaderData(2 + i, Qt::Horizontal,
+                             t.codes[i] == codeTitles[i] ? codeTitles[i] : t.codes[i] + QStringLiteral(": ") + codeTitles[i],
+                             Qt::ToolTipRole);
     for (const db::CrossRow& r : t.rows) {
         QList<QStandardItem*> items{new QStandardItem(r.holderNo), new QStandardItem(r.holderName)};
+        items[1]->setToolTip(r.holderName);
         for (int i = 0; i < codeTitles.size() && i < t.codes.size(); ++i) {
             const auto it = r.totals.constFind(t.codes[i]);
             auto* item = new QStandardItem(it == r.totals.cend() ? QString() : QString::number(it.value()));
@@ -152,10 +194,12 @@ void ListWindow::fillCross(const db::CrossTable& t, const QStringList& codeTitle
         }
         model->appendRow(items);
     }
+    // Every code column as wide as its title (at least codeWidth): no name is cut.
     grid->resizeColumnsToContents();
     if (codeWidth > 0)
         for (int i = 0; i < codeTitles.size(); ++i)
-            grid->setColumnWidth(2 + i, codeWidth);
+            grid->setColumnWidth(2 + i, std::max(codeWidth, grid->columnWidth(2 + i)));
+    freezeColumns({});
 }
 
 void ListWindow::addMonthBoxes(QComboBox*& year, QComboBox*& month) {
@@ -194,9 +238,66 @@ void ListWindow::addDateRange(QDateEdit*& from, QDateEdit*& to) {
 }
 
 void ListWindow::setBeside(QWidget* w) {
-    layout_->addWidget(w, 1, 2);
-    layout_->setColumnStretch(2, 1);
-    resize(1200, 560);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splChart"));
+    layout_->removeWidget(grid);
+    splitter_->addWidget(grid);
+    splitter_->addWidget(w);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setChildrenCollapsible(true);
+    layout_->addWidget(splitter_, 1, 1);
+    resize(1200, 600);
+    auto* show = tagged(new QCheckBox(QStringLiteral("Chart"), this), "chkChart", 3);
+    buttons_->insertWidget(0, show);
+    // Where the user left the divider (the chart's width 0: hidden); the grid
+    // gets what the chart leaves.
+    const QStringList kept = s_.ReadSetting(objectName(), QStringLiteral("Chart"), QString()).split(QLatin1Char(','));
+    bool okGrid = false, okChart = false;
+    const int gridWidth = kept.value(0).toInt(&okGrid), chartWidth = kept.value(1).toInt(&okChart);
+    const bool valid = kept.size() == 2 && okGrid && okChart && gridWidth >= 0 && chartWidth >= 0;
+    splitter_->setSizes(valid && chartWidth > 0 ? QList<int>{gridWidth, chartWidth} : QList<int>{760, 420});
+    const bool hidden = valid && chartWidth == 0;
+    splitKept_ = valid;
+    show->setChecked(!hidden);
+    w->setVisible(!hidden);
+    connect(show, &QCheckBox::toggled, this, [this, w](bool on) {
+        w->setVisible(on);
+        if (on && splitter_->sizes().value(1) == 0) // dragged shut: open it again
+            splitter_->setSizes({std::max(1, splitter_->width() - 420), 420});
+    });
+    connect(splitter_, &QSplitter::splitterMoved, this, [this, show] {
+        const bool open = splitter_->sizes().value(1) > 0;
+        if (show->isChecked() != open) {
+            const QSignalBlocker quiet(show);
+            show->setChecked(open);
+        }
+    });
+}
+
+void ListWindow::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    if (!splitter_ || splitKept_ || !splitter_->widget(1)->isVisibleTo(this))
+        return;
+    // Until the user moves the divider, the grid takes the room its columns need
+    // and the chart the rest, never less than a readable chart.
+    splitKept_ = true;
+    int need = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    const auto* view = static_cast<const QAbstractItemView*>(grid);
+    for (int c = 0; c < model->columnCount(); ++c) // as wide as its content, not as stretched
+        need += std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c));
+    const int total = splitter_->width() - splitter_->handleWidth();
+    const int chartWidth = std::max(320, total - need);
+    splitter_->setSizes({std::max(0, total - chartWidth), chartWidth});
+}
+
+void ListWindow::hideEvent(QHideEvent* e) {
+    GravoDialog::hideEvent(e);
+    if (!splitter_)
+        return;
+    const QList<int> sizes = splitter_->sizes();
+    const bool open = splitter_->widget(1)->isVisibleTo(this) && sizes.value(1) > 0;
+    s_.WriteSetting(objectName(), QStringLiteral("Chart"),
+                    QStringLiteral("%1,%2").arg(sizes.value(0)).arg(open ? sizes.value(1) : 0));
 }
 
 void ListWindow::setField(int row, const QString& field, const QVariant& value) {

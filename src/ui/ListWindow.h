@@ -1,5 +1,6 @@
 #pragma once
 #include "leave/Confirmations.h"
+#include "ui/FrozenTableView.h"
 #include "ui/GravoDialog.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@ struct CrossTable;
 }
 
 class QComboBox;
+class QSplitter;
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
@@ -45,7 +47,9 @@ public:
     };
 
     QTreeWidget* tvwDepartment;
-    QTableView* grid;
+    // No and Name (and Confirm where the grid has it) stay at the left while the
+    // other columns scroll sideways.
+    FrozenTableView* grid;
     QStandardItemModel* model;
     QPushButton* btnPrint;
     QPushButton* btnClose;
@@ -75,8 +79,10 @@ protected:
     static QDate boxMonth(const QComboBox* year, const QComboBox* month);
     // The from ~ to date pickers (picFromDate, picToDate) showing the working month.
     void addDateRange(QDateEdit*& from, QDateEdit*& to);
-    // A widget beside the grid (a chart).
+    // A widget beside the grid (a chart), in a splitter the user can drag to
+    // resize it or hide it; where he left it is kept in GRAVO.ini ([window] Chart).
     void setBeside(QWidget* w);
+    QSplitter* splitter() const { return splitter_; }
     // A tree node was chosen: an empty name for every department, db::noDepartment()
     // for the holders without one.
     virtual void departmentChosen(const QString& name) = 0;
@@ -84,8 +90,15 @@ protected:
 
     TfrmMain& main_;
 
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
 private:
     QString cellText(const Column& c, const QVariant& v) const;
+    void freezeColumns(const QList<int>& checks);
+    QSplitter* splitter_ = nullptr;
+    bool splitKept_ = false; // the user's divider from GRAVO.ini is in force
+    QHBoxLayout* buttons_ = nullptr;
     QHBoxLayout* controls_;
     QGridLayout* layout_;
     QObject* delegate_ = nullptr;

@@ -2,6 +2,9 @@
 
 #include "db/Connection.h"
 
+#include <algorithm>
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QSqlRecord>
@@ -194,14 +197,19 @@ QPixmap TickCrossDelegate::cross() {
 
 void TickCrossDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
                               const QModelIndex& index) const {
-    QStyledItemDelegate::paint(p, opt, index);
-    if (index.column() < 2)
+    const QString t = index.column() >= 2 ? index.data().toString() : QString();
+    const bool tick = t == QLatin1String("V"), cross = t == QLatin1String("X");
+    if (!tick && !cross) {
+        QStyledItemDelegate::paint(p, opt, index);
         return;
-    const QString t = index.data().toString();
-    if (t == QLatin1String("V"))
-        p->drawPixmap(opt.rect, tick());
-    else if (t == QLatin1String("X"))
-        p->drawPixmap(opt.rect, cross());
+    }
+    // The picture stands for the code: its letter is not drawn underneath.
+    QStyleOptionViewItem o(opt);
+    initStyleOption(&o, index);
+    o.text.clear();
+    const QWidget* w = o.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    p->drawPixmap(opt.rect, tick ? TickCrossDelegate::tick() : TickCrossDelegate::cross());
 }
 
 void CheckColumnsDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
@@ -214,6 +222,23 @@ void CheckColumnsDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, c
     const int side = std::min(opt.rect.width(), opt.rect.height());
     p->drawPixmap(QRect(opt.rect.center() - QPoint(side / 2, side / 2), QSize(side, side)), pic);
 }
+
+namespace {
+
+class RefitOnResize : public QObject {
+public:
+    explicit RefitOnResize(QTableView* grid) : QObject(grid), grid_(grid) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize && o == grid_->viewport())
+            fitNameColumns(grid_);
+        return false;
+    }
+
+private:
+    QTableView* grid_;
+};
+
+} // namespace
 
 QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* model) {
     auto* v = new QTableView(parent);
@@ -239,6 +264,8 @@ QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* 
         if (column < 2 && !v->property("fitting").toBool())
             v->setProperty("userWidths", true);
     });
+    // The name column's share follows the grid's width.
+    v->viewport()->installEventFilter(new RefitOnResize(v));
     return v;
 }
 
@@ -246,9 +273,12 @@ void fitNameColumns(QTableView* grid) {
     if (grid->property("userWidths").toBool())
         return;
     grid->setProperty("fitting", true);
-    const int no = std::max(44, static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(0) + 8);
-    const int name = std::clamp(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(1) + 8, 52, 260);
-    grid->setColumnWidth(0, std::max(no, grid->horizontalHeader()->sectionSizeHint(0)));
+    const auto* view = static_cast<const QAbstractItemView*>(grid);
+    const int no = std::max({44, view->sizeHintForColumn(0) + 8, grid->horizontalHeader()->sectionSizeHint(0)});
+    // The longest name fits, up to half of what the number column leaves.
+    const int room = std::max(52, (grid->viewport()->width() - no) / 2);
+    const int name = std::clamp(view->sizeHintForColumn(1) + 8, 52, room);
+    grid->setColumnWidth(0, no);
     grid->setColumnWidth(1, std::max(name, grid->horizontalHeader()->sectionSizeHint(1)));
     grid->setProperty("fitting", false);
 }

@@ -45,7 +45,7 @@ private:
 };
 
 // Draws the tick on cells holding exactly "V" and the cross on those holding
-// exactly "X", stretched over the cell, in the day columns.
+// exactly "X", stretched over the cell, in the day columns, in place of the letter.
 class TickCrossDelegate : public QStyledItemDelegate {
 public:
     explicit TickCrossDelegate(QObject* parent);
@@ -73,7 +73,8 @@ private:
 // columns (at least 20) sharing the rest of the width.
 QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* model);
 // Widens the number and name columns to their content (never below 44 and 52; a
-// name column at most 260, a longer name shows whole in its hint).
+// name column at most half the width the number column leaves, a longer name shows
+// whole in its hint). Widths the user gave stay.
 void fitNameColumns(QTableView* grid);
 // Widths the user gave the number and name columns ("44,120"; empty when he gave
 // none), and the same given back at the next start.

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <numeric>
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
+#include <QCursor>
+#include <QEvent>
+#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
+#include <QToolTip>
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLegend>
 #include <QPushButton>
-#include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -80,7 +84,7 @@ StatChart::StatChart(QWidget* parent) : QWidget(parent) {
     lay->setContentsMargins(0, 0, 0, 0);
     view_ = new QChartView(new QChart, this);
     view_->setRenderHint(QPainter::Antialiasing);
-    view_->setMinimumWidth(360);
+    view_->setMinimumWidth(300);
     lay->addWidget(view_, 1);
     btnSaveChart = tagged(new QPushButton(QStringLiteral("Save Chart"), this), "btnSaveChart");
     lay->addWidget(btnSaveChart, 0, Qt::AlignRight);
@@ -94,22 +98,57 @@ StatChart::StatChart(QWidget* parent) : QWidget(parent) {
     });
 }
 
+void StatChart::setTitle(const QString& statistic, const QString& period, const QString& department) {
+    QStringList parts{statistic.trimmed()};
+    for (const QString& p : {period, department})
+        if (!p.trimmed().isEmpty())
+            parts << p.trimmed();
+    title_ = parts.join(QStringLiteral(" \u2014 "));
+    view_->chart()->setTitle(title_);
+}
+
+namespace {
+
+// A category's label on the axis: a long name is cut in its middle (its end often
+// tells departments apart); labels stay distinct, as the axis needs them.
+QStringList axisLabels(const QStringList& names, const QFontMetrics& fm, int width) {
+    QStringList out;
+    for (const QString& n : names) {
+        QString label = fm.elidedText(n, Qt::ElideMiddle, width);
+        for (int k = 2; out.contains(label); ++k)
+            label = fm.elidedText(n, Qt::ElideMiddle, width) + QStringLiteral(" (%1)").arg(k);
+        out << label;
+    }
+    return out;
+}
+
+} // namespace
+
 void StatChart::showBars(const BarData& data, bool stacked) {
     shown_ = data;
+    stacked_ = stacked;
     // A fresh chart each time: no series or axis of the last one stays behind.
     QChart* old = view_->chart();
     auto* chart = new QChart;
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setTitle(title_);
     view_->setChart(chart);
     delete old;
-    QAbstractBarSeries* series = stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
-                                         : static_cast<QAbstractBarSeries*>(new QBarSeries);
+    QAbstractBarSeries* series = stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
+                                         : static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries);
+    // Across, the first category is drawn at the bottom: hand them over last first.
+    QStringList names = data.categories;
+    std::reverse(names.begin(), names.end());
+    const int n = int(names.size());
     double top = 0;
-    QVector<double> stack(data.categories.size(), 0.0);
+    QVector<double> stack(n, 0.0);
     for (const auto& [name, values] : data.series) {
         auto* set = new QBarSet(name);
-        for (int i = 0; i < data.categories.size(); ++i) {
-            const double v = i < values.size() ? values[i] : 0.0;
+        for (int i = 0; i < n; ++i) {
+            const int k = n - 1 - i;
+            const double v = k < values.size() ? values[k] : 0.0;
             *set << v;
             stack[i] += v;
             top = std::max(top, stacked ? stack[i] : v);
@@ -117,18 +156,46 @@ void StatChart::showBars(const BarData& data, bool stacked) {
         series->append(set);
     }
     chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(data.categories);
-    x->setLabelsAngle(data.categories.size() > 6 ? -60 : 0);
-    x->setTruncateLabels(false); // a department's name is worth its room
+    auto* y = new QBarCategoryAxis;
+    chart->addAxis(y, Qt::AlignLeft);
+    y->append(axisLabels(names, QFontMetrics(y->labelsFont()), 170));
+    series->attachAxis(y);
+    auto* x = new QValueAxis;
+    x->setRange(0, top > 0 ? top * 1.05 : 1);
+    x->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.05 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
     chart->legend()->setVisible(data.series.size() > 1);
+    // The whole name and the value of the bar under the mouse.
+    connect(series, &QAbstractBarSeries::hovered, this, [this, names](bool on, int index, QBarSet* set) {
+        if (!on || index < 0 || index >= names.size()) {
+            QToolTip::hideText();
+            return;
+        }
+        const QString what = set->label().isEmpty() ? names[index] : names[index] + QStringLiteral(", ") + set->label();
+        QToolTip::showText(QCursor::pos(), what + QStringLiteral(": ") + QString::number(set->at(index)), view_);
+    });
+    followPalette();
+}
+
+void StatChart::followPalette() {
+    QChart* chart = view_->chart();
+    const QPalette pal = palette();
+    chart->setBackgroundBrush(pal.brush(QPalette::Base));
+    chart->setTitleBrush(pal.brush(QPalette::Text));
+    chart->legend()->setLabelColor(pal.color(QPalette::Text));
+    for (QAbstractAxis* a : chart->axes()) {
+        a->setLabelsBrush(pal.brush(QPalette::Text));
+        a->setLinePenColor(pal.color(QPalette::Mid));
+        a->setGridLineColor(pal.color(QPalette::Mid));
+    }
+    view_->setBackgroundBrush(pal.brush(QPalette::Window));
+}
+
+void StatChart::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        showBars(shown_, stacked_); // the theme's bar colours too
 }
 
 bool StatChart::savePng(const QString& file) {

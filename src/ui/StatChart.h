@@ -24,22 +24,34 @@ BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QStri
                 bool averageRest = false);
 
 // The chart beside a statistics grid, with a button that saves it as a PNG picture.
+// The bars lie across, one line per category, so that every name can be read
+// beside its bar however many there are; its colours follow the window's palette.
 class StatChart : public QWidget {
     Q_OBJECT
 public:
     explicit StatChart(QWidget* parent);
     // Shows the bars, stacked (totals per code) or side by side (arranged against
-    // actual hours).
+    // actual hours), the first category on top.
     void showBars(const BarData& data, bool stacked);
     const BarData& shown() const { return shown_; }
+    // The title over the chart, and in the saved picture: what, when and where.
+    void setTitle(const QString& statistic, const QString& period, const QString& department);
+    QString title() const { return title_; }
     // Saves the chart as it is drawn; false when the file cannot be written.
     bool savePng(const QString& file);
+    QChartView* view() const { return view_; }
 
     QPushButton* btnSaveChart;
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void followPalette();
     QChartView* view_;
     BarData shown_;
+    bool stacked_ = true;
+    QString title_;
 };
 
 } // namespace gravo::ui

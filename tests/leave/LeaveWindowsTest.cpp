@@ -8,11 +8,14 @@
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
+#include "ui/FrozenTableView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -328,4 +331,65 @@ TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
     Q_EMIT w.tvwDepartment->itemClicked(w.tvwDepartment->topLevelItem(0)->child(0), 0);
     w.btnPrint->click();
     EXPECT_TRUE(preview->frPreview1->report().plainText().contains("all dates"));
+}
+
+// A long name in a narrow window: No, Name and Confirm stay at the left whatever
+// the sideways scroll, and a click on Confirm there confirms the record.
+TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
+    const QString longName = QString("Maximiliana Konstantinopoulou-Vandenberghe Jr").left(45);
+    c.run("Update HolderData Set HolderName = ? Where HolderNo = '0001'", {longName});
+    const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Reason, "
+                          "Confirm) Values (?, 'SL', ?, '08:00', '12:00', 4, ?, 0)";
+    c.run(leave, {"0001", civil(2004, 5, 6, 8, 0), QString(50, 'r')});
+    c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), "Dentist"});
+    for (const bool leaveView : {true, false}) {
+        SCOPED_TRACE(leaveView ? "leave" : "overtime");
+        std::unique_ptr<ui::ListWindow> w;
+        if (leaveView) {
+            auto* v = new TfrmLeaveView(*main);
+            w.reset(v);
+            v->resize(520, 480);
+            v->show();
+            v->search();
+        } else {
+            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
+                  "Values ('0001', 'PJ', ?, '18:00', '20:00', 2, 0)",
+                  {civil(2004, 5, 6, 18, 0)});
+            auto* v = new TfrmOverTimeView(*main);
+            w.reset(v);
+            v->resize(520, 480);
+            v->show();
+            v->search();
+        }
+        ASSERT_GE(w->model->rowCount(), 1);
+        ui::FrozenTableView* g = w->grid;
+        EXPECT_EQ(g->frozenColumns(), (QList<int>{0, 1, 8}));
+        EXPECT_EQ(g->horizontalHeader()->visualIndex(8), 2); // Confirm right after the name
+        // The name gives way before it hides the rest of the grid; its hint has it whole.
+        EXPECT_LE(g->frozenWidth(), g->viewport()->width() * 3 / 5 + 1);
+        EXPECT_EQ(w->model->item(0, 1)->toolTip(), longName);
+
+        // The user widens the reason: the grid scrolls sideways.
+        g->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Interactive);
+        g->setColumnWidth(7, 1500);
+        QApplication::processEvents();
+        g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+        ASSERT_GT(g->horizontalScrollBar()->maximum(), 0); // there is something to scroll
+        QTableView* f = g->frozenPart();
+        ASSERT_TRUE(f->isVisible());
+        EXPECT_EQ(f->geometry().left(), g->viewport()->geometry().left());
+        EXPECT_EQ(f->geometry().width(), g->frozenWidth());
+        for (int col : {0, 1, 8}) {
+            EXPECT_FALSE(f->isColumnHidden(col)) << col;
+            EXPECT_GE(f->columnViewportPosition(col), 0) << col;
+            EXPECT_LE(f->columnViewportPosition(col) + f->columnWidth(col), f->viewport()->width()) << col;
+        }
+        EXPECT_TRUE(f->isColumnHidden(2));
+
+        const QRect cell = f->visualRect(w->model->index(0, 8));
+        QTest::mouseClick(f->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(w->model->item(0, 8)->text(), "1");
+    }
+    EXPECT_EQ(count("Select Count(*) From LeaveData Where Confirm = 1"), 1);
+    EXPECT_EQ(count("Select Count(*) From OverTimeData Where Confirm = 1"), 1);
 }

@@ -11,10 +11,20 @@
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
+#include "ui/FrozenTableView.h"
 #include "ui/StatChart.h"
 
 #include <numeric>
+#include <QApplication>
+#include <QAbstractAxis>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QSplitter>
 #include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
@@ -90,7 +100,7 @@ protected:
     static QStringList gridLines(const ui::ListWindow& w) {
         QStringList out, titles;
         for (int col = 0; col < w.model->columnCount(); ++col)
-            titles << w.model->headerData(col, Qt::Horizontal).toString();
+            titles << w.model->headerData(col, Qt::Horizontal).toString().replace('\n', ' ');
         out << titles.join(';');
         for (int r = 0; r < w.model->rowCount(); ++r) {
             QStringList cells;
@@ -254,6 +264,106 @@ TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
     const auto nope = cli({"stats", "worktime", "--month", "2004-05", "--department", "Nope"});
     EXPECT_EQ(nope.exitCode, 1);
     EXPECT_TRUE(nope.err.contains("Nope"));
+}
+
+TEST_F(StatisticsWindows, CodeCaptionsShowWholeAndTheChartDividerIsKept) {
+    {
+        TfrmAttendance w(*main);
+        w.resize(1000, 600);
+        w.show();
+        QHeaderView* h = w.grid->horizontalHeader();
+        ASSERT_GT(w.model->columnCount(), 4);
+        for (int col = 2; col < w.model->columnCount(); ++col) {
+            const QString title = w.model->headerData(col, Qt::Horizontal).toString();
+            for (const QString& line : title.split('\n'))
+                EXPECT_LE(h->fontMetrics().horizontalAdvance(line), w.grid->columnWidth(col)) << title.toStdString();
+            // the code with its name in the title's hint
+            EXPECT_TRUE(w.model->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString().contains(": "));
+        }
+        EXPECT_EQ(w.grid->frozenColumns(), (QList<int>{0, 1}));
+        // Dragged shut, the chart stays hidden the next time.
+        w.findChild<QSplitter*>("splChart")->setSizes({900, 0});
+        w.btnClose->click();
+    }
+    EXPECT_TRUE(Session(dir.path()).ReadSetting("frmAttendance", "Chart", "").endsWith(",0"));
+    QList<int> given;
+    {
+        TfrmAttendance w(*main);
+        w.show();
+        auto* chk = w.findChild<QCheckBox*>("chkChart");
+        ASSERT_TRUE(chk);
+        EXPECT_FALSE(chk->isChecked());
+        EXPECT_FALSE(w.chart->isVisible());
+        chk->setChecked(true);
+        EXPECT_TRUE(w.chart->isVisible());
+        auto* split = w.findChild<QSplitter*>("splChart");
+        EXPECT_GT(split->sizes().value(1), 0);
+        split->setSizes({650, 330});
+        given = split->sizes();
+        w.btnClose->click();
+    }
+    TfrmAttendance w(*main);
+    w.show();
+    EXPECT_TRUE(w.chart->isVisible());
+    EXPECT_NEAR(w.findChild<QSplitter*>("splChart")->sizes().value(1), given.value(1), 2);
+}
+
+TEST_F(StatisticsWindows, ChartNamesWhatWhenAndWhereAndFollowsTheTheme) {
+    TfrmLeaveStatistical w(*main);
+    w.show();
+    choose(w, "Office");
+    const QString title = w.chart->title();
+    EXPECT_TRUE(title.contains("Leave Statistics")) << title.toStdString();
+    EXPECT_TRUE(title.contains("2004-05-01 ~ 2004-05-31")) << title.toStdString();
+    EXPECT_TRUE(title.contains("Office")) << title.toStdString();
+    EXPECT_EQ(w.chart->view()->chart()->title(), title); // drawn, so saved with the picture
+    choose(w, "ALL Department");
+    EXPECT_TRUE(w.chart->title().contains("ALL Department"));
+
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    w.setPalette(dark);
+    QChart* chart = w.chart->view()->chart();
+    EXPECT_LT(chart->backgroundBrush().color().lightness(), 128);
+    EXPECT_GT(chart->titleBrush().color().lightness(), 128);
+    for (QAbstractAxis* a : chart->axes())
+        EXPECT_GT(a->labelsBrush().color().lightness(), 128);
+    const QString png = dir.filePath("chart.png");
+    ASSERT_TRUE(w.chart->savePng(png));
+    const QImage saved(png);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_LT(QColor(saved.pixel(saved.width() / 2, 3)).lightness(), 128); // not a white sheet
+}
+
+TEST(StatisticsChart, EveryBarHasAReadableLabelOfItsOwnAtAHundredDepartments) {
+    ui::BarData d;
+    QVector<double> hours;
+    for (int k = 0; k < 100; ++k) {
+        d.categories << QStringLiteral("Department of Quality Assurance and Inspection %1").arg(k);
+        hours << 100 - k;
+    }
+    d.series.append({"SL", hours});
+    ui::StatChart chart(nullptr);
+    chart.resize(420, 560);
+    chart.show();
+    chart.showBars(ui::capBars(d, 15, 8, "Other"), true);
+    QApplication::processEvents();
+    QChart* c = chart.view()->chart();
+    ASSERT_EQ(c->series().size(), 1);
+    EXPECT_EQ(c->series()[0]->type(), QAbstractSeries::SeriesTypeHorizontalStackedBar); // one line per name
+    auto* axis = qobject_cast<QBarCategoryAxis*>(c->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(axis);
+    const QStringList labels = axis->categories();
+    ASSERT_EQ(labels.size(), 15);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), 15);
+    const QFontMetrics fm(axis->labelsFont());
+    for (const QString& l : labels)
+        EXPECT_LE(fm.horizontalAdvance(l), 170 + fm.horizontalAdvance(" (99)")) << l.toStdString();
+    EXPECT_TRUE(labels.last().endsWith(" 0")) << labels.last().toStdString(); // the largest on top
+    EXPECT_GE(c->plotArea().height() / labels.size(), fm.height()); // the lines do not overlap
 }
 
 TEST(StatisticsChart, ManyCodesAndDepartmentsAreCappedWithTheirTotalsKept) {

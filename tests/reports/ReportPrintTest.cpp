@@ -146,3 +146,39 @@ TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     day.exportPdf(dayPdf);
     EXPECT_TRUE(test::pdfPages(dayPdf, 1).value(0).contains("2004-05-04"));
 }
+
+TEST_P(ReportPrint, MonthReportsHaveTheDayColumnsOfTheirMonthOnly) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values ('0001', 'Ann Lee', 'D1', 1)");
+    for (const char* month : {"4", "5"}) {
+        c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day29, Day30, Day31) Values ('0001', '2004', ?, "
+              "'Q5', 'Q6', 'Q7')",
+              {month});
+        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, Day29, Day30, Day31) Values ('0001', '2004', ?, "
+              "'S5', 'S6', 'S7')",
+              {month});
+    }
+    Session s(tdb->dir.path());
+    struct Case {
+        int month, days;
+    };
+    for (const Case m : {Case{2, 29}, Case{4, 30}, Case{5, 31}})
+        for (const char* name : {"AttendMonth", "ArrangeData"}) {
+            SCOPED_TRACE(QString("%1 of month %2").arg(name).arg(m.month).toStdString());
+            const reports::ReportParams p{2004, m.month, 1, {}, {}, {}};
+            const QString file = tdb->dir.filePath("month.html");
+            reports::printReport(reports::buildReport(name, s, c, p), s, c).exportHtml(file);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(f.readAll());
+            EXPECT_TRUE(html.contains("<th>28</th>"));
+            EXPECT_EQ(html.contains("<th>29</th>"), m.days >= 29);
+            EXPECT_EQ(html.contains("<th>30</th>"), m.days >= 30);
+            EXPECT_EQ(html.contains("<th>31</th>"), m.days >= 31);
+            if (m.month != 2) { // a stray code of a day the month lacks is not printed
+                const char* prefix = QString(name) == "AttendMonth" ? "Q" : "S";
+                EXPECT_TRUE(html.contains(QString("%1%2").arg(prefix).arg(6)));
+                EXPECT_EQ(html.contains(QString("%1%2").arg(prefix).arg(7)), m.days == 31);
+            }
+        }
+}
