@@ -33,6 +33,7 @@ struct ReportRequest {
     db::NamedValues values;
     QMap<QString, QString> titleTexts; // besides the common ones
     QString comment;
+    CodeColumns codes; // the statistics prints' code columns
 };
 
 // The template names (without .frf) the system prints.

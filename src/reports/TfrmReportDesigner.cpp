@@ -85,6 +85,7 @@ void TfrmReportDesigner::refreshPreview() {
             QSqlQuery q = c_.runNamed(r.sql, r.values);
             in.dataSets << reports::DataSet::fromQuery(r.dataSetName, q);
             in.comment = r.comment;
+            in.codes = r.codes;
             // This report's own captions, not those the last print left in the
             // shared title row (which a preview does not write).
             const auto common = reports::commonTitleTexts(s_);
