@@ -1,11 +1,16 @@
 #include "reports/ReportCatalog.h"
 
 #include "db/DepartmentFilter.h"
+#include "db/CrossTable.h"
 #include "leave/RecordQuery.h"
 #include "reports/ReportTitle.h"
+#include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace gravo::reports {
 
@@ -193,6 +198,30 @@ void codeCaptions(const Ctx& x, Texts& t, const QString& section, int first, int
     }
 }
 
+// The code columns of a statistics print: the codes the window's grid shows (the
+// visible codes of the group, of every group when empty, in the grid's order), then
+// the other code columns of the print table, which print where a row has a total.
+CodeColumns statisticsCodes(const Ctx& x, const QString& group, const QString& printTable) {
+    QHash<QString, QString> names;
+    for (QSqlQuery q = x.c.run(QStringLiteral("Select AttendNo, AttendName From AttendType")); db::next(q);)
+        names.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
+    CodeColumns out;
+    QSet<QString> shown;
+    for (const QString& code : db::visibleCodes(x.c, group)) {
+        out.shown.append({code, names.value(code.toUpper())});
+        shown.insert(code.toUpper());
+    }
+    for (const schema::Column& col : schema::table(printTable).columns)
+        if (col.type == schema::ColType::Float && !shown.contains(col.name.toUpper()))
+            out.spare.append({col.name, names.value(col.name.toUpper())});
+    out.nextBandNote = x.s.common(QStringLiteral("Field"), QStringLiteral("CodesNextBand"),
+                                  QStringLiteral("%1 codes did not fit across the page; they are printed in "
+                                                 "the next band."));
+    out.continuedNote = x.s.common(QStringLiteral("Field"), QStringLiteral("CodesContinued"),
+                                   QStringLiteral("Continued: codes %1 to %2 of %3"));
+    return out;
+}
+
 const QString LeaveTempSql = QStringLiteral(
     "SELECT LeaveStaTemp.*,DepartmentData.DepartmentName FROM LeaveStaTemp INNER JOIN (HolderData LEFT JOIN "
     "DepartmentData ON HolderData.DepartmentNo = DepartmentData.DepartmentNo) ON LeaveStaTemp.HoldertNo = "
@@ -204,6 +233,7 @@ ReportRequest leaveSta(const Ctx& x) {
                     x.people(QStringLiteral("repLeaveSta")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.C(QStringLiteral("Month"));
     codeCaptions(x, r.titleTexts, QStringLiteral("repLeaveSta"), 5, 21);
+    r.codes = statisticsCodes(x, QStringLiteral("3"), QStringLiteral("LeaveStaTemp"));
     return r;
 }
 
@@ -213,6 +243,7 @@ ReportRequest attendance(const Ctx& x) {
                     x.people(QStringLiteral("repAttendance")), x.period()};
     r.titleTexts[QStringLiteral("ReportField4")] = x.C(QStringLiteral("Month"));
     codeCaptions(x, r.titleTexts, QStringLiteral("repAttendance"), 5, 24);
+    r.codes = statisticsCodes(x, QString(), QStringLiteral("LeaveStaTemp"));
     return r;
 }
 
@@ -227,6 +258,7 @@ ReportRequest overTimeSta(const Ctx& x) {
     r.titleTexts[QStringLiteral("ReportField7")] = x.M(sec, QStringLiteral("Total"));
     r.titleTexts[QStringLiteral("ReportField8")] = x.C(QStringLiteral("Month"));
     r.titleTexts[QStringLiteral("ReportField9")] = x.M(sec, QStringLiteral("SubTotal"));
+    r.codes = statisticsCodes(x, QStringLiteral("1"), QStringLiteral("OverTimeStaTemp"));
     return r;
 }
 
@@ -406,6 +438,7 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     in.dataSets << data;
     in.mainDataSet = r.dataSetName;
     in.imageDir = s.sys.ImagePath;
+    in.codes = r.codes;
     return prepare(t, in);
 }
 

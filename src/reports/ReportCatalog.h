@@ -35,6 +35,7 @@ struct ReportRequest {
     QString comment;
     // What the template sees besides the title row (not stored in ReportTitle).
     QMap<QString, QString> texts = {};
+    CodeColumns codes; // the statistics prints' code columns
 };
 
 // The template names (without .frf) the system prints.

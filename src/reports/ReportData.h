@@ -19,6 +19,22 @@ struct DataSet {
     static DataSet fromQuery(const QString& name, QSqlQuery& q);
 };
 
+// An attendance code that a statistics print gives a column of its own: the data
+// set's column named by the code, titled with the code's name.
+struct CodeColumn {
+    QString no, name;
+};
+
+// The code columns of a statistics print: the codes the window's grid shows, in its
+// order, then the spare codes that print only when a row holds a total for them (a
+// code that is not shown but was totalled). Codes beyond what fits across a page
+// print in further bands of the body; the notes say so (%1 the codes that follow,
+// %2 .. %3 the codes of a band that continues, %4 their number in all).
+struct CodeColumns {
+    QList<CodeColumn> shown, spare;
+    QString nextBandNote, continuedNote;
+};
+
 // Everything a template sees: the ReportTitle row, the comment text, the print date
 // and the data sets.
 struct ReportInput {
@@ -29,6 +45,7 @@ struct ReportInput {
     QList<DataSet> dataSets;
     QString mainDataSet; // the one the CSV export holds; the first when empty
     QString imageDir;    // the Image folder: the only place pictures are read from
+    CodeColumns codes;   // statistics prints: what {{#codes}} repeats over
 };
 
 // The text a value prints as.

@@ -12,6 +12,10 @@ namespace gravo::reports {
 //   data: frDBShift               (the main data set: the CSV export's rows)
 //   group: DepartmentName         (optional: rows grouped by this column)
 //   sum: TotalTime, PatchDays     (optional: columns summed per group and in all)
+//   codes per band: 13            (statistics: code columns side by side at most;
+//                                  the body prints once per band of codes)
+//   codes width: 80%              (statistics: the share of the width the code
+//                                  columns of a band divide among them)
 //   [[header]]  … page header, on every page
 //   [[body]]    … the report body
 //   [[footer]]  … page footer, on every page
@@ -29,6 +33,8 @@ public:
     QString mainDataSet;
     QString groupBy;
     QStringList sums;
+    int codesPerBand = 0;   // 0: every code in one band
+    double codesWidth = 0;  // percent; 0: the code columns take no set width
     QString header, body, footer;
 };
 

@@ -86,6 +86,7 @@ void TfrmReportDesigner::refreshPreview() {
             in.dataSets << reports::DataSet::fromQuery(r.dataSetName, q);
             in.comment = r.comment;
             in.texts = r.texts;
+            in.codes = r.codes;
             // This report's own captions, not those the last print left in the
             // shared title row (which a preview does not write).
             const auto common = reports::commonTitleTexts(s_);

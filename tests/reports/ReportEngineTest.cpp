@@ -101,6 +101,35 @@ TEST(PreparedReport, ChineseTextUsesTheTraditionalFace) {
 }
 
 
+// A statistics template repeats {{#codes}} over the code columns: the shown codes
+// (one without a column prints empty), then spare codes only where a row holds a
+// total; the body prints once per band of codes, each band saying what follows.
+TEST(ReportTemplate, CodeColumnsRepeatInBandsWithCellsSubtotalsAndTotals) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "data: frDBTest\ngroup: DepartmentName\ncodes per band: 2\ncodes width: 60%\n[[body]]\n"
+        "{{#BandContinued}}({{BandContinued}}){{/BandContinued}}"
+        "<{{#codes}}{{AttendName}}@{{width}},{{/codes}}>"
+        "{{#groups}}[{{key}}:{{#rows}}{{HolderNo}}={{#codes}}{{value}}|{{/codes}};{{/rows}}"
+        "s={{#codes}}{{value}}|{{/codes}}]{{/groups}}t={{#codes}}{{value}}|{{/codes}}"
+        "{{#BandNote}}!{{BandNote}}{{/BandNote}}\n",
+        "codes.frf");
+    ReportInput in;
+    in.dataSets << DataSet{"frDBTest",
+                           {"DepartmentName", "HolderNo", "A", "B", "C", "S1", "S2"},
+                           {},
+                           {{"Alpha", "H1", "1", "0", "2.5", "0", "0"},
+                            {"Alpha", "H2", "3", "0", "0", "4", "0"},
+                            {"Beta", "H3", "0", "0", "1", "0", "0"}}};
+    in.codes.shown = {{"A", "Alpha code"}, {"b", ""}, {"C", "Cee"}, {"Z", "Zed"}};
+    in.codes.spare = {{"S1", "Spare one"}, {"S2", "Spare two"}};
+    in.codes.nextBandNote = "%1 more";
+    in.codes.continuedNote = "%1-%2/%3";
+    EXPECT_EQ(render(t, in).body.trimmed().toStdString(),
+              "<Alpha code@30%,b@30%,>[Alpha:H1=1||;H2=3||;s=4||][Beta:H3=||;s=||]t=4||!3 more\n\n"
+              "(3-4/5)<Cee@30%,Zed@30%,>[Alpha:H1=2.5||;H2=||;s=2.5||][Beta:H3=1||;s=1||]t=3.5||!1 more\n\n"
+              "(5-5/5)<Spare one@60%,>[Alpha:H1=|;H2=4|;s=4|][Beta:H3=|;s=|]t=4|");
+}
+
 TEST(PreparedReport, LongReportRepeatsTableHeaderAndPageFootOnEveryPage) {
     const ReportTemplate t = ReportTemplate::parse(
         "data: frDBTest\n[[header]]\n<p>{{ReportCorp}}</p>\n[[body]]\n"
