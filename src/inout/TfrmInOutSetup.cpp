@@ -3,10 +3,10 @@
 #include "inout/InOutSource.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
+#include "ui/FileDialogs.h"
 #include "ui/MasterPageUi.h"
 #include "ui/Messages.h"
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -148,8 +148,8 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmInOutSetup::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(
-            this, QString(), s_.sys.AppPath, QStringLiteral("In/Out database (*.mdb *.accdb *.db *.sqlite *.dat)"));
+        const QString f = ui::getOpenFileName(
+            s_, this, QString(), s_.sys.AppPath, QStringLiteral("In/Out database (*.mdb *.accdb *.db *.sqlite *.dat)"));
         if (f.isEmpty())
             return;
         // A terminal's punch log is a source of its own kind.

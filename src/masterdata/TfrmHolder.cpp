@@ -6,10 +6,10 @@
 #include "reports/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
+#include "ui/FileDialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,7 +166,7 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
 
     connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(),
+        const QString f = ui::getOpenFileName(s_, this, QString(), QString(),
                                                        QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
         if (!f.isEmpty())
             setPhoto(f);

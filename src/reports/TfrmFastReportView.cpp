@@ -1,13 +1,14 @@
 #include "reports/TfrmFastReportView.h"
 
 #include "language/ApplyLanguageUi.h"
+#include "reports/FilesInUse.h"
 #include "reports/ReportPagesUi.h"
 #include "syslib/Session.h"
+#include "ui/FileDialogs.h"
 #include "ui/GravoDialog.h"
 #include "ui/Messages.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -49,13 +50,13 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
         {"btnNext", "Next", "Next page", [this] { frPreview1->setPage(frPreview1->page() + 1); }, false},
         {"btnLast", "Last", "Last page", [this] { frPreview1->setPage(frPreview1->report().pageCount() - 1); }, false},
         {"btnLoad", "Load", "Load report", [this] {
-             const QString f = QFileDialog::getOpenFileName(this, QString(), s_.sys.AppPath,
+             const QString f = ui::getOpenFileName(s_, this, QString(), s_.sys.AppPath,
                                                             QStringLiteral("Prepared report (*.grp)"));
              if (!f.isEmpty())
                  loadFrom(f);
          }, false},
         {"btnSave", "Save", "Save report", [this] {
-             const QString f = QFileDialog::getSaveFileName(
+             const QString f = ui::getSaveFileName(
                  this, QString(), s_.sys.AppPath,
                  QStringLiteral("Prepared report (*.grp);;PDF (*.pdf);;HTML (*.html);;CSV (*.csv);;"
                                 "Excel workbook (*.xlsx)"));
@@ -119,6 +120,7 @@ void TfrmFastReportView::showReport(reports::PreparedReport report) {
 
 void TfrmFastReportView::saveTo(const QString& path) {
     try {
+        reports::checkOutputPath(s_, path);
         frPreview1->report().exportByExtension(path);
     } catch (const Error& e) {
         ui::showError(e, this);

@@ -2,9 +2,9 @@
 
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,7 +83,7 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
         reject();
     });
     connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getSaveFileName(
+        const QString f = ui::getSaveFileName(
             this, QString(), s_.sys.AppPath + QStringLiteral("GRAVO.db"),
             QStringLiteral("SQLite (*.db)"), nullptr, QFileDialog::DontConfirmOverwrite);
         if (f.isEmpty())

@@ -32,8 +32,8 @@ public:
     // actual hours).
     void showBars(const BarData& data, bool stacked);
     const BarData& shown() const { return shown_; }
-    // Saves the chart as it is drawn; false when the file cannot be written.
-    bool savePng(const QString& file);
+    // Saves the chart as it is drawn; throws gravo::Error when the file cannot be written.
+    void savePng(const QString& file);
 
     QPushButton* btnSaveChart;
 
