@@ -75,7 +75,8 @@ AtomicFile::AtomicFile(const QString& target) : target_(target) {
     }
     if (exists)
         ::fchmod(fd, st.st_mode & 07777); // the mode asked for at creation went through the umask
-    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    // Unbuffered: a failed write is seen, with its reason, where it happens.
+    if (!file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         ::unlink(QFile::encodeName(temp_).constData());
         fail(file_.errorString());
@@ -94,9 +95,16 @@ void AtomicFile::restrictToOwner() { ::fchmod(file_.handle(), S_IRUSR | S_IWUSR)
 
 void AtomicFile::fail(const QString& reason) const { cannotWrite(target_, reason); }
 
+// Why the last write failed: the device's own account, else the system's.
+QString AtomicFile::writeError() const {
+    const int e = errno;
+    const QString own = file_.errorString();
+    return e != 0 && (own.isEmpty() || own == QLatin1String("Unknown error")) ? systemReason(e) : own;
+}
+
 void AtomicFile::commit() {
     if (!file_.flush() || file_.error() != QFileDevice::NoError)
-        fail(file_.errorString());
+        fail(writeError());
     if (temp_ == resolved_) { // a device or a pipe, written directly
         file_.close();
         if (file_.error() != QFileDevice::NoError)
@@ -118,7 +126,7 @@ void AtomicFile::commit() {
 void AtomicFile::write(const QString& target, const QByteArray& data) {
     AtomicFile f(target);
     if (f.device().write(data) != data.size())
-        f.fail(f.file_.errorString());
+        f.fail(f.writeError());
     f.commit();
 }
 

@@ -32,6 +32,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& reason) const;
+    QString writeError() const;
 
     QString target_;   // as the caller named it, for messages
     QString resolved_; // the file replaced: a link's target rather than the link

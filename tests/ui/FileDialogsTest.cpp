@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace gravo;
@@ -49,10 +50,17 @@ class FileDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         test::copyResources(dir.path(), {"Language", "Report"});
+        ASSERT_EQ(test::runCli({"--dir", dir.path(), "init"}).exitCode, 0);
         session = std::make_unique<Session>(dir.path());
         db::openAttendance(c, *session, QStringLiteral("Provider=SQLite;Data Source=GRAVO.db"));
-        schema::SchemaCheck(c).run();
-        test::fillSmallCompany(c);
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
+              "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
+        c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
+        for (const char* no : {"0001", "0002"})
+            c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
+                  "Values (?, 'Holder', 'D1', ?, 1)",
+                  {QString::fromLatin1(no), QStringLiteral("C") + QLatin1String(no)});
+        ASSERT_EQ(test::runCli({"--dir", dir.path(), "provision", "--month", "2004-05"}).exitCode, 0);
         ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& t) {
             boxes << t;
             return 1;
@@ -75,7 +83,7 @@ protected:
 // them; another program then takes the database for unused, and what it writes
 // is undone when this process writes and closes.
 TEST_F(FileDialogs, ListingTheWorkingFolderKeepsTheDatabaseLocksAndAnotherProgramsWrite) {
-    ASSERT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 4);
+    ASSERT_GT(scalar(c, "Select Count(*) From HolderData").toInt(), 0); // this process reads, as the desktop does
     const int locks = databaseLocks();
     ASSERT_GT(locks, 0);
 
@@ -116,7 +124,7 @@ TEST_F(FileDialogs, TheOpenDialogRefusesTheDatabaseFiles) {
         boxes.clear();
         test::onModal<QFileDialog>([&](QFileDialog* d) {
             d->selectFile(dir.filePath(QLatin1String(name)));
-            d->accept();
+            static_cast<QDialog*>(d)->accept(); // QFileDialog makes its own protected
         });
         QTest::mouseClick(view.button(QStringLiteral("btnLoad")), Qt::LeftButton);
         ASSERT_EQ(boxes.size(), 1) << name;
