@@ -107,7 +107,7 @@ protected:
 };
 
 const QStringList exports = {"report Holder --month 2004-05 --out",
-                             "stats attendance --month 2004-05 --out"};
+                             "stats patch --month 2004-05 --out"};
 
 QStringList command(const QString& line, const QString& out) {
     return line.split(' ') << out;
@@ -184,7 +184,7 @@ TEST_P(OutputFiles, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier\n");
         }
-        disk.fillLeaving(8 * 1024); // one page is the earlier file's: 4 KiB stay free
+        disk.fillLeaving(4 * 1024); // that page is the earlier file's: the disk is full
         const CliResult r = cli(command(line, target));
         EXPECT_EQ(r.exitCode, 1) << target.toStdString();
         EXPECT_TRUE(r.err.contains(target) && r.err.contains("No space left on device"))
