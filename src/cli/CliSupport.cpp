@@ -1,12 +1,15 @@
 #include "cli/CliSupport.h"
 
 #include "db/Attendance.h"
+#include "reports/FilesInUse.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 
 #include "syslib/DetailedError.h"
 
+#include <QFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace gravo::cli {
 
@@ -20,8 +23,50 @@ void openChecked(Session& s, db::Connection& c) {
         err << note << '\n';
 }
 
+namespace {
+QFile& outputFile() {
+    static QFile file;
+    if (!file.isOpen())
+        file.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    return file;
+}
+} // namespace
+
+QTextStream& standardOutput() {
+    static QTextStream out(&outputFile());
+    return out;
+}
+
+int finishOutput(int rc) {
+    QTextStream& out = standardOutput();
+    out.flush();
+    QFile& file = outputFile();
+    if (out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
+        return rc;
+    QTextStream(stderr) << "The output could not be written!\nCannot write standard output: " << file.errorString()
+                        << '\n';
+    return rc == 0 ? 1 : rc;
+}
+
+void printError(const Error& e) {
+    QTextStream err(stderr);
+    err << e.text() << '\n';
+    if (const QString detail = errorDetail(e); !detail.isEmpty())
+        err << detail << '\n';
+}
+
+int refuseFileInUse(const std::string& file) {
+    try {
+        reports::checkOutputPath(Session(), QString::fromStdString(file));
+        return 0;
+    } catch (const Error& e) {
+        printError(e);
+        return 2;
+    }
+}
+
 int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn) {
-    QTextStream out(stdout), err(stderr);
+    QTextStream& out = standardOutput();
     try {
         Session session;
         db::Connection c;
@@ -30,13 +75,11 @@ int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream
         return 0;
     } catch (const Error& e) {
         out.flush();
-        err << e.text() << '\n';
-        if (const QString detail = errorDetail(e); !detail.isEmpty())
-            err << detail << '\n';
+        printError(e);
         return 1;
     } catch (const std::exception& e) {
         out.flush();
-        err << "Unexpected error: " << e.what() << '\n';
+        QTextStream(stderr) << "Unexpected error: " << e.what() << '\n';
         return 1;
     }
 }

@@ -10,17 +10,8 @@
 
 namespace gravo::cli {
 
-namespace {
-
-void printError(QTextStream& err, const Error& e) {
-    err << e.text() << '\n';
-    if (const QString detail = errorDetail(e); !detail.isEmpty()) err << detail << '\n';
-}
-
-} // namespace
-
 int runInOutPreset(const std::string& preset, const std::string& source) {
-    QTextStream out(stdout), err(stderr);
+    QTextStream &out = standardOutput(), err(stderr);
     Session session;
     inout::InOutMapping m = inout::configuredMapping(session);
     if (!m.applyPreset(QString::fromStdString(preset))) {
@@ -41,14 +32,14 @@ int runInOutPreset(const std::string& preset, const std::string& source) {
 }
 
 int runInOutTest() {
-    QTextStream out(stdout), err(stderr);
+    QTextStream &out = standardOutput(), err(stderr);
     Session session;
     const inout::InOutMapping m = inout::configuredMapping(session);
     std::unique_ptr<inout::InOutSource> source;
     try {
         source = inout::openConfiguredSource(session, m);
     } catch (const Error& e) {
-        printError(err, e);
+        printError(e);
         return 1;
     }
     out << "Connected: " << db::ConnectionString(m.dbString).redacted() << '\n';
@@ -60,8 +51,8 @@ int runInOutTest() {
             out << what << " (table " << table << "): " << n << " rows\n";
         } catch (const Error& e) {
             out.flush();
-            err << what << ": ";
-            printError(err, e);
+            err << what << ": " << Qt::flush;
+            printError(e);
             ++failures;
         }
     };
@@ -74,8 +65,8 @@ int runInOutTest() {
                 << (g.flag == QLatin1String("1") ? "selected" : "not selected") << '\n';
     } catch (const Error& e) {
         out.flush();
-        err << "Gates: ";
-        printError(err, e);
+        err << "Gates: " << Qt::flush;
+        printError(e);
         ++failures;
     }
     count(QStringLiteral("Punches"), m.punchTable,

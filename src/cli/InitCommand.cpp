@@ -1,3 +1,4 @@
+#include "cli/CliSupport.h"
 #include "cli/Commands.h"
 
 #include "db/Attendance.h"
@@ -10,7 +11,7 @@
 namespace gravo::cli {
 
 int runInit() {
-    QTextStream out(stdout), err(stderr);
+    QTextStream &out = standardOutput(), err(stderr);
     try {
         Session session;
         db::Connection c;

@@ -11,7 +11,8 @@
 namespace gravo::cli {
 
 int runReport(const ReportOptions& o) {
-    QTextStream err(stderr);
+    if (const int rc = refuseFileInUse(o.out))
+        return rc;
     try {
         Session session;
         db::Connection c;
@@ -42,17 +43,17 @@ int runReport(const ReportOptions& o) {
         const QString out = QString::fromStdString(o.out);
         report.exportByExtension(out);
         // Only a PDF has pages; counting them for the other files would lay them all out.
-        QTextStream text(stdout);
+        QTextStream& text = standardOutput();
         text << report.mainData().rows.size() << " rows";
         if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
             text << ", " << report.pageCount() << " pages";
         text << '\n';
         return 0;
     } catch (const Error& e) {
-        err << e.text() << '\n';
+        printError(e);
         return 1;
     } catch (const std::exception& e) {
-        err << "Unexpected error: " << e.what() << '\n';
+        QTextStream(stderr) << "Unexpected error: " << e.what() << '\n';
         return 1;
     }
 }

@@ -7,10 +7,11 @@
 #include "db/DepartmentFilter.h"
 #include "leave/Statistics.h"
 #include "reports/StatisticsPrint.h"
+#include "syslib/AtomicFile.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <QFile>
+#include <optional>
 #include <QSqlRecord>
 
 namespace gravo::cli {
@@ -84,20 +85,21 @@ int runStats(const std::string& what, const Options& o) {
         p.month = m.month();
     }
     p.department = QString::fromStdString(o.department);
-    QFile file;
-    if (!o.out.empty()) {
-        file.setFileName(QString::fromStdString(o.out));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::fprintf(stderr, "Cannot write %s: %s\n", o.out.c_str(),
-                         file.errorString().toLocal8Bit().constData());
-            return 1;
-        }
-    }
-    const int rc = withDatabase([&](Session& s, db::Connection& c, QTextStream& stdOut) {
+    // Checked before the database is opened: nothing is computed for an output
+    // that may not be written.
+    if (!o.out.empty())
+        if (const int rc = refuseFileInUse(o.out))
+            return rc;
+    return withDatabase([&](Session& s, db::Connection& c, QTextStream& stdOut) {
         p.department = db::departmentTyped(c, s, p.department);
         db::checkDepartment(c, p.department);
-        QTextStream fileOut(&file);
-        QTextStream& out = o.out.empty() ? stdOut : fileOut;
+        std::optional<AtomicFile> file;
+        std::optional<QTextStream> fileOut;
+        if (!o.out.empty()) {
+            file.emplace(QString::fromStdString(o.out));
+            fileOut.emplace(&file->device());
+        }
+        QTextStream& out = fileOut ? *fileOut : stdOut;
         if (what == "attendance") {
             analysis::refreshAttendance(c, p.year, p.month);
             writeCross(out, s, analysis::attendanceStatistics(c, p.department));
@@ -116,9 +118,11 @@ int runStats(const std::string& what, const Options& o) {
                                              QStringLiteral("ActualTime"),
                                              QStringLiteral("ArrangeTime")});
         }
+        if (file) {
+            fileOut->flush();
+            file->commit();
+        }
     });
-    if (rc != 0 && file.isOpen()) file.remove(); // nothing half-written
-    return rc;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/LeaveCommands.h"
 #include "cli/PinCommand.h"
@@ -11,7 +12,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-int main(int argc, char** argv) {
+static int runCommand(int argc, char** argv) {
     gravo::pinLocalTimeZone();
     // Reports are laid out with fonts, without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -187,4 +188,9 @@ int main(int argc, char** argv) {
         return gravo::cli::runImport(imp);
     }
     return 2;
+}
+
+int main(int argc, char** argv) {
+    // A command's output is checked once it has run: a full disk is a failure.
+    return gravo::cli::finishOutput(runCommand(argc, argv));
 }

@@ -3,11 +3,11 @@
 #include "inout/InOutSource.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
+#include "ui/FileDialogs.h"
 #include "ui/MasterPageUi.h"
 #include "ui/Messages.h"
 #include "ui/FileTypes.h"
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -149,8 +149,8 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmInOutSetup::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(
-            this, QString(), s_.sys.AppPath, ui::fileFilter(s_, {"InOutDatabase", "In/Out database",
+        const QString f = ui::getOpenFileName(
+            s_, this, QString(), s_.sys.AppPath, ui::fileFilter(s_, {"InOutDatabase", "In/Out database",
                                                    {QStringLiteral("mdb"), QStringLiteral("accdb"), QStringLiteral("db"),
                                                     QStringLiteral("sqlite"), QStringLiteral("dat")}}));
         if (f.isEmpty())

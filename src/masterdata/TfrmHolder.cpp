@@ -8,10 +8,10 @@
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
 #include "ui/Messages.h"
+#include "ui/FileDialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,7 +187,7 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
 
     connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(),
+        const QString f = ui::getOpenFileName(s_, this, QString(), QString(),
                                                        ui::fileFilter(s_, {"Pictures", "Pictures",
                                                                            {QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                                                             QStringLiteral("png"), QStringLiteral("bmp"),

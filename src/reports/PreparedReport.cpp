@@ -2,6 +2,7 @@
 
 #include "reports/BodyPages.h"
 #include "reports/XlsxExport.h"
+#include "syslib/AtomicFile.h"
 #include "syslib/Error.h"
 
 #include <QBuffer>
@@ -197,17 +198,9 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
     p.restore();
 }
 
-// Written in one piece and checked to the last byte: a full disk must not pass
-// for a saved report.
-static void writeText(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() ||
-        !f.flush())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-}
+// Written whole or not at all, and checked to the last byte: a full disk or a
+// kill must not leave a part of a report, or have cost the earlier file.
+static void writeText(const QString& path, const QByteArray& data) { AtomicFile::write(path, data); }
 
 void PreparedReport::exportPdf(const QString& path) const {
     // The PDF is made in memory: the writer does not report a failed write.

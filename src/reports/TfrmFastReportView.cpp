@@ -1,14 +1,15 @@
 #include "reports/TfrmFastReportView.h"
 
 #include "language/ApplyLanguageUi.h"
+#include "reports/FilesInUse.h"
 #include "reports/ReportPagesUi.h"
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
+#include "ui/FileDialogs.h"
 #include "ui/GravoDialog.h"
 #include "ui/Messages.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -50,7 +51,7 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
         {"btnNext", "Next", "Next page", [this] { frPreview1->setPage(frPreview1->page() + 1); }, false},
         {"btnLast", "Last", "Last page", [this] { frPreview1->setPage(frPreview1->report().pageCount() - 1); }, false},
         {"btnLoad", "Load", "Load report", [this] {
-             const QString f = QFileDialog::getOpenFileName(this, QString(), s_.sys.AppPath,
+             const QString f = ui::getOpenFileName(s_, this, QString(), s_.sys.AppPath,
                                                             ui::fileFilter(s_, saveTypes().first()));
              if (!f.isEmpty())
                  loadFrom(f);
@@ -127,6 +128,7 @@ void TfrmFastReportView::showReport(reports::PreparedReport report) {
 
 void TfrmFastReportView::saveTo(const QString& path) {
     try {
+        reports::checkOutputPath(s_, path);
         frPreview1->report().exportByExtension(path);
     } catch (const Error& e) {
         ui::showError(e, this);

@@ -4,6 +4,7 @@
 #include "reports/ReportCatalog.h"
 #include "reports/ReportPagesUi.h"
 #include "reports/ReportTitle.h"
+#include "syslib/AtomicFile.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
@@ -115,14 +116,10 @@ bool TfrmReportDesigner::save() {
     // takes the place of the installed one.
     const QString target = s_.sys.AppPath + QStringLiteral("Report/") + QFileInfo(path_).fileName();
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile f(target);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ui::showError(QStringLiteral("Cannot write %1").arg(target), this);
-        return false;
-    }
-    const QByteArray text = edtSource->toPlainText().toUtf8();
-    if (f.write(text) != text.size() || !f.flush()) {
-        ui::showError(QStringLiteral("Cannot write %1: %2").arg(target, f.errorString()), this);
+    try {
+        AtomicFile::write(target, edtSource->toPlainText().toUtf8()); // a full disk keeps the old one
+    } catch (const Error& e) {
+        ui::showError(e, this);
         return false;
     }
     path_ = target;

@@ -1,9 +1,12 @@
 #include "reports/XlsxExport.h"
 
 #include "schema/Tables.h"
+#include "syslib/AtomicFile.h"
 #include "syslib/Error.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <QRegularExpression>
 #include <QHash>
 #include <QSet>
@@ -81,10 +84,12 @@ QString sheetNameFor(QString name, QSet<QString>& used) {
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path) : path_(path) {
-        wb_ = workbook_new(path.toLocal8Bit().constData());
+    // Writes to path; target names the file in messages.
+    Workbook(const QString& path, const QString& target) : path_(target) {
+        errno = 0;
+        wb_ = workbook_new(QFile::encodeName(path).constData());
         if (!wb_)
-            throw Error(QStringLiteral("Cannot write %1").arg(path));
+            cannotWrite(target, reason(LXW_ERROR_CREATING_XLSX_FILE));
         header_ = workbook_add_format(wb_);
         format_set_bold(header_);
         format_set_bottom(header_, LXW_BORDER_THIN);
@@ -94,18 +99,16 @@ public:
         format_set_num_format(dateTime_, "yyyy-mm-dd hh:mm:ss");
     }
     ~Workbook() {
-        // Still open only when writing failed: the error is on its way, and no
-        // half-written workbook is left behind.
-        if (wb_) {
+        // Still open only when writing failed: the error is on its way.
+        if (wb_)
             workbook_close(wb_);
-            QFile::remove(path_);
-        }
     }
     void close() {
+        errno = 0;
         const lxw_error e = workbook_close(wb_);
         wb_ = nullptr;
         if (e != LXW_NO_ERROR)
-            throw Error(QStringLiteral("Cannot write %1: %2").arg(path_, QString::fromLatin1(lxw_strerror(e))));
+            cannotWrite(path_, reason(e));
     }
     void sheet(const QString& name, const DataSet& data, const QStringList& captions,
                const QList<CellKind>& kinds, const QList<const QStringList*>& rows) {
@@ -135,6 +138,11 @@ public:
     }
 
 private:
+    // The library's errors do not say why a file failed; the system's error does.
+    static QString reason(lxw_error e) {
+        return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                          : QString::fromLatin1(lxw_strerror(e));
+    }
     void write(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QString& v, CellKind kind) {
         if (kind == CellKind::Number && numberPattern().match(v).hasMatch()) {
             worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
@@ -211,11 +219,14 @@ void exportXlsx(const DataSet& data, const QString& groupBy, const QString& shee
     }
     if (keys.isEmpty())
         keys << QString();
-    Workbook wb(path);
+    // Put in place only when complete: a workbook cut short is no workbook.
+    AtomicFile file(path);
+    Workbook wb(file.writePath(), path);
     QSet<QString> used;
     for (const QString& key : keys)
         wb.sheet(sheetNameFor(g < 0 ? sheetName : key, used), data, captions, kinds, groups.value(key));
     wb.close();
+    file.commit();
 }
 
 } // namespace gravo::reports

@@ -3,9 +3,9 @@
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,7 +84,7 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
         reject();
     });
     connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getSaveFileName(
+        const QString f = ui::getSaveFileName(
             this, QString(), s_.sys.AppPath + QStringLiteral("GRAVO.db"),
             ui::fileFilter(s_, {"SQLite", "SQLite database", {QStringLiteral("db")}}), nullptr,
             QFileDialog::DontConfirmOverwrite);

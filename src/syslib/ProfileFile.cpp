@@ -1,5 +1,8 @@
 #include "syslib/ProfileFile.h"
 
+#include "syslib/AtomicFile.h"
+#include "syslib/Error.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -100,19 +103,22 @@ bool ProfileFile::save(bool holdsSecret) {
     if (d->ini.Save(out) < 0)
         return false;
     const bool existed = QFileInfo::exists(path_);
-    QFile f(path_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Replaced whole: a full disk keeps the settings as they were, not half of them.
+    try {
+        AtomicFile f(path_);
+        // Before the text is written, so that the secret is never readable to others.
+        if ((!existed && private_) || holdsSecret)
+            f.restrictToOwner();
+        if (f.device().write(out.data(), qint64(out.size())) != qint64(out.size()))
+            return false;
+        f.commit();
+    } catch (const Error&) {
         return false;
-    // Before the text is written, so that the secret is never readable to others.
-    if ((!existed && private_) || holdsSecret)
-        ::chmod(QFile::encodeName(path_).constData(), S_IRUSR | S_IWUSR);
-    bool ok = f.write(out.data(), qint64(out.size())) == qint64(out.size()) && f.flush();
-    f.close();
-    ok = ok && f.error() == QFileDevice::NoError;
+    }
     QFileInfo info(path_);
     d->loadedMtime = info.lastModified();
     d->loadedSize = info.size();
-    return ok;
+    return true;
 }
 
 } // namespace gravo

@@ -3,6 +3,8 @@
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
+#include "ui/FileDialogs.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -67,6 +69,7 @@ QString askSaveFile(const Session& s, QWidget* parent, const QString& dir, const
     for (const FileType& t : types)
         filters << fileFilter(s, t);
     QFileDialog dialog(parent, QString(), dir, filters.join(QStringLiteral(";;")));
+    lookByNameOnly(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));

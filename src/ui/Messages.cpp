@@ -1,6 +1,6 @@
 #include "ui/Messages.h"
 
-#include "syslib/Error.h"
+#include "syslib/DetailedError.h"
 #include "syslib/Session.h"
 
 #include <QGridLayout>
@@ -92,6 +92,9 @@ void showError(const Error& e, QWidget* parent) {
     QString text = e.text();
     if (!e.key().isEmpty())
         text = messageText(e.key(), e.text());
+    // The detail says which file or column, and why.
+    if (const QString detail = errorDetail(e); !detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
     showError(text, parent);
 }
 

@@ -1,10 +1,15 @@
 #include "ui/StatChart.h"
 
+#include "syslib/AtomicFile.h"
+#include "ui/FileDialogs.h"
+#include "ui/Messages.h"
 #include "ui/GravoDialog.h"
 
 #include <algorithm>
 #include <numeric>
 #include <QBarCategoryAxis>
+#include <QBuffer>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QCursor>
 #include <QEvent>
@@ -89,12 +94,17 @@ StatChart::StatChart(QWidget* parent) : QWidget(parent) {
     btnSaveChart = tagged(new QPushButton(QStringLiteral("Save Chart"), this), "btnSaveChart");
     lay->addWidget(btnSaveChart, 0, Qt::AlignRight);
     connect(btnSaveChart, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, btnSaveChart->text(), QString(),
+        const QString file = getSaveFileName(this, btnSaveChart->text(), QString(),
                                                           QStringLiteral("PNG (*.png)"));
-        if (!file.isEmpty())
+        if (file.isEmpty())
+            return;
+        try {
             savePng(file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
                         ? file
                         : file + QStringLiteral(".png"));
+        } catch (const Error& e) {
+            showError(e, this);
+        }
     });
 }
 
@@ -198,8 +208,11 @@ void StatChart::changeEvent(QEvent* e) {
         showBars(shown_, stacked_); // the theme's bar colours too
 }
 
-bool StatChart::savePng(const QString& file) {
-    return view_->grab().save(file, "PNG");
+void StatChart::savePng(const QString& file) {
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    view_->grab().save(&png, "PNG");
+    AtomicFile::write(file, png.data());
 }
 
 } // namespace gravo::ui

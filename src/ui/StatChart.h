@@ -37,9 +37,9 @@ public:
     // The title over the chart, and in the saved picture: what, when and where.
     void setTitle(const QString& statistic, const QString& period, const QString& department);
     QString title() const { return title_; }
-    // Saves the chart as it is drawn; false when the file cannot be written.
-    bool savePng(const QString& file);
     QChartView* view() const { return view_; }
+    // Saves the chart as it is drawn; throws gravo::Error when the file cannot be written.
+    void savePng(const QString& file);
 
     QPushButton* btnSaveChart;
 

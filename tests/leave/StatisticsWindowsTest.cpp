@@ -332,7 +332,7 @@ TEST_F(StatisticsWindows, ChartNamesWhatWhenAndWhereAndFollowsTheTheme) {
     for (QAbstractAxis* a : chart->axes())
         EXPECT_GT(a->labelsBrush().color().lightness(), 128);
     const QString png = dir.filePath("chart.png");
-    ASSERT_TRUE(w.chart->savePng(png));
+    ASSERT_NO_THROW(w.chart->savePng(png));
     const QImage saved(png);
     ASSERT_FALSE(saved.isNull());
     EXPECT_LT(QColor(saved.pixel(saved.width() / 2, 3)).lightness(), 128); // not a white sheet

@@ -1,0 +1,111 @@
+#include "reports/FilesInUse.h"
+
+#include "db/Attendance.h"
+#include "db/ConnectionString.h"
+#include "inout/InOutSettings.h"
+#include "inout/LogFileSource.h"
+#include "syslib/AtomicFile.h"
+#include "syslib/DetailedError.h"
+#include "syslib/Session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gravo::reports {
+
+namespace {
+
+QString fileOf(const db::ConnectionString& cs, const QString& baseDir) {
+    QString file = cs.value({"Data Source", "Database"}).trimmed();
+    if (!file.isEmpty() && QDir::isRelativePath(file))
+        file = QDir(baseDir).filePath(file);
+    return file;
+}
+
+void addSqlite(QList<FileInUse>& out, const QString& file, const QString& what) {
+    out.append({file, what, true});
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        out.append({file + QLatin1String(suffix), QStringLiteral("a file of %1").arg(what), true});
+}
+
+void addFolder(QList<FileInUse>& out, const QString& dir, const QString& what) {
+    const QDir d(dir);
+    for (const QString& f : d.entryList(QDir::Files))
+        out.append({d.filePath(f), what, false});
+}
+
+} // namespace
+
+QList<FileInUse> connectionFiles(const QString& connString, const QString& baseDir,
+                                 const QString& what) {
+    QList<FileInUse> out;
+    const db::ConnectionString cs(connString);
+    switch (cs.engine()) {
+    case db::Engine::SQLite:
+        if (const QString file = fileOf(cs, baseDir); !file.isEmpty())
+            addSqlite(out, file, what);
+        break;
+    case db::Engine::Access:
+        out.append({fileOf(cs, baseDir), what, false});
+        break;
+    case db::Engine::Unknown:
+        if (cs.value({"Provider"}).compare(QLatin1String(inout::LogFileProvider),
+                                           Qt::CaseInsensitive) == 0) {
+            const QString path = fileOf(cs, baseDir);
+            const QDir dir(path);
+            if (QFileInfo(path).isDir())
+                for (const QString& f : dir.entryList({QStringLiteral("*_attlog.dat")}, QDir::Files))
+                    out.append({dir.filePath(f), what, false});
+            else
+                out.append({path, what, false});
+        }
+        break;
+    default:
+        break; // a server or a data source: no file of ours
+    }
+    return out;
+}
+
+QList<FileInUse> attendanceFiles(const Session& s) {
+    const QString what = QStringLiteral("the attendance database");
+    QList<FileInUse> out = connectionFiles(db::storedAttendanceString(s), s.sys.AppPath, what);
+    if (!s.sys.DBString.isEmpty())
+        out += connectionFiles(s.sys.DBString, s.sys.AppPath, what);
+    return out;
+}
+
+QList<FileInUse> filesInUse(const Session& s) {
+    QList<FileInUse> out;
+    const QString base = s.sys.AppPath;
+    out += attendanceFiles(s);
+    out.append({s.sys.IniFileName, QStringLiteral("the settings file"), false});
+    out += connectionFiles(
+        inout::InOutMapping::read(s.SysIni, QString::fromLatin1(inout::KindTrevik)).dbString, base,
+        QStringLiteral("the In/Out database"));
+    for (const auto& [folder, what] : {std::pair{"Language", "a language file"},
+                                       std::pair{"Report", "a report template"}}) {
+        addFolder(out, base + QLatin1String(folder), QLatin1String(what));
+        addFolder(out, resourceDir(base, QLatin1String(folder)), QLatin1String(what));
+    }
+    return out;
+}
+
+const FileInUse* findInUse(const QList<FileInUse>& files, const QString& path) {
+    for (const FileInUse& f : files)
+        if (sameFile(f.path, path))
+            return &f;
+    return nullptr;
+}
+
+DetailedError fileInUseError(const QString& path, const FileInUse& f) {
+    return DetailedError(QStringLiteral("FileInUse"), QStringLiteral("This file is in use by the program!"),
+                         QStringLiteral("%1 is %2.").arg(path, f.what));
+}
+
+void checkOutputPath(const Session& s, const QString& path) {
+    const QList<FileInUse> files = filesInUse(s);
+    if (const FileInUse* f = findInUse(files, path))
+        throw fileInUseError(path, *f);
+}
+
+} // namespace gravo::reports
