@@ -2,6 +2,7 @@
 
 #include "reports/BodyPages.h"
 #include "reports/XlsxExport.h"
+#include "syslib/CsvField.h"
 #include "syslib/Error.h"
 
 #include <QBuffer>
@@ -229,13 +230,6 @@ void PreparedReport::exportHtml(const QString& path) const {
                  pageNumbersFilled(parts().header, 1, 1), parts().body,
                  pageNumbersFilled(parts().footer, 1, 1));
     writeText(path, html.toUtf8());
-}
-
-static QString csvField(const QString& v) {
-    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
-        return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-               QLatin1Char('"');
-    return v;
 }
 
 void PreparedReport::exportCsv(const QString& path) const {
