@@ -31,7 +31,8 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
         QByteArray input;
         const char* says;
     };
-    for (const Refused& r : {Refused{"0000", "579\n", "at least 4"}, Refused{"0000", "", "No PIN"},
+    for (const Refused& r : {Refused{"0000", "579\n", "at least 4"}, Refused{"0000", "    \n", "not only blanks"},
+                             Refused{"0000", "", "No PIN"},
                              Refused{"9999", "2468\n", "no holder 9999"}}) {
         const auto res = pin(r.holder, r.input);
         EXPECT_EQ(res.exitCode, 1) << r.says;
@@ -40,6 +41,16 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
     }
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "5791"), frame::PinLogin::Right);
     EXPECT_EQ(runCli({"--dir", dir, "pin"}).exitCode, 2); // --holder is required
+
+    // The change is in the audit trail: who and when, never the PIN or its hash.
+    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where TableName = 'HolderData' And RecordKey = '0000' And "
+                        "Action = 'pin-changed' And ChangedBy Like 'os:%'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where Coalesce(BeforeValue, '') || Coalesce(AfterValue, '') "
+                        "Like '%5791%' Or Coalesce(AfterValue, '') Like '%argon%'")
+                  .toInt(),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PinCommand, ::testing::ValuesIn(gravo::test::engines()),
