@@ -154,7 +154,7 @@ TEST_P(LogFileImport, AnOverlongLineIsSkippedWithoutBeingReadWholeAndTheRestIsIm
     EXPECT_EQ(reasons(r), QStringList({"1_attlog.dat line 2: longer than 1024 characters",
                                        "1_attlog.dat line 3: longer than 1024 characters",
                                        "1_attlog.dat line 5: longer than 1024 characters"}));
-    EXPECT_EQ(r.unreadable[0].value, "   2?2026-03-30 08:00:00?1?0?1?777777777777777777777777777777");
+    EXPECT_EQ(r.unreadable[0].value, "   2?2026-03-30 08:00:00?1?0?1?" + QString(29, '7'));
 }
 
 TEST(SortedRows, RowsSortedInRunsOnDiskComeOutAsSortedInMemory) {
