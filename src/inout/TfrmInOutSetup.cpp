@@ -1,5 +1,6 @@
 #include "inout/TfrmInOutSetup.h"
 
+#include "db/ConnectionString.h"
 #include "inout/InOutSource.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
