@@ -123,12 +123,16 @@ QString reportImageFile(const QString& imageDir, const QUrl& src) {
 
 QString pictureOutsideImages(const QString& imageDir, const QString& html) {
     // Every way the HTML reader takes a picture: <img src>, a background attribute,
-    // and url() in a style.
+    // and url() in a style; inside a tag only, so that a text that reads "src=" is
+    // no picture.
     static const QRegularExpression picture(
         QStringLiteral("\\b(?:src|background)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))|url\\(\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)]*))\\)"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = picture.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        const qsizetype at = m.capturedStart();
+        if (html.lastIndexOf(QLatin1Char('<'), at) <= html.lastIndexOf(QLatin1Char('>'), at))
+            continue;
         QString name;
         for (int i = 1; i <= 6 && name.isEmpty(); ++i)
             name = m.captured(i);

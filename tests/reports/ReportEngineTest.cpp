@@ -198,7 +198,8 @@ TEST(PreparedReport, PicturesAreReadFromTheImageFolderOnly) {
         }
     }
     const ReportTemplate ok = ReportTemplate::parse(
-        "[[body]]\n<p><img src=\"Logo.png\"><img src=\"sub/Small.png\"><img src=\"Missing.png\"></p>\n",
+        "[[body]]\n<p><img src=\"Logo.png\"><img src=\"sub/Small.png\"><img src=\"Missing.png\"> a text: "
+        "src=/etc/passwd url(/etc/passwd)</p>\n",
         "img.frf");
     EXPECT_EQ(prepare(ok, in).pageCount(), 1);
 }
