@@ -4,6 +4,7 @@
 #include "setup/DatabaseSetup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,9 @@ TEST(ConnectionString, PathsFromTheSetupWindowsAndTheCommandLineNeverBecomeOptio
     const QString folder = dir.filePath("logs;Provider=PostgreSQL;Host=evil");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = dir.filePath("it's \"x\";Provider=PostgreSQL.db");
+    QFile touch(file);
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    touch.close();
 
     QString type;
     ConnectionString cs(gravo::inout::sourceConnection(folder, type));
@@ -75,11 +79,11 @@ TEST(ConnectionString, PathsFromTheSetupWindowsAndTheCommandLineNeverBecomeOptio
     EXPECT_EQ(cs.value({"Provider"}), "LogFile");
     EXPECT_EQ(cs.value({"Data Source"}), folder);
     EXPECT_FALSE(cs.has("Host"));
-    // A name that is no file is still a path, unless it begins with an option.
     cs = ConnectionString(gravo::inout::sourceConnection(file, type));
     EXPECT_EQ(type, "0");
     EXPECT_EQ(cs.engine(), Engine::SQLite);
     EXPECT_EQ(cs.value({"Data Source"}), file);
+    // A name that is no file is still a path, unless it begins with an option.
     cs = ConnectionString(gravo::inout::sourceConnection("x.db;Provider=PostgreSQL", type));
     EXPECT_EQ(cs.engine(), Engine::SQLite);
     EXPECT_EQ(cs.value({"Data Source"}), "x.db;Provider=PostgreSQL");

@@ -229,6 +229,6 @@ TEST(XlsxSheetNames, GroupNamesBecomeUniqueNamesTheFormatAllows) {
         d.rows << QStringList{group, "0001"};
     reports::exportXlsx(d, "DepartmentName", "Test", dir.filePath("t.xlsx"));
     const Workbook wb(dir.filePath("t.xlsx"));
-    EXPECT_EQ(wb.sheets.size(), std::size(cases));
+    EXPECT_EQ(int(wb.sheets.size()), int(std::size(cases)));
     EXPECT_EQ(wb.sheets.value(0), "Works");
 }
