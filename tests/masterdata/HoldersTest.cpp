@@ -239,8 +239,9 @@ TEST_P(Holders, PinChangesAndDeletedRowsAreAuditedWithoutThePin) {
         EXPECT_FALSE(e.before.contains("2468") || e.after.contains("2468") || e.before.contains("$argon2") ||
                      e.before.contains("HolderPIN"))
             << e.before.toStdString();
-        if (e.table == "LeaveData")
+        if (e.table == "LeaveData") {
             EXPECT_TRUE(e.before.contains("HolderNo=H1")) << e.before.toStdString();
+        }
     }
     EXPECT_EQ(trail, (QStringList{"0000 HolderData pin-changed", "0000 HolderData pin-changed",
                                   "0000 HolderData delete", "0000 LeaveData delete", "0000 LeaveData delete",
