@@ -188,6 +188,8 @@ TEST(SortedRows, RowsSortedInRunsOnDiskComeOutAsSortedInMemory) {
     for (int i = 1; i < a.size(); ++i) {
         const auto& prev = rows[a[i - 1][0].toInt()].first;
         const auto& cur = rows[a[i][0].toInt()].first;
-        if (prev == cur) EXPECT_LT(a[i - 1][0].toInt(), a[i][0].toInt()); // stable
+        if (prev == cur) {
+            EXPECT_LT(a[i - 1][0].toInt(), a[i][0].toInt()); // stable
+        }
     }
 }
