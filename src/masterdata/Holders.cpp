@@ -94,15 +94,20 @@ void Holders::deleteHolder(const QString& no) const {
         QSqlQuery q = c_.run(QStringLiteral("Select * From ") + c_.identifier(table) +
                                  QStringLiteral(" Where HolderNo = ?"),
                              {no});
+        // Read whole before writing: one connection runs one statement at a time.
+        QList<db::AuditEntry> entries;
         while (db::next(q)) {
             const QSqlRecord row = q.record();
             QStringList columns;
             for (int i = 0; i < row.count(); ++i)
                 if (row.fieldName(i).compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) != 0)
                     columns << row.fieldName(i);
-            db::writeAudit(c_, {{}, changedBy_, table, row.value(QString::fromLatin1(a.key)).toString().trimmed(),
-                                QStringLiteral("delete"), db::auditText(row, columns), QString()});
+            entries.append({{}, changedBy_, table, row.value(QString::fromLatin1(a.key)).toString().trimmed(),
+                            QStringLiteral("delete"), db::auditText(row, columns), QString()});
         }
+        q = QSqlQuery();
+        for (const db::AuditEntry& e : entries)
+            db::writeAudit(c_, e);
     }
     holders().remove(no);
     for (const QString& table : perHolderTables())
@@ -130,9 +135,10 @@ bool Holders::setPin(const QString& no, const QString& pin) const {
     Record r{{QString::fromLatin1(NewPinField), pin}};
     takeNewPin(r);
     db::Transaction t(c_);
-    QSqlQuery q = c_.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
-                         {r.value(QStringLiteral("HolderPIN")), no});
-    if (q.numRowsAffected() <= 0)
+    const bool found = c_.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
+                              {r.value(QStringLiteral("HolderPIN")), no})
+                           .numRowsAffected() > 0;
+    if (!found)
         return false;
     auditPinChange(no);
     t.commit();
