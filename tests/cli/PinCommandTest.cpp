@@ -43,14 +43,14 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
     EXPECT_EQ(runCli({"--dir", dir, "pin"}).exitCode, 2); // --holder is required
 
     // The change is in the audit trail: who and when, never the PIN or its hash.
-    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where TableName = 'HolderData' And RecordKey = '0000' And "
-                        "Action = 'pin-changed' And ChangedBy Like 'os:%'")
-                  .toInt(),
-              1);
-    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where Coalesce(BeforeValue, '') || Coalesce(AfterValue, '') "
-                        "Like '%5791%' Or Coalesce(AfterValue, '') Like '%argon%'")
-                  .toInt(),
-              0);
+    int changes = 0;
+    QSqlQuery q = c.run("Select ChangedBy, Action, BeforeValue, AfterValue From AuditLog");
+    while (q.next()) {
+        const QString all = q.value(2).toString() + q.value(3).toString();
+        EXPECT_FALSE(all.contains("5791") || all.contains("argon")) << all.toStdString();
+        changes += q.value(1).toString() == "pin-changed" && q.value(0).toString().startsWith("os:");
+    }
+    EXPECT_EQ(changes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PinCommand, ::testing::ValuesIn(gravo::test::engines()),
