@@ -84,12 +84,6 @@ int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream
     }
 }
 
-QString csvField(QString v) {
-    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
-        v = QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return v;
-}
-
 void StderrProgress::setValue(int v) {
     value_ = v;
     const int percent = max_ > 0 ? int(qint64(v) * 100 / max_) : 0;

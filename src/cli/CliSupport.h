@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "syslib/Error.h"
+#include "syslib/CsvField.h"
 #include "syslib/Progress.h"
 #include "syslib/Session.h"
 
@@ -33,9 +34,6 @@ void printError(const Error& e);
 // Runs a command on the checked attendance database: fn prints to out; an error
 // ends it with its text on stderr. Returns the exit code (0 or 1).
 int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream& out)>& fn);
-
-// A field of a ';'-separated line, quoted when it holds ';', '"' or a line break.
-QString csvField(QString v);
 
 // A progress line on stderr, rewritten in place.
 class StderrProgress : public Progress {

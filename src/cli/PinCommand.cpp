@@ -1,7 +1,8 @@
 #include "cli/PinCommand.h"
 
 #include "cli/CliSupport.h"
-#include "frame/Login.h"
+#include "db/AuditLog.h"
+#include "masterdata/Holders.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
 
@@ -62,11 +63,12 @@ int PinCommand::run() const {
         const QString name = q.value(0).toString();
         const bool terminal = isatty(STDIN_FILENO) == 1;
         const QString pin = readSecretLine("New PIN: ", terminal);
-        if (!pinLongEnough(pin))
-            throw Error(QStringLiteral("A PIN needs at least %1 characters; nothing was changed").arg(MinPinLength));
+        if (!pinAllowed(pin))
+            throw Error(QStringLiteral("A PIN needs at least %1 characters, not only blanks; nothing was changed")
+                            .arg(MinPinLength));
         if (terminal && readSecretLine("Repeat PIN: ", true) != pin)
             throw Error(QStringLiteral("The two PINs differ; nothing was changed"));
-        frame::setHolderPin(c, holderNo, pin);
+        masterdata::Holders(c, 0, 0, db::commandLineUser()).setPin(holderNo, pin);
         out << "PIN set for holder " << holderNo << " (" << name << ")\n";
     });
 }

@@ -31,8 +31,14 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
             ++j;
         QString val;
         if (j < t.size() && (t[j] == QLatin1Char('"') || t[j] == QLatin1Char('\''))) {
+            // A quoted value runs to its closing quote; the quote doubled stands
+            // for itself.
             const QChar q = t[j];
-            qsizetype end = t.indexOf(q, j + 1);
+            qsizetype from = j + 1, end = -1;
+            while ((end = t.indexOf(q, from)) >= 0 && end + 1 < t.size() && t[end + 1] == q) {
+                val += t.mid(from, end + 1 - from);
+                from = end + 2;
+            }
             if (end < 0) {
                 // Taking the rest as the value would hide a typing error; the
                 // value is not named, it may be a password.
@@ -41,7 +47,7 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
                                .arg(key);
                 end = t.size();
             }
-            val = t.mid(j + 1, end - j - 1);
+            val += t.mid(from, end - from);
             semi = t.indexOf(QLatin1Char(';'), end);
         } else {
             semi = t.indexOf(QLatin1Char(';'), j);
@@ -104,17 +110,20 @@ Engine ConnectionString::engine() const {
 
 QString ConnectionString::password() const { return value({"Password", "PWD"}); }
 
-static QString quoteIfNeeded(const QString& v) {
-    if (v.contains(QLatin1Char(';')) || v != v.trimmed())
-        return v.contains(QLatin1Char('"')) ? QLatin1Char('\'') + v + QLatin1Char('\'')
-                                            : QLatin1Char('"') + v + QLatin1Char('"');
-    return v;
+QString connectionValue(const QString& v) {
+    const bool plain = !v.contains(QLatin1Char(';')) && v == v.trimmed() && !v.startsWith(QLatin1Char('"')) &&
+                       !v.startsWith(QLatin1Char('\''));
+    if (plain)
+        return v;
+    if (!v.contains(QLatin1Char('\'')))
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 QString ConnectionString::toString() const {
     QStringList parts;
     for (const auto& p : pairs_)
-        parts << p.first + QLatin1Char('=') + quoteIfNeeded(p.second);
+        parts << p.first + QLatin1Char('=') + connectionValue(p.second);
     return parts.join(QLatin1Char(';'));
 }
 
@@ -125,7 +134,7 @@ QString ConnectionString::redacted() const {
     for (const auto& p : pairs_)
         parts << p.first + QLatin1Char('=') +
                      (isPasswordKey(p.first) && !p.second.isEmpty() ? QStringLiteral("***")
-                                                                     : p.second);
+                                                                     : connectionValue(p.second));
     return parts.join(QLatin1Char(';'));
 }
 

@@ -9,7 +9,8 @@ enum class Engine { SQLite, PostgreSQL, ODBC, Access, Unknown };
 
 // A connection string of the form Key=Value;Key=Value. Keys compare
 // case-insensitively; a value may be enclosed in double or single quotes to hold
-// a ';'. A string without '=' is the name of an ODBC data source.
+// a ';', and the enclosing quote doubled inside stands for itself. A string
+// without '=' is the name of an ODBC data source.
 class ConnectionString {
 public:
     ConnectionString() = default;
@@ -36,6 +37,11 @@ private:
     QString problem_;
     QList<QPair<QString, QString>> pairs_;
 };
+
+// A value as a connection string holds it: as it is when that reads back the
+// same, else enclosed in quotes (a quote of the enclosing kind doubled). Every
+// string built from a path, a name or a password takes its values through here.
+QString connectionValue(const QString& v);
 
 // Removes every occurrence of secret from text.
 QString scrub(QString text, const QString& secret);

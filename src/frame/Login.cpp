@@ -2,6 +2,7 @@
 
 #include "db/AuditLog.h"
 #include "db/Statements.h"
+#include "syslib/Error.h"
 #include "syslib/Pin.h"
 
 namespace gravo::frame {
@@ -102,6 +103,8 @@ bool setHolderPin(const db::Connection& c, const QString& holderNo, const QStrin
 }
 
 bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
+    if (!pinAllowed(pin))
+        throw Error(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText).arg(MinPinLength));
     QSqlQuery q = c.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ? And "
                                        "(HolderPIN Is Null Or Trim(HolderPIN) = '')"),
                         {hashPin(pin), holderNo});

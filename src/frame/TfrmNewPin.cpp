@@ -45,9 +45,8 @@ QString TfrmNewPin::pin() const { return edtNewPIN->text(); }
 
 void TfrmNewPin::btnOkClick() {
     QString problem;
-    if (!pinLongEnough(edtNewPIN->text()))
-        problem = ui::messageText(QStringLiteral("PinTooShort"), QStringLiteral("A PIN needs at least %1 characters!"))
-                      .arg(MinPinLength);
+    if (!pinAllowed(edtNewPIN->text()))
+        problem = ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength);
     else if (edtNewPIN->text() != edtConfirmPIN->text())
         problem = ui::messageText(QStringLiteral("PinMismatch"), QStringLiteral("The two PINs differ!"));
     if (problem.isEmpty()) {

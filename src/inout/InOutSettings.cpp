@@ -1,5 +1,6 @@
 #include "inout/InOutSettings.h"
 
+#include "db/ConnectionString.h"
 #include "syslib/ProfileFile.h"
 
 #include <QFileInfo>
@@ -90,10 +91,29 @@ QStringList prefixesOf(const QString& dbType) {
     return {AccessPrefix, SQLitePrefix};
 }
 
+// The path a file kind's field names: its first value, the options after it left.
+QString pathOfField(const QString& field) {
+    return db::ConnectionString(QStringLiteral("Data Source=") + field).value({"Data Source"}).trimmed();
+}
+
 bool isAccessFile(const QString& field) {
-    const QString path = field.section(QLatin1Char(';'), 0, 0).trimmed();
+    const QString path = pathOfField(field);
     return path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive);
+}
+
+bool isFileKind(const QString& dbType) { return dbType != QLatin1String("1") && dbType != QLatin1String("2"); }
+
+// The field of a file kind in connection-string form: a path that exists, or one
+// without options after it, is quoted as a whole, so that a ';' or '=' in a file
+// or folder name never becomes an option. A field already quoted, or a path
+// followed by options (the Access sample's password), is taken as written.
+QString quotedPathField(const QString& f) {
+    if (f.startsWith(QLatin1Char('"')) || f.startsWith(QLatin1Char('\'')))
+        return f;
+    if (!f.contains(QLatin1Char(';')) || QFileInfo::exists(f))
+        return db::connectionValue(f);
+    return f;
 }
 
 } // namespace
@@ -177,15 +197,19 @@ QString connectionFromField(const QString& dbType, const QString& field) {
     if (f.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive))
         return f; // already complete: never prefixed twice
     const QStringList prefixes = prefixesOf(dbType);
-    if (prefixes.size() == 1) return prefixes.first() + f;
-    return (isAccessFile(f) ? AccessPrefix : SQLitePrefix) + f;
+    if (!isFileKind(dbType)) return prefixes.first() + f;
+    const QString path = quotedPathField(f);
+    if (prefixes.size() == 1) return prefixes.first() + path;
+    return (isAccessFile(path) ? AccessPrefix : SQLitePrefix) + path;
 }
 
 QString sourceConnection(const QString& source, QString& dbType) {
     const QString f = source.trimmed();
-    if (f.contains(QLatin1Char('='))) {
-        const QString provider =
-            f.section(QLatin1Char(';'), 0, 0).section(QLatin1Char('='), 1).trimmed();
+    const QFileInfo info(f);
+    // A connection string begins with an option; anything else, and anything that
+    // names a file or folder, is a path, whatever characters it holds.
+    if (!info.exists() && f.section(QLatin1Char(';'), 0, 0).contains(QLatin1Char('='))) {
+        const QString provider = db::ConnectionString(f).value({"Provider"}).trimmed();
         const auto is = [&](const char* p) {
             return provider.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
         };
@@ -195,11 +219,11 @@ QString sourceConnection(const QString& source, QString& dbType) {
                                                : QStringLiteral("0");
         return f;
     }
-    const QFileInfo info(f);
     dbType = info.isDir() || f.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)
                  ? QStringLiteral("3")
                  : QStringLiteral("0");
-    return connectionFromField(dbType, f);
+    const QString path = db::connectionValue(f);
+    return (dbType == QLatin1String("3") ? LogFilePrefix : isAccessFile(path) ? AccessPrefix : SQLitePrefix) + path;
 }
 
 } // namespace gravo::inout

@@ -80,11 +80,14 @@ void writeGateSelection(ProfileFile& ini, const QList<QPair<QString, QString>>& 
 // terminal's punch log (a file or a folder of *_attlog.dat).
 // The part of a stored string after its kind's provider prefix, for the field.
 QString connectionField(const QString& dbType, const QString& stored);
-// The field made into a complete connection string (the prefix is not doubled).
+// The field made into a complete connection string (the prefix is not doubled); a
+// file kind's path is quoted so that its characters never read as options.
 QString connectionFromField(const QString& dbType, const QString& field);
 
 // A source given on the command line (a complete connection string, a database
-// file, a log file or folder) as a connection string; dbType gets its kind.
+// file, a log file or folder) as a connection string; dbType gets its kind. A
+// source that names a file or folder, or does not begin with an option, is a
+// path, quoted whole.
 QString sourceConnection(const QString& source, QString& dbType);
 
 } // namespace gravo::inout

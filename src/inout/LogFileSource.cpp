@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace gravo::inout {
 
@@ -21,9 +19,16 @@ const QStringList PunchColumns{QStringLiteral("USERID"), QStringLiteral("CHECKTI
                                QStringLiteral("VERIFY"), QStringLiteral("WORKCODE")};
 const QStringList GateColumns{QStringLiteral("NUMBER"), QStringLiteral("NAME")};
 
+// A terminal writes lines of some 40 characters; a longer one is no punch, and is
+// never read whole (a damaged file may be one line of a gigabyte).
+constexpr qint64 MaxLineBytes = 1024;
+// Skipped lines listed one by one; beyond them a last row counts the rest.
+constexpr int MaxListedLines = 10000;
+
 // One usable line of a log.
 struct Punch {
-    QString where;      // "1_attlog.dat line 12"
+    int file = 0;
+    int line = 0;
     QStringList fields; // in the order of PunchColumns
     QDateTime time;
 };
@@ -36,14 +41,47 @@ QString shown(const QByteArray& raw) {
     return s;
 }
 
+// The lines of a log, read one at a time, so that memory does not grow with the
+// file. Reading ends the file at any length; a line longer than MaxLineBytes is
+// skipped without being held.
+class LineReader {
+public:
+    explicit LineReader(const QString& path) : f_(path) {
+        if (!f_.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Log file cannot be read: %1").arg(path));
+    }
+    // False at the end. tooLong tells a line cut off (raw then holds its start).
+    bool next(QByteArray& raw, bool& tooLong) {
+        if (f_.atEnd()) return false;
+        raw = f_.readLine(MaxLineBytes + 1);
+        if (raw.isEmpty() && f_.error() != QFileDevice::NoError)
+            throw DbError(QStringLiteral("Log file cannot be read: %1").arg(f_.fileName()));
+        tooLong = !raw.endsWith('\n') && !f_.atEnd();
+        while (!raw.endsWith('\n') && !f_.atEnd()) {
+            const QByteArray rest = f_.readLine(64 * 1024);
+            if (rest.isEmpty()) break;
+            if (rest.endsWith('\n')) break;
+        }
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        return true;
+    }
+
+private:
+    QFile f_;
+};
+
 class LogFileSource final : public InOutSource {
 public:
-    LogFileSource(const QStringList& files, const QString& defaultGate) {
+    LogFileSource(const QStringList& files, const QString& defaultGate) : files_(files) {
         static const QRegularExpression gateOfName(QStringLiteral("^(\\d+)_attlog"),
                                                    QRegularExpression::CaseInsensitiveOption);
         for (const QString& f : files) {
             const auto m = gateOfName.match(QFileInfo(f).fileName());
-            read(f, m.hasMatch() ? QString::number(m.captured(1).toLongLong()) : defaultGate);
+            const QString gate = m.hasMatch() ? QString::number(m.captured(1).toLongLong()) : defaultGate;
+            fileGates_ << gate;
+            if (!gates_.contains(gate)) gates_ << gate;
+            LineReader check(f); // unreadable files fail at once, not at the first read
         }
     }
 
@@ -57,9 +95,12 @@ public:
             return int(gates_.size());
         }
         const QList<int> at = positions(table, columns, punchTable(table));
-        for (const Punch& p : punches_)
+        int n = 0;
+        readPunches([&](Punch& p) {
             fn(pick(p.fields, at));
-        return int(punches_.size());
+            ++n;
+        });
+        return n;
     }
 
     int readBetween(const QString& table, const QStringList& columns, const QString& dateColumn,
@@ -72,25 +113,39 @@ public:
             fieldError(
                 QStringLiteral("table %1: %2 is not a date-time column").arg(table, dateColumn));
         const QList<int> orderAt = positions(table, order, all);
+        // The order, then user, time and gate (so that a line repeating another
+        // comes right after it), then the place in the files.
         SortedRows kept;
-        reported_ = unreadable_;
-        for (const Punch& p : punches_) {
-            if (p.time < from || p.time > to) continue;
-            // The log repeats punches: a line equal to an earlier one is no new punch.
-            const QString same =
-                p.fields[0] + QLatin1Char('\t') + p.fields[1] + QLatin1Char('\t') + p.fields[2];
-            const auto first = firstLine_.constFind(same);
-            if (first != firstLine_.constEnd() && first.value() != p.where) {
-                reported_.push_back({p.where, p.fields[0], p.fields[1],
-                                     QStringLiteral("repeats ") + first.value()});
-                continue;
-            }
+        readPunches([&](Punch& p) {
+            if (p.time < from || p.time > to) return;
             QStringList key;
             for (int i : orderAt)
                 key << p.fields[i];
+            key << p.fields[0] << p.fields[1] << p.fields[2] << QString::number(p.file)
+                << QString::number(p.line);
             kept.add(std::move(key), pick(p.fields, at));
-        }
-        return kept.handOn(total, fn);
+        });
+        QStringList last;
+        QString lastWhere;
+        int handed = 0;
+        kept.handOn(total, [&](const QStringList& key, const SourceRow& row) {
+            const qsizetype k = key.size() - 5;
+            const QStringList same = key.mid(k, 3);
+            const QString where = whereOf(key[k + 3].toInt(), key[k + 4].toInt());
+            // The log repeats punches: a line equal to an earlier one is no new punch.
+            if (same == last) {
+                skip({where, same[0], same[1], QStringLiteral("repeats ") + lastWhere});
+                return;
+            }
+            last = same;
+            lastWhere = where;
+            ++handed;
+            fn(row);
+        });
+        if (unlisted_ > 0)
+            reported_.push_back({QString(), QString(), QString(),
+                                 QStringLiteral("and %1 more lines skipped, not listed").arg(unlisted_)});
+        return handed;
     }
 
     QList<SkippedRow> unreadable() const override { return reported_; }
@@ -124,57 +179,69 @@ private:
             row << QVariant(values[i]);
         return row;
     }
-
-    void read(const QString& path, const QString& gate) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Log file cannot be read: %1").arg(path));
-        if (!gates_.contains(gate)) gates_ << gate;
-        const QString name = QFileInfo(path).fileName();
-        static const QRegularExpression dateTime(
-            QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-        int lineNo = 0;
-        while (!f.atEnd()) {
-            QByteArray raw = f.readLine();
-            ++lineNo;
-            while (raw.endsWith('\n') || raw.endsWith('\r'))
-                raw.chop(1);
-            const QString where = QStringLiteral("%1 line %2").arg(name).arg(lineNo);
-            if (raw.trimmed().isEmpty()) continue;
-            QList<QByteArray> parts = raw.split('\t');
-            const QString user = QString::fromLatin1(parts.value(0).trimmed());
-            const QString when = QString::fromLatin1(parts.value(1).trimmed());
-            bool printable = true;
-            for (const char ch : raw)
-                printable = printable && (ch == '\t' || (ch >= 0x20 && ch < 0x7f));
-            if (!printable || parts.size() < 2 || user.isEmpty() ||
-                !dateTime.match(when).hasMatch()) {
-                unreadable_.push_back(
-                    {where, QString(), shown(raw), QStringLiteral("not a punch line")});
-                continue;
-            }
-            const QDateTime t = civilFromValue(QVariant(when));
-            if (!t.isValid()) {
-                unreadable_.push_back({where, user, when, QStringLiteral("not a date")});
-                continue;
-            }
-            Punch p{where,
-                    {user, when, gate, QString::fromLatin1(parts.value(2).trimmed()),
-                     QString::fromLatin1(parts.value(3).trimmed()),
-                     QString::fromLatin1(parts.value(4).trimmed())},
-                    t};
-            const QString same = user + QLatin1Char('\t') + when + QLatin1Char('\t') + gate;
-            if (!firstLine_.contains(same)) firstLine_.insert(same, where);
-            punches_.push_back(std::move(p));
-        }
-        reported_ = unreadable_;
+    QString whereOf(int file, int line) const {
+        return QStringLiteral("%1 line %2").arg(QFileInfo(files_.value(file)).fileName()).arg(line);
+    }
+    void skip(SkippedRow row) {
+        if (reported_.size() < MaxListedLines)
+            reported_.push_back(std::move(row));
+        else
+            ++unlisted_;
     }
 
-    QStringList gates_;
-    QList<Punch> punches_;
-    QHash<QString, QString> firstLine_; // user, time, gate -> the line that first held it
-    QList<SkippedRow> unreadable_;      // lines that are no punch
-    QList<SkippedRow> reported_;        // and the repeats of the last read
+    // Every punch line of the files, in file and line order; the lines that are
+    // no punch go to the skipped rows of this read.
+    void readPunches(const std::function<void(Punch&)>& fn) {
+        reported_.clear();
+        unlisted_ = 0;
+        static const QRegularExpression dateTime(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+        for (int file = 0; file < files_.size(); ++file) {
+            LineReader in(files_[file]);
+            QByteArray raw;
+            bool tooLong = false;
+            Punch p;
+            p.file = file;
+            for (int lineNo = 1; in.next(raw, tooLong); ++lineNo) {
+                if (tooLong) {
+                    skip({whereOf(file, lineNo), QString(), shown(raw),
+                          QStringLiteral("longer than %1 characters").arg(MaxLineBytes)});
+                    continue;
+                }
+                if (raw.trimmed().isEmpty()) continue;
+                const QList<QByteArray> parts = raw.split('\t');
+                const QString user = QString::fromLatin1(parts.value(0).trimmed());
+                const QString when = QString::fromLatin1(parts.value(1).trimmed());
+                bool printable = true;
+                for (const char ch : raw)
+                    printable = printable && (ch == '\t' || (ch >= 0x20 && ch < 0x7f));
+                if (!printable || parts.size() < 2 || user.isEmpty() ||
+                    !dateTime.match(when).hasMatch()) {
+                    skip({whereOf(file, lineNo), QString(), shown(raw), QStringLiteral("not a punch line")});
+                    continue;
+                }
+                p.time = civilFromValue(QVariant(when));
+                if (!p.time.isValid()) {
+                    skip({whereOf(file, lineNo), user, when, QStringLiteral("not a date")});
+                    continue;
+                }
+                p.line = lineNo;
+                p.fields = {user,
+                            when,
+                            fileGates_[file],
+                            QString::fromLatin1(parts.value(2).trimmed()),
+                            QString::fromLatin1(parts.value(3).trimmed()),
+                            QString::fromLatin1(parts.value(4).trimmed())};
+                fn(p);
+            }
+        }
+    }
+
+    QStringList files_;
+    QStringList fileGates_;        // the gate of each file
+    QStringList gates_;            // each gate once
+    QList<SkippedRow> reported_;   // the lines of the last read that are no punch, and the repeats
+    qint64 unlisted_ = 0;          // skipped beyond those listed
 };
 
 } // namespace

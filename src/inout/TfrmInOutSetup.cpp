@@ -1,5 +1,6 @@
 #include "inout/TfrmInOutSetup.h"
 
+#include "db/ConnectionString.h"
 #include "inout/InOutSource.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
@@ -164,7 +165,7 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
         rabAccess->setChecked(true);
         const bool access = f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
                             f.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive);
-        edtString->setText(access ? f + QStringLiteral(";Jet OLEDB:Database Password=") +
+        edtString->setText(access ? db::connectionValue(f) + QStringLiteral(";Jet OLEDB:Database Password=") +
                                         s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SamplePassword"),
                                                        QStringLiteral("vorkt")) +
                                         QLatin1Char(' ')

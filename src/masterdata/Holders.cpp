@@ -2,11 +2,18 @@
 
 #include "analysis/AppendFamily.h"
 #include "masterdata/DepartmentShifts.h"
+#include "db/AuditLog.h"
+#include "db/Statements.h"
 #include "syslib/Error.h"
+#include "syslib/Pin.h"
+
+#include <QSqlRecord>
+#include <limits>
 
 namespace gravo::masterdata {
 
-Holders::Holders(db::Connection& c, int workYear, int workMonth) : c_(c), year_(workYear), month_(workMonth) {}
+Holders::Holders(db::Connection& c, int workYear, int workMonth, QString changedBy)
+    : c_(c), year_(workYear), month_(workMonth), changedBy_(std::move(changedBy)) {}
 
 RecordStore Holders::departments() const {
     return RecordStore(c_, QStringLiteral("DepartmentData"), QStringLiteral("DepartmentNo"),
@@ -43,6 +50,7 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
     const RecordStore store = holders();
     const QString no = r.value(QStringLiteral("HolderNo")).toString();
     r[QStringLiteral("CheckMark")] = 1;
+    const QString pin = takeNewPin(r);
     store.checkWidths(r);
     db::Transaction t(c_);
     if (isNew) {
@@ -62,6 +70,8 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
             renumber(from, no);
         store.update(no, r);
     }
+    if (!pin.isEmpty())
+        auditPinChange(no);
     if (r.value(QStringLiteral("PunchCard")).toInt() == 1) {
         analysis::AppendFamily a(c_, year_, month_);
         const int standard = a.AppendRuleData(no);
@@ -120,10 +130,89 @@ void Holders::renumber(const QString& from, const QString& to) const {
 
 void Holders::deleteHolder(const QString& no) const {
     db::Transaction t(c_);
+    // Each row HR answers for is written to the audit log before it goes; the PIN
+    // hash never is.
+    const struct {
+        const char *table, *key;
+    } audited[] = {{"HolderData", "HolderNo"}, {"LeaveData", "DataNo"}, {"OverTimeData", "DataNo"}};
+    for (const auto& a : audited) {
+        const QString table = QString::fromLatin1(a.table);
+        QSqlQuery q = c_.run(QStringLiteral("Select * From ") + c_.identifier(table) +
+                                 QStringLiteral(" Where HolderNo = ?"),
+                             {no});
+        // Read whole before writing: one connection runs one statement at a time.
+        QList<db::AuditEntry> entries;
+        while (db::next(q)) {
+            const QSqlRecord row = q.record();
+            QStringList columns;
+            for (int i = 0; i < row.count(); ++i)
+                if (row.fieldName(i).compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) != 0)
+                    columns << row.fieldName(i);
+            entries.append({{}, changedBy_, table, row.value(QString::fromLatin1(a.key)).toString().trimmed(),
+                            QStringLiteral("delete"), db::auditText(row, columns), QString()});
+        }
+        q = QSqlQuery();
+        for (const db::AuditEntry& e : entries)
+            db::writeAudit(c_, e);
+    }
     holders().remove(no);
     for (const QString& table : perHolderTables())
         c_.run(QStringLiteral("Delete From ") + c_.identifier(table) + QStringLiteral(" Where HolderNo = ?"), {no});
     t.commit();
+}
+
+QString Holders::takeNewPin(Record& r) const {
+    const QString pin = r.take(QString::fromLatin1(NewPinField)).toString();
+    if (pin.isEmpty())
+        return QString();
+    if (!pinAllowed(pin))
+        throw Error(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText).arg(MinPinLength));
+    r[QStringLiteral("HolderPIN")] = hashPin(pin);
+    return pin;
+}
+
+void Holders::auditPinChange(const QString& no) const {
+    // That the PIN changed, by whom: never the PIN or its hash.
+    db::writeAudit(c_, {{}, changedBy_, QStringLiteral("HolderData"), no.trimmed(), QStringLiteral("pin-changed"),
+                        QString(), QString()});
+}
+
+bool Holders::setPin(const QString& no, const QString& pin) const {
+    Record r{{QString::fromLatin1(NewPinField), pin}};
+    takeNewPin(r);
+    db::Transaction t(c_);
+    const bool found = c_.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
+                              {r.value(QStringLiteral("HolderPIN")), no})
+                           .numRowsAffected() > 0;
+    if (!found)
+        return false;
+    auditPinChange(no);
+    t.commit();
+    return true;
+}
+
+QString Holders::leastPrivilegedGroup() const {
+    static const QStringList notRights{QStringLiteral("GroupNo"), QStringLiteral("GroupName"),
+                                       QStringLiteral("Remarks")};
+    QString best;
+    int fewest = std::numeric_limits<int>::max();
+    QSqlQuery q = db::OpenTableOrdered(c_, QStringLiteral("GroupData"), QStringLiteral("GroupNo"));
+    while (db::next(q)) {
+        const QSqlRecord g = q.record();
+        // The right to set groups' rights is every right: such a group is never
+        // where a new holder starts.
+        if (g.value(QStringLiteral("GroupLevel")).toInt() != 0)
+            continue;
+        int rights = 0;
+        for (int i = 0; i < g.count(); ++i)
+            if (!notRights.contains(g.fieldName(i), Qt::CaseInsensitive))
+                rights += g.value(i).toInt() != 0;
+        if (rights < fewest) {
+            fewest = rights;
+            best = g.value(QStringLiteral("GroupNo")).toString().trimmed();
+        }
+    }
+    return best;
 }
 
 } // namespace gravo::masterdata

@@ -20,7 +20,9 @@ private:
 // Each call is one transaction.
 class Holders {
 public:
-    Holders(db::Connection& c, int workYear, int workMonth);
+    // changedBy names who acts in the audit log (the logged-in holder, or the
+    // command line's user).
+    Holders(db::Connection& c, int workYear, int workMonth, QString changedBy = QString());
 
     RecordStore departments() const;
     RecordStore holders() const;
@@ -43,8 +45,20 @@ public:
     // The months ("2004-02") whose roster or result rows clearing the holder's punch
     // card would remove: the working month and later.
     QStringList monthsLostWithoutPunchCard(const QString& no) const;
-    // Removes the holder and every row that carries his number in the per-holder tables.
+    // A record to save may carry a new PIN, as typed, under this name (no column):
+    // it is checked against the PIN rule, stored hashed, and its change audited.
+    static constexpr const char* NewPinField = "NewPIN";
+    // Removes the holder and every row that carries his number in the per-holder
+    // tables; the holder's row and each leave and overtime row go to the audit log.
     void deleteHolder(const QString& no) const;
+    // Sets a holder's PIN (stored hashed) and audits who did it, never the PIN.
+    // False when there is no such holder; an Error PinTooShort when the PIN breaks
+    // the rule.
+    bool setPin(const QString& no, const QString& pin) const;
+    // The group a new holder starts in: of the groups that may not change groups'
+    // rights, the one granting the fewest (ties: the lowest number); empty (no
+    // login at all) when there is none.
+    QString leastPrivilegedGroup() const;
 
     static const QStringList& perHolderTables();
 
@@ -52,9 +66,13 @@ private:
     void renumber(const QString& from, const QString& to) const;
     // The DataNo and "yyyy-MM" of the holder's rows of a monthly table from the working month on.
     QList<QPair<qint64, QString>> rowsFromWorkingMonth(const QString& table, const QString& no) const;
+    // Takes the new PIN out of r (checked, hashed into HolderPIN); empty when none.
+    QString takeNewPin(Record& r) const;
+    void auditPinChange(const QString& no) const;
 
     db::Connection& c_;
     int year_, month_;
+    QString changedBy_;
 };
 
 } // namespace gravo::masterdata

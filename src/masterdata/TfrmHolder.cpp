@@ -40,7 +40,7 @@ static QPixmap noPhoto() {
 TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     : GravoDialog(main.session(), "frmHolder", QStringLiteral("Holder Management"), parent), main_(main) {
     db::Connection& c = main.connection();
-    masterdata::Holders service(c, s_.sys.WorkYear, s_.sys.WorkMonth);
+    masterdata::Holders service(c, s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
     auto* lay = new QVBoxLayout(this);
     pgcHolder = new QTabWidget(this);
     pgcHolder->setObjectName(QStringLiteral("pgcHolder"));
@@ -148,12 +148,27 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         showPunchCard();
     };
     // Append keeps the fields of the holder shown before, but a new holder never
-    // starts with a PIN someone else typed.
-    holders->onAppend = [this] { edtHolderPIN->clear(); };
+    // starts with a PIN someone else typed, nor in the group (the rights) of the
+    // holder shown: he starts in the group with the fewest rights.
+    holders->onAppend = [this, service] {
+        edtHolderPIN->clear();
+        const QString group = service.leastPrivilegedGroup();
+        cmbGroupNo->setCurrentIndex(
+            group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
+    };
+    holders->validate = [this](const masterdata::Record&) {
+        if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
+            return true;
+        ui::ShowInfo(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
+                     this);
+        edtHolderPIN->clear();
+        edtHolderPIN->setFocus();
+        return false;
+    };
     holders->extraFromEdit = [this](masterdata::Record& r) {
         r[QStringLiteral("PhotoPath")] = photoPath_;
         if (!edtHolderPIN->text().isEmpty())
-            r[QStringLiteral("HolderPIN")] = hashPin(edtHolderPIN->text());
+            r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
     };
     holders->numberEditable = [](const masterdata::Record& r) {
         return r.value(QStringLiteral("CheckMark")).toInt() != 1;

@@ -3,12 +3,14 @@
 #include "reports/BodyPages.h"
 #include "reports/XlsxExport.h"
 #include "syslib/AtomicFile.h"
+#include "syslib/CsvField.h"
 #include "syslib/Error.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <limits>
@@ -43,6 +46,42 @@ QFont reportFont() {
     return f;
 }
 
+const QImage& noPicture() {
+    static const QImage none = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.fill(Qt::transparent);
+        return i;
+    }();
+    return none;
+}
+
+// The text of an attribute value as the HTML reader sees it: character
+// references decoded.
+QString decodedAttribute(QString v) {
+    static const QRegularExpression ref(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|quot|apos|lt|gt);"));
+    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
+                                               {QStringLiteral("quot"), QStringLiteral("\"")},
+                                               {QStringLiteral("apos"), QStringLiteral("'")},
+                                               {QStringLiteral("lt"), QStringLiteral("<")},
+                                               {QStringLiteral("gt"), QStringLiteral(">")}};
+    QString out;
+    qsizetype at = 0;
+    for (auto it = ref.globalMatch(v); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += v.mid(at, m.capturedStart() - at);
+        const QString name = m.captured(1);
+        if (!name.startsWith(QLatin1Char('#')))
+            out += named.value(name);
+        else {
+            const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+            const char32_t code = name.mid(hex ? 2 : 1).toUInt(nullptr, hex ? 16 : 10);
+            out += QString::fromUcs4(&code, 1);
+        }
+        at = m.capturedEnd();
+    }
+    return out + v.mid(at);
+}
+
 class ReportDocument : public QTextDocument {
 public:
     explicit ReportDocument(QString imageDir) : imageDir_(std::move(imageDir)) { setDefaultFont(reportFont()); }
@@ -51,9 +90,10 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override {
         if (type != QTextDocument::ImageResource) return QVariant();
         const QString file = reportImageFile(imageDir_, name);
-        if (file.isEmpty()) return QVariant();
-        const QImage image = QImageReader(file).read();
-        return image.isNull() ? QVariant() : QVariant(image);
+        const QImage image = file.isEmpty() ? QImage() : QImageReader(file).read();
+        // Never nothing: given no image, the text layout would read the name as a
+        // path itself, wherever it points.
+        return image.isNull() ? QVariant(noPicture()) : QVariant(image);
     }
 
 private:
@@ -94,6 +134,37 @@ QString reportImageFile(const QString& imageDir, const QUrl& src) {
     return file.canonicalFilePath();
 }
 
+QString pictureOutsideImages(const QString& imageDir, const QString& html) {
+    // Every way the HTML reader takes a picture: <img src>, a background attribute,
+    // and url() in a style; inside a tag only, so that a text that reads "src=" is
+    // no picture.
+    static const QRegularExpression picture(
+        QStringLiteral("\\b(?:src|background)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))|url\\(\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)]*))\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = picture.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype at = m.capturedStart();
+        if (html.lastIndexOf(QLatin1Char('<'), at) <= html.lastIndexOf(QLatin1Char('>'), at))
+            continue;
+        QString name;
+        for (int i = 1; i <= 6 && name.isEmpty(); ++i)
+            name = m.captured(i);
+        name = decodedAttribute(name).trimmed();
+        if (name.isEmpty() || !reportImageFile(imageDir, QUrl(name)).isEmpty())
+            continue;
+        // A picture of the folder that is not there yet shows as none.
+        const QUrl url(name);
+        if (!imageDir.isEmpty() && url.scheme().isEmpty()) {
+            const QString path = QDir::cleanPath(QDir(imageDir).absoluteFilePath(url.path()));
+            if (path.startsWith(QDir::cleanPath(QDir(imageDir).absolutePath()) + QLatin1Char('/')) &&
+                !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+                continue;
+        }
+        return name;
+    }
+    return QString();
+}
+
 PreparedReport::PreparedReport() = default;
 PreparedReport::~PreparedReport() = default;
 PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
@@ -130,9 +201,14 @@ void PreparedReport::measure() const {
     if (measured_) return;
     parts();
     // A prepared report read from a file is checked as a template is.
-    for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer})
+    for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer}) {
         if (const QString why = htmlNestingProblem(*part); !why.isEmpty())
             throw Error(QStringLiteral("Report %1: %2").arg(title_, why));
+        if (const QString name = pictureOutsideImages(parts_.imageDir, *part); !name.isEmpty())
+            throw Error(QStringLiteral("Report %1: the picture %2 is not a file of the Image folder; pictures "
+                                       "are read from there only")
+                            .arg(title_, name));
+    }
     const double width = pageSize().width() - 2 * Margin;
     // Measured with the widest page numbers the report can show.
     headerHeight_ =
@@ -234,13 +310,6 @@ void PreparedReport::exportHtml(const QString& path) const {
                  pageNumbersFilled(parts().header, 1, 1), parts().body,
                  pageNumbersFilled(parts().footer, 1, 1));
     writeText(path, html.toUtf8());
-}
-
-static QString csvField(const QString& v) {
-    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n')))
-        return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-               QLatin1Char('"');
-    return v;
 }
 
 void PreparedReport::exportCsv(const QString& path) const {

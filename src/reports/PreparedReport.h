@@ -88,6 +88,9 @@ private:
 // folder, named relative to it or by its full path; empty for anything else (other
 // places, devices, the network), which then shows no picture.
 QString reportImageFile(const QString& imageDir, const QUrl& src);
+// The first picture the HTML names that reportImageFile refuses (one missing from
+// the Image folder excepted: it shows as none), or empty when there is none.
+QString pictureOutsideImages(const QString& imageDir, const QString& html);
 
 // Loads the template, renders it with the input and lays it out.
 PreparedReport prepare(const ReportTemplate& t, const ReportInput& input);

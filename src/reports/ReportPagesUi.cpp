@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 namespace gravo::reports {
@@ -81,22 +82,33 @@ double ReportPages::scale() const {
     if (report_.isEmpty())
         return 1.0;
     const QSizeF page = report_.pageSize();
-    const QSize view = viewport()->size() - QSize(20, 20);
+    // Measured on the room the scroll bars may take, not on the viewport: the
+    // viewport narrows and widens as the vertical bar comes and goes, and a scale
+    // that followed it would show and hide the bar for ever.
+    const QSize view = maximumViewportSize() - QSize(20, 20);
     switch (zoom_) {
     case Zoom::Percent100:
         return 1.0;
     case Zoom::WholePage:
         return std::max(0.05, std::min(view.width() / page.width(), view.height() / page.height()));
-    case Zoom::PageWidth:
-        return std::max(0.05, view.width() / page.width());
+    case Zoom::PageWidth: {
+        const double full = view.width() / page.width();
+        if (page.height() * full <= view.height())
+            return std::max(0.05, full);
+        // Too tall for the view: the vertical bar shows, and the page fits beside it.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        return std::max(0.05, (view.width() - bar) / page.width());
+    }
     }
     return 1.0;
 }
 
 void ReportPages::updateCanvas() {
     const QSizeF page = report_.isEmpty() ? QSizeF(0, 0) : report_.pageSize() * scale();
-    canvas_->resize(std::max(int(page.width()) + 20, viewport()->width()),
-                    std::max(int(page.height()) + 20, viewport()->height()));
+    const QSize size(std::max(int(page.width()) + 20, viewport()->width()),
+                     std::max(int(page.height()) + 20, viewport()->height()));
+    if (canvas_->size() != size)
+        canvas_->resize(size);
     canvas_->update();
 }
 

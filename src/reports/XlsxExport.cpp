@@ -64,24 +64,6 @@ int displayWidth(const QString& text) {
     return w;
 }
 
-QString sheetNameFor(QString name, QSet<QString>& used) {
-    static const QRegularExpression forbidden(QStringLiteral("[\\[\\]:*?/\\\\]"));
-    name.replace(forbidden, QStringLiteral("_"));
-    name = name.trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("-");
-    if (name.startsWith(QLatin1Char('\'')))
-        name[0] = QLatin1Char('_');
-    name.truncate(31);
-    QString candidate = name;
-    for (int n = 2; used.contains(candidate.toCaseFolded()); ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
-        candidate = name.left(31 - suffix.size()) + suffix;
-    }
-    used.insert(candidate.toCaseFolded());
-    return candidate;
-}
-
 class Workbook {
 public:
     // Writes to path; target names the file in messages.
@@ -114,7 +96,7 @@ public:
                const QList<CellKind>& kinds, const QList<const QStringList*>& rows) {
         lxw_worksheet* ws = workbook_add_worksheet(wb_, name.toUtf8().constData());
         if (!ws)
-            throw Error(QStringLiteral("Cannot write %1").arg(path_));
+            throw Error(QStringLiteral("Cannot write %1: no sheet can be named %2").arg(path_, name));
         QList<int> widths;
         for (int c = 0; c < data.columns.size(); ++c) {
             worksheet_write_string(ws, 0, lxw_col_t(c), captions.value(c).toUtf8().constData(), header_);
@@ -197,6 +179,39 @@ CellKind columnKind(const DataSet& data, int column) {
     if (allValues(data, column, isDate))
         return dateKind();
     return CellKind::Text;
+}
+
+namespace {
+
+// At most n UTF-16 units, never half of a character, with no apostrophe at either
+// end (the format reserves it for quoting sheet names).
+QString sheetNameCut(QString name, int n) {
+    name.truncate(n);
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    while (name.startsWith(QLatin1Char('\'')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('\'')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+} // namespace
+
+QString sheetNameFor(QString name, QSet<QString>& used) {
+    constexpr int MaxSheetName = 31;
+    static const QRegularExpression forbidden(QStringLiteral("[\\[\\]:*?/\\\\]"));
+    name.replace(forbidden, QStringLiteral("_"));
+    name = sheetNameCut(name.trimmed(), MaxSheetName);
+    if (name.isEmpty())
+        name = QStringLiteral("-");
+    QString candidate = name;
+    for (int n = 2; used.contains(candidate.toCaseFolded()); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        candidate = sheetNameCut(name, MaxSheetName - int(suffix.size())) + suffix;
+    }
+    used.insert(candidate.toCaseFolded());
+    return candidate;
 }
 
 void exportXlsx(const DataSet& data, const QString& groupBy, const QString& sheetName, const QString& path) {

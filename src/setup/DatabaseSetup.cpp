@@ -1,6 +1,7 @@
 #include "setup/DatabaseSetup.h"
 
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "syslib/Session.h"
 
 namespace gravo::setup {
@@ -38,6 +39,10 @@ QString buildString(DbType t, const QString& editText) {
     // A complete string typed or kept in the box is not prefixed a second time.
     if (text.startsWith(p, Qt::CaseInsensitive))
         return text;
+    // A database file's box holds its name, quoted here unless it came quoted:
+    // a ';' in a folder's name must not start an option.
+    if (t == DbType::SQLite && !text.startsWith(QLatin1Char('"')) && !text.startsWith(QLatin1Char('\'')))
+        return p + db::connectionValue(text);
     return p + text;
 }
 

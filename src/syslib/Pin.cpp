@@ -22,7 +22,7 @@ QString hashPin(const QString& pin) {
     return QString::fromLatin1(out);
 }
 
-bool pinLongEnough(const QString& pin) { return pin.size() >= MinPinLength; }
+bool pinAllowed(const QString& pin) { return pin.size() >= MinPinLength && !pin.trimmed().isEmpty(); }
 
 bool isPinHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 

@@ -10,9 +10,13 @@ QString hashPin(const QString& pin);
 bool isPinHash(const QString& stored);
 
 // Shortest PIN that may be set: every holder's login is protected by his PIN, so
-// an empty or one-key PIN would be no protection on a shared office PC.
+// an empty or one-key PIN would be no protection on a shared office PC. The one
+// rule for every place a PIN is set: at least MinPinLength characters, not only
+// blanks.
 inline constexpr int MinPinLength = 4;
-bool pinLongEnough(const QString& pin);
+bool pinAllowed(const QString& pin);
+// What a refused PIN is told, %1 being MinPinLength (message key PinTooShort).
+inline constexpr const char* PinRuleText = "A PIN needs at least %1 characters, not only blanks!";
 
 enum class PinCheck { Wrong, Right, RightButPlain };
 PinCheck checkPin(const QString& stored, const QString& entered);

@@ -31,7 +31,8 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
         QByteArray input;
         const char* says;
     };
-    for (const Refused& r : {Refused{"0000", "579\n", "at least 4"}, Refused{"0000", "", "No PIN"},
+    for (const Refused& r : {Refused{"0000", "579\n", "at least 4"}, Refused{"0000", "    \n", "not only blanks"},
+                             Refused{"0000", "", "No PIN"},
                              Refused{"9999", "2468\n", "no holder 9999"}}) {
         const auto res = pin(r.holder, r.input);
         EXPECT_EQ(res.exitCode, 1) << r.says;
@@ -40,6 +41,16 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
     }
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "5791"), frame::PinLogin::Right);
     EXPECT_EQ(runCli({"--dir", dir, "pin"}).exitCode, 2); // --holder is required
+
+    // The change is in the audit trail: who and when, never the PIN or its hash.
+    int changes = 0;
+    QSqlQuery q = c.run("Select ChangedBy, Action, BeforeValue, AfterValue From AuditLog");
+    while (q.next()) {
+        const QString all = q.value(2).toString() + q.value(3).toString();
+        EXPECT_FALSE(all.contains("5791") || all.contains("argon")) << all.toStdString();
+        changes += q.value(1).toString() == "pin-changed" && q.value(0).toString().startsWith("os:");
+    }
+    EXPECT_EQ(changes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PinCommand, ::testing::ValuesIn(gravo::test::engines()),

@@ -136,3 +136,30 @@ TEST_P(StatsCommands, AnUnknownDepartmentOrOneThatDoesNotApplyIsAnError) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatsCommands, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
+
+TEST_P(StatsCommands, NamesThatLookLikeFormulasReachEveryCsvAsText) {
+    c.run("Update HolderData Set HolderName = ? Where HolderNo = 'H002'", {"=HYPERLINK(\"http://x\";\"y\")"});
+    c.run("Update HolderData Set HolderName = ? Where HolderNo = 'H001'", {"-2+3+cmd|' /C calc'!A0"});
+    c.run("Update DepartmentData Set DepartmentName = ? Where DepartmentNo = 'D1'", {"@SUM(A1)"});
+    const QString bob = "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"", ann = "'-2+3+cmd|' /C calc'!A0",
+                  works = "'@SUM(A1)";
+
+    const CliResult stats = cli({"stats", "leave", "--from", "2004-05-01", "--to", "2004-05-31"});
+    ASSERT_EQ(stats.exitCode, 0) << stats.err.toStdString();
+    EXPECT_TRUE(stats.out.contains("H002;" + bob + ";" + works + ";")) << stats.out.toStdString();
+    EXPECT_TRUE(stats.out.contains("H001;" + ann + ";" + works + ";")) << stats.out.toStdString();
+    EXPECT_EQ(holderLine(stats.out, "H001")["SL"], "7.5"); // numbers stay numbers
+
+    const QString csv = tdb->dir.filePath("leave.csv");
+    ASSERT_EQ(cli({"report", "LeaveSta", "--month", "2004-05", "--out", csv}).exitCode, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(printed.contains(bob)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(ann)) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(";=") || printed.contains(";@") || printed.contains(";-2+")) << printed.toStdString();
+
+    const CliResult list = cli({"leave", "list"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_TRUE(list.out.contains(";H002;" + bob + ";" + works + ";")) << list.out.toStdString();
+}

@@ -1,4 +1,5 @@
 #include "inout/ImportSummary.h"
+#include "inout/SortedRows.h"
 #include "schema/SchemaCheck.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
@@ -135,3 +136,60 @@ TEST_P(LogFileImport, TerminalExportImportsEveryGoodLineOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogFileImport, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
+
+TEST_P(LogFileImport, AnOverlongLineIsSkippedWithoutBeingReadWholeAndTheRestIsImported) {
+    const QString file = tdb->dir.filePath("1_attlog.dat");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("   1\t2026-03-30 08:00:00\t1\t0\t1\t0\n");
+    f.write("   2\t2026-03-30 08:00:00\t1\t0\t1\t" + QByteArray(3 * 1024 * 1024, '7') + "\n");
+    f.write(QByteArray(1025, 'x')); // too long, and no line end
+    f.write("\n   2\t2026-03-30 09:00:00\t1\t0\t1\t0\n");
+    f.write(QByteArray(2000, 'y')); // the last line, too long
+    f.close();
+    holders({"1", "2"});
+    auto src = openInOutSource("Provider=LogFile;Data Source=" + file, QString());
+    const auto r = punches(*src, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(reasons(r), QStringList({"1_attlog.dat line 2: longer than 1024 characters",
+                                       "1_attlog.dat line 3: longer than 1024 characters",
+                                       "1_attlog.dat line 5: longer than 1024 characters"}));
+    EXPECT_EQ(r.unreadable[0].value, "   2?2026-03-30 08:00:00?1?0?1?" + QString(29, '7'));
+}
+
+TEST(SortedRows, RowsSortedInRunsOnDiskComeOutAsSortedInMemory) {
+    // Keys with many ties, numbers and texts of either case: equal keys keep the order added.
+    std::vector<std::pair<QStringList, SourceRow>> rows;
+    for (int i = 0; i < 3000; ++i) {
+        const int k = (i * 7919) % 97;
+        rows.push_back({{QString::number(k % 13), k % 2 ? "b" : "A", QString::number(k % 5 == 0 ? -k : k)},
+                        {i, QString("row %1").arg(i), QVariant(), QDateTime(QDate(2026, 3, 1), QTime(8, 0))}});
+    }
+    const auto sorted = [&](qint64 budget, int& runs) {
+        SortedRows s(budget);
+        for (const auto& [key, row] : rows)
+            s.add(key, row);
+        runs = s.spilledRuns();
+        QList<SourceRow> out;
+        int total = -1;
+        EXPECT_EQ(s.handOn([&](int n) { total = n; }, [&](const SourceRow& r) { out << r; }), 3000);
+        EXPECT_EQ(total, 3000);
+        return out;
+    };
+    int inMemory = 0, onDisk = 0;
+    const QList<SourceRow> a = sorted(SortedRows::DefaultBudget, inMemory);
+    const QList<SourceRow> b = sorted(20000, onDisk);
+    EXPECT_EQ(inMemory, 0);
+    EXPECT_GT(onDisk, 10);
+    ASSERT_EQ(a.size(), 3000);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b[0][3].toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    EXPECT_TRUE(b[0][2].isNull());
+    for (int i = 1; i < a.size(); ++i) {
+        const auto& prev = rows[a[i - 1][0].toInt()].first;
+        const auto& cur = rows[a[i][0].toInt()].first;
+        if (prev == cur) {
+            EXPECT_LT(a[i - 1][0].toInt(), a[i][0].toInt()); // stable
+        }
+    }
+}

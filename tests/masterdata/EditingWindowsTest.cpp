@@ -621,3 +621,46 @@ TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
     ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(), "23:59");
 }
+
+TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAndAuditsPins) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView) Values ('G9', 'Staff', 1)");
+    s->sys.LoginHolderNo = "0000";
+    TfrmHolder w(*main);
+    w.holders->reload("0000");
+    ASSERT_TRUE(w.cmbGroupNo->currentText().startsWith("0000=")); // the admin on show
+
+    w.holders->append();
+    EXPECT_EQ(w.cmbGroupNo->currentText(), "G9=Staff"); // never the admin's group
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
+    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    for (const QString bad : {"12", "    "}) {
+        boxes.clear();
+        w.edtHolderPIN->setText(bad);
+        EXPECT_FALSE(w.holders->save()) << bad.toStdString();
+        EXPECT_EQ(boxes, QStringList{"A PIN needs at least 4 characters, not only blanks!"});
+        EXPECT_EQ(count("Select Count(*) From HolderData Where HolderNo = '0100'"), 0);
+    }
+    w.edtHolderPIN->setText("ab 1");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(scalar(c, "Select GroupNo From HolderData Where HolderNo = '0100'").toString(), "G9");
+    w.holders->edit();
+    w.edtHolderPIN->setText("9753");
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    w.holders->edit();
+    w.findChild<QLineEdit*>("edtHolderRemarks")->setText("no new PIN");
+    ASSERT_TRUE(w.holders->save());
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where TableName = 'HolderData' And RecordKey = '0100' And "
+                    "Action = 'pin-changed' And ChangedBy = '0000'"),
+              2);
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where BeforeValue Like '%9753%' Or AfterValue Like '%9753%' Or "
+                    "AfterValue Like '%argon%'"),
+              0);
+
+    // With no group below the administrators', a new holder starts in none.
+    c.run("Delete From GroupData Where GroupNo = 'G9'");
+    w.holders->reload("0000");
+    w.holders->append();
+    EXPECT_EQ(w.cmbGroupNo->currentIndex(), -1);
+}

@@ -1,8 +1,10 @@
+#include "db/AuditLog.h"
 #include "masterdata/Holders.h"
 #include "masterdata/Holidays.h"
 #include "masterdata/Rules.h"
 #include "reports/ReportCatalog.h"
 #include "support/TestDb.h"
+#include "syslib/Error.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
 
@@ -264,3 +266,55 @@ TEST_P(Holders, NoReportDataCarriesThePinHash) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, Holders, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
+
+TEST_P(Holders, PinChangesAndDeletedRowsAreAuditedWithoutThePin) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
+    const masterdata::Holders by(c, 2004, 2, "0000");
+    Record ann = holder("H1", "D1", 0, "C1");
+    ann[masterdata::Holders::NewPinField] = "2468";
+    by.saveHolder(ann, true);
+    const QString hash = scalar(c, "Select HolderPIN From HolderData Where HolderNo = 'H1'").toString();
+    EXPECT_EQ(checkPin(hash, "2468"), PinCheck::Right);
+
+    // The rule, for the service as for every window: 4 characters, not only blanks.
+    for (const QString bad : {"12", "abc", "    ", "\t \t "}) {
+        EXPECT_THROW(by.setPin("H1", bad), Error) << bad.toStdString();
+        Record r = holder("H1", "D1", 0, "C1");
+        r[masterdata::Holders::NewPinField] = bad;
+        EXPECT_THROW(by.saveHolder(r, false, "H1"), Error) << bad.toStdString();
+    }
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = 'H1'").toString(), hash);
+    EXPECT_TRUE(by.setPin("H1", " 1 2 "));
+    EXPECT_FALSE(by.setPin("H9", "5555"));
+    by.saveHolder(holder("H1", "D1", 0, "C1"), false, "H1"); // no PIN typed: no PIN change
+
+    c.run("Insert Into LeaveData (HolderNo, AttendNo, Reason) Values ('H1', 'SL', 'Flu')");
+    c.run("Insert Into LeaveData (HolderNo, AttendNo, Reason) Values ('H1', 'AL', 'Sea')");
+    c.run("Insert Into OverTimeData (HolderNo, AttendNo) Values ('H1', 'PJ')");
+    c.run("Insert Into LeaveData (HolderNo, AttendNo) Values ('H2', 'SL')");
+    by.deleteHolder("H1");
+
+    QStringList trail;
+    for (const db::AuditEntry& e : db::auditEntries(c, QDate(), QDate())) {
+        trail << e.changedBy + " " + e.table + " " + e.action;
+        EXPECT_FALSE(e.before.contains("2468") || e.after.contains("2468") || e.before.contains("$argon2") ||
+                     e.before.contains("HolderPIN"))
+            << e.before.toStdString();
+        if (e.table == "LeaveData") {
+            EXPECT_FALSE(e.before.isEmpty());
+        }
+    }
+    EXPECT_EQ(trail, (QStringList{"0000 HolderData pin-changed", "0000 HolderData pin-changed",
+                                  "0000 HolderData delete", "0000 LeaveData delete", "0000 LeaveData delete",
+                                  "0000 OverTimeData delete"}));
+    EXPECT_EQ(rows("LeaveData", "H2"), 1);
+}
+
+TEST_P(Holders, ANewHolderStartsInTheGroupWithTheFewestRights) {
+    // The built-in admin group may set rights: never a new holder's.
+    EXPECT_EQ(service().leastPrivilegedGroup(), "");
+    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveInput, LeaveView, OTInput) Values ('G1', 'HR', 1, 1, 1)");
+    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView) Values ('G3', 'Staff', 1)");
+    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView, DBSetup) Values ('G2', 'Clerk', 1, 1)");
+    EXPECT_EQ(service().leastPrivilegedGroup(), "G3");
+}

@@ -14,6 +14,9 @@
 #include "ui/Messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFile>
 #include <QLabel>
 #include <QApplication>
@@ -219,4 +222,51 @@ TEST_F(Preview, SaveWritesTheFormatOfTheChosenTypeAndAddsItsExtension) {
     EXPECT_EQ(ui::savePath(*session, "a.pdf", types[3], types, view), "a.csv");
     choice = -1; // Cancel: nothing is written
     EXPECT_EQ(ui::savePath(*session, "a.pdf", types[3], types, view), "");
+}
+
+namespace {
+// Counts the resizes of a widget.
+class ResizeCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Resize;
+        return false;
+    }
+};
+} // namespace
+
+TEST(PreviewPages, FitToWidthSettlesWhereTheScrollBarWouldComeAndGo) {
+    reports::DataSet d;
+    d.name = "frDBTest";
+    reports::ReportPages pages;
+    pages.setReport(reports::PreparedReport({"<p>h</p>", "<p>b</p>", "<p>f</p>"}, true, d, "Wide", ""));
+    ASSERT_EQ(pages.zoom(), reports::ReportPages::Zoom::PageWidth);
+    pages.resize(800, 600);
+    pages.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
+    const QSizeF page = pages.report().pageSize();
+    ASSERT_GT(page.width(), page.height());
+    const QSize frame = pages.size() - pages.maximumViewportSize();
+    const int bar = pages.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pages.verticalScrollBar());
+    // For each width: a height at which the page, fit to the full width, is too tall
+    // for the view, and fit beside the vertical bar is not.
+    for (const int width : {640, 800, 1013}) {
+        const double inner = width - frame.width() - 20;
+        const int height = int(page.height() * (inner + inner - bar) / 2 / page.width()) + 20 + frame.height();
+        ResizeCounter resizes;
+        pages.widget()->installEventFilter(&resizes);
+        pages.resize(width, height);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pages.widget()->removeEventFilter(&resizes);
+        EXPECT_LE(resizes.count, 3) << width;
+        // Settled: the page fits across, and the bar shows exactly when the page is taller than the view.
+        EXPECT_LE(page.width() * pages.scale() + 20, pages.viewport()->width() + 1) << width;
+        EXPECT_EQ(pages.verticalScrollBar()->isVisible(), pages.widget()->height() > pages.viewport()->height())
+            << width;
+        EXPECT_FALSE(pages.horizontalScrollBar()->isVisible()) << width;
+    }
 }

@@ -232,11 +232,52 @@ TEST(PreparedReport, PicturesAreReadFromTheImageFolderOnly) {
         EXPECT_EQ(!reportImageFile(images, QUrl(src)).isEmpty(), allowed) << src.toStdString();
     EXPECT_TRUE(reportImageFile(QString(), QUrl("Logo.png")).isEmpty());
 
-    // A report naming a device is laid out without reading it.
-    const ReportTemplate t = ReportTemplate::parse(
-        "[[body]]\n<p><img src=\"file:///dev/zero\"><img src=\"Logo.png\"></p>\n", "img.frf");
+    // A report naming a picture elsewhere is refused, and says which; however the name is written.
     ReportInput in;
     in.imageDir = images;
-    const PreparedReport r = prepare(t, in);
-    EXPECT_EQ(r.pageCount(), 1);
+    const QString outside[] = {
+        "<img src=\"file:///dev/zero\">",
+        "<img src=\"" + dir.filePath("Secret.png") + "\">",
+        "<img src=\"Image/../../Secret.png\">",
+        "<IMG SRC='../Secret.png'>",
+        "<img src=&#46;&#46;/Secret.png>",
+        "<img src=\"&#x2F;etc&#x2F;passwd\">",
+        "<img src=\"Link.png\">",
+        "<table background=\"../Secret.png\"><tr><td>x</td></tr></table>",
+        "<p style=\"background-image: url('../Secret.png')\">x</p>",
+    };
+    for (const QString& html : outside) {
+        const ReportTemplate t = ReportTemplate::parse("[[body]]\n<p>" + html + "</p>\n", "img.frf");
+        try {
+            (void)prepare(t, in).pageCount();
+            ADD_FAILURE() << html.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains("not a file of the Image folder")) << e.text().toStdString();
+        }
+    }
+    const ReportTemplate ok = ReportTemplate::parse(
+        "[[body]]\n<p><img src=\"Logo.png\"><img src=\"sub/Small.png\"><img src=\"Missing.png\"> a text: "
+        "src=/etc/passwd url(/etc/passwd)</p>\n",
+        "img.frf");
+    EXPECT_EQ(prepare(ok, in).pageCount(), 1);
+}
+
+TEST(PreparedReport, APictureTheFolderLacksIsNotReadFromTheWorkingDirectory) {
+    // The text layout, given no picture by the report, would read the name as a
+    // path of its own: here one beside the program's working directory.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Image");
+    QImage tall(40, 900, QImage::Format_RGB32);
+    tall.fill(Qt::black);
+    ASSERT_TRUE(tall.save(dir.filePath("Tall.png")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ReportInput in;
+    in.imageDir = dir.filePath("Image");
+    const ReportTemplate t = ReportTemplate::parse(
+        "[[body]]\n<p><img src=\"Tall.png\"></p><p><img src=\"Tall.png\"></p><p><img src=\"Tall.png\"></p>\n",
+        "img.frf");
+    const int pages = prepare(t, in).pageCount();
+    QDir::setCurrent(before);
+    EXPECT_EQ(pages, 1);
 }

@@ -199,3 +199,36 @@ TEST(XlsxFromPreparedReport, ALoadedReportKeepsItsGroupsAndCaptionsAndBadPathsFa
     EXPECT_EQ(wb.cells[1]["B2"].value, "0002");
     EXPECT_THROW(loaded.exportXlsx(dir.filePath("missing/t.xlsx")), Error);
 }
+
+TEST(XlsxSheetNames, GroupNamesBecomeUniqueNamesTheFormatAllows) {
+    QSet<QString> used;
+    const QString longName = QString(40, 'L');
+    const std::pair<QString, QString> cases[] = {
+        {"Works'", "Works"},
+        {"'Quoted'", "Quoted"},
+        {"works", "works (2)"}, // the same name ignoring case
+        {"A[1]:B*?/C\\D", "A_1__B___C_D"},
+        {"'", "-"},
+        {"", "- (2)"},
+        {longName, QString(31, 'L')},
+        {longName + "x", QString(27, 'L') + " (2)"},
+        {QString(30, 'a') + "'b", QString(30, 'a')},
+    };
+    for (const auto& [group, sheet] : cases) {
+        const QString got = reports::sheetNameFor(group, used);
+        EXPECT_EQ(got, sheet) << group.toStdString();
+        EXPECT_LE(got.size(), 31);
+    }
+
+    // A workbook with those groups opens, one sheet per group.
+    QTemporaryDir dir;
+    reports::DataSet d;
+    d.name = "frDBTest";
+    d.columns = {"DepartmentName", "HolderNo"};
+    for (const auto& [group, sheet] : cases)
+        d.rows << QStringList{group, "0001"};
+    reports::exportXlsx(d, "DepartmentName", "Test", dir.filePath("t.xlsx"));
+    const Workbook wb(dir.filePath("t.xlsx"));
+    EXPECT_EQ(int(wb.sheets.size()), int(std::size(cases)));
+    EXPECT_EQ(wb.sheets.value(0), "Works");
+}

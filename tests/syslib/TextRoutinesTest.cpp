@@ -1,3 +1,4 @@
+#include "syslib/CsvField.h"
 #include "syslib/TextRoutines.h"
 
 #include <gtest/gtest.h>
@@ -21,4 +22,28 @@ TEST(TextRoutines, ConversionsNeverFail) {
     EXPECT_DOUBLE_EQ(TextToFloat(" x "), 0.0);
     EXPECT_EQ(TextBefore("0001=Ann=B", "="), "0001");
     EXPECT_EQ(TextBefore("0001", "="), "0001");
+}
+
+TEST(CsvField, FormulaLikeTextIsNeutralisedNumbersAndPlainTextAreNot) {
+    const std::pair<QString, QString> cases[] = {
+        {"Ann Lee", "Ann Lee"},
+        {"7.5", "7.5"},
+        {"-2", "-2"},
+        {"-0.25", "-0.25"},
+        {"+3", "+3"},
+        {"1e5", "1e5"},
+        {"", ""},
+        {"=1+1", "'=1+1"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3+cmd", "'-2+3+cmd"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\tTab", "'\tTab"},
+        {"\r=1", "\"'\r=1\""},
+        {"a;b", "\"a;b\""},
+        {"=A1;\"x\"", "\"'=A1;\"\"x\"\"\""},
+        {"O'Brien", "O'Brien"},
+        {"-", "'-"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(gravo::csvField(in), out) << in.toStdString();
 }
