@@ -156,10 +156,10 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         cmbGroupNo->setCurrentIndex(
             group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
     };
-    holders->validate = [this](const masterdata::Record&) {
+    const auto pinValid = [this] {
         if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
             return true;
-        ui::ShowInfo(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
+        ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
                      this);
         edtHolderPIN->clear();
         edtHolderPIN->setFocus();
@@ -176,7 +176,9 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     holders->checkExists = false; // the service checks number and card
     // Clearing Punch Card removes his rosters and results from the working month
     // on: the clerk is told which months go before anything is written.
-    holders->validate = [this, service](const masterdata::Record& r) {
+    holders->validate = [this, service, pinValid](const masterdata::Record& r) {
+        if (!pinValid())
+            return false;
         if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
             return true;
         QStringList months;

@@ -71,7 +71,7 @@ TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
         }
     });
     EXPECT_TRUE(tryPin(w, ""));
-    EXPECT_EQ(boxes, (QStringList{"The two PINs differ!", "A PIN needs at least 4 characters!"}));
+    EXPECT_EQ(boxes, (QStringList{"The two PINs differ!", "A PIN needs at least 4 characters, not only blanks!"}));
     EXPECT_EQ(kinds, (QList<ui::BoxKind>{ui::BoxKind::Warning, ui::BoxKind::Warning}));
     EXPECT_EQ(checkPin(adminPin(), "2468"), PinCheck::Right);
     EXPECT_TRUE(main->item("mnuGroupLevel")->isEnabled());

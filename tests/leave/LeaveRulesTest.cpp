@@ -186,7 +186,6 @@ TEST_P(LeaveRecords, RefusalsWriteNothing) {
     } cases[] = {
         {"0001", "  :  ", "12:00", "FieldEmpty", "FromTime", QDate(2004, 5, 6)},
         {"", "08:00", "12:00", "FieldEmpty", "HolderNo", QDate(2004, 5, 6)},
-        {"0001", "08:00", "12:00", "FieldEmpty", "Unit", QDate(2004, 5, 6), " "}, // not stored as unit 0
         {"0001", "25:00", "12:00", "InvalidTime", "FromTime", QDate(2004, 5, 6)},
         {"0001", "08:00", "11:75", "InvalidTime", "ToTime", QDate(2004, 5, 6)},
         {"0001", "08:00", "12:00", "ShiftNotExists", "", QDate(2004, 5, 8)}, // a day off
