@@ -45,7 +45,7 @@ void sampleCompany(db::Connection& c) {
           "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
     // Dan Ho's department number names no department: he shows under "(no department)".
     const char* holders[][3] = {{"0001", "Ann Lee", "D1"}, {"0002", "Bob Wu", "D1"}, {"0003", "陳大文", "D2"},
-                                {"0004", "Dan Ho", "D9"}};
+                                {"0004", "Dan Ho", "D999"}};
     QStringList cols, vals;
     for (int d = 1; d <= 31; ++d) {
         cols << QStringLiteral("Day%1").arg(d);
@@ -77,9 +77,9 @@ void sampleCompany(db::Connection& c) {
                                                         : QStringLiteral("Department %1").arg(d)});
     const QString family = QStringLiteral("王李張劉陳楊黃趙吳周");
     const QStringList given{"小明", "美玲", "志強", "淑芬", "建國", "怡君", "家豪", "雅婷"};
-    for (int h = 4; h <= 300; ++h) {
+    for (int h = 5; h <= 300; ++h) {
         const QString no = QStringLiteral("%1").arg(h, 4, 10, QLatin1Char('0'));
-        const QString name = h == 4 ? QStringLiteral("Alexandria Konstantinopoulou-Vandenberghe Smi")
+        const QString name = h == 5 ? QStringLiteral("Alexandria Konstantinopoulou-Vandenberghe Smi")
                                     : family[h % 10] + given[h % 8];
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, ?, 1)",
               {no, name, QStringLiteral("D%1").arg(h % 100 + 1)});
