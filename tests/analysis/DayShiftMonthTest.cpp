@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSet>
+#include "support/Paths.h"
 
 using namespace gravo;
 
@@ -73,7 +74,7 @@ TEST_P(DayShiftMonth, GivesTheCodesAndEventsOfBeforeNightShifts) {
     analyze(2026, 3, 9, 13);
     got += snapshot();
 
-    QFile file(GRAVO_GOLDEN_DIR "/DayShiftMonth.txt");
+    QFile file(gravo::test::goldenDir() + QStringLiteral("/DayShiftMonth.txt"));
     if (qEnvironmentVariableIsSet("GRAVO_UPDATE_GOLDEN")) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write((got.join('\n') + '\n').toUtf8());

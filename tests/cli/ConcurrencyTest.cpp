@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::runCli;
@@ -21,7 +22,7 @@ std::vector<gravo::test::CliResult> runTogether(const std::vector<QStringList>& 
     std::vector<std::unique_ptr<QProcess>> procs;
     for (const QStringList& args : commands) {
         procs.push_back(std::make_unique<QProcess>());
-        procs.back()->start(QStringLiteral(GRAVO_CLI_PATH), args);
+        procs.back()->start(gravo::test::cliPath(), args);
     }
     std::vector<gravo::test::CliResult> results;
     for (auto& p : procs) {
@@ -36,7 +37,7 @@ std::vector<gravo::test::CliResult> runTogether(const std::vector<QStringList>& 
 // Starts gravo-cli and kills it (kill -9) after a while.
 void killAfter(const QStringList& args, int delayMs) {
     QProcess p;
-    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    p.start(gravo::test::cliPath(), args);
     ASSERT_TRUE(p.waitForStarted());
     QThread::msleep(delayMs);
     p.kill();

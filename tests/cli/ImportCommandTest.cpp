@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::runCli;
@@ -74,7 +75,7 @@ TEST_P(ImportCommand, ImportsDepartmentsCardsAndPunchesOfTheSelectedGates) {
 // From the common fingerprint program's Access file to imported data in four
 // commands, as the README's quick start has them.
 TEST_P(ImportCommand, Att2000PresetThenTheImportsRunOnTheAccessFile) {
-    const QString file = QStringLiteral(GRAVO_FIXTURES_DIR "/access-att2000-empty/att2000.mdb");
+    const QString file = gravo::test::fixturesDir() + QStringLiteral("/access-att2000-empty/att2000.mdb");
     if (!QFileInfo::exists(file))
         GTEST_SKIP() << "no Access fixture at " << file.toStdString();
     auto preset = runCli({"--dir", dir, "inout", "preset", "att2000", "--source", file});

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::CliResult;
@@ -97,7 +98,7 @@ protected:
     CliResult cliTo(const QStringList& args, const QString& stdoutFile) {
         QProcess p;
         p.setStandardOutputFile(stdoutFile);
-        p.start(QStringLiteral(GRAVO_CLI_PATH), QStringList{"--dir", tdb->dir.path()} + args);
+        p.start(gravo::test::cliPath(), QStringList{"--dir", tdb->dir.path()} + args);
         p.waitForFinished(120000);
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -207,7 +208,7 @@ TEST_P(OutputFiles, AKillDuringAnExportLeavesTheEarlierFile) {
     }
     for (int ms : {30, 120, 300, 600, 900, 1400}) {
         QProcess p;
-        p.start(QStringLiteral(GRAVO_CLI_PATH),
+        p.start(gravo::test::cliPath(),
                 {"--dir", tdb->dir.path(), "report", "Holder", "--month", "2004-05", "--out", target});
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(ms);

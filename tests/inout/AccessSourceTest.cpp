@@ -5,6 +5,7 @@
 #include "syslib/DetailedError.h"
 
 #include <QFileInfo>
+#include "support/Paths.h"
 
 using namespace gravo;
 using namespace gravo::inout;
@@ -15,7 +16,7 @@ using namespace gravo::inout;
 class AccessSource : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
-        file = QStringLiteral(GRAVO_FIXTURES_DIR "/access-att2000-empty/att2000.mdb");
+        file = gravo::test::fixturesDir() + QStringLiteral("/access-att2000-empty/att2000.mdb");
         if (!QFileInfo::exists(file))
             GTEST_SKIP() << "no Access fixture at " << file.toStdString();
         SchemaDbTest::SetUp();

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include "support/Paths.h"
 
 using namespace gravo;
 using namespace gravo::inout;
@@ -99,7 +100,7 @@ TEST_P(LogFileImport, SmallLogInAFolderKeepsEveryGoodLineOnceAndNamesTheBadOnes)
 // with other tools: 10,585 good punches of numeric users in 2020-2021, one line of
 // a user "0.dat", 17 lines that are no punch and 329 with an impossible date.
 TEST_P(LogFileImport, TerminalExportImportsEveryGoodLineOnce) {
-    const QString file = QStringLiteral(GRAVO_FIXTURES_DIR "/device-attlog/1_attlog.dat");
+    const QString file = gravo::test::fixturesDir() + QStringLiteral("/device-attlog/1_attlog.dat");
     if (!QFileInfo::exists(file)) GTEST_SKIP() << "no log fixture at " << file.toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -84,7 +85,7 @@ TEST_P(ReportPrint, CsvMatchesTheReferenceFiles) {
         const QString out = dir + "/" + args[0] + ".csv";
         auto r = test::runCli(QStringList{"--dir", dir, "report"} + args + QStringList{"--out", out});
         ASSERT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << r.err.toStdString();
-        const QString reference = QStringLiteral(GRAVO_GOLDEN_DIR "/") + args[0] + ".csv";
+        const QString reference = gravo::test::goldenDir() + QStringLiteral("/") + args[0] + ".csv";
         if (qEnvironmentVariableIsSet("GRAVO_UPDATE_GOLDEN")) { // to renew the references
             QFile::remove(reference);
             QFile::copy(out, reference);

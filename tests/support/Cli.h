@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include "support/Paths.h"
 
 namespace gravo::test {
 
@@ -14,7 +15,7 @@ struct CliResult {
 // Runs gravo-cli with the given arguments and waits for it.
 inline CliResult runCli(const QStringList& args, int timeoutMs = 120000) {
     QProcess p;
-    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    p.start(gravo::test::cliPath(), args);
     p.waitForFinished(timeoutMs);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -23,7 +24,7 @@ inline CliResult runCli(const QStringList& args, int timeoutMs = 120000) {
 // The same with text on its standard input (closed after it).
 inline CliResult runCliWithInput(const QStringList& args, const QByteArray& input, int timeoutMs = 120000) {
     QProcess p;
-    p.start(QStringLiteral(GRAVO_CLI_PATH), args);
+    p.start(gravo::test::cliPath(), args);
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(timeoutMs);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include "support/Paths.h"
 
 namespace gravo::test {
 
@@ -64,7 +65,7 @@ void SchemaDbTest::SetUp() {
 void copyResources(const QString& workDir, const QStringList& folders) {
     for (const QString& folder : folders) {
         QDir().mkpath(workDir + "/" + folder);
-        const QString src = QStringLiteral(GRAVO_SOURCE_RESOURCES "/") + folder + "/";
+        const QString src = gravo::test::sourceResources() + QStringLiteral("/") + folder + "/";
         for (const QString& f : QDir(src).entryList(QDir::Files))
             QFile::copy(src + f, workDir + "/" + folder + "/" + f);
     }
