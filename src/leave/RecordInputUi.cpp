@@ -1,5 +1,7 @@
 #include "leave/RecordInputUi.h"
 
+#include "leave/EntryChecks.h"
+
 #include "frame/TfrmMain.h"
 #include "db/Statements.h"
 #include "masterdata/RecordStore.h"
@@ -178,6 +180,9 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     };
     editor->validate = [this](const masterdata::Record&) {
         try {
+            // The values the save would refuse are refused here, as warnings like the rest.
+            leave::checkUnit(entry().unit);
+            leave::checkReason(entry().reason);
             const leave::Plan plan = leave::planEntry(main_.connection(), kind_, entry());
             setTotal(plan.rows.value(0).total);
             return true;

@@ -66,7 +66,7 @@ QList<ui::ListWindow::Column> RecordView::columns() const {
     const QString date = leave::dateColumnOf(kind_);
     return {{QStringLiteral("HolderNo"), field("HolderNo", "No")},
             {QStringLiteral("HolderName"), field("HolderName", "Name")},
-            {date, s_.common(QStringLiteral("Field"), date, QStringLiteral("Date")), S::DayTime},
+            {date, s_.common(QStringLiteral("Field"), date, QStringLiteral("Date")), S::Day},
             {QStringLiteral("FromTime"), field("FromTime", "From")},
             {QStringLiteral("ToTime"), field("ToTime", "To")},
             {QStringLiteral("TotalTime"), field("TotalTime", "Total(hr)"), S::Number},

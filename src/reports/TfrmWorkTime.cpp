@@ -14,7 +14,7 @@ namespace gravo {
 TfrmWorkTime::TfrmWorkTime(TfrmMain& main, QWidget* parent)
     : MonthListWindow(main, "frmWorkTime", QStringLiteral("Working Time Statistics"),
                       "dgdWorkTime", QStringLiteral("WorkTime"), parent) {
-    chart = new ui::StatChart(this);
+    chart = new ui::StatChart(this, &s_);
     setBeside(chart);
     monthChanged();
 }
@@ -67,13 +67,14 @@ void TfrmWorkTime::showChart() {
     }
     d.series = {{field("ArrangeTime", "Arrange"), arranged},
                 {field("ActualTime", "Actual"), actual}};
-    // Per holder, the holders left out show as their average, comparable with the others.
     const bool perHolder = !department_.isEmpty();
     const reports::ReportParams p = params();
     chart->setTitle(s_.manager(objectName(), QStringLiteral("Title"), windowTitle()),
                     p.year == 0 ? QString() : QStringLiteral("%1-%2").arg(p.year).arg(p.month, 2, 10, QLatin1Char('0')),
                     perHolder ? department_ : field("AllDepartment", "ALL Department"));
-    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), perHolder), false);
+    // The holders or departments past the first fourteen make one bar of their average.
+    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), true, field("OtherAverage", "Other (average of %1)")),
+                    false);
 }
 
 } // namespace gravo

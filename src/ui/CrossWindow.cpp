@@ -40,7 +40,7 @@ BarData crossBars(const db::CrossTable& t, bool perDepartment) {
 CrossWindow::CrossWindow(TfrmMain& main, const char* name, const QString& caption,
                          const char* gridName, QWidget* parent)
     : ListWindow(main, name, caption, gridName, parent) {
-    chart = new StatChart(this);
+    chart = new StatChart(this, &s_);
     setBeside(chart);
 }
 
@@ -66,9 +66,14 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
     db::CrossTable named = cross_;
     for (db::CrossRow& r : named.rows)
         r.departmentName = db::departmentShown(s_, r.departmentName);
-    chart->showBars(capBars(crossBars(named, department_.isEmpty()), 15, 8,
-                            s_.common(QStringLiteral("Field"), QStringLiteral("Other"),
-                                      QStringLiteral("Other"))),
+    // Across departments the ones past the first fourteen make one bar of their
+    // average, which stands beside the others rather than dwarfing them.
+    const bool perDepartment = department_.isEmpty();
+    const auto field = [this](const char* key, const char* def) {
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+    };
+    chart->showBars(capBars(crossBars(named, perDepartment), 15, 8, field("Other", "Other"), perDepartment,
+                            field("OtherAverage", "Other (average of %1)")),
                     true);
 }
 

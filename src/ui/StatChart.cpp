@@ -2,6 +2,7 @@
 
 #include "syslib/AtomicFile.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileTypes.h"
 #include "ui/Messages.h"
 #include "ui/GravoDialog.h"
 
@@ -50,7 +51,7 @@ QList<int> largest(const QVector<double>& totals, int n, QList<int>& rest) {
 } // namespace
 
 BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other,
-                bool averageRest) {
+                bool averageRest, const QString& averageOf) {
     QVector<double> catTotals(in.categories.size(), 0.0), seriesTotals(in.series.size(), 0.0);
     for (int s = 0; s < in.series.size(); ++s)
         for (int k = 0; k < in.categories.size() && k < in.series[s].second.size(); ++k) {
@@ -63,7 +64,8 @@ BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QStri
     BarData out;
     for (int k : cats)
         out.categories << in.categories[k];
-    if (!restCats.isEmpty()) out.categories << other;
+    if (!restCats.isEmpty())
+        out.categories << (averageRest && !averageOf.isEmpty() ? averageOf.arg(restCats.size()) : other);
     auto values = [&](const QList<int>& from) {
         QVector<double> v(out.categories.size(), 0.0);
         for (int s : from)
@@ -83,7 +85,7 @@ BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QStri
     return out;
 }
 
-StatChart::StatChart(QWidget* parent) : QWidget(parent) {
+StatChart::StatChart(QWidget* parent, const Session* s) : QWidget(parent), session_(s) {
     setObjectName(QStringLiteral("chtStatistics"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -94,14 +96,15 @@ StatChart::StatChart(QWidget* parent) : QWidget(parent) {
     btnSaveChart = tagged(new QPushButton(QStringLiteral("Save Chart"), this), "btnSaveChart");
     lay->addWidget(btnSaveChart, 0, Qt::AlignRight);
     connect(btnSaveChart, &QPushButton::clicked, this, [this] {
-        const QString file = getSaveFileName(this, btnSaveChart->text(), QString(),
-                                                          QStringLiteral("PNG (*.png)"));
+        // The filter in the language in force, and ".png" added to a name typed without it.
+        const FileType png{"Png", "PNG picture", {QStringLiteral("png")}};
+        const QString file = session_ ? askSaveFile(*session_, this, QString(), {png})
+                                      : getSaveFileName(this, btnSaveChart->text(), QString(),
+                                                        QStringLiteral("PNG picture (*.png)"));
         if (file.isEmpty())
             return;
         try {
-            savePng(file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
-                        ? file
-                        : file + QStringLiteral(".png"));
+            savePng(file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".png"));
         } catch (const Error& e) {
             showError(e, this);
         }
@@ -142,7 +145,6 @@ void StatChart::showBars(const BarData& data, bool stacked) {
     auto* chart = new QChart;
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
-    chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setTitle(title_);
     view_->setChart(chart);
     delete old;
@@ -168,13 +170,26 @@ void StatChart::showBars(const BarData& data, bool stacked) {
     chart->addSeries(series);
     auto* y = new QBarCategoryAxis;
     chart->addAxis(y, Qt::AlignLeft);
-    y->append(axisLabels(names, QFontMetrics(y->labelsFont()), 170));
+    {
+        // Chinese names are measured in the face that draws them, a little smaller:
+        // a line taller than a bar's room is cut by the axis to "...".
+        QFont f = y->labelsFont();
+        f.setFamilies({f.family(), QStringLiteral("Noto Sans CJK TC")});
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        y->setLabelsFont(f);
+    }
+    y->append(axisLabels(names, QFontMetrics(y->labelsFont()), labelWidth()));
     series->attachAxis(y);
+    names_ = names;
     auto* x = new QValueAxis;
     x->setRange(0, top > 0 ? top * 1.05 : 1);
     x->setLabelFormat(QStringLiteral("%.0f"));
+    x->setTickCount(std::clamp(view_->width() / 90, 2, 5)); // room for five-digit hours
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    // Beside the bars, one line a series: below them the labels would share one
+    // line and be cut to nothing.
+    chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setVisible(data.series.size() > 1);
     // The whole name and the value of the bar under the mouse.
     connect(series, &QAbstractBarSeries::hovered, this, [this, names](bool on, int index, QBarSet* set) {
@@ -200,6 +215,20 @@ void StatChart::followPalette() {
         a->setGridLineColor(pal.color(QPalette::Mid));
     }
     view_->setBackgroundBrush(pal.brush(QPalette::Window));
+}
+
+// The names get about a fifth of the chart: what the axis is given beyond its
+// room it cuts at the end, where names often differ.
+int StatChart::labelWidth() const { return std::clamp(view_->width() / 5, 48, 170); }
+
+void StatChart::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    auto* y = qobject_cast<QBarCategoryAxis*>(view_->chart()->axes(Qt::Vertical).value(0));
+    if (!y || names_.isEmpty())
+        return;
+    const QStringList labels = axisLabels(names_, QFontMetrics(y->labelsFont()), labelWidth());
+    if (labels != y->categories())
+        y->setCategories(labels);
 }
 
 void StatChart::changeEvent(QEvent* e) {

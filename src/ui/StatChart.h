@@ -7,6 +7,10 @@ class QPushButton;
 
 class QChartView;
 
+namespace gravo {
+class Session;
+}
+
 namespace gravo::ui {
 
 // Bars of a statistics window: one value per category for each series.
@@ -20,8 +24,9 @@ struct BarData {
 // one "Other" category and one "Other" series; those without any total are left out.
 // With averageRest the "Other" category holds the average of the categories it
 // stands for (hours per holder), not their sum.
+// averageOf names that category then, "%1" standing for how many it averages.
 BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QString& other,
-                bool averageRest = false);
+                bool averageRest = false, const QString& averageOf = QString());
 
 // The chart beside a statistics grid, with a button that saves it as a PNG picture.
 // The bars lie across, one line per category, so that every name can be read
@@ -29,7 +34,8 @@ BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QStri
 class StatChart : public QWidget {
     Q_OBJECT
 public:
-    explicit StatChart(QWidget* parent);
+    // With a session the Save Chart dialog speaks its language.
+    explicit StatChart(QWidget* parent, const Session* s = nullptr);
     // Shows the bars, stacked (totals per code) or side by side (arranged against
     // actual hours), the first category on top.
     void showBars(const BarData& data, bool stacked);
@@ -45,10 +51,14 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void followPalette();
     QChartView* view_;
+    int labelWidth() const;
+    const Session* session_ = nullptr;
+    QStringList names_; // the categories as drawn, last first
     BarData shown_;
     bool stacked_ = true;
     QString title_;

@@ -215,7 +215,7 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
         return out;
     };
     w.btnSearch->click();
-    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 08:00 0", "0001 2004-05-31 23:30 0", "0002 2004-05-07 08:00 1"}));
+    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 0", "0001 2004-05-31 0", "0002 2004-05-07 1"}));
 
     w.cellClicked(0, 8);
     EXPECT_EQ(w.model->item(0, 8)->text(), "1");
@@ -233,7 +233,7 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
 
     w.rabNotConfirm->setChecked(true);
     w.btnSearch->click();
-    EXPECT_EQ(listed(), QStringList{"0001 2004-05-06 08:00 0"});
+    EXPECT_EQ(listed(), QStringList{"0001 2004-05-06 0"});
     const reports::ReportRequest printed = w.lastRequest();
     QSqlQuery q = c.runNamed(printed.sql, printed.values);
     int printedRows = 0;
@@ -245,8 +245,8 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     QTreeWidgetItem* assembly = w.tvwDepartment->topLevelItem(0)->child(0);
     ASSERT_EQ(assembly->text(0), "Assembly");
     Q_EMIT w.tvwDepartment->itemClicked(assembly, 0);
-    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 08:00 0", "0002 2004-05-07 08:00 1", "0001 2004-05-31 23:30 1",
-                                     "0001 2004-06-01 00:00 0"}));
+    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 0", "0002 2004-05-07 1", "0001 2004-05-31 1",
+                                     "0001 2004-06-01 0"}));
 
     // Coming back to the window keeps the range the user searched.
     w.picFromDate->setDate(QDate(2004, 5, 5));
@@ -291,6 +291,8 @@ TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZ
         {"0001=Ann Lee", "18:00", "20:00", "", "Necessary Fields is empty!\nUnit"},
         {"0001=Ann Lee", "18:00", "", "1", "Necessary Fields is empty!\nTo"},
         {"", "18:00", "20:00", "1", "Necessary Fields is empty!\nNo"},
+        {"0001=Ann Lee", "18:00", "20:00", "abc", "The unit must be 1 or 0.5!"},
+        {"0001=Ann Lee", "18:00", "20:00", "0", "The unit must be 1 or 0.5!"},
     };
     for (const Case& k : cases) {
         w.cmbHolderNo->setCurrentText(k.holder);
@@ -320,6 +322,8 @@ TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
     w.show();
     w.picFromDate->setDate(QDate(2004, 5, 3));
     w.btnSearch->click();
+    // The grid shows the day once too: the times have columns of their own.
+    EXPECT_EQ(w.grid->model()->index(0, 2).data().toString(), "2004-05-06");
     w.btnPrint->click();
     auto* preview = main->findChild<TfrmFastReportView*>("frmFastReportView");
     ASSERT_NE(preview, nullptr) << boxes.join('|').toStdString();

@@ -392,7 +392,7 @@ TEST(StatisticsChart, ManyCodesAndDepartmentsAreCappedWithTheirTotalsKept) {
     EXPECT_EQ(small.categories, (QStringList{"B", "A"})); // largest first, nothing merged
     EXPECT_TRUE(ui::capBars(ui::BarData{{"A"}, {{"x", {0}}}}, 15, 8, "Other").categories.isEmpty());
     const ui::BarData average =
-        ui::capBars(ui::BarData{{"A", "B", "C", "D"}, {{"x", {9, 1, 2, 3}}}}, 3, 8, "Other", true);
-    EXPECT_EQ(average.categories, (QStringList{"A", "D", "Other"}));
+        ui::capBars(ui::BarData{{"A", "B", "C", "D"}, {{"x", {9, 1, 2, 3}}}}, 3, 8, "Other", true, "Other (average of %1)");
+    EXPECT_EQ(average.categories, (QStringList{"A", "D", "Other (average of 2)"}));
     EXPECT_EQ(average.series[0].second, (QVector<double>{9, 3, 1.5}));
 }
