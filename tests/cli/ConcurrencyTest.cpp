@@ -248,7 +248,9 @@ TEST_P(Concurrent, StatisticsRunsAtOnceEachPrintWhatARunAlonePrints) {
     ASSERT_TRUE(alone["attendance"].contains("\nH120;")) << alone["attendance"].toStdString();
     ASSERT_TRUE(alone["LeaveSta"].contains("H120"));
     ASSERT_TRUE(alone["Attendance"].contains("H120"));
-    for (int round = 1; round <= 3; ++round) {
+    // Ten rounds on the server, where runs really overlap; three on the file.
+    const int rounds = isPg() ? 10 : 3;
+    for (int round = 1; round <= rounds; ++round) {
         const std::pair<Run, Run> pairs[] = {{stats, stats},
                                              {report("LeaveSta", 1), report("LeaveSta", 2)},
                                              {report("Attendance", 1), report("LeaveSta", 3)}};
