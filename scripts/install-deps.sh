@@ -13,7 +13,7 @@ PACKAGES=(
   postgresql
   poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming fonts-noto-cjk
   qt6-translations-l10n xdotool imagemagick
-  dpkg-dev file desktop-file-utils libxlsxwriter-dev unzip ccache
+  dpkg-dev file desktop-file-utils libxlsxwriter-dev unzip ccache clang-format
 )
 
 missing=()

@@ -3,6 +3,7 @@
 //   gravo-window-shots OUTDIR [ENG|CHT] [WINDOW…]
 // GRAVO_SHOT_DARK=1 shows them on a dark theme.
 #include "db/Connection.h"
+#include "frame/StartUp.h"
 #include "frame/TfrmMain.h"
 #include "language/ApplyLanguageUi.h"
 #include "leave/TfrmLeaveInput.h"
@@ -20,6 +21,8 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -92,6 +95,60 @@ void sampleCompany(db::Connection& c) {
     c.run("Commit");
 }
 
+// Opens each menu item, grabs the modal window it shows (and any it shows on top,
+// such as a preview) and closes it.
+int menuShots(TfrmMain& main, const QString& out, const QString& lang) {
+    const QStringList items{"mnuHolder", "mnuOccupation", "mnuController", "mnuGroupLevel", "mnuAttendType",
+                            "mnuShiftSetup", "mnuShiftArrange", "mnuHoliday", "mnuRules", "mnuReportDesign",
+                            "mnuAttendToday", "mnuAttendMonth", "mnuInOutSetup", "mnuInOutRead", "mnuInOutView",
+                            "mnuLeaveInput", "mnuLeaveView", "mnuOverTimeInput", "mnuOverTimeView", "mnuAttendSta",
+                            "mnuLeaveStatistical", "mnuOverTimeStatistical", "mnuPatchDays", "mnuAbsentView",
+                            "mnuWorkingTime", "mnuAttendAnalyze", "mnuAbout", "mnuDatabaseSetup", "mnuLanguageSelect"};
+    int shots = 0;
+    for (const QString& item : items) {
+        QString name = item.mid(3);
+        QTimer poll;
+        int waited = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            waited += 100;
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) {
+                if (waited > 8000) poll.stop();
+                return;
+            }
+            if (waited < 600) return; // let it lay itself out and fill
+            const QString file = QStringLiteral("%1/menu-%2-%3.png").arg(out, name, lang);
+            if (w->grab().save(file)) {
+                std::printf("%s\n", qPrintable(file));
+                ++shots;
+            }
+            waited = 0;
+            name += QStringLiteral("+"); // a window it opens on closing is a picture of its own
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+        });
+        poll.start(100);
+        main.openItem(item);
+        poll.stop();
+        // Windows it left open beside the main window (a report's preview).
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &main && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+                const QString file = QStringLiteral("%1/menu-%2-%3.png").arg(out, name, lang);
+                if (w->grab().save(file)) {
+                    std::printf("%s\n", qPrintable(file));
+                    ++shots;
+                }
+                name += QStringLiteral("+");
+                w->close();
+            }
+    }
+    return shots;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +216,20 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i)
         wanted << QString::fromLocal8Bit(argv[i]);
     int shots = 0;
+    // Every window of the menu as the user opens it: the main window first, then
+    // each item; the window it opens is grabbed and closed.
+    if (wanted.isEmpty() || wanted.contains(QStringLiteral("menu"))) {
+        main.resize(1280, 800);
+        main.show();
+        main.fillFilters(); // what the login does
+        main.actShowLan();
+        main.actRefresh();
+        for (int i = 0; i < 10; ++i)
+            app.processEvents();
+        main.grab().save(QStringLiteral("%1/Main-%2.png").arg(out, lang));
+        registerWindows(main);
+        shots += menuShots(main, out, lang);
+    }
     for (const auto& [name, make] : windows) {
         if (!wanted.isEmpty() && !wanted.contains(name))
             continue;
