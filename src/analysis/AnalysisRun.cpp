@@ -125,9 +125,12 @@ private:
         {
             db::Conditions where;
             if (!dept().isEmpty())
-                where.add(QStringLiteral("DepartmentNo = :dept"), {{QStringLiteral(":dept"), dept()}});
+                where.add(QStringLiteral("DepartmentNo = :dept"),
+                          {{QStringLiteral(":dept"), dept()}});
             QSqlQuery q = c_.runNamed(
-                QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") + where.where(),
+                QStringLiteral(
+                    "Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") +
+                    where.where(),
                 where.values());
             while (db::next(q))
                 holders_.insert(q.value(0).toString(),

@@ -56,9 +56,12 @@ db::CrossTable attendanceStatistics(const db::Connection& c, const QString& depa
                                  "HolderData.HolderNo = Attendance.HolderNo");
     db::Conditions where;
     where.department(department);
-    sql += where.where() + QStringLiteral(
-        " GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
-        "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, HolderData.HolderNo");
+    sql +=
+        where.where() +
+        QStringLiteral(
+            " GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
+            "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, "
+            "HolderData.HolderNo");
     const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
     QSqlQuery q = c.runNamed(sql, where.values());
     return db::pivot(q, codes);

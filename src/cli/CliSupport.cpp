@@ -9,8 +9,8 @@
 #include "syslib/DetailedError.h"
 
 #include <CLI/CLI.hpp>
-#include <QFile>
 #include <cstdio>
+#include <QFile>
 #include <unistd.h>
 
 namespace gravo::cli {
@@ -86,7 +86,9 @@ int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream
     }
 }
 
-bool SingleCommand::chosen() const { return bool(*sub_); }
+bool SingleCommand::chosen() const {
+    return bool(*sub_);
+}
 
 QDate parseMonth(const std::string& text) {
     return QDate::fromString(QString::fromStdString(text) + QStringLiteral("-01"),

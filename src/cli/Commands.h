@@ -1,6 +1,6 @@
 #pragma once
-#include <QDate>
 #include <memory>
+#include <QDate>
 #include <string>
 
 namespace CLI {

@@ -18,7 +18,8 @@ class InitCommand : public SingleCommand {
 public:
     explicit InitCommand(CLI::App& cli) {
         sub_ = cli.add_subcommand("init", "Open the attendance database and create missing tables");
-        sub_->footer("Prints one line per table it created.\nExample:\n  gravo-cli --dir ~/GravoData init");
+        sub_->footer(
+            "Prints one line per table it created.\nExample:\n  gravo-cli --dir ~/GravoData init");
     }
 
     int run() const override {
@@ -43,6 +44,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Command> addInit(CLI::App& cli) { return std::make_unique<InitCommand>(cli); }
+std::unique_ptr<Command> addInit(CLI::App& cli) {
+    return std::make_unique<InitCommand>(cli);
+}
 
 } // namespace gravo::cli

@@ -126,10 +126,10 @@ int runList(leave::Kind k, const ListOptions& o) {
     });
 }
 
-int runConfirm(const std::string& what, const std::string& holder, const std::string& date, bool undo) {
+int runConfirm(const std::string& what, const std::string& holder, const std::string& date,
+               bool undo) {
     const QDate day = isoDay(date);
-    if (!day.isValid())
-        return usage("--date takes a day as YYYY-MM-DD");
+    if (!day.isValid()) return usage("--date takes a day as YYYY-MM-DD");
     const leave::Confirmable t = what == "leave"      ? leave::Confirmable::Leave
                                  : what == "overtime" ? leave::Confirmable::OverTime
                                                       : leave::Confirmable::Events;
@@ -144,13 +144,13 @@ int runAudit(const std::string& fromText, const std::string& toText) {
     const QDate from = isoDay(fromText), to = isoDay(toText);
     if ((!fromText.empty() && !from.isValid()) || (!toText.empty() && !to.isValid()))
         return usage("--from and --to take a day as YYYY-MM-DD");
-    if (from.isValid() && to.isValid() && from > to)
-        return usage("--from must not be after --to");
+    if (from.isValid() && to.isValid() && from > to) return usage("--from must not be after --to");
     return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
         out << "When;Who;Table;Record;Action;Before;After\n";
         for (const db::AuditEntry& e : db::auditEntries(c, from, to))
-            out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table << ';'
-                << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';' << csvField(e.after) << '\n';
+            out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table
+                << ';' << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';'
+                << csvField(e.after) << '\n';
     });
 }
 
@@ -167,40 +167,38 @@ public:
         overtimeAddCmd_ = addEntry(overtime, overtimeAdd_, false);
         overtimeListCmd_ = addList(overtime, overtimeList_);
         addConfirm(cli);
-        audit_ = cli.add_subcommand("audit", "Print who changed leave, overtime and confirmations, and when");
+        audit_ = cli.add_subcommand(
+            "audit", "Print who changed leave, overtime and confirmations, and when");
         audit_->add_option("--from", auditFrom_, "First day, e.g. --from 2026-03-01");
         audit_->add_option("--to", auditTo_, "Last day, e.g. --to 2026-03-31");
         audit_->footer("Example:\n  gravo-cli audit --from 2026-03-01 --to 2026-03-31");
     }
 
     bool chosen() const override {
-        for (const CLI::App* sub : {leaveAddCmd_, leaveListCmd_, overtimeAddCmd_, overtimeListCmd_, confirm_, audit_})
-            if (*sub)
-                return true;
+        for (const CLI::App* sub :
+             {leaveAddCmd_, leaveListCmd_, overtimeAddCmd_, overtimeListCmd_, confirm_, audit_})
+            if (*sub) return true;
         return false;
     }
 
     int run() const override {
-        if (*leaveAddCmd_)
-            return runAdd(leave::Kind::Leave, leaveAdd_);
-        if (*leaveListCmd_)
-            return runList(leave::Kind::Leave, leaveList_);
-        if (*overtimeAddCmd_)
-            return runAdd(leave::Kind::OverTime, overtimeAdd_);
-        if (*overtimeListCmd_)
-            return runList(leave::Kind::OverTime, overtimeList_);
-        if (*confirm_)
-            return runConfirm(what_, holder_, day_, undo_);
+        if (*leaveAddCmd_) return runAdd(leave::Kind::Leave, leaveAdd_);
+        if (*leaveListCmd_) return runList(leave::Kind::Leave, leaveList_);
+        if (*overtimeAddCmd_) return runAdd(leave::Kind::OverTime, overtimeAdd_);
+        if (*overtimeListCmd_) return runList(leave::Kind::OverTime, overtimeList_);
+        if (*confirm_) return runConfirm(what_, holder_, day_, undo_);
         return runAudit(auditFrom_, auditTo_);
     }
 
 private:
     void addConfirm(CLI::App& cli) {
-        confirm_ = cli.add_subcommand("confirm", "Confirm (or with --undo un-confirm) a holder's records of a day");
+        confirm_ = cli.add_subcommand(
+            "confirm", "Confirm (or with --undo un-confirm) a holder's records of a day");
         confirm_->add_option("what", what_, "leave, overtime or events, e.g. leave")
             ->required()
             ->check(CLI::IsMember({"leave", "overtime", "events"}));
-        confirm_->add_option("--holder", holder_, "Holder number, e.g. --holder H000001")->required();
+        confirm_->add_option("--holder", holder_, "Holder number, e.g. --holder H000001")
+            ->required();
         confirm_->add_option("--date", day_, "Day, e.g. --date 2026-03-05")->required();
         confirm_->add_flag("--undo", undo_, "Un-confirm instead, e.g. --undo");
         confirm_->footer("Examples:\n"
@@ -218,6 +216,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> addLeave(CLI::App& cli) { return std::make_unique<LeaveCommands>(cli); }
+std::unique_ptr<Command> addLeave(CLI::App& cli) {
+    return std::make_unique<LeaveCommands>(cli);
+}
 
 } // namespace gravo::cli

@@ -14,17 +14,18 @@ namespace {
 class ProvisionCommand : public SingleCommand {
 public:
     explicit ProvisionCommand(CLI::App& cli) {
-        sub_ = cli.add_subcommand("provision", "Create the monthly rows of every card holder for a working month");
+        sub_ = cli.add_subcommand(
+            "provision", "Create the monthly rows of every card holder for a working month");
         sub_->add_option("--month", month_, "Working month, e.g. --month 2024-03")->required();
-        sub_->footer("Gives every card holder his rule row and the month's roster, result, patch and\n"
-                     "working-time rows, as a login for that month does.\n"
-                     "Example:\n  gravo-cli provision --month 2024-03");
+        sub_->footer(
+            "Gives every card holder his rule row and the month's roster, result, patch and\n"
+            "working-time rows, as a login for that month does.\n"
+            "Example:\n  gravo-cli provision --month 2024-03");
     }
 
     int run() const override {
         const QDate month = parseMonth(month_);
-        if (!month.isValid())
-            return usage("--month takes a month as YYYY-MM");
+        if (!month.isValid()) return usage("--month takes a month as YYYY-MM");
         return withDatabase([&](Session& session, db::Connection& c, QTextStream& out) {
             session.sys.setWorkDate(month);
             analysis::ProvisionCounts n;
@@ -49,6 +50,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> addProvision(CLI::App& cli) { return std::make_unique<ProvisionCommand>(cli); }
+std::unique_ptr<Command> addProvision(CLI::App& cli) {
+    return std::make_unique<ProvisionCommand>(cli);
+}
 
 } // namespace gravo::cli

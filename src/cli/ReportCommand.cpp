@@ -35,35 +35,37 @@ std::string nameHelp() {
 class ReportCommand : public SingleCommand {
 public:
     explicit ReportCommand(CLI::App& cli) {
-        sub_ = cli.add_subcommand("report",
-                                  "Print a report to a file (.pdf, .html, .csv, .xlsx, or a prepared report)");
+        sub_ = cli.add_subcommand(
+            "report", "Print a report to a file (.pdf, .html, .csv, .xlsx, or a prepared report)");
         sub_->add_option("name", name_, nameHelp())->required();
         sub_->add_option("--month", month_, "Working month, e.g. --month 2024-03")->required();
-        sub_->add_option("--day", day_, "Day of the day report (AttendDay), e.g. --day 15")->check(CLI::Range(1, 31));
-        sub_->add_option("--from", from_, "First day of a range (the views), e.g. --from 2024-03-01");
+        sub_->add_option("--day", day_, "Day of the day report (AttendDay), e.g. --day 15")
+            ->check(CLI::Range(1, 31));
+        sub_->add_option("--from", from_,
+                         "First day of a range (the views), e.g. --from 2024-03-01");
         sub_->add_option("--to", to_, "Last day of a range, e.g. --to 2024-03-31");
         sub_->add_option("--department", department_,
                          "Only this department (default: all), e.g. --department \"Assembly\"");
-        sub_->add_option("--out", out_, "Output file; its extension picks the format, e.g. --out march.pdf")
+        sub_->add_option("--out", out_,
+                         "Output file; its extension picks the format, e.g. --out march.pdf")
             ->required();
         sub_->footer("Examples:\n"
                      "  gravo-cli report AttendMonth --month 2024-03 --out march.pdf\n"
                      "  gravo-cli report AttendDay --month 2024-03 --day 15 --out day.html\n"
-                     "  gravo-cli report LeaveView --month 2024-03 --from 2024-03-01 --to 2024-03-15 --out leave.csv\n"
+                     "  gravo-cli report LeaveView --month 2024-03 --from 2024-03-01 --to "
+                     "2024-03-15 --out leave.csv\n"
                      "  gravo-cli report WorkTime --month 2024-03 --out worktime.xlsx");
     }
 
     int run() const override {
         const QDate month = parseMonth(month_);
-        if (!month.isValid())
-            return usage("--month takes a month as YYYY-MM");
+        if (!month.isValid()) return usage("--month takes a month as YYYY-MM");
         const QDate from = isoDay(from_), to = isoDay(to_);
         if ((!from_.empty() && !from.isValid()) || (!to_.empty() && !to.isValid()))
             return usage("--from and --to take a date as YYYY-MM-DD");
         if (from.isValid() && to.isValid() && from > to)
             return usage("--from must not be after --to");
-        if (const int rc = refuseFileInUse(out_))
-            return rc;
+        if (const int rc = refuseFileInUse(out_)) return rc;
         try {
             print(month, from, to);
             return 0;
@@ -120,6 +122,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> addReport(CLI::App& cli) { return std::make_unique<ReportCommand>(cli); }
+std::unique_ptr<Command> addReport(CLI::App& cli) {
+    return std::make_unique<ReportCommand>(cli);
+}
 
 } // namespace gravo::cli

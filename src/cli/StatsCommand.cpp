@@ -133,7 +133,8 @@ public:
         sub_->add_option("--month", o_.month, "Month, YYYY-MM (attendance, patch, worktime)");
         sub_->add_option("--from", o_.from, "First day, YYYY-MM-DD (leave, overtime)");
         sub_->add_option("--to", o_.to, "Last day, YYYY-MM-DD (leave, overtime)");
-        sub_->add_option("--department", o_.department, "Department name (default: every department)");
+        sub_->add_option("--department", o_.department,
+                         "Department name (default: every department)");
         sub_->add_option("--out", o_.out, "Write to this file instead of stdout");
     }
 
@@ -146,6 +147,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Command> addStats(CLI::App& cli) { return std::make_unique<StatsCommand>(cli); }
+std::unique_ptr<Command> addStats(CLI::App& cli) {
+    return std::make_unique<StatsCommand>(cli);
+}
 
 } // namespace gravo::cli

@@ -4,9 +4,9 @@
 #include "syslib/Version.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <QDir>
 #include <QGuiApplication>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -18,14 +18,15 @@ Commands describe(CLI::App& cli, std::string& dir) {
     cli.require_subcommand(1);
     cli.set_version_flag("--version", "gravo-cli " + gravo::gravoVersion().toStdString(),
                          "Print the version, e.g. gravo-cli --version");
-    cli.add_option("--dir", dir,
-                   "Working directory holding GRAVO.ini and the database (default: the current one),\n"
-                   "e.g. --dir ~/GravoData");
+    cli.add_option(
+        "--dir", dir,
+        "Working directory holding GRAVO.ini and the database (default: the current one),\n"
+        "e.g. --dir ~/GravoData");
     cli.footer("Example:\n  gravo-cli --dir ~/GravoData init");
     Commands commands;
-    for (auto add : {gravo::cli::addInit, gravo::cli::addProvision, gravo::cli::addReport, gravo::cli::addImport,
-                     gravo::cli::addAnalyze, gravo::cli::addPin, gravo::cli::addLeave, gravo::cli::addStats,
-                     gravo::cli::addInOut})
+    for (auto add : {gravo::cli::addInit, gravo::cli::addProvision, gravo::cli::addReport,
+                     gravo::cli::addImport, gravo::cli::addAnalyze, gravo::cli::addPin,
+                     gravo::cli::addLeave, gravo::cli::addStats, gravo::cli::addInOut})
         commands.push_back(add(cli));
     return commands;
 }
@@ -36,9 +37,10 @@ int runCommand(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    CLI::App cli{"Time attendance manager without a window: works on the same GRAVO.ini, database,\n"
-                 "language and report files as the desktop program. Exit status 0 done, 1 failed\n"
-                 "(message on stderr), 2 bad usage. `gravo-cli COMMAND --help` explains a command."};
+    CLI::App cli{
+        "Time attendance manager without a window: works on the same GRAVO.ini, database,\n"
+        "language and report files as the desktop program. Exit status 0 done, 1 failed\n"
+        "(message on stderr), 2 bad usage. `gravo-cli COMMAND --help` explains a command."};
     std::string dir;
     const Commands commands = describe(cli, dir);
     try {
@@ -57,8 +59,7 @@ int runCommand(int argc, char** argv) {
         }
     }
     for (const auto& command : commands)
-        if (command->chosen())
-            return command->run();
+        if (command->chosen()) return command->run();
     return 2;
 }
 

@@ -27,11 +27,13 @@ void writeAudit(const Connection& c, const AuditEntry& e) {
 }
 
 QList<AuditEntry> auditEntries(const Connection& c, const QDate& from, const QDate& to) {
-    QString sql = QStringLiteral("Select AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, AfterValue "
-                                 "From AuditLog");
+    QString sql = QStringLiteral(
+        "Select AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, AfterValue "
+        "From AuditLog");
     Conditions where;
     if (from.isValid())
-        where.add(QStringLiteral("AuditTime >= :from"), {{QStringLiteral(":from"), dayStart(from)}});
+        where.add(QStringLiteral("AuditTime >= :from"),
+                  {{QStringLiteral(":from"), dayStart(from)}});
     if (to.isValid())
         where.add(QStringLiteral("AuditTime <= :to"), {{QStringLiteral(":to"), dayEnd(to)}});
     sql += where.where() + QStringLiteral(" Order By AuditTime, DataNo");

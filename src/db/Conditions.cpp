@@ -17,7 +17,8 @@ Conditions& Conditions::department(const QString& department) {
 }
 
 QString Conditions::where() const {
-    return isEmpty() ? QString() : QStringLiteral(" Where ") + conditions_.join(QStringLiteral(" And "));
+    return isEmpty() ? QString()
+                     : QStringLiteral(" Where ") + conditions_.join(QStringLiteral(" And "));
 }
 
 } // namespace gravo::db

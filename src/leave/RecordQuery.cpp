@@ -9,18 +9,22 @@ QString recordStatement(Kind k, const RecordFilter& f, db::NamedValues& values) 
     const QString& t = tableOf(k);
     const QString& date = dateColumnOf(k);
     // A holder without a department is listed too, under none.
-    QString sql = QStringLiteral("SELECT DepartmentData.DepartmentName,%1.*,HolderData.HolderName FROM "
-                                 "(HolderData LEFT JOIN DepartmentData ON DepartmentData.DepartmentNo = "
-                                 "HolderData.DepartmentNo) INNER JOIN %1 ON HolderData.HolderNo = %1.HolderNo")
+    QString sql = QStringLiteral(
+                      "SELECT DepartmentData.DepartmentName,%1.*,HolderData.HolderName FROM "
+                      "(HolderData LEFT JOIN DepartmentData ON DepartmentData.DepartmentNo = "
+                      "HolderData.DepartmentNo) INNER JOIN %1 ON HolderData.HolderNo = %1.HolderNo")
                       .arg(t);
     db::Conditions where;
     where.department(f.department);
     if (f.from.isValid())
-        where.add(QStringLiteral("%1.%2 >= :date1").arg(t, date), {{QStringLiteral(":date1"), dayStart(f.from)}});
+        where.add(QStringLiteral("%1.%2 >= :date1").arg(t, date),
+                  {{QStringLiteral(":date1"), dayStart(f.from)}});
     if (f.to.isValid())
-        where.add(QStringLiteral("%1.%2 <= :date2").arg(t, date), {{QStringLiteral(":date2"), dayEnd(f.to)}});
+        where.add(QStringLiteral("%1.%2 <= :date2").arg(t, date),
+                  {{QStringLiteral(":date2"), dayEnd(f.to)}});
     if (f.confirm == 1 || f.confirm == 0)
-        where.add(QStringLiteral("%1.Confirm = :confirm").arg(t), {{QStringLiteral(":confirm"), f.confirm}});
+        where.add(QStringLiteral("%1.Confirm = :confirm").arg(t),
+                  {{QStringLiteral(":confirm"), f.confirm}});
     sql += where.where();
     values = where.values();
     // Leave lists a department's days together and a search's holders together;

@@ -22,12 +22,13 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
         sql += QStringLiteral("INNER JOIN AttendType ON LeaveData.AttendNo = AttendType.AttendNo");
         where.add(QStringLiteral("AttendType.Visible = 1"));
     }
-    where.add(QStringLiteral("%1.Confirm = 1 And %1.%2 Between :date1 And :date2").arg(t, dateColumnOf(k)),
+    where.add(QStringLiteral("%1.Confirm = 1 And %1.%2 Between :date1 And :date2")
+                  .arg(t, dateColumnOf(k)),
               {{QStringLiteral(":date1"), dayStart(from)}, {QStringLiteral(":date2"), dayEnd(to)}});
     where.department(department);
     sql += where.where() + QStringLiteral(" GROUP BY DepartmentData.DepartmentName, %1.HolderNo, "
-                          "HolderData.HolderName, %1.AttendNo ")
-               .arg(t);
+                                          "HolderData.HolderName, %1.AttendNo ")
+                               .arg(t);
     sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
                    : QStringLiteral("Order By DepartmentData.DepartmentName NULLS FIRST, %1.HolderNo").arg(t);
     // The columns first: PostgreSQL drops a forward query's rows when another statement runs.

@@ -12,7 +12,8 @@ namespace gravo::masterdata {
 // A holder without a department has his roster too.
 static const QString RosterSelect = QStringLiteral(
     "SELECT ArrangeData.*, HolderData.HolderName FROM (HolderData LEFT JOIN DepartmentData ON "
-    "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN ArrangeData ON HolderData.HolderNo = "
+    "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN ArrangeData ON "
+    "HolderData.HolderNo = "
     "ArrangeData.HolderNo");
 
 QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, const QString& department) const {
@@ -21,8 +22,9 @@ QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, cons
     where.add(QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month"),
               {{QStringLiteral(":year"), yearStr}, {QStringLiteral(":month"), monthStr}});
     QList<Record> out;
-    QSqlQuery q = c_.runNamed(RosterSelect + where.where() + QStringLiteral(" Order By ArrangeData.HolderNo"),
-                              where.values());
+    QSqlQuery q =
+        c_.runNamed(RosterSelect + where.where() + QStringLiteral(" Order By ArrangeData.HolderNo"),
+                    where.values());
     while (db::next(q))
         out << recordOf(q);
     return out;

@@ -16,7 +16,8 @@ QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& 
     else if (scope == RuleScope::HolderName)
         where.add(QStringLiteral("HolderName = :name"), {{QStringLiteral(":name"), text}});
     QList<Record> out;
-    QSqlQuery q = c.runNamed(sql + where.where() + QStringLiteral(" Order By AttendRule.HolderNo"), where.values());
+    QSqlQuery q = c.runNamed(sql + where.where() + QStringLiteral(" Order By AttendRule.HolderNo"),
+                             where.values());
     while (db::next(q))
         out << recordOf(q);
     return out;

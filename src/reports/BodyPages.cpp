@@ -59,8 +59,7 @@ public:
     BodyPieces run() {
         for (qsizetype i = 0; i < n_;) {
             if (h_[i] != QLatin1Char('<')) {
-                if (depth_ == 1 && rowAt_ < 0 && headAt_ < 0 && !h_[i].isSpace())
-                    plain_ = false;
+                if (depth_ == 1 && rowAt_ < 0 && headAt_ < 0 && !h_[i].isSpace()) plain_ = false;
                 ++i;
                 continue;
             }
@@ -70,8 +69,7 @@ public:
                 continue;
             }
             const qsizetype end = tagEnd(h_, i);
-            if (end < 0)
-                break;
+            if (end < 0) break;
             const Tag tag = readTag(h_, i, end);
             if (tag.name == QLatin1String("table"))
                 table(tag, i, end);
@@ -101,8 +99,7 @@ private:
         } else if (depth_ > 0 && --depth_ == 0) {
             endRow(i);
             // Kept whole: the text layout breaks it as it would any long content.
-            if (!plain_ || headAt_ >= 0 || out_.pieces.size() == tableFirst_)
-                keepWhole(end);
+            if (!plain_ || headAt_ >= 0 || out_.pieces.size() == tableFirst_) keepWhole(end);
             flow_ = end;
         }
     }
@@ -157,7 +154,9 @@ private:
 
 } // namespace
 
-BodyPieces splitBody(const QString& h) { return Splitter(h).run(); }
+BodyPieces splitBody(const QString& h) {
+    return Splitter(h).run();
+}
 
 QString piecesHtml(const QString& html, const BodyPieces& b, int first, int count) {
     static const QString closing = QStringLiteral("</tbody></table>");

@@ -1,8 +1,8 @@
 #include "reports/ReportCatalog.h"
 
-#include "db/DepartmentFilter.h"
 #include "db/Conditions.h"
 #include "db/CrossTable.h"
+#include "db/DepartmentFilter.h"
 #include "leave/RecordQuery.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportTitle.h"
@@ -26,7 +26,9 @@ struct Ctx {
     const db::Connection& c;
     const ReportParams& p;
     const ReportDefinition& d;
-    QString M(const QString& section, const QString& key) const { return s.manager(section, key, QString()); }
+    QString M(const QString& section, const QString& key) const {
+        return s.manager(section, key, QString());
+    }
     QString Y() const { return QString::number(p.year); }
     QString Mo() const { return QString::number(p.month); }
     // The period a heading names, with its year: "2026-03".
@@ -55,20 +57,21 @@ leave::RecordFilter recordFilter(const Ctx& x) {
 QString dayColumn(const Ctx& x) {
     const int day = x.p.day;
     if (!QDate(x.p.year, x.p.month, day).isValid())
-        throw Error(QStringLiteral("Day %1 is not a day of %2-%3").arg(day).arg(x.p.year).arg(x.p.month));
+        throw Error(
+            QStringLiteral("Day %1 is not a day of %2-%3").arg(day).arg(x.p.year).arg(x.p.month));
     return QStringLiteral("AttendResult.Day%1").arg(day);
 }
 
 void statement(const Ctx& x, ReportRequest& r) {
     const ReportStatement& st = x.d.statement;
     if (st.rows == ReportRows::LeaveRecords || st.rows == ReportRows::OverTimeRecords) {
-        const leave::Kind k = st.rows == ReportRows::LeaveRecords ? leave::Kind::Leave : leave::Kind::OverTime;
+        const leave::Kind k =
+            st.rows == ReportRows::LeaveRecords ? leave::Kind::Leave : leave::Kind::OverTime;
         r.sql = leave::recordStatement(k, recordFilter(x), r.values);
         return;
     }
     db::Conditions where;
-    if (x.d.filters.department && st.rows != ReportRows::All)
-        where.department(x.p.department);
+    if (x.d.filters.department && st.rows != ReportRows::All) where.department(x.p.department);
     if (st.rows == ReportRows::Month)
         where.add(QStringLiteral("YearStr = :year And MonthStr = :month"),
                   {{QStringLiteral(":year"), x.Y()}, {QStringLiteral(":month"), x.Mo()}});
@@ -76,8 +79,7 @@ void statement(const Ctx& x, ReportRequest& r) {
         where.add(st.dateColumn + QStringLiteral(" Between :date1 and :date2"),
                   {{QStringLiteral(":date1"), x.d1()}, {QStringLiteral(":date2"), x.d2()}});
     r.sql = (x.d.filters.day ? st.select.arg(dayColumn(x)) : st.select) + where.where();
-    if (!st.order.isEmpty())
-        r.sql += QStringLiteral(" Order By ") + st.order;
+    if (!st.order.isEmpty()) r.sql += QStringLiteral(" Order By ") + st.order;
     r.values = where.values();
 }
 
@@ -179,10 +181,8 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
     const Ctx x{s, c, p, *d};
     ReportRequest r{d->templateFile(), d->dataSet, {}, {}, captions(x), heading(x)};
     statement(x, r);
-    if (d->dayTitles)
-        monthDays(x, r);
-    if (!d->printTable.isEmpty())
-        r.codes = statisticsCodes(x);
+    if (d->dayTitles) monthDays(x, r);
+    if (!d->printTable.isEmpty()) r.codes = statisticsCodes(x);
     return r;
 }
 

@@ -46,9 +46,10 @@ db::NamedValues monthValues(int year, int month) {
 // The month's analysis results by holder: the day codes of days 1 to 31.
 QHash<QString, QStringList> monthResults(const db::Connection& c, int year, int month) {
     QHash<QString, QStringList> results;
-    QSqlQuery q = c.runNamed(QStringLiteral("Select HolderNo,") + dayColumns(QStringLiteral("AttendResult")) +
-                                 QStringLiteral(" From AttendResult Where YearStr = :year And MonthStr = :month"),
-                             monthValues(year, month));
+    QSqlQuery q = c.runNamed(
+        QStringLiteral("Select HolderNo,") + dayColumns(QStringLiteral("AttendResult")) +
+            QStringLiteral(" From AttendResult Where YearStr = :year And MonthStr = :month"),
+        monthValues(year, month));
     while (q.next()) {
         QStringList days;
         for (int d = 1; d <= 31; ++d)
@@ -69,13 +70,14 @@ struct Hours {
 QList<Hours> monthHours(const db::Connection& c, int year, int month, const QString& department) {
     const QHash<QString, int> lengths = shiftLengths(c);
     const QHash<QString, QStringList> results = monthResults(c, year, month);
-    QString sql = QStringLiteral("Select ArrangeData.HolderNo,") + dayColumns(QStringLiteral("ArrangeData")) +
-                  QStringLiteral(" From ArrangeData");
+    QString sql = QStringLiteral("Select ArrangeData.HolderNo,") +
+                  dayColumns(QStringLiteral("ArrangeData")) + QStringLiteral(" From ArrangeData");
     db::Conditions where;
     where.department(department);
     if (!where.isEmpty())
-        sql += QStringLiteral(" Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Left Join "
-                              "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo");
+        sql += QStringLiteral(
+            " Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Left Join "
+            "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo");
     where.add(QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month"),
               monthValues(year, month));
     QList<Hours> hours;

@@ -2,8 +2,8 @@
 #include "support/Cli.h"
 #include "syslib/Version.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 using gravo::test::runCli;
 
@@ -55,5 +55,6 @@ TEST(CommandLineHelp, ReportHelpNamesEveryReport) {
     const auto h = runCli({"report", "--help"});
     ASSERT_EQ(h.exitCode, 0);
     for (const QString& name : gravo::reports::reportNames())
-        EXPECT_TRUE(h.out.contains(QRegularExpression("[ \n]" + name + "(,|\n|$)"))) << name.toStdString();
+        EXPECT_TRUE(h.out.contains(QRegularExpression("[ \n]" + name + "(,|\n|$)")))
+            << name.toStdString();
 }

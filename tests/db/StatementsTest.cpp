@@ -1,6 +1,6 @@
+#include "db/Statements.h"
 #include "db/Conditions.h"
 #include "db/DepartmentFilter.h"
-#include "db/Statements.h"
 #include "schema/SchemaCheck.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
@@ -113,7 +113,8 @@ TEST_P(Statements, TransactionRollsBackUnlessCommitted) {
 // Optional conditions join with And after one Where, and their values are bound:
 // a quote or an injection attempt is just a value, and no condition lists every row.
 TEST_P(Statements, OptionalConditionsBindTheirValues) {
-    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'O''Hara Office')");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'O''Hara "
+          "Office')");
     addHolder("1", "Pat O'Brien", "D1");
     addHolder("2", "Ann", "D1");
     addHolder("3", "Bo", "");
@@ -133,10 +134,11 @@ TEST_P(Statements, OptionalConditionsBindTheirValues) {
         {"no department", Conditions().department(noDepartment()), {"0000", "3"}},
     };
     for (const Case& k : cases) {
-        QSqlQuery q = c.runNamed("Select HolderData.HolderNo From HolderData Left Join DepartmentData On "
-                                 "DepartmentData.DepartmentNo = HolderData.DepartmentNo" +
-                                     k.where.where() + " Order By HolderData.HolderNo",
-                                 k.where.values());
+        QSqlQuery q =
+            c.runNamed("Select HolderData.HolderNo From HolderData Left Join DepartmentData On "
+                       "DepartmentData.DepartmentNo = HolderData.DepartmentNo" +
+                           k.where.where() + " Order By HolderData.HolderNo",
+                       k.where.values());
         QStringList got;
         while (q.next())
             got << q.value(0).toString();

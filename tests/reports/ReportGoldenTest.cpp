@@ -19,18 +19,24 @@ namespace {
 QStringList argumentsOf(const reports::ReportDefinition& d) {
     QStringList args{d.name, "--month", "2004-05"};
     if (d.filters.day)
-        args << "--day" << "4";
+        args << "--day"
+             << "4";
     if (d.filters.range)
-        args << "--from" << "2004-05-01" << "--to" << "2004-05-31";
+        args << "--from"
+             << "2004-05-01"
+             << "--to"
+             << "2004-05-31";
     // One report is checked for one department, whose name holds a quote.
     if (d.name == "WorkTime")
-        args << "--department" << "O'Hara Office";
+        args << "--department"
+             << "O'Hara Office";
     return args;
 }
 
 QString text(const QString& file) {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing %1)").arg(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                       : QStringLiteral("(missing %1)").arg(file);
 }
 
 } // namespace
@@ -39,8 +45,7 @@ TEST_P(ReportGolden, CsvMatchesTheReferenceFile) {
     const std::string& engine = std::get<0>(GetParam());
     const QString name = QString::fromStdString(std::get<1>(GetParam()));
     test::TestDatabase tdb(engine);
-    if (!tdb.available())
-        GTEST_SKIP() << tdb.skipReason.toStdString();
+    if (!tdb.available()) GTEST_SKIP() << tdb.skipReason.toStdString();
     db::Connection c;
     c.open(tdb.connString, tdb.dir.path());
     schema::SchemaCheck(c).run();
@@ -54,7 +59,8 @@ TEST_P(ReportGolden, CsvMatchesTheReferenceFile) {
 
     const QString out = dir + "/" + name + ".csv";
     const QStringList args = argumentsOf(*reports::findReport(name));
-    const auto r = test::runCli(QStringList{"--dir", dir, "report"} + args + QStringList{"--out", out});
+    const auto r =
+        test::runCli(QStringList{"--dir", dir, "report"} + args + QStringList{"--out", out});
     ASSERT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << r.err.toStdString();
     const QString reference = test::goldenDir() + "/" + name + ".csv";
     if (qEnvironmentVariableIsSet("GRAVO_UPDATE_GOLDEN")) {
@@ -72,7 +78,8 @@ static std::vector<std::string> reportNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ReportGolden,
-                         ::testing::Combine(::testing::ValuesIn(test::engines()), ::testing::ValuesIn(reportNames())),
+                         ::testing::Combine(::testing::ValuesIn(test::engines()),
+                                            ::testing::ValuesIn(reportNames())),
                          [](const auto& info) {
                              return std::get<0>(info.param) + "_" + std::get<1>(info.param);
                          });
