@@ -4,6 +4,7 @@
 #include "analysis/CaseKey.h"
 #include "analysis/PunchReader.h"
 #include "analysis/TextRows.h"
+#include "db/Conditions.h"
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -122,9 +123,15 @@ private:
     void load() {
         const QString y = QString::number(r_.year), m = QString::number(r_.month);
         {
-            QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData "
-                                                "Where 1 = 1") + deptFilter(QStringLiteral("DepartmentNo")),
-                                 withDept({}));
+            db::Conditions where;
+            if (!dept().isEmpty())
+                where.add(QStringLiteral("DepartmentNo = :dept"),
+                          {{QStringLiteral(":dept"), dept()}});
+            QSqlQuery q = c_.runNamed(
+                QStringLiteral(
+                    "Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") +
+                    where.where(),
+                where.values());
             while (db::next(q))
                 holders_.insert(q.value(0).toString(),
                                 {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),

@@ -1,6 +1,6 @@
 #include "analysis/AttendanceStats.h"
 
-#include "db/DepartmentFilter.h"
+#include "db/Conditions.h"
 #include "schema/ScratchTables.h"
 #include "syslib/CivilTime.h"
 
@@ -53,16 +53,17 @@ db::CrossTable attendanceStatistics(const db::Connection& c, const QString& depa
                                  "Sum(Attendance.Summary) FROM (DepartmentData FULL OUTER JOIN "
                                  "HolderData ON DepartmentData.DepartmentNo = "
                                  "HolderData.DepartmentNo) LEFT JOIN Attendance ON "
-                                 "HolderData.HolderNo = Attendance.HolderNo ");
-    db::NamedValues v;
-    const QString chosen = db::departmentCondition(department, v);
-    if (!chosen.isEmpty())
-        sql += QStringLiteral("Where ") + chosen + QLatin1Char(' ');
-    sql += QStringLiteral(
-        "GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
-        "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, HolderData.HolderNo");
+                                 "HolderData.HolderNo = Attendance.HolderNo");
+    db::Conditions where;
+    where.department(department);
+    sql +=
+        where.where() +
+        QStringLiteral(
+            " GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
+            "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, "
+            "HolderData.HolderNo");
     const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
-    QSqlQuery q = c.runNamed(sql, v);
+    QSqlQuery q = c.runNamed(sql, where.values());
     return db::pivot(q, codes);
 }
 

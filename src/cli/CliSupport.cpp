@@ -1,4 +1,5 @@
 #include "cli/CliSupport.h"
+#include "cli/Commands.h"
 
 #include "db/Attendance.h"
 #include "reports/FilesInUse.h"
@@ -7,8 +8,9 @@
 
 #include "syslib/DetailedError.h"
 
-#include <QFile>
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <QFile>
 #include <unistd.h>
 
 namespace gravo::cli {
@@ -82,6 +84,24 @@ int withDatabase(const std::function<void(Session&, db::Connection&, QTextStream
         QTextStream(stderr) << "Unexpected error: " << e.what() << '\n';
         return 1;
     }
+}
+
+bool SingleCommand::chosen() const {
+    return bool(*sub_);
+}
+
+QDate parseMonth(const std::string& text) {
+    return QDate::fromString(QString::fromStdString(text) + QStringLiteral("-01"),
+                             QStringLiteral("yyyy-MM-dd"));
+}
+
+QDate isoDay(const std::string& text) {
+    return QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+}
+
+int usage(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    return 2;
 }
 
 void StderrProgress::setValue(int v) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QDate>
 #include <string>
 
@@ -8,42 +9,45 @@ class App;
 
 namespace gravo::cli {
 
-// Each command returns the process exit code: 0 done, 1 failed (message on stderr).
-int runInit();
-int runProvision(const QDate& month);
-
-struct ReportOptions {
-    std::string name;
-    QDate month;
-    int day = 0;
-    QDate from, to;
-    std::string department;
-    std::string out;
+// A command of gravo-cli. Made before the command line is parsed, it adds itself
+// to it (its subcommands, options, help and examples); once parsed, the chosen
+// command runs.
+class Command {
+public:
+    virtual ~Command() = default;
+    // Whether the user chose this command (or one of its subcommands).
+    virtual bool chosen() const = 0;
+    // Runs it: the exit code, 0 done, 1 failed (message on stderr), 2 bad usage.
+    virtual int run() const = 0;
 };
-int runReport(const ReportOptions& o);
 
-struct ImportOptions {
-    std::string what; // departments, cards or punches
-    QDate month;      // the working month
-    QDate from, to;   // the punch range
+// A command of one subcommand.
+class SingleCommand : public Command {
+public:
+    bool chosen() const override;
+
+protected:
+    CLI::App* sub_ = nullptr;
 };
-int runImport(const ImportOptions& o);
 
-struct AnalyzeOptions {
-    QDate month;           // the working month
-    int fromDay = 0;       // 0: the first day
-    int toDay = 0;         // 0: the last day
-    std::string department; // empty: every department
-};
-int runAnalyze(const AnalyzeOptions& o);
-
-// inout preset NAME [--source S]: writes a preset mapping (and the source) into
-// GRAVO.ini and prints what it wrote. inout test: connects, lists the gates and
-// counts the rows of the punch, card and department tables.
-int runInOutPreset(const std::string& preset, const std::string& source);
-int runInOutTest();
+// The commands, each added to the command line in the order its help lists them.
+std::unique_ptr<Command> addInit(CLI::App& cli);
+std::unique_ptr<Command> addProvision(CLI::App& cli);
+std::unique_ptr<Command> addReport(CLI::App& cli);
+std::unique_ptr<Command> addImport(CLI::App& cli);
+std::unique_ptr<Command> addAnalyze(CLI::App& cli);
+std::unique_ptr<Command> addPin(CLI::App& cli);
+// leave add|list, overtime add|list, confirm and audit.
+std::unique_ptr<Command> addLeave(CLI::App& cli);
+std::unique_ptr<Command> addStats(CLI::App& cli);
+// inout preset and inout test.
+std::unique_ptr<Command> addInOut(CLI::App& cli);
 
 // "YYYY-MM" → the first day of that month; invalid when malformed.
 QDate parseMonth(const std::string& text);
+// "YYYY-MM-DD" → that day; invalid when malformed or empty.
+QDate isoDay(const std::string& text);
+// Bad usage: the message on stderr, exit code 2.
+int usage(const char* what);
 
 } // namespace gravo::cli

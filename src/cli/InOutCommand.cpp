@@ -6,10 +6,17 @@
 #include "syslib/DetailedError.h"
 #include "syslib/Session.h"
 
+#include <CLI/CLI.hpp>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace gravo::cli {
 
+namespace {
+
+// inout preset NAME [--source S]: writes a preset mapping (and the source) into
+// GRAVO.ini and prints what it wrote.
 int runInOutPreset(const std::string& preset, const std::string& source) {
     QTextStream &out = standardOutput(), err(stderr);
     Session session;
@@ -31,6 +38,8 @@ int runInOutPreset(const std::string& preset, const std::string& source) {
     return 0;
 }
 
+// inout test: connects, lists the gates and counts the rows of the punch, card and
+// department tables.
 int runInOutTest() {
     QTextStream &out = standardOutput(), err(stderr);
     Session session;
@@ -80,6 +89,55 @@ int runInOutTest() {
                "elsewhere)\n";
     }
     return failures == 0 ? 0 : 1;
+}
+
+class InOutCommands : public Command {
+public:
+    // A relative source file is the user's, named from where he called us: the
+    // directory now, before --dir changes it.
+    explicit InOutCommands(CLI::App& cli) : callerDir_(QDir::currentPath()) {
+        auto* inout = cli.add_subcommand("inout", "Set up and test the In/Out database");
+        inout->require_subcommand(1);
+        preset_ = inout->add_subcommand("preset", "Write a preset mapping (trevik, qln47c, "
+                                                  "att2000, attlog) and the source into GRAVO.ini");
+        preset_
+            ->add_option(
+                "name", presetName_,
+                "trevik, qln47c, att2000 (the common fingerprint database) or attlog, e.g. att2000")
+            ->required()
+            ->check(CLI::IsMember({"trevik", "qln47c", "att2000", "attlog"}, CLI::ignore_case));
+        preset_->add_option(
+            "--source", source_,
+            "Connection string, database file (.mdb, .accdb, .db) or terminal log file or folder, "
+            "e.g. --source /data/att2000.mdb");
+        preset_->footer("Example:\n  gravo-cli inout preset att2000 --source /data/att2000.mdb");
+        test_ = inout->add_subcommand(
+            "test", "Connect, list the gates and count the rows of the three tables");
+        test_->footer("Example:\n  gravo-cli inout test");
+    }
+
+    bool chosen() const override { return bool(*preset_) || bool(*test_); }
+
+    int run() const override {
+        if (*test_) return runInOutTest();
+        std::string source = source_;
+        const QString text = QString::fromStdString(source);
+        if (!text.isEmpty() && !text.contains(QLatin1Char('=')) &&
+            QFileInfo(QDir(callerDir_), text).exists())
+            source = QFileInfo(QDir(callerDir_), text).absoluteFilePath().toStdString();
+        return runInOutPreset(presetName_, source);
+    }
+
+private:
+    QString callerDir_;
+    CLI::App *preset_ = nullptr, *test_ = nullptr;
+    std::string presetName_, source_;
+};
+
+} // namespace
+
+std::unique_ptr<Command> addInOut(CLI::App& cli) {
+    return std::make_unique<InOutCommands>(cli);
 }
 
 } // namespace gravo::cli

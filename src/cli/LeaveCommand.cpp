@@ -1,7 +1,7 @@
 // gravo-cli leave|overtime add|list, confirm and audit: the leave and overtime
 // windows' rules without the windows, so that leave can be loaded in bulk.
 #include "cli/CliSupport.h"
-#include "cli/LeaveCommands.h"
+#include "cli/Commands.h"
 #include "db/AuditLog.h"
 #include "db/DepartmentFilter.h"
 #include "leave/Confirmations.h"
@@ -18,8 +18,6 @@
 namespace gravo::cli {
 
 namespace {
-
-QDate isoDay(const std::string& t) { return QDate::fromString(QString::fromStdString(t), Qt::ISODate); }
 
 struct EntryOptions {
     std::string holder, code, date, from, to, unit = "1", reason;
@@ -61,11 +59,6 @@ CLI::App* addList(CLI::App* parent, ListOptions& o) {
     list->footer("Example:\n  gravo-cli leave list --from 2026-03-01 --to 2026-03-31 --department \"Assembly\" "
                  "--unconfirmed");
     return list;
-}
-
-int usage(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    return 2;
 }
 
 int runAdd(leave::Kind k, const EntryOptions& o) {
@@ -133,84 +126,98 @@ int runList(leave::Kind k, const ListOptions& o) {
     });
 }
 
-} // namespace
-
-struct LeaveCommands::Impl {
-    EntryOptions leaveAdd, overtimeAdd;
-    ListOptions leaveList, overtimeList;
-    CLI::App *leave = nullptr, *overtime = nullptr, *leaveAddCmd = nullptr, *leaveListCmd = nullptr,
-             *overtimeAddCmd = nullptr, *overtimeListCmd = nullptr, *confirm = nullptr, *audit = nullptr;
-    std::string what, holder, day, auditFrom, auditTo;
-    bool undo = false;
-};
-
-LeaveCommands::LeaveCommands(CLI::App& cli) : d_(std::make_unique<Impl>()) {
-    Impl& d = *d_;
-    d.leave = cli.add_subcommand("leave", "Leave records: add or list");
-    d.leave->require_subcommand(1);
-    d.leaveAddCmd = addEntry(d.leave, d.leaveAdd, true);
-    d.leaveListCmd = addList(d.leave, d.leaveList);
-    d.overtime = cli.add_subcommand("overtime", "Overtime records: add or list");
-    d.overtime->require_subcommand(1);
-    d.overtimeAddCmd = addEntry(d.overtime, d.overtimeAdd, false);
-    d.overtimeListCmd = addList(d.overtime, d.overtimeList);
-
-    d.confirm = cli.add_subcommand("confirm", "Confirm (or with --undo un-confirm) a holder's records of a day");
-    d.confirm->add_option("what", d.what, "leave, overtime or events, e.g. leave")
-        ->required()
-        ->check(CLI::IsMember({"leave", "overtime", "events"}));
-    d.confirm->add_option("--holder", d.holder, "Holder number, e.g. --holder H000001")->required();
-    d.confirm->add_option("--date", d.day, "Day, e.g. --date 2026-03-05")->required();
-    d.confirm->add_flag("--undo", d.undo, "Un-confirm instead, e.g. --undo");
-    d.confirm->footer("Examples:\n"
-                      "  gravo-cli confirm leave --holder H000001 --date 2026-03-05\n"
-                      "  gravo-cli confirm events --holder H000001 --date 2026-03-05 --undo");
-
-    d.audit = cli.add_subcommand("audit", "Print who changed leave, overtime and confirmations, and when");
-    d.audit->add_option("--from", d.auditFrom, "First day, e.g. --from 2026-03-01");
-    d.audit->add_option("--to", d.auditTo, "Last day, e.g. --to 2026-03-31");
-    d.audit->footer("Example:\n  gravo-cli audit --from 2026-03-01 --to 2026-03-31");
+int runConfirm(const std::string& what, const std::string& holder, const std::string& date,
+               bool undo) {
+    const QDate day = isoDay(date);
+    if (!day.isValid()) return usage("--date takes a day as YYYY-MM-DD");
+    const leave::Confirmable t = what == "leave"      ? leave::Confirmable::Leave
+                                 : what == "overtime" ? leave::Confirmable::OverTime
+                                                      : leave::Confirmable::Events;
+    return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+        const int n = leave::confirmDay(c, t, QString::fromStdString(holder), day, undo ? 0 : 1,
+                                        db::commandLineUser());
+        out << (undo ? "Unconfirmed " : "Confirmed ") << n << '\n';
+    });
 }
 
-LeaveCommands::~LeaveCommands() = default;
+int runAudit(const std::string& fromText, const std::string& toText) {
+    const QDate from = isoDay(fromText), to = isoDay(toText);
+    if ((!fromText.empty() && !from.isValid()) || (!toText.empty() && !to.isValid()))
+        return usage("--from and --to take a day as YYYY-MM-DD");
+    if (from.isValid() && to.isValid() && from > to) return usage("--from must not be after --to");
+    return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+        out << "When;Who;Table;Record;Action;Before;After\n";
+        for (const db::AuditEntry& e : db::auditEntries(c, from, to))
+            out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table
+                << ';' << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';'
+                << csvField(e.after) << '\n';
+    });
+}
 
-int LeaveCommands::run() const {
-    const Impl& d = *d_;
-    if (*d.leaveAddCmd)
-        return runAdd(leave::Kind::Leave, d.leaveAdd);
-    if (*d.leaveListCmd)
-        return runList(leave::Kind::Leave, d.leaveList);
-    if (*d.overtimeAddCmd)
-        return runAdd(leave::Kind::OverTime, d.overtimeAdd);
-    if (*d.overtimeListCmd)
-        return runList(leave::Kind::OverTime, d.overtimeList);
-    if (*d.confirm) {
-        const QDate day = isoDay(d.day);
-        if (!day.isValid())
-            return usage("--date takes a day as YYYY-MM-DD");
-        const leave::Confirmable t = d.what == "leave"      ? leave::Confirmable::Leave
-                                     : d.what == "overtime" ? leave::Confirmable::OverTime
-                                                            : leave::Confirmable::Events;
-        return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
-            const int n = leave::confirmDay(c, t, QString::fromStdString(d.holder), day, d.undo ? 0 : 1,
-                                            db::commandLineUser());
-            out << (d.undo ? "Unconfirmed " : "Confirmed ") << n << '\n';
-        });
+// The leave, overtime, confirm and audit commands.
+class LeaveCommands : public Command {
+public:
+    explicit LeaveCommands(CLI::App& cli) {
+        auto* leave = cli.add_subcommand("leave", "Leave records: add or list");
+        leave->require_subcommand(1);
+        leaveAddCmd_ = addEntry(leave, leaveAdd_, true);
+        leaveListCmd_ = addList(leave, leaveList_);
+        auto* overtime = cli.add_subcommand("overtime", "Overtime records: add or list");
+        overtime->require_subcommand(1);
+        overtimeAddCmd_ = addEntry(overtime, overtimeAdd_, false);
+        overtimeListCmd_ = addList(overtime, overtimeList_);
+        addConfirm(cli);
+        audit_ = cli.add_subcommand(
+            "audit", "Print who changed leave, overtime and confirmations, and when");
+        audit_->add_option("--from", auditFrom_, "First day, e.g. --from 2026-03-01");
+        audit_->add_option("--to", auditTo_, "Last day, e.g. --to 2026-03-31");
+        audit_->footer("Example:\n  gravo-cli audit --from 2026-03-01 --to 2026-03-31");
     }
-    if (*d.audit) {
-        const QDate from = isoDay(d.auditFrom), to = isoDay(d.auditTo);
-        if ((!d.auditFrom.empty() && !from.isValid()) || (!d.auditTo.empty() && !to.isValid()))
-            return usage("--from and --to take a day as YYYY-MM-DD");
-        if (from.isValid() && to.isValid() && from > to)
-            return usage("--from must not be after --to");
-        return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
-            out << "When;Who;Table;Record;Action;Before;After\n";
-            for (const db::AuditEntry& e : db::auditEntries(c, from, to))
-                out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table << ';'
-                    << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';' << csvField(e.after) << '\n';
-        });
+
+    bool chosen() const override {
+        for (const CLI::App* sub :
+             {leaveAddCmd_, leaveListCmd_, overtimeAddCmd_, overtimeListCmd_, confirm_, audit_})
+            if (*sub) return true;
+        return false;
     }
-    return -1;
+
+    int run() const override {
+        if (*leaveAddCmd_) return runAdd(leave::Kind::Leave, leaveAdd_);
+        if (*leaveListCmd_) return runList(leave::Kind::Leave, leaveList_);
+        if (*overtimeAddCmd_) return runAdd(leave::Kind::OverTime, overtimeAdd_);
+        if (*overtimeListCmd_) return runList(leave::Kind::OverTime, overtimeList_);
+        if (*confirm_) return runConfirm(what_, holder_, day_, undo_);
+        return runAudit(auditFrom_, auditTo_);
+    }
+
+private:
+    void addConfirm(CLI::App& cli) {
+        confirm_ = cli.add_subcommand(
+            "confirm", "Confirm (or with --undo un-confirm) a holder's records of a day");
+        confirm_->add_option("what", what_, "leave, overtime or events, e.g. leave")
+            ->required()
+            ->check(CLI::IsMember({"leave", "overtime", "events"}));
+        confirm_->add_option("--holder", holder_, "Holder number, e.g. --holder H000001")
+            ->required();
+        confirm_->add_option("--date", day_, "Day, e.g. --date 2026-03-05")->required();
+        confirm_->add_flag("--undo", undo_, "Un-confirm instead, e.g. --undo");
+        confirm_->footer("Examples:\n"
+                         "  gravo-cli confirm leave --holder H000001 --date 2026-03-05\n"
+                         "  gravo-cli confirm events --holder H000001 --date 2026-03-05 --undo");
+    }
+
+    EntryOptions leaveAdd_, overtimeAdd_;
+    ListOptions leaveList_, overtimeList_;
+    CLI::App *leaveAddCmd_ = nullptr, *leaveListCmd_ = nullptr, *overtimeAddCmd_ = nullptr,
+             *overtimeListCmd_ = nullptr, *confirm_ = nullptr, *audit_ = nullptr;
+    std::string what_, holder_, day_, auditFrom_, auditTo_;
+    bool undo_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Command> addLeave(CLI::App& cli) {
+    return std::make_unique<LeaveCommands>(cli);
 }
 
 } // namespace gravo::cli

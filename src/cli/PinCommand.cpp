@@ -1,6 +1,5 @@
-#include "cli/PinCommand.h"
-
 #include "cli/CliSupport.h"
+#include "cli/Commands.h"
 #include "db/AuditLog.h"
 #include "masterdata/Holders.h"
 #include "syslib/Error.h"
@@ -42,35 +41,51 @@ QString readSecretLine(const char* prompt, bool terminal) {
     return QString::fromStdString(line);
 }
 
+// gravo-cli pin --holder NO: stores a new PIN, read from standard input, for a
+// holder. How an administrator who can open the database regains access.
+class PinCommand : public SingleCommand {
+public:
+    explicit PinCommand(CLI::App& app) {
+        sub_ = app.add_subcommand(
+            "pin", "Set a holder's PIN, read from standard input (asked twice on a terminal)");
+        sub_->add_option("--holder", holder_,
+                         "Holder number, e.g. --holder 0000 for the built-in admin")
+            ->required();
+        sub_->footer(
+            "Examples:\n"
+            "  gravo-cli pin --holder 0000                 asks for the new PIN twice\n"
+            "  printf '%s\\n' \"$PIN\" | gravo-cli pin --holder 0100   takes it from a pipe");
+    }
+
+    int run() const override {
+        const QString holderNo = QString::fromStdString(holder_).trimmed();
+        return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
+            QSqlQuery q = c.run(
+                QStringLiteral("Select HolderName From HolderData Where HolderNo = ?"), {holderNo});
+            if (!db::next(q)) throw Error(QStringLiteral("There is no holder %1").arg(holderNo));
+            const QString name = q.value(0).toString();
+            const bool terminal = isatty(STDIN_FILENO) == 1;
+            const QString pin = readSecretLine("New PIN: ", terminal);
+            if (!pinAllowed(pin))
+                throw Error(
+                    QStringLiteral(
+                        "A PIN needs at least %1 characters, not only blanks; nothing was changed")
+                        .arg(MinPinLength));
+            if (terminal && readSecretLine("Repeat PIN: ", true) != pin)
+                throw Error(QStringLiteral("The two PINs differ; nothing was changed"));
+            masterdata::Holders(c, 0, 0, db::commandLineUser()).setPin(holderNo, pin);
+            out << "PIN set for holder " << holderNo << " (" << name << ")\n";
+        });
+    }
+
+private:
+    std::string holder_;
+};
+
 } // namespace
 
-PinCommand::PinCommand(CLI::App& app) {
-    sub_ = app.add_subcommand("pin", "Set a holder's PIN, read from standard input (asked twice on a terminal)");
-    sub_->add_option("--holder", holder_, "Holder number, e.g. --holder 0000 for the built-in admin")->required();
-    sub_->footer("Examples:\n"
-                 "  gravo-cli pin --holder 0000                 asks for the new PIN twice\n"
-                 "  printf '%s\\n' \"$PIN\" | gravo-cli pin --holder 0100   takes it from a pipe");
-}
-
-bool PinCommand::chosen() const { return bool(*sub_); }
-
-int PinCommand::run() const {
-    const QString holderNo = QString::fromStdString(holder_).trimmed();
-    return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
-        QSqlQuery q = c.run(QStringLiteral("Select HolderName From HolderData Where HolderNo = ?"), {holderNo});
-        if (!db::next(q))
-            throw Error(QStringLiteral("There is no holder %1").arg(holderNo));
-        const QString name = q.value(0).toString();
-        const bool terminal = isatty(STDIN_FILENO) == 1;
-        const QString pin = readSecretLine("New PIN: ", terminal);
-        if (!pinAllowed(pin))
-            throw Error(QStringLiteral("A PIN needs at least %1 characters, not only blanks; nothing was changed")
-                            .arg(MinPinLength));
-        if (terminal && readSecretLine("Repeat PIN: ", true) != pin)
-            throw Error(QStringLiteral("The two PINs differ; nothing was changed"));
-        masterdata::Holders(c, 0, 0, db::commandLineUser()).setPin(holderNo, pin);
-        out << "PIN set for holder " << holderNo << " (" << name << ")\n";
-    });
+std::unique_ptr<Command> addPin(CLI::App& cli) {
+    return std::make_unique<PinCommand>(cli);
 }
 
 } // namespace gravo::cli

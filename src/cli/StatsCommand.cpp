@@ -3,7 +3,6 @@
 #include "analysis/AttendanceStats.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "cli/StatsCommands.h"
 #include "db/DepartmentFilter.h"
 #include "leave/Statistics.h"
 #include "reports/StatisticsPrint.h"
@@ -62,17 +61,12 @@ void writeListing(QTextStream& out, const Session& s, const db::Connection& c,
     }
 }
 
-int usage(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    return 2;
-}
-
 int runStats(const std::string& what, const Options& o) {
     reports::ReportParams p;
     const bool ranged = what == "leave" || what == "overtime";
     if (ranged) {
-        p.from = QDate::fromString(QString::fromStdString(o.from), Qt::ISODate);
-        p.to = QDate::fromString(QString::fromStdString(o.to), Qt::ISODate);
+        p.from = isoDay(o.from);
+        p.to = isoDay(o.to);
         if (!p.from.isValid() || !p.to.isValid())
             return usage("--from and --to take a day as YYYY-MM-DD");
         if (p.from > p.to) return usage("--from must not be after --to");
@@ -125,34 +119,36 @@ int runStats(const std::string& what, const Options& o) {
     });
 }
 
-} // namespace
+// gravo-cli stats attendance|leave|overtime|patch|worktime: the statistics windows'
+// numbers as ';'-separated lines.
+class StatsCommand : public SingleCommand {
+public:
+    explicit StatsCommand(CLI::App& cli) {
+        sub_ = cli.add_subcommand(
+            "stats", "Statistics as ';'-separated lines: attendance, leave, overtime, patch, "
+                     "worktime");
+        sub_->add_option("what", what_, "attendance, leave, overtime, patch or worktime")
+            ->required()
+            ->check(CLI::IsMember({"attendance", "leave", "overtime", "patch", "worktime"}));
+        sub_->add_option("--month", o_.month, "Month, YYYY-MM (attendance, patch, worktime)");
+        sub_->add_option("--from", o_.from, "First day, YYYY-MM-DD (leave, overtime)");
+        sub_->add_option("--to", o_.to, "Last day, YYYY-MM-DD (leave, overtime)");
+        sub_->add_option("--department", o_.department,
+                         "Department name (default: every department)");
+        sub_->add_option("--out", o_.out, "Write to this file instead of stdout");
+    }
 
-struct StatsCommands::Impl {
-    CLI::App* stats = nullptr;
-    std::string what;
-    Options o;
+    int run() const override { return runStats(what_, o_); }
+
+private:
+    std::string what_;
+    Options o_;
 };
 
-StatsCommands::StatsCommands(CLI::App& cli) : d_(std::make_unique<Impl>()) {
-    Impl& d = *d_;
-    d.stats = cli.add_subcommand(
-        "stats", "Statistics as ';'-separated lines: attendance, leave, overtime, patch, "
-                 "worktime");
-    d.stats->add_option("what", d.what, "attendance, leave, overtime, patch or worktime")
-        ->required()
-        ->check(CLI::IsMember({"attendance", "leave", "overtime", "patch", "worktime"}));
-    d.stats->add_option("--month", d.o.month, "Month, YYYY-MM (attendance, patch, worktime)");
-    d.stats->add_option("--from", d.o.from, "First day, YYYY-MM-DD (leave, overtime)");
-    d.stats->add_option("--to", d.o.to, "Last day, YYYY-MM-DD (leave, overtime)");
-    d.stats->add_option("--department", d.o.department,
-                        "Department name (default: every department)");
-    d.stats->add_option("--out", d.o.out, "Write to this file instead of stdout");
-}
+} // namespace
 
-StatsCommands::~StatsCommands() = default;
-
-int StatsCommands::run() const {
-    return *d_->stats ? runStats(d_->what, d_->o) : -1;
+std::unique_ptr<Command> addStats(CLI::App& cli) {
+    return std::make_unique<StatsCommand>(cli);
 }
 
 } // namespace gravo::cli

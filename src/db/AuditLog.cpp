@@ -1,5 +1,6 @@
 #include "db/AuditLog.h"
 
+#include "db/Conditions.h"
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 
@@ -26,19 +27,17 @@ void writeAudit(const Connection& c, const AuditEntry& e) {
 }
 
 QList<AuditEntry> auditEntries(const Connection& c, const QDate& from, const QDate& to) {
-    QString sql = QStringLiteral("Select AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, AfterValue "
-                                 "From AuditLog Where 1=1");
-    Values v;
-    if (from.isValid()) {
-        sql += QStringLiteral(" And AuditTime >= ?");
-        v << dayStart(from);
-    }
-    if (to.isValid()) {
-        sql += QStringLiteral(" And AuditTime <= ?");
-        v << dayEnd(to);
-    }
-    sql += QStringLiteral(" Order By AuditTime, DataNo");
-    QSqlQuery q = c.run(sql, v);
+    QString sql = QStringLiteral(
+        "Select AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, AfterValue "
+        "From AuditLog");
+    Conditions where;
+    if (from.isValid())
+        where.add(QStringLiteral("AuditTime >= :from"),
+                  {{QStringLiteral(":from"), dayStart(from)}});
+    if (to.isValid())
+        where.add(QStringLiteral("AuditTime <= :to"), {{QStringLiteral(":to"), dayEnd(to)}});
+    sql += where.where() + QStringLiteral(" Order By AuditTime, DataNo");
+    QSqlQuery q = c.runNamed(sql, where.values());
     QList<AuditEntry> out;
     while (db::next(q))
         out.append({civilFromValue(q.value(0)), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

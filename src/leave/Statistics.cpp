@@ -1,6 +1,6 @@
 #include "leave/Statistics.h"
 
-#include "db/DepartmentFilter.h"
+#include "db/Conditions.h"
 #include "syslib/CivilTime.h"
 
 namespace gravo::leave {
@@ -16,27 +16,24 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
             "HolderData.DepartmentNo = DepartmentData.DepartmentNo) INNER JOIN %1 ON "
             "HolderData.HolderNo = %1.HolderNo ")
             .arg(t);
+    db::Conditions where;
     // Only leave of visible kinds counts; overtime of every kind does.
-    if (isLeave)
-        sql += QStringLiteral("INNER JOIN AttendType ON LeaveData.AttendNo = AttendType.AttendNo "
-                              "Where AttendType.Visible = 1 And ");
-    else
-        sql += QStringLiteral("Where ");
-    sql += QStringLiteral("%1.Confirm = 1 And %1.%2 Between :date1 And :date2 ")
-               .arg(t, dateColumnOf(k));
-    db::NamedValues v{{QStringLiteral(":date1"), dayStart(from)},
-                      {QStringLiteral(":date2"), dayEnd(to)}};
-    const QString chosen = db::departmentCondition(department, v);
-    if (!chosen.isEmpty())
-        sql += QStringLiteral("And ") + chosen + QLatin1Char(' ');
-    sql += QStringLiteral("GROUP BY DepartmentData.DepartmentName, %1.HolderNo, "
-                          "HolderData.HolderName, %1.AttendNo ")
-               .arg(t);
+    if (isLeave) {
+        sql += QStringLiteral("INNER JOIN AttendType ON LeaveData.AttendNo = AttendType.AttendNo");
+        where.add(QStringLiteral("AttendType.Visible = 1"));
+    }
+    where.add(QStringLiteral("%1.Confirm = 1 And %1.%2 Between :date1 And :date2")
+                  .arg(t, dateColumnOf(k)),
+              {{QStringLiteral(":date1"), dayStart(from)}, {QStringLiteral(":date2"), dayEnd(to)}});
+    where.department(department);
+    sql += where.where() + QStringLiteral(" GROUP BY DepartmentData.DepartmentName, %1.HolderNo, "
+                                          "HolderData.HolderName, %1.AttendNo ")
+                               .arg(t);
     sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
                    : QStringLiteral("Order By DepartmentData.DepartmentName NULLS FIRST, %1.HolderNo").arg(t);
     // The columns first: PostgreSQL drops a forward query's rows when another statement runs.
     const QStringList codes = db::visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
-    QSqlQuery q = c.runNamed(sql, v);
+    QSqlQuery q = c.runNamed(sql, where.values());
     return db::pivot(q, codes);
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/Roster.h"
 
 #include "analysis/Provisioning.h"
+#include "db/Conditions.h"
 #include "db/DepartmentFilter.h"
 #include "db/Statements.h"
 
@@ -11,19 +12,19 @@ namespace gravo::masterdata {
 // A holder without a department has his roster too.
 static const QString RosterSelect = QStringLiteral(
     "SELECT ArrangeData.*, HolderData.HolderName FROM (HolderData LEFT JOIN DepartmentData ON "
-    "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN ArrangeData ON HolderData.HolderNo = "
-    "ArrangeData.HolderNo Where ");
+    "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN ArrangeData ON "
+    "HolderData.HolderNo = "
+    "ArrangeData.HolderNo");
 
 QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, const QString& department) const {
-    QString sql = RosterSelect;
-    db::NamedValues v;
-    if (const QString chosen = db::departmentCondition(department, v); !chosen.isEmpty())
-        sql += chosen + QStringLiteral(" And ");
-    sql += QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month Order By ArrangeData.HolderNo");
-    v.append({QStringLiteral(":year"), yearStr});
-    v.append({QStringLiteral(":month"), monthStr});
+    db::Conditions where;
+    where.department(department);
+    where.add(QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month"),
+              {{QStringLiteral(":year"), yearStr}, {QStringLiteral(":month"), monthStr}});
     QList<Record> out;
-    QSqlQuery q = c_.runNamed(sql, v);
+    QSqlQuery q =
+        c_.runNamed(RosterSelect + where.where() + QStringLiteral(" Order By ArrangeData.HolderNo"),
+                    where.values());
     while (db::next(q))
         out << recordOf(q);
     return out;

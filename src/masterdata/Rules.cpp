@@ -1,7 +1,7 @@
 #include "masterdata/Rules.h"
 
 #include "analysis/AppendFamily.h"
-#include "db/DepartmentFilter.h"
+#include "db/Conditions.h"
 
 namespace gravo::masterdata {
 
@@ -10,17 +10,14 @@ QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& 
         "SELECT AttendRule.*,HolderData.HolderName FROM (HolderData LEFT JOIN DepartmentData ON "
         "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN AttendRule ON HolderData.HolderNo = "
         "AttendRule.HolderNo");
-    db::NamedValues values;
-    if (scope == RuleScope::Department) {
-        const QString chosen = db::departmentCondition(text, values);
-        if (!chosen.isEmpty())
-            sql += QStringLiteral(" Where ") + chosen;
-    } else if (scope == RuleScope::HolderName) {
-        sql += QStringLiteral(" Where HolderName = :name");
-        values.append({QStringLiteral(":name"), text});
-    }
+    db::Conditions where;
+    if (scope == RuleScope::Department)
+        where.department(text);
+    else if (scope == RuleScope::HolderName)
+        where.add(QStringLiteral("HolderName = :name"), {{QStringLiteral(":name"), text}});
     QList<Record> out;
-    QSqlQuery q = c.runNamed(sql + QStringLiteral(" Order By AttendRule.HolderNo"), values);
+    QSqlQuery q = c.runNamed(sql + where.where() + QStringLiteral(" Order By AttendRule.HolderNo"),
+                             where.values());
     while (db::next(q))
         out << recordOf(q);
     return out;

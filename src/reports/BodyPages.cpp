@@ -51,93 +51,111 @@ Tag readTag(const QString& h, qsizetype at, qsizetype end) {
     return t;
 }
 
+// The walk through a body's HTML that cuts it into pieces.
+class Splitter {
+public:
+    explicit Splitter(const QString& h) : h_(h), n_(h.size()) {}
+
+    BodyPieces run() {
+        for (qsizetype i = 0; i < n_;) {
+            if (h_[i] != QLatin1Char('<')) {
+                if (depth_ == 1 && rowAt_ < 0 && headAt_ < 0 && !h_[i].isSpace()) plain_ = false;
+                ++i;
+                continue;
+            }
+            if (h_.mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype e = h_.indexOf(QLatin1String("-->"), i + 4);
+                i = e < 0 ? n_ : e + 3;
+                continue;
+            }
+            const qsizetype end = tagEnd(h_, i);
+            if (end < 0) break;
+            const Tag tag = readTag(h_, i, end);
+            if (tag.name == QLatin1String("table"))
+                table(tag, i, end);
+            else if (depth_ == 1)
+                inTable(tag, i, end);
+            i = end;
+        }
+        if (depth_ > 0)
+            keepWhole(n_); // a table never closed: the rest is one piece
+        else if (n_ > flow_ && !blank(h_, flow_, n_))
+            out_.pieces.push_back({flow_, n_, -1});
+        return out_;
+    }
+
+private:
+    void table(const Tag& tag, qsizetype i, qsizetype end) {
+        if (!tag.close) {
+            if (depth_ == 0) {
+                if (i > flow_ && !blank(h_, flow_, i)) out_.pieces.push_back({flow_, i, -1});
+                out_.tables.push_back({h_.mid(i, end - i), QString()});
+                tableAt_ = i;
+                tableFirst_ = out_.pieces.size();
+                rowAt_ = headAt_ = -1;
+                plain_ = true;
+            }
+            ++depth_;
+        } else if (depth_ > 0 && --depth_ == 0) {
+            endRow(i);
+            // Kept whole: the text layout breaks it as it would any long content.
+            if (!plain_ || headAt_ >= 0 || out_.pieces.size() == tableFirst_) keepWhole(end);
+            flow_ = end;
+        }
+    }
+
+    // A tag directly inside the top-level table.
+    void inTable(const Tag& tag, qsizetype i, qsizetype end) {
+        if (headAt_ >= 0) {
+            if (tag.name == QLatin1String("thead") && tag.close) {
+                out_.tables.last().head += h_.mid(headAt_, end - headAt_);
+                headAt_ = -1;
+            }
+        } else if (tag.name == QLatin1String("tr")) {
+            if (!tag.close) {
+                endRow(i);
+                rowAt_ = i;
+            } else {
+                endRow(end);
+            }
+        } else if (tag.name == QLatin1String("tbody")) {
+            endRow(i);
+        } else if (tag.name == QLatin1String("thead") && !tag.close) {
+            endRow(i);
+            if (out_.pieces.size() > tableFirst_) plain_ = false; // a header after rows
+            headAt_ = i;
+        } else if (rowAt_ < 0) {
+            plain_ = false; // a footer, caption or loose content beside the rows
+        }
+    }
+
+    void endRow(qsizetype to) {
+        if (rowAt_ >= 0) out_.pieces.push_back({rowAt_, to, int(out_.tables.size()) - 1});
+        rowAt_ = -1;
+    }
+
+    // The table being read becomes one piece, up to `to`.
+    void keepWhole(qsizetype to) {
+        out_.pieces.resize(tableFirst_);
+        out_.tables.removeLast();
+        out_.pieces.push_back({tableAt_, to, -1});
+    }
+
+    const QString& h_;
+    const qsizetype n_;
+    BodyPieces out_;
+    qsizetype flow_ = 0;       // where content outside tables started
+    int depth_ = 0;            // tables open
+    qsizetype tableAt_ = -1;   // where the top-level table being read starts
+    qsizetype tableFirst_ = 0; // its first piece
+    qsizetype rowAt_ = -1, headAt_ = -1;
+    bool plain_ = true; // the table reads as header and rows only
+};
+
 } // namespace
 
 BodyPieces splitBody(const QString& h) {
-    BodyPieces out;
-    const qsizetype n = h.size();
-    qsizetype flow = 0;       // where content outside tables started
-    int depth = 0;            // tables open
-    qsizetype tableAt = -1;   // where the top-level table being read starts
-    qsizetype tableFirst = 0; // its first piece
-    qsizetype rowAt = -1, headAt = -1;
-    bool plain = true; // the table reads as header and rows only
-
-    auto endRow = [&](qsizetype to) {
-        if (rowAt >= 0) out.pieces.push_back({rowAt, to, int(out.tables.size()) - 1});
-        rowAt = -1;
-    };
-    for (qsizetype i = 0; i < n;) {
-        if (h[i] != QLatin1Char('<')) {
-            if (depth == 1 && rowAt < 0 && headAt < 0 && !h[i].isSpace())
-                plain = false;
-            ++i;
-            continue;
-        }
-        if (h.mid(i, 4) == QLatin1String("<!--")) {
-            const qsizetype e = h.indexOf(QLatin1String("-->"), i + 4);
-            i = e < 0 ? n : e + 3;
-            continue;
-        }
-        const qsizetype end = tagEnd(h, i);
-        if (end < 0)
-            break;
-        const Tag tag = readTag(h, i, end);
-        if (tag.name == QLatin1String("table")) {
-            if (!tag.close) {
-                if (depth == 0) {
-                    if (i > flow && !blank(h, flow, i)) out.pieces.push_back({flow, i, -1});
-                    out.tables.push_back({h.mid(i, end - i), QString()});
-                    tableAt = i;
-                    tableFirst = out.pieces.size();
-                    rowAt = headAt = -1;
-                    plain = true;
-                }
-                ++depth;
-            } else if (depth > 0 && --depth == 0) {
-                endRow(i);
-                if (!plain || headAt >= 0 || out.pieces.size() == tableFirst) {
-                    // Kept whole: the text layout breaks it as it would any long content.
-                    out.pieces.resize(tableFirst);
-                    out.tables.removeLast();
-                    out.pieces.push_back({tableAt, end, -1});
-                }
-                flow = end;
-            }
-        } else if (depth == 1 && headAt >= 0) {
-            if (tag.name == QLatin1String("thead") && tag.close) {
-                out.tables.last().head += h.mid(headAt, end - headAt);
-                headAt = -1;
-            }
-        } else if (depth == 1) {
-            if (tag.name == QLatin1String("tr")) {
-                if (!tag.close) {
-                    endRow(i);
-                    rowAt = i;
-                } else {
-                    endRow(end);
-                }
-            } else if (tag.name == QLatin1String("tbody")) {
-                endRow(i);
-            } else if (tag.name == QLatin1String("thead") && !tag.close) {
-                endRow(i);
-                if (out.pieces.size() > tableFirst) plain = false; // a header after rows
-                headAt = i;
-            } else if (rowAt < 0) {
-                plain = false; // a footer, caption or loose content beside the rows
-            }
-        }
-        i = end;
-    }
-    if (depth > 0) {
-        // A table never closed: the rest is one piece.
-        out.pieces.resize(tableFirst);
-        out.tables.removeLast();
-        out.pieces.push_back({tableAt, n, -1});
-    } else if (n > flow && !blank(h, flow, n)) {
-        out.pieces.push_back({flow, n, -1});
-    }
-    return out;
+    return Splitter(h).run();
 }
 
 QString piecesHtml(const QString& html, const BodyPieces& b, int first, int count) {

@@ -38,7 +38,8 @@ struct ReportRequest {
     CodeColumns codes; // the statistics prints' code columns
 };
 
-// The template names (without .frf) the system prints.
+// The template names (without .frf) the system prints, as the table of reports
+// (reports/ReportDefinitions.h) lists them.
 QStringList reportNames();
 
 // The request of a report by template name; throws gravo::Error for an unknown name.
@@ -51,7 +52,7 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c);
 
 // Whether a report lists per department (the lists of shifts, holders, departments
-// and occupations do not).
+// and occupations do not); false for an unknown name.
 bool takesDepartment(const QString& name);
 
 // The name of an attendance code in AttendType (ignoring case), empty when none.

@@ -3,6 +3,7 @@
 #include "analysis/AttendanceStats.h"
 #include "leave/PatchCredit.h"
 #include "leave/Statistics.h"
+#include "reports/ReportDefinitions.h"
 #include "reports/WorkTime.h"
 
 namespace gravo::reports {
@@ -14,9 +15,8 @@ bool is(const QString& name, const char* report) {
 } // namespace
 
 bool isStatisticsReport(const QString& name) {
-    for (const char* r : {"Attendance", "LeaveSta", "OverTimeSta", "PatchSta", "WorkTime"})
-        if (is(name, r)) return true;
-    return false;
+    const ReportDefinition* d = findReport(name);
+    return d && d->computed;
 }
 
 void computeStatistics(const QString& name, db::Connection& c, const ReportParams& p,

@@ -1,6 +1,6 @@
 #include "reports/WorkTime.h"
 
-#include "db/DepartmentFilter.h"
+#include "db/Conditions.h"
 #include "syslib/ShiftClock.h"
 #include "syslib/TimeArith.h"
 
@@ -38,73 +38,87 @@ QString dayColumns(const QString& table) {
     return cols.join(QLatin1Char(','));
 }
 
+db::NamedValues monthValues(int year, int month) {
+    return {{QStringLiteral(":year"), QString::number(year)},
+            {QStringLiteral(":month"), QString::number(month)}};
+}
+
+// The month's analysis results by holder: the day codes of days 1 to 31.
+QHash<QString, QStringList> monthResults(const db::Connection& c, int year, int month) {
+    QHash<QString, QStringList> results;
+    QSqlQuery q = c.runNamed(
+        QStringLiteral("Select HolderNo,") + dayColumns(QStringLiteral("AttendResult")) +
+            QStringLiteral(" From AttendResult Where YearStr = :year And MonthStr = :month"),
+        monthValues(year, month));
+    while (q.next()) {
+        QStringList days;
+        for (int d = 1; d <= 31; ++d)
+            days << q.value(d).toString().trimmed();
+        results.insert(q.value(0).toString().trimmed().toUpper(), days);
+    }
+    return results;
+}
+
+struct Hours {
+    QString holder;
+    double arranged, actual;
+};
+
+// The arranged and actual hours of the month's rosters (of one department when
+// chosen): a shift's length counts as arranged, and as actual on a day that the
+// analysis gave a code other than absent.
+QList<Hours> monthHours(const db::Connection& c, int year, int month, const QString& department) {
+    const QHash<QString, int> lengths = shiftLengths(c);
+    const QHash<QString, QStringList> results = monthResults(c, year, month);
+    QString sql = QStringLiteral("Select ArrangeData.HolderNo,") +
+                  dayColumns(QStringLiteral("ArrangeData")) + QStringLiteral(" From ArrangeData");
+    db::Conditions where;
+    where.department(department);
+    if (!where.isEmpty())
+        sql += QStringLiteral(
+            " Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Left Join "
+            "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo");
+    where.add(QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month"),
+              monthValues(year, month));
+    QList<Hours> hours;
+    const int monthDays = QDate(year, month, 1).daysInMonth();
+    QSqlQuery q = c.runNamed(sql + where.where(), where.values());
+    while (q.next()) {
+        const QString holder = q.value(0).toString().trimmed();
+        const QStringList result = results.value(holder.toUpper());
+        int arranged = 0, actual = 0;
+        // Cells of days the month does not have (Day30 of February) are no work.
+        for (int d = 1; d <= monthDays; ++d) {
+            const QString shift = q.value(d).toString().trimmed();
+            if (shift.isEmpty()) continue;
+            const int minutes = lengths.value(shift.toUpper(), 0);
+            arranged += minutes;
+            const QString code = d <= result.size() ? result[d - 1] : QString();
+            if (!code.isEmpty() && code.compare(QLatin1String("X"), Qt::CaseInsensitive) != 0)
+                actual += minutes;
+        }
+        hours.append({holder, arranged / 60.0, actual / 60.0});
+    }
+    return hours;
+}
+
+// The month's WorkTimeData rows by holder.
+QHash<QString, qint64> workTimeRows(const db::Connection& c, int year, int month) {
+    QHash<QString, qint64> rowOf;
+    QSqlQuery q = c.runNamed(QStringLiteral("Select DataNo, HolderNo From WorkTimeData Where "
+                                            "YearStr = :year And MonthStr = :month"),
+                             monthValues(year, month));
+    while (q.next())
+        rowOf.insert(q.value(1).toString().trimmed().toUpper(), q.value(0).toLongLong());
+    return rowOf;
+}
+
 } // namespace
 
 int recomputeWorkTime(db::Connection& c, int year, int month, const QString& department,
                       Progress& progress) {
-    const QHash<QString, int> lengths = shiftLengths(c);
-    const db::NamedValues month_{{QStringLiteral(":year"), QString::number(year)},
-                                 {QStringLiteral(":month"), QString::number(month)}};
-    // The month's analysis results by holder.
-    QHash<QString, QStringList> results;
-    {
-        QSqlQuery q = c.runNamed(
-            QStringLiteral("Select HolderNo,") + dayColumns(QStringLiteral("AttendResult")) +
-                QStringLiteral(" From AttendResult Where YearStr = :year And MonthStr = :month"),
-            month_);
-        while (q.next()) {
-            QStringList days;
-            for (int d = 1; d <= 31; ++d)
-                days << q.value(d).toString().trimmed();
-            results.insert(q.value(0).toString().trimmed().toUpper(), days);
-        }
-    }
-    QString sql = QStringLiteral("Select ArrangeData.HolderNo,") +
-                  dayColumns(QStringLiteral("ArrangeData")) + QStringLiteral(" From ArrangeData");
-    db::NamedValues v = month_;
-    if (const QString chosen = db::departmentCondition(department, v); !chosen.isEmpty()) {
-        sql += QStringLiteral(
-                   " Inner Join HolderData On ArrangeData.HolderNo = HolderData.HolderNo Left Join "
-                   "DepartmentData On HolderData.DepartmentNo = DepartmentData.DepartmentNo Where ") +
-               chosen + QStringLiteral(" And");
-    } else {
-        sql += QStringLiteral(" Where");
-    }
-    sql += QStringLiteral(" ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month");
-    struct Hours {
-        QString holder;
-        double arranged, actual;
-    };
-    QList<Hours> hours;
-    const int monthDays = QDate(year, month, 1).daysInMonth();
-    {
-        QSqlQuery q = c.runNamed(sql, v);
-        while (q.next()) {
-            const QString holder = q.value(0).toString().trimmed();
-            const QStringList result = results.value(holder.toUpper());
-            int arranged = 0, actual = 0;
-            // Cells of days the month does not have (Day30 of February) are no work.
-            for (int d = 1; d <= monthDays; ++d) {
-                const QString shift = q.value(d).toString().trimmed();
-                if (shift.isEmpty()) continue;
-                const int minutes = lengths.value(shift.toUpper(), 0);
-                arranged += minutes;
-                const QString code = d <= result.size() ? result[d - 1] : QString();
-                if (!code.isEmpty() && code.compare(QLatin1String("X"), Qt::CaseInsensitive) != 0)
-                    actual += minutes;
-            }
-            hours.append({holder, arranged / 60.0, actual / 60.0});
-        }
-    }
-    // The month's rows by holder, written by their key.
-    QHash<QString, qint64> rowOf;
-    {
-        QSqlQuery q = c.runNamed(QStringLiteral("Select DataNo, HolderNo From WorkTimeData Where "
-                                                "YearStr = :year And MonthStr = :month"),
-                                 month_);
-        while (q.next())
-            rowOf.insert(q.value(1).toString().trimmed().toUpper(), q.value(0).toLongLong());
-    }
+    const QList<Hours> hours = monthHours(c, year, month, department);
+    const QHash<QString, qint64> rowOf = workTimeRows(c, year, month);
     progress.setMaximum(int(hours.size()));
     db::Transaction tx(c);
     db::Prepared update(

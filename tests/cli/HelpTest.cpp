@@ -1,7 +1,9 @@
+#include "reports/ReportCatalog.h"
 #include "support/Cli.h"
 #include "syslib/Version.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 using gravo::test::runCli;
 
@@ -46,4 +48,13 @@ TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
             if (!e.trimmed().startsWith("-h,--help"))
                 EXPECT_TRUE(e.contains("e.g.")) << command.toStdString() << ": " << e.toStdString();
     }
+}
+
+// The report command's help lists the reports of the table of reports, each whole.
+TEST(CommandLineHelp, ReportHelpNamesEveryReport) {
+    const auto h = runCli({"report", "--help"});
+    ASSERT_EQ(h.exitCode, 0);
+    for (const QString& name : gravo::reports::reportNames())
+        EXPECT_TRUE(h.out.contains(QRegularExpression("[ \n]" + name + "(,|\n|$)")))
+            << name.toStdString();
 }

@@ -1,4 +1,6 @@
 #include "db/Statements.h"
+#include "db/Conditions.h"
+#include "db/DepartmentFilter.h"
 #include "schema/SchemaCheck.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
@@ -106,6 +108,42 @@ TEST_P(Statements, TransactionRollsBackUnlessCommitted) {
         t.commit();
     }
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where HolderNo = 'T2'").toInt(), 1);
+}
+
+// Optional conditions join with And after one Where, and their values are bound:
+// a quote or an injection attempt is just a value, and no condition lists every row.
+TEST_P(Statements, OptionalConditionsBindTheirValues) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'O''Hara "
+          "Office')");
+    addHolder("1", "Pat O'Brien", "D1");
+    addHolder("2", "Ann", "D1");
+    addHolder("3", "Bo", "");
+    auto name = [](const char* n) { return NamedValues{{":name", QString::fromUtf8(n)}}; };
+    struct Case {
+        const char* what;
+        Conditions where;
+        QStringList holders;
+    };
+    const QList<Case> cases = {
+        {"none", Conditions(), {"0000", "1", "2", "3"}},
+        {"quoted value", Conditions().add("HolderName = :name", name("Pat O'Brien")), {"1"}},
+        {"injection", Conditions().add("HolderName = :name", name("x' Or '1'='1")), {}},
+        {"two conditions",
+         Conditions().department("O'Hara Office").add("HolderData.HolderNo > :no", {{":no", "1"}}),
+         {"2"}},
+        {"no department", Conditions().department(noDepartment()), {"0000", "3"}},
+    };
+    for (const Case& k : cases) {
+        QSqlQuery q =
+            c.runNamed("Select HolderData.HolderNo From HolderData Left Join DepartmentData On "
+                       "DepartmentData.DepartmentNo = HolderData.DepartmentNo" +
+                           k.where.where() + " Order By HolderData.HolderNo",
+                       k.where.values());
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        EXPECT_EQ(got, k.holders) << k.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Statements, ::testing::ValuesIn(gravo::test::engines()),

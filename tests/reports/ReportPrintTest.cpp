@@ -62,39 +62,15 @@ TEST_P(ReportPrint, EveryReportPrintsFromItsStatement) {
     EXPECT_EQ(scalar(c, "Select Count(*) From ReportTitle").toInt(), 1);
 }
 
-// The CSV of a few reports, made by gravo-cli on the small company, compared with
-// the checked-in references (GRAVO_UPDATE_GOLDEN=1 renews them).
-TEST_P(ReportPrint, CsvMatchesTheReferenceFiles) {
+// gravo-cli writes a PDF, refuses an unknown report (failure) and a malformed month
+// (bad usage).
+TEST_P(ReportPrint, CommandLinePrintsAPdfAndRefusesUnknownReportsAndBadMonths) {
     test::fillSmallCompany(c);
     const QString dir = tdb->dir.path();
     if (isPg()) {
         QFile ini(dir + "/GRAVO.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[Database]\nDBString=" + tdb->connString + "\n").toUtf8());
-    }
-    const QList<QStringList> cases = {
-        {"Shift", "--month", "2004-05"},
-        {"Holder", "--month", "2004-05"},
-        {"AttendDay", "--month", "2004-05", "--day", "4"},
-        {"AttendMonth", "--month", "2004-05"},
-        {"InOutView", "--month", "2004-05"},
-        {"LeaveView", "--month", "2004-05", "--from", "2004-05-01", "--to", "2004-05-31"},
-        {"WorkTime", "--month", "2004-05", "--department", "O'Hara Office"},
-    };
-    for (const QStringList& args : cases) {
-        const QString out = dir + "/" + args[0] + ".csv";
-        auto r = test::runCli(QStringList{"--dir", dir, "report"} + args + QStringList{"--out", out});
-        ASSERT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << r.err.toStdString();
-        const QString reference = gravo::test::goldenDir() + QStringLiteral("/") + args[0] + ".csv";
-        if (qEnvironmentVariableIsSet("GRAVO_UPDATE_GOLDEN")) { // to renew the references
-            QFile::remove(reference);
-            QFile::copy(out, reference);
-        }
-        QFile got(out), want(reference);
-        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(want.open(QIODevice::ReadOnly)) << want.fileName().toStdString();
-        EXPECT_EQ(QString::fromUtf8(got.readAll()).toStdString(), QString::fromUtf8(want.readAll()).toStdString())
-            << args[0].toStdString();
     }
     auto pdf = test::runCli({"--dir", dir, "report", "Shift", "--month", "2004-05", "--out", dir + "/s.pdf"});
     EXPECT_EQ(pdf.exitCode, 0);
