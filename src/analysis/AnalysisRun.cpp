@@ -4,6 +4,7 @@
 #include "analysis/CaseKey.h"
 #include "analysis/PunchReader.h"
 #include "analysis/TextRows.h"
+#include "db/Dialect.h"
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -86,7 +87,7 @@ struct ResultRow {
 class Run {
 public:
     Run(db::Connection& c, const AnalysisRange& r, Progress& p, int batchRows)
-        : c_(c), r_(r), p_(p), batchRows_(batchRows > 0 ? batchRows : defaultBatchRows(c.engine())) {
+        : c_(c), r_(r), p_(p), batchRows_(batchRows > 0 ? batchRows : c.dialect().batchRows()) {
         ev_.setWorkMonth(r.year, r.month);
     }
 

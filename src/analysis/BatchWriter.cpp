@@ -42,6 +42,4 @@ void BatchWriter::flush() {
     queued_ = 0;
 }
 
-int defaultBatchRows(db::Engine engine) { return engine == db::Engine::SQLite ? 1 : 200; }
-
 } // namespace gravo::analysis

@@ -34,9 +34,4 @@ private:
     std::unique_ptr<SqliteStatement> fullNative_; // on SQLite, through its own handle
 };
 
-// Rows per batch when a run does not say: SQLite writes each row through its
-// prepared single-row statement (nothing crosses a network, and it is fastest
-// there); a server gets batches.
-int defaultBatchRows(db::Engine engine);
-
 } // namespace gravo::analysis

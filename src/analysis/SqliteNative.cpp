@@ -1,20 +1,13 @@
 #include "analysis/SqliteNative.h"
 
+#include "db/Dialect.h"
 #include "syslib/Error.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace gravo::analysis {
 
-sqlite3* SqliteStatement::handleOf(const db::Connection& c) {
-    if (c.engine() != db::Engine::SQLite)
-        return nullptr;
-    const QVariant h = c.database().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
+sqlite3* SqliteStatement::handleOf(const db::Connection& c) { return c.dialect().sqliteHandle(c); }
 
 SqliteStatement::SqliteStatement(const db::Connection& c, sqlite3* h, const QString& sql) : c_(c), db_(h) {
     const QByteArray text = sql.toUtf8();
