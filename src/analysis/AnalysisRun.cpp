@@ -1,9 +1,9 @@
 #include "analysis/AnalysisRun.h"
 
-#include "analysis/BatchWriter.h"
+#include "db/BatchWriter.h"
 #include "analysis/CaseKey.h"
-#include "analysis/PunchReader.h"
-#include "analysis/TextRows.h"
+#include "db/PunchReader.h"
+#include "db/TextRows.h"
 #include "db/Dialect.h"
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
@@ -151,7 +151,7 @@ private:
             // punches cross into the next day): the others are neither read nor written.
             roster_.reserve(holders_.size());
             const int from = std::max(1, r_.firstDay - 1), to = std::min(firstDate().daysInMonth(), r_.lastDay + 1);
-            TextRows q(c_,
+            db::TextRows q(c_,
                        QStringLiteral("Select HolderNo, ") + dayColumns(from, to) +
                            QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
                        {y, m});
@@ -220,7 +220,7 @@ private:
 
     // The shift number of the day before the range or after it, in another month.
     void loadSideCell(const QDate& side) {
-        TextRows q(c_,
+        db::TextRows q(c_,
                    QStringLiteral("Select HolderNo, Day%1 From ArrangeData Where YearStr = ? And MonthStr = ?")
                        .arg(side.day()),
                    {QString::number(side.year()), QString::number(side.month())});
@@ -369,7 +369,7 @@ private:
     // One ordered pass over the punches of the range, a group per holder and day.
     void punchPass() {
         // Punches of a holder or a reader this database does not know are not analysed.
-        PunchReader q(c_,
+        db::PunchReader q(c_,
                       // As text: a server's driver would turn every timestamp into a local date-time first.
                       QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text)") +
                           punchesOfRange() +
@@ -541,7 +541,7 @@ private:
             while (db::next(q))
                 existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)), q.value(2).toString()));
         }
-        BatchWriter insert(c_,
+        db::BatchWriter insert(c_,
                            QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
                                           "DeltaTime) Values "),
                            QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
@@ -574,7 +574,7 @@ private:
 
     // One row at a time: an UPDATE by DataNo. In batches: an UPDATE joined to a
     // VALUES list of (DataNo, day codes…), one statement per batch.
-    BatchWriter resultWriter() const {
+    db::BatchWriter resultWriter() const {
         QStringList sets, names{QStringLiteral("n")}, marks{QStringLiteral("?")};
         for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
             sets << (batchRows_ == 1 ? QStringLiteral("Day%1 = ?").arg(d) : QStringLiteral("Day%1 = v.d%1").arg(d));
@@ -583,9 +583,9 @@ private:
         }
         const QString set = sets.join(QStringLiteral(", "));
         if (batchRows_ == 1)
-            return BatchWriter(c_, QStringLiteral("Update AttendResult Set ") + set + QStringLiteral(" Where DataNo = "),
+            return db::BatchWriter(c_, QStringLiteral("Update AttendResult Set ") + set + QStringLiteral(" Where DataNo = "),
                                QStringLiteral("?"), QString(), 1);
-        return BatchWriter(c_, QStringLiteral("With v (") + names.join(QStringLiteral(", ")) +
+        return db::BatchWriter(c_, QStringLiteral("With v (") + names.join(QStringLiteral(", ")) +
                                    QStringLiteral(") As (Values "),
                            QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
                            QStringLiteral(") Update AttendResult Set ") + set +
@@ -594,7 +594,7 @@ private:
     }
 
     void writeResults() {
-        BatchWriter update = resultWriter();
+        db::BatchWriter update = resultWriter();
         for (const ResultRow& row : results_) {
             db::Values v;
             if (batchRows_ > 1)
