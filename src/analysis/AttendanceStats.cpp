@@ -3,6 +3,7 @@
 #include "db/DepartmentFilter.h"
 #include "schema/ScratchTables.h"
 #include "syslib/CivilTime.h"
+#include "leave/PrintTables.h"
 
 namespace gravo::analysis {
 
@@ -61,7 +62,7 @@ db::CrossTable attendanceStatistics(const db::Connection& c, const QString& depa
     sql += QStringLiteral(
         "GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
         "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, HolderData.HolderNo");
-    const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
+    const QStringList codes = leave::visibleCodes(c, QString()); // before the forward query
     QSqlQuery q = c.runNamed(sql, v);
     return db::pivot(q, codes);
 }

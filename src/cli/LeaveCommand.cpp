@@ -2,7 +2,7 @@
 // windows' rules without the windows, so that leave can be loaded in bulk.
 #include "cli/CliSupport.h"
 #include "cli/LeaveCommands.h"
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "db/DepartmentFilter.h"
 #include "leave/Confirmations.h"
 #include "leave/EntryChecks.h"
@@ -93,7 +93,7 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
                                                                       : QStringLiteral("overtime")));
         leave::SaveResult r;
         try {
-            r = leave::saveEntry(c, k, e, std::nullopt, db::commandLineUser());
+            r = leave::saveEntry(c, k, e, std::nullopt, leave::commandLineUser());
         } catch (const leave::Refusal& refusal) {
             throw Error(leave::describe(refusal, s));
         }
@@ -193,7 +193,7 @@ int LeaveCommands::run() const {
                                                             : leave::Confirmable::Events;
         return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
             const int n = leave::confirmDay(c, t, QString::fromStdString(d.holder), day, d.undo ? 0 : 1,
-                                            db::commandLineUser());
+                                            leave::commandLineUser());
             out << (d.undo ? "Unconfirmed " : "Confirmed ") << n << '\n';
         });
     }
@@ -205,7 +205,7 @@ int LeaveCommands::run() const {
             return usage("--from must not be after --to");
         return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
             out << "When;Who;Table;Record;Action;Before;After\n";
-            for (const db::AuditEntry& e : db::auditEntries(c, from, to))
+            for (const leave::AuditEntry& e : leave::auditEntries(c, from, to))
                 out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table << ';'
                     << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';' << csvField(e.after) << '\n';
         });

@@ -1,7 +1,7 @@
 #include "cli/PinCommand.h"
 
 #include "cli/CliSupport.h"
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "masterdata/Holders.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
@@ -68,7 +68,7 @@ int PinCommand::run() const {
                             .arg(MinPinLength));
         if (terminal && readSecretLine("Repeat PIN: ", true) != pin)
             throw Error(QStringLiteral("The two PINs differ; nothing was changed"));
-        masterdata::Holders(c, 0, 0, db::commandLineUser()).setPin(holderNo, pin);
+        masterdata::Holders(c, 0, 0, leave::commandLineUser()).setPin(holderNo, pin);
         out << "PIN set for holder " << holderNo << " (" << name << ")\n";
     });
 }

@@ -8,6 +8,7 @@
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
+#include "leave/PrintTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -207,7 +208,7 @@ CodeColumns statisticsCodes(const Ctx& x, const QString& group, const QString& p
         names.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
     CodeColumns out;
     QSet<QString> shown;
-    for (const QString& code : db::visibleCodes(x.c, group)) {
+    for (const QString& code : leave::visibleCodes(x.c, group)) {
         out.shown.append({code, names.value(code.toUpper())});
         shown.insert(code.toUpper());
     }

@@ -1,4 +1,4 @@
-#include "reports/FilesInUse.h"
+#include "inout/FilesInUse.h"
 
 #include "db/Attendance.h"
 #include "db/Dialect.h"
@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace gravo::reports {
+namespace gravo::inout {
 
 namespace {
 
@@ -29,7 +29,7 @@ QList<FileInUse> connectionFiles(const QString& connString, const QString& baseD
     const db::ConnectionString cs(connString);
     for (const db::EngineFile& f : db::Dialect::of(cs.engine()).files(cs, baseDir))
         out.append({f.path, f.companion ? QStringLiteral("a file of %1").arg(what) : what, f.heldOpen});
-    if (cs.value({"Provider"}).compare(QLatin1String(inout::LogFileProvider), Qt::CaseInsensitive) == 0) {
+    if (cs.value({"Provider"}).compare(QLatin1String(LogFileProvider), Qt::CaseInsensitive) == 0) {
         QString path = cs.value({"Data Source", "Database"}).trimmed();
         if (!path.isEmpty() && QDir::isRelativePath(path)) path = QDir(baseDir).filePath(path);
         const QDir dir(path);
@@ -56,7 +56,7 @@ QList<FileInUse> filesInUse(const Session& s) {
     out += attendanceFiles(s);
     out.append({s.sys.IniFileName, QStringLiteral("the settings file"), false});
     out += connectionFiles(
-        inout::InOutMapping::read(s.SysIni, QString::fromLatin1(inout::KindTrevik)).dbString, base,
+        InOutMapping::read(s.SysIni, QString::fromLatin1(KindTrevik)).dbString, base,
         QStringLiteral("the In/Out database"));
     for (const auto& [folder, what] : {std::pair{"Language", "a language file"},
                                        std::pair{"Report", "a report template"}}) {
@@ -84,4 +84,4 @@ void checkOutputPath(const Session& s, const QString& path) {
         throw fileInUseError(path, *f);
 }
 
-} // namespace gravo::reports
+} // namespace gravo::inout

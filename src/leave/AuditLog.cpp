@@ -1,4 +1,4 @@
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
@@ -7,7 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace gravo::db {
+namespace gravo::leave {
 
 namespace {
 QString fitted(const QString& text, const char* column) {
@@ -16,7 +16,7 @@ QString fitted(const QString& text, const char* column) {
 }
 } // namespace
 
-void writeAudit(const Connection& c, const AuditEntry& e) {
+void writeAudit(const db::Connection& c, const AuditEntry& e) {
     const QDateTime when = e.when.isValid() ? e.when : QDateTime::currentDateTime();
     c.run(QStringLiteral("Insert Into AuditLog (AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, "
                          "AfterValue) Values (?, ?, ?, ?, ?, ?, ?)"),
@@ -25,10 +25,10 @@ void writeAudit(const Connection& c, const AuditEntry& e) {
            fitted(e.after, "AfterValue")});
 }
 
-QList<AuditEntry> auditEntries(const Connection& c, const QDate& from, const QDate& to) {
+QList<AuditEntry> auditEntries(const db::Connection& c, const QDate& from, const QDate& to) {
     QString sql = QStringLiteral("Select AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, AfterValue "
                                  "From AuditLog Where 1=1");
-    Values v;
+    db::Values v;
     if (from.isValid()) {
         sql += QStringLiteral(" And AuditTime >= ?");
         v << dayStart(from);
@@ -73,4 +73,4 @@ QString commandLineUser() {
     return QStringLiteral("os:") + (env.isEmpty() ? QString::number(geteuid()) : env);
 }
 
-} // namespace gravo::db
+} // namespace gravo::leave
