@@ -1,10 +1,11 @@
 #include "analysis/AnalysisRun.h"
 
-#include "analysis/BatchWriter.h"
+#include "db/BatchWriter.h"
 #include "analysis/CaseKey.h"
-#include "analysis/PunchReader.h"
-#include "analysis/TextRows.h"
+#include "db/PunchReader.h"
+#include "db/TextRows.h"
 #include "db/Conditions.h"
+#include "db/Dialect.h"
 #include "db/Statements.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -87,7 +88,7 @@ struct ResultRow {
 class Run {
 public:
     Run(db::Connection& c, const AnalysisRange& r, Progress& p, int batchRows)
-        : c_(c), r_(r), p_(p), batchRows_(batchRows > 0 ? batchRows : defaultBatchRows(c.engine())) {
+        : c_(c), r_(r), p_(p), batchRows_(batchRows > 0 ? batchRows : c.dialect().batchRows()) {
         ev_.setWorkMonth(r.year, r.month);
     }
 
@@ -121,98 +122,116 @@ private:
     }
 
     void load() {
+        loadHolders();
+        loadRules();
+        loadShifts();
+        loadRoster();
+        loadResults();
+        loadLeaves();
+        widenPunchRange();
+    }
+
+    // The holders in scope.
+    void loadHolders() {
+        db::Conditions where;
+        if (!dept().isEmpty())
+            where.add(QStringLiteral("DepartmentNo = :dept"), {{QStringLiteral(":dept"), dept()}});
+        QSqlQuery q = c_.runNamed(
+            QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") + where.where(),
+            where.values());
+        while (db::next(q))
+            holders_.insert(q.value(0).toString(),
+                            {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toInt() != 0, {}});
+    }
+
+    // Every holder's tolerances, by holder.
+    void loadRules() {
+        QSqlQuery q = c_.run(QStringLiteral("Select %1 From AttendRule").arg(QLatin1String(RuleColumns)));
+        while (db::next(q))
+            rules_.insert(q.value(0).toString(), tolerancesFrom(q));
+    }
+
+    // The shift types and their sections laid on a day.
+    void loadShifts() {
+        QSqlQuery q = db::OpenTable(c_, QStringLiteral("ShiftType"));
+        while (db::next(q)) {
+            const ShiftRow s = shiftFrom(q);
+            if (!shifts_.contains(s.ShiftNo)) {
+                shifts_.insert(s.ShiftNo, s);
+                clocks_.insert(s.ShiftNo, clockOf(s));
+            }
+        }
+    }
+
+    // Only the range's days and the day on each side (a night shift's
+    // punches cross into the next day): the others are neither read nor written.
+    void loadRoster() {
         const QString y = QString::number(r_.year), m = QString::number(r_.month);
-        {
-            db::Conditions where;
-            if (!dept().isEmpty())
-                where.add(QStringLiteral("DepartmentNo = :dept"),
-                          {{QStringLiteral(":dept"), dept()}});
-            QSqlQuery q = c_.runNamed(
-                QStringLiteral(
-                    "Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") +
-                    where.where(),
-                where.values());
-            while (db::next(q))
-                holders_.insert(q.value(0).toString(),
-                                {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                 q.value(3).toInt() != 0, {}});
+        roster_.reserve(holders_.size());
+        const int from = std::max(1, r_.firstDay - 1), to = std::min(firstDate().daysInMonth(), r_.lastDay + 1);
+        db::TextRows q(c_,
+                   QStringLiteral("Select HolderNo, ") + dayColumns(from, to) +
+                       QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
+                   {y, m});
+        while (q.next()) {
+            const CaseKey h(q.text(0));
+            if (!holders_.contains(h) || roster_.contains(h))
+                continue;
+            Cells cells;
+            for (int d = from; d <= to; ++d)
+                cells[size_t(cellIndex(QDate(r_.year, r_.month, d)))] = q.text(d - from + 1).trimmed();
+            roster_.emplace(h, std::move(cells));
         }
-        {
-            QSqlQuery q = c_.run(QStringLiteral("Select %1 From AttendRule").arg(QLatin1String(RuleColumns)));
-            while (db::next(q))
-                rules_.insert(q.value(0).toString(), tolerancesFrom(q));
+        for (const QDate& side : {firstDate().addDays(-1), lastDate().addDays(1)})
+            if (side.month() != r_.month)
+                loadSideCell(side);
+    }
+
+    // The range's day codes are all rewritten, so none is read.
+    void loadResults() {
+        const QString y = QString::number(r_.year), m = QString::number(r_.month);
+        results_.reserve(size_t(holders_.size()));
+        QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? And "
+                                            "MonthStr = ? Order By HolderNo, DataNo"),
+                             {y, m});
+        while (db::next(q)) {
+            const QString h = q.value(1).toString();
+            if (!inScope(h))
+                continue;
+            if (!resultAt_.contains(h))
+                resultAt_.insert(h, results_.size());
+            results_.push_back({q.value(0).toLongLong(), h, {}});
         }
-        {
-            QSqlQuery q = db::OpenTable(c_, QStringLiteral("ShiftType"));
-            while (db::next(q)) {
-                const ShiftRow s = shiftFrom(q);
-                if (!shifts_.contains(s.ShiftNo)) {
-                    shifts_.insert(s.ShiftNo, s);
-                    clocks_.insert(s.ShiftNo, clockOf(s));
-                }
-            }
+    }
+
+    // The confirmed leaves of the range's days, by the day they belong to.
+    void loadLeaves() {
+        QSqlQuery q = c_.run(
+            QStringLiteral("Select LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, LeaveData.FromTime, "
+                           "LeaveData.ToTime From LeaveData Inner Join HolderData On LeaveData.HolderNo = "
+                           "HolderData.HolderNo Where LeaveData.Confirm = 1 And LeaveData.LeaveDate Between ? And ?") +
+                deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
+                QStringLiteral(" Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
+            withDept({r_.date1(), dayEnd(lastDate().addDays(1))}));
+        // A leave in the night part of a night shift is that shift's day's leave.
+        while (db::next(q)) {
+            const QString holderNo = q.value(0).toString();
+            const QDateTime at = leaveStart(civilFromValue(q.value(1)), q.value(3).toString());
+            const QDate day = roster_.contains(holderNo) ? dayOfLeave(at, daysOf(holderNo)) : at.date();
+            if (inRange(day))
+                leaves_.push_back({holderNo, day, q.value(2).toString(), q.value(3).toString(),
+                                   q.value(4).toString()});
         }
-        {
-            // Only the range's days and the day on each side (a night shift's
-            // punches cross into the next day): the others are neither read nor written.
-            roster_.reserve(holders_.size());
-            const int from = std::max(1, r_.firstDay - 1), to = std::min(firstDate().daysInMonth(), r_.lastDay + 1);
-            TextRows q(c_,
-                       QStringLiteral("Select HolderNo, ") + dayColumns(from, to) +
-                           QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
-                       {y, m});
-            while (q.next()) {
-                const CaseKey h(q.text(0));
-                if (!holders_.contains(h) || roster_.contains(h))
-                    continue;
-                Cells cells;
-                for (int d = from; d <= to; ++d)
-                    cells[size_t(cellIndex(QDate(r_.year, r_.month, d)))] = q.text(d - from + 1).trimmed();
-                roster_.emplace(h, std::move(cells));
-            }
-            for (const QDate& side : {firstDate().addDays(-1), lastDate().addDays(1)})
-                if (side.month() != r_.month)
-                    loadSideCell(side);
-        }
-        {
-            // The range's day codes are all rewritten, so none is read.
-            results_.reserve(size_t(holders_.size()));
-            QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? And "
-                                                "MonthStr = ? Order By HolderNo, DataNo"),
-                                 {y, m});
-            while (db::next(q)) {
-                const QString h = q.value(1).toString();
-                if (!inScope(h))
-                    continue;
-                if (!resultAt_.contains(h))
-                    resultAt_.insert(h, results_.size());
-                results_.push_back({q.value(0).toLongLong(), h, {}});
-            }
-        }
-        {
-            QSqlQuery q = c_.run(
-                QStringLiteral("Select LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, LeaveData.FromTime, "
-                               "LeaveData.ToTime From LeaveData Inner Join HolderData On LeaveData.HolderNo = "
-                               "HolderData.HolderNo Where LeaveData.Confirm = 1 And LeaveData.LeaveDate Between ? And ?") +
-                    deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
-                    QStringLiteral(" Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
-                withDept({r_.date1(), dayEnd(lastDate().addDays(1))}));
-            // A leave in the night part of a night shift is that shift's day's leave.
-            while (db::next(q)) {
-                const QString holderNo = q.value(0).toString();
-                const QDateTime at = leaveStart(civilFromValue(q.value(1)), q.value(3).toString());
-                const QDate day = roster_.contains(holderNo) ? dayOfLeave(at, daysOf(holderNo)) : at.date();
-                if (inRange(day))
-                    leaves_.push_back({holderNo, day, q.value(2).toString(), q.value(3).toString(),
-                                       q.value(4).toString()});
-            }
-            // Grouped by holder and day; a day's leaves keep their order.
-            std::stable_sort(leaves_.begin(), leaves_.end(), [](const Leave& a, const Leave& b) {
-                const int h = a.holderNo.compare(b.holderNo, Qt::CaseInsensitive);
-                return h != 0 ? h < 0 : a.day < b.day;
-            });
-        }
-        // The punches read: the range's dates, widened to the windows of its first and last day.
+        // Grouped by holder and day; a day's leaves keep their order.
+        std::stable_sort(leaves_.begin(), leaves_.end(), [](const Leave& a, const Leave& b) {
+            const int h = a.holderNo.compare(b.holderNo, Qt::CaseInsensitive);
+            return h != 0 ? h < 0 : a.day < b.day;
+        });
+    }
+
+    // The punches read: the range's dates, widened to the windows of its first and last day.
+    void widenPunchRange() {
         lo_ = r_.date1();
         hi_ = r_.date2();
         for (auto it = roster_.cbegin(); it != roster_.cend(); ++it) {
@@ -226,7 +245,7 @@ private:
 
     // The shift number of the day before the range or after it, in another month.
     void loadSideCell(const QDate& side) {
-        TextRows q(c_,
+        db::TextRows q(c_,
                    QStringLiteral("Select HolderNo, Day%1 From ArrangeData Where YearStr = ? And MonthStr = ?")
                        .arg(side.day()),
                    {QString::number(side.year()), QString::number(side.month())});
@@ -375,7 +394,7 @@ private:
     // One ordered pass over the punches of the range, a group per holder and day.
     void punchPass() {
         // Punches of a holder or a reader this database does not know are not analysed.
-        PunchReader q(c_,
+        db::PunchReader q(c_,
                       // As text: a server's driver would turn every timestamp into a local date-time first.
                       QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text)") +
                           punchesOfRange() +
@@ -547,7 +566,7 @@ private:
             while (db::next(q))
                 existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)), q.value(2).toString()));
         }
-        BatchWriter insert(c_,
+        db::BatchWriter insert(c_,
                            QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
                                           "DeltaTime) Values "),
                            QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
@@ -580,7 +599,7 @@ private:
 
     // One row at a time: an UPDATE by DataNo. In batches: an UPDATE joined to a
     // VALUES list of (DataNo, day codes…), one statement per batch.
-    BatchWriter resultWriter() const {
+    db::BatchWriter resultWriter() const {
         QStringList sets, names{QStringLiteral("n")}, marks{QStringLiteral("?")};
         for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
             sets << (batchRows_ == 1 ? QStringLiteral("Day%1 = ?").arg(d) : QStringLiteral("Day%1 = v.d%1").arg(d));
@@ -589,9 +608,9 @@ private:
         }
         const QString set = sets.join(QStringLiteral(", "));
         if (batchRows_ == 1)
-            return BatchWriter(c_, QStringLiteral("Update AttendResult Set ") + set + QStringLiteral(" Where DataNo = "),
+            return db::BatchWriter(c_, QStringLiteral("Update AttendResult Set ") + set + QStringLiteral(" Where DataNo = "),
                                QStringLiteral("?"), QString(), 1);
-        return BatchWriter(c_, QStringLiteral("With v (") + names.join(QStringLiteral(", ")) +
+        return db::BatchWriter(c_, QStringLiteral("With v (") + names.join(QStringLiteral(", ")) +
                                    QStringLiteral(") As (Values "),
                            QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
                            QStringLiteral(") Update AttendResult Set ") + set +
@@ -600,7 +619,7 @@ private:
     }
 
     void writeResults() {
-        BatchWriter update = resultWriter();
+        db::BatchWriter update = resultWriter();
         for (const ResultRow& row : results_) {
             db::Values v;
             if (batchRows_ > 1)

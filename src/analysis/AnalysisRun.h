@@ -32,7 +32,7 @@ struct AnalysisCounts {
 // A punch whose stored time is not a date and time is skipped and counted. A shift time that is not
 // a clock time stops the run naming the shift, the holder and the day.
 // Events and day codes are written batchRows rows to a statement (0: what suits
-// the engine, see defaultBatchRows); every batch size stores the same rows.
+// the engine, see db::Dialect::batchRows); every batch size stores the same rows.
 AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress, int batchRows = 0);
 
 // A ShiftType row read by number (ignoring case); found is false when none.

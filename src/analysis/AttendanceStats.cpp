@@ -3,6 +3,7 @@
 #include "db/Conditions.h"
 #include "schema/ScratchTables.h"
 #include "syslib/CivilTime.h"
+#include "leave/PrintTables.h"
 
 namespace gravo::analysis {
 
@@ -62,7 +63,7 @@ db::CrossTable attendanceStatistics(const db::Connection& c, const QString& depa
             " GROUP BY DepartmentData.DepartmentName, HolderData.HolderNo, HolderData.HolderName, "
             "Attendance.AttendNo Order By DepartmentData.DepartmentName NULLS FIRST, "
             "HolderData.HolderNo");
-    const QStringList codes = db::visibleCodes(c, QString()); // before the forward query
+    const QStringList codes = leave::visibleCodes(c, QString()); // before the forward query
     QSqlQuery q = c.runNamed(sql, where.values());
     return db::pivot(q, codes);
 }

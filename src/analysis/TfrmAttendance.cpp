@@ -4,6 +4,7 @@
 #include "frame/TfrmMain.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "leave/PrintTables.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ void TfrmAttendance::print() {
     const db::CrossTable shown = cross();
     printCross(
         [this, shown](Progress& pr) {
-            db::fillPrintTable(main_.connection(), QStringLiteral("LeaveStaTemp"),
+            leave::fillPrintTable(main_.connection(), QStringLiteral("LeaveStaTemp"),
                                QStringLiteral("HoldertNo"), false, shown, pr);
         },
         p, QStringLiteral("Attendance"));

@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 
 #include "db/Attendance.h"
-#include "reports/FilesInUse.h"
+#include "inout/FilesInUse.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 
@@ -59,7 +59,7 @@ void printError(const Error& e) {
 
 int refuseFileInUse(const std::string& file) {
     try {
-        reports::checkOutputPath(Session(), QString::fromStdString(file));
+        inout::checkOutputPath(Session(), QString::fromStdString(file));
         return 0;
     } catch (const Error& e) {
         printError(e);

@@ -2,7 +2,7 @@
 // windows' rules without the windows, so that leave can be loaded in bulk.
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "db/DepartmentFilter.h"
 #include "leave/Confirmations.h"
 #include "leave/EntryChecks.h"
@@ -86,7 +86,7 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
                                                                       : QStringLiteral("overtime")));
         leave::SaveResult r;
         try {
-            r = leave::saveEntry(c, k, e, std::nullopt, db::commandLineUser());
+            r = leave::saveEntry(c, k, e, std::nullopt, leave::commandLineUser());
         } catch (const leave::Refusal& refusal) {
             throw Error(leave::describe(refusal, s));
         }
@@ -135,7 +135,7 @@ int runConfirm(const std::string& what, const std::string& holder, const std::st
                                                       : leave::Confirmable::Events;
     return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
         const int n = leave::confirmDay(c, t, QString::fromStdString(holder), day, undo ? 0 : 1,
-                                        db::commandLineUser());
+                                        leave::commandLineUser());
         out << (undo ? "Unconfirmed " : "Confirmed ") << n << '\n';
     });
 }
@@ -147,7 +147,7 @@ int runAudit(const std::string& fromText, const std::string& toText) {
     if (from.isValid() && to.isValid() && from > to) return usage("--from must not be after --to");
     return withDatabase([&](Session&, db::Connection& c, QTextStream& out) {
         out << "When;Who;Table;Record;Action;Before;After\n";
-        for (const db::AuditEntry& e : db::auditEntries(c, from, to))
+        for (const leave::AuditEntry& e : leave::auditEntries(c, from, to))
             out << civilText(e.when).left(19) << ';' << csvField(e.changedBy) << ';' << e.table
                 << ';' << e.recordKey << ';' << e.action << ';' << csvField(e.before) << ';'
                 << csvField(e.after) << '\n';

@@ -1,6 +1,6 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "masterdata/Holders.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
@@ -73,7 +73,7 @@ public:
                         .arg(MinPinLength));
             if (terminal && readSecretLine("Repeat PIN: ", true) != pin)
                 throw Error(QStringLiteral("The two PINs differ; nothing was changed"));
-            masterdata::Holders(c, 0, 0, db::commandLineUser()).setPin(holderNo, pin);
+            masterdata::Holders(c, 0, 0, leave::commandLineUser()).setPin(holderNo, pin);
             out << "PIN set for holder " << holderNo << " (" << name << ")\n";
         });
     }

@@ -1,5 +1,6 @@
 #include "db/BatchInsert.h"
 
+#include "db/Dialect.h"
 #include "syslib/CivilTime.h"
 
 #include <QHash>
@@ -30,13 +31,10 @@ QString BatchInsert::statement(qsizetype rows) const {
     const QString one =
         QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
         QLatin1Char(')');
-    QString tail = QStringLiteral(" On Conflict Do Nothing");
-    if (c_.engine() == Engine::PostgreSQL) {
-        QStringList keys;
-        for (int k : key_)
-            keys << columns_[k];
-        tail += QStringLiteral(" Returning ") + keys.join(QStringLiteral(", "));
-    }
+    QStringList keys;
+    for (int k : key_)
+        keys << columns_[k];
+    const QString tail = c_.dialect().skipExisting(keys);
     return manyRows(QStringLiteral("Insert Into ") + table_ + QStringLiteral(" (") +
                         columns_.join(QStringLiteral(", ")) + QStringLiteral(") Values "),
                     one, rows, tail);
@@ -73,7 +71,7 @@ QString BatchInsert::keyOf(const Values& row) const {
 QList<bool> BatchInsert::flush() {
     if (pending_.isEmpty()) return {};
     QList<bool> stored =
-        c_.engine() == Engine::PostgreSQL ? flushChunk() : flushRowByRow();
+        c_.dialect().returnsStoredKeys() ? flushChunk() : flushRowByRow();
     pending_.clear();
     return stored;
 }

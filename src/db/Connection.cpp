@@ -1,19 +1,13 @@
 #include "db/Connection.h"
 
+#include "db/Dialect.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <unistd.h>
 
 namespace gravo::db {
 
@@ -22,21 +16,7 @@ static QString nextConnectionName() {
     return QStringLiteral("gravo-%1").arg(++counter);
 }
 
-// A new database file readable by its owner only. SQLite gives its -wal and -shm
-// files the database file's permissions.
-static void createPrivateFile(const QString& file) {
-    const int fd =
-        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return;
-    }
-    if (errno != EEXIST)
-        throw DbError(QStringLiteral("Cannot create the database file %1: %2")
-                          .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-Connection::Connection() = default;
+Connection::Connection() : dialect_(&Dialect::of(Engine::Unknown)) {}
 
 Connection::~Connection() { close(); }
 
@@ -72,65 +52,11 @@ void Connection::open(const QString& connString, const QString& baseDir, Mode mo
     const ConnectionString cs(connString);
     if (!cs.problem().isEmpty()) throw DbError(cs.problem());
     engine_ = cs.engine();
+    dialect_ = &Dialect::of(engine_);
     redacted_ = cs.redacted();
     password_ = cs.password();
     const QString name = nextConnectionName();
-    QSqlDatabase db;
-    switch (engine_) {
-    case Engine::SQLite: {
-        QString file = cs.value({"Data Source", "Database"});
-        if (file.isEmpty())
-            throw DbError(QStringLiteral("No database file named in the connection string"));
-        if (QDir::isRelativePath(file) && !baseDir.isEmpty())
-            file = QDir(baseDir).filePath(file);
-        if (!QFileInfo::exists(file)) {
-            if (mode != Mode::ReadWrite)
-                throw DbError(QStringLiteral("Database file not found: %1").arg(file));
-            createPrivateFile(file);
-        }
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
-        if (mode == Mode::ReadOnly)
-            opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
-        db.setConnectOptions(opts);
-        break;
-    }
-    case Engine::PostgreSQL: {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(cs.value({"Host", "Server", "Data Source"}, QStringLiteral("localhost")));
-        const QString port = cs.value({"Port"});
-        if (!port.isEmpty())
-            db.setPort(port.toInt());
-        db.setDatabaseName(cs.value({"Database", "Initial Catalog"}));
-        db.setUserName(cs.value({"User ID", "UID", "User", "Username"}));
-        db.setPassword(password_);
-        db.setConnectOptions(QStringLiteral("connect_timeout=30"));
-        break;
-    }
-    case Engine::ODBC: {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-        ConnectionString odbc(connString);
-        QString dsn = connString;
-        if (connString.contains(QLatin1Char('='))) {
-            // The driver gets the string without our Provider key.
-            QStringList parts;
-            for (const QString& p : connString.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                if (!p.trimmed().startsWith(QLatin1String("Provider"), Qt::CaseInsensitive))
-                    parts << p;
-            dsn = parts.join(QLatin1Char(';'));
-        }
-        db.setDatabaseName(dsn);
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=30") +
-                             (mode == Mode::ReadOnly ? QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY")
-                                                     : QString()));
-        break;
-    }
-    case Engine::Access:
-        throw DbError(QStringLiteral("An Access file can only be read by the In/Out import"));
-    case Engine::Unknown:
-        throw DbError(QStringLiteral("Unknown database provider in the connection string"));
-    }
+    QSqlDatabase db = dialect_->add(cs, baseDir, mode, name);
     if (!db.open()) {
         const QString err = db.lastError().text();
         db = QSqlDatabase();
@@ -138,14 +64,7 @@ void Connection::open(const QString& connString, const QString& baseDir, Mode mo
         fail(QStringLiteral("Cannot open the database"), err);
     }
     name_ = name;
-    if (engine_ == Engine::PostgreSQL)
-        run(QStringLiteral("SET client_min_messages TO warning"));
-    if (engine_ == Engine::SQLite && mode != Mode::ReadOnly) {
-        // Several copies of the program may share one file: readers do not block
-        // the writer, and a locked database is waited for.
-        run(QStringLiteral("PRAGMA journal_mode=WAL"));
-        run(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
+    dialect_->prepare(*this, mode);
 }
 
 QString Connection::test(const QString& connString, const QString& baseDir, Mode mode) {
@@ -260,48 +179,9 @@ QSqlQuery& Prepared::exec(const Values& values) {
     return q_;
 }
 
-void Connection::begin() {
-    if (engine_ == Engine::SQLite) {
-        // Take the write lock at once, so that another copy's commit cannot turn
-        // this transaction's first write into a busy error.
-        run(QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!database().transaction()) {
-        fail(QStringLiteral("Cannot begin a transaction"), database().lastError().text());
-    }
-}
+void Connection::begin() { dialect_->begin(*this); }
 
-static Error runInProgress() {
-    return Error(
-        QStringLiteral("RunInProgress"),
-        QStringLiteral(
-            "Another run is in progress on this database; try again when it has finished."));
-}
-
-void Connection::beginRun() {
-    if (engine_ == Engine::SQLite) {
-        QSqlQuery q(database());
-        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return;
-        if (q.lastError().nativeErrorCode() == QLatin1String("5")) // SQLITE_BUSY after the timeout
-            throw runInProgress();
-        fail(QString(), q.lastError().text());
-    }
-    begin();
-    if (engine_ != Engine::PostgreSQL) return;
-    try {
-        run(QStringLiteral("SET LOCAL lock_timeout = %1").arg(BusyTimeoutMs));
-        QSqlQuery q(database());
-        // One key for every run of this program on the database.
-        if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4711002)"))) {
-            if (q.lastError().nativeErrorCode() == QLatin1String("55P03")) // lock_not_available
-                throw runInProgress();
-            fail(QString(), q.lastError().text());
-        }
-        run(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
-    } catch (...) {
-        database().rollback();
-        throw;
-    }
-}
+void Connection::beginRun() { dialect_->beginRun(*this); }
 
 bool next(QSqlQuery& q) {
     if (q.next()) return true;
@@ -309,18 +189,8 @@ bool next(QSqlQuery& q) {
     return false;
 }
 
-void Connection::commit() {
-    if (engine_ == Engine::SQLite)
-        run(QStringLiteral("COMMIT"));
-    else if (!database().commit())
-        fail(QStringLiteral("Cannot commit"), database().lastError().text());
-}
+void Connection::commit() { dialect_->commit(*this); }
 
-void Connection::rollback() {
-    if (engine_ == Engine::SQLite)
-        run(QStringLiteral("ROLLBACK"));
-    else if (!database().rollback())
-        fail(QStringLiteral("Cannot roll back"), database().lastError().text());
-}
+void Connection::rollback() { dialect_->rollback(*this); }
 
 } // namespace gravo::db

@@ -8,6 +8,8 @@
 
 namespace gravo::db {
 
+class Dialect;
+
 // Values bound into a statement: positional ('?') in order, or named (':date1').
 using Values = QVariantList;
 using NamedValues = QList<QPair<QString, QVariant>>;
@@ -36,6 +38,8 @@ public:
     bool isOpen() const;
 
     Engine engine() const { return engine_; }
+    // What this connection's engine does its own way.
+    const Dialect& dialect() const { return *dialect_; }
     QSqlDatabase database() const;
     QString redactedString() const { return redacted_; }
 
@@ -65,14 +69,16 @@ public:
 
     // A query failure as the text to show, with the password scrubbed out.
     QString errorText(const QString& what) const;
+    // Throws DbError with the driver's text, scrubbed, after the context.
+    [[noreturn]] void fail(const QString& context, const QString& driverText) const;
 
 private:
-    void fail(const QString& context, const QString& driverText) const;
     QSqlQuery& prepared(const QString& sql) const;
     QString name_;
     // Write statements prepared by run(), by their text.
     mutable QHash<QString, QSqlQuery> prepared_;
     Engine engine_ = Engine::Unknown;
+    const Dialect* dialect_;
     QString redacted_;
     QString password_;
     bool quoteIdentifiers_ = false;

@@ -1,5 +1,6 @@
 #include "db/DepartmentFilter.h"
 
+#include "syslib/Error.h"
 #include "syslib/Session.h"
 
 namespace gravo::db {
@@ -41,6 +42,15 @@ bool anyHolderWithoutDepartment(const Connection& c) {
         "Select HolderData.HolderNo From HolderData LEFT JOIN DepartmentData ON "
         "DepartmentData.DepartmentNo = HolderData.DepartmentNo Where DepartmentData.DepartmentNo Is Null"));
     return q.next();
+}
+
+void checkDepartment(const Connection& c, const QString& name) {
+    if (name.isEmpty() || name == noDepartment()) return;
+    if (!c.run(QStringLiteral("Select DepartmentNo From DepartmentData Where DepartmentName = ?"),
+               {name})
+             .next())
+        throw Error(QStringLiteral("UnknownDepartment"),
+                    QStringLiteral("There is no department '%1'.").arg(name));
 }
 
 } // namespace gravo::db

@@ -30,6 +30,10 @@ QString departmentTyped(const Connection& c, const Session& s, const QString& ty
 // A holder's department as listed: his department's name, or the group's caption.
 QString departmentShown(const Session& s, const QString& name);
 
+// Throws gravo::Error naming the department when DepartmentData has no such name.
+// An empty name (every department) passes.
+void checkDepartment(const Connection& c, const QString& name);
+
 // Whether a holder without a department exists (the lists then offer his group).
 bool anyHolderWithoutDepartment(const Connection& c);
 

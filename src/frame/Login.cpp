@@ -1,6 +1,6 @@
 #include "frame/Login.h"
 
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "db/Statements.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
@@ -113,7 +113,7 @@ bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString
 
 void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when) {
     // Who tried and when: never the PIN itself.
-    db::writeAudit(c, {when, holderNo, QStringLiteral("HolderData"), holderNo, QStringLiteral("login-failed"),
+    leave::writeAudit(c, {when, holderNo, QStringLiteral("HolderData"), holderNo, QStringLiteral("login-failed"),
                        QString(), QString()});
 }
 

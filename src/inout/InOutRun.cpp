@@ -1,6 +1,6 @@
 #include "inout/InOutRun.h"
 
-#include "reports/FilesInUse.h"
+#include "inout/FilesInUse.h"
 #include "syslib/DetailedError.h"
 #include "syslib/Session.h"
 
@@ -13,11 +13,11 @@ InOutMapping configuredMapping(const Session& s) {
 std::unique_ptr<InOutSource> openConfiguredSource(const Session& s, const InOutMapping& m) {
     // Only SQLite may open the attendance database's files: another reader's
     // descriptor, once closed, would drop the locks SQLite holds on them.
-    const QList<reports::FileInUse> attendance = reports::attendanceFiles(s);
-    for (const reports::FileInUse& f :
-         reports::connectionFiles(m.dbString, s.sys.AppPath, QStringLiteral("the In/Out database")))
-        if (const reports::FileInUse* hit = reports::findInUse(attendance, f.path); hit && !f.database)
-            throw reports::fileInUseError(f.path, *hit);
+    const QList<FileInUse> attendance = attendanceFiles(s);
+    for (const FileInUse& f :
+         connectionFiles(m.dbString, s.sys.AppPath, QStringLiteral("the In/Out database")))
+        if (const FileInUse* hit = findInUse(attendance, f.path); hit && !f.database)
+            throw fileInUseError(f.path, *hit);
     try {
         return openInOutSource(m.dbString, s.sys.AppPath);
     } catch (const DbError& e) {

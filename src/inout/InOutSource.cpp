@@ -1,6 +1,7 @@
 #include "inout/InOutSource.h"
 
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "inout/LogFileSource.h"
 #include "inout/MdbSource.h"
 #include "syslib/CivilTime.h"
@@ -161,15 +162,9 @@ std::unique_ptr<InOutSource> openInOutSource(const QString& connString, const QS
     const db::ConnectionString cs(connString);
     if (cs.value({"Provider"}).compare(QLatin1String(LogFileProvider), Qt::CaseInsensitive) == 0)
         return openLogFileSource(connString, baseDir);
-    if (cs.engine() == db::Engine::SQLite) {
-        // Say which of the two it is: a file that is not there, or one we may not read.
-        QString file = cs.value({"Data Source", "Database"});
-        if (QDir::isRelativePath(file) && !baseDir.isEmpty()) file = QDir(baseDir).filePath(file);
-        if (QFileInfo(file).isFile() && !QFileInfo(file).isReadable())
-            throw DbError(
-                QStringLiteral("Database file cannot be read (no permission): %1").arg(file));
-    }
-    if (cs.engine() == db::Engine::Access) return openMdbSource(cs.value({"Data Source"}), baseDir);
+    const db::Dialect& dialect = db::Dialect::of(cs.engine());
+    dialect.checkReadable(cs, baseDir);
+    if (!dialect.runsStatements()) return openMdbSource(cs.value({"Data Source"}), baseDir);
     return std::make_unique<SqlSource>(connString, baseDir);
 }
 

@@ -8,6 +8,7 @@
 #include "syslib/Error.h"
 
 #include <deque>
+#include <functional>
 #include <QHash>
 #include <QSet>
 
@@ -47,169 +48,220 @@ QHash<QString, Holder> holdersByCard(const db::Connection& c) {
     return holders;
 }
 
+// One punch import: what it knows of the attendance database, the punches waiting
+// to be written, and the holders whose log line waits. Rows come in card order.
+class PunchRun {
+public:
+    PunchRun(db::Connection& c, const InOutMapping& m, const QDate& from, const QDate& to,
+             int chunkRows, int batchSize, const LogFn& log,
+             std::function<QString(const QString&)> gateName, PunchImportResult& result)
+        : c_(c), qln_(m.isQln47c()), from_(from), to_(to), log_(log),
+          gateName_(std::move(gateName)), result_(result), holders_(holdersByCard(c)),
+          controllers_(keysOf(c, "ControllerData", "ControllerID")),
+          stampsOfCard_(c, QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
+                                          "And RecDateTime Between ? And ?")),
+          // The database's unique punch key settles a punch that another import
+          // stored meanwhile: it is not stored twice, nor counted as stored.
+          punches_(c, QStringLiteral("AttendData"),
+                   {QStringLiteral("ControllerID"), QStringLiteral("CardNo"),
+                    QStringLiteral("RecDateTime"), QStringLiteral("HolderNo")},
+                   {1, 2}, chunkRows),
+          batches_(c, batchSize) {}
+
+    // The gate list tells a gate switched off from one it does not know.
+    void setGates(const QList<Gate>& listed, const QStringList& selected) {
+        for (const Gate& g : listed)
+            listed_.insert(lowered(g.number.trimmed()));
+        for (const QString& g : selected)
+            selected_.insert(lowered(g.trimmed()));
+    }
+
+    // Runs read, which hands every source row to punch, in commit batches.
+    void run(const std::function<void()>& read) {
+        batches_.run(read, [this] {
+            write();
+            logHolders(0);
+        });
+    }
+
+    void punch(const SourceRow& row) {
+        const QString card = valueText(row[0]);
+        if (card.trimmed().isEmpty()) {
+            ++result_.blankCard;
+            return;
+        }
+        if (!holderOf(card)) return;
+        const QString gate = valueText(row[1]);
+        if (!readable(row, card, gate)) return;
+        const QDateTime when = punchTime(row[2], row[3]);
+        const qint64 stamp = when.toMSecsSinceEpoch();
+        if (stamps_.contains(stamp)) {
+            ++result_.already;
+            return;
+        }
+        if (!gateTaken(gate)) return;
+        punches_.add({gate, card, when, tallies_.back().holder.no});
+        waiting_.push_back({&tallies_.back(), gate, qln_ ? valueText(row[4]) : QString()});
+        stamps_.insert(stamp);
+        if (punches_.full()) write();
+    }
+
+private:
+    // Makes the card's holder the current one; false when no holder has the card.
+    bool holderOf(const QString& card) {
+        if (!tallies_.empty() && card.compare(tallies_.back().holder.card, Qt::CaseInsensitive) == 0)
+            return true;
+        const auto it = holders_.constFind(lowered(card));
+        if (it == holders_.constEnd()) {
+            ++result_.unknownCard;
+            return false;
+        }
+        tallies_.push_back({*it, 0});
+        loadStamps(*it);
+        return true;
+    }
+
+    // One unreadable value costs its row, not the rest of the import: the source
+    // belongs to another program and cannot be mended from here.
+    bool readable(const SourceRow& row, const QString& card, const QString& gate) {
+        if (!inOutDateTime(row[2]).isValid()) {
+            unreadable(card, row[2],
+                       row[2].isNull() ? QStringLiteral("no date") : QStringLiteral("not a date"));
+            return false;
+        }
+        if (!inOutDateTime(row[3]).isValid()) {
+            unreadable(card, row[3],
+                       row[3].isNull() ? QStringLiteral("no time") : QStringLiteral("not a time"));
+            return false;
+        }
+        QString why = tooLong(card, "AttendData", "CardNo", "card");
+        if (why.isEmpty()) why = tooLong(gate, "AttendData", "ControllerID", "gate");
+        if (why.isEmpty()) return true;
+        unreadable(card, why.startsWith(QLatin1String("card")) ? QVariant(card) : QVariant(gate), why);
+        return false;
+    }
+
+    void unreadable(const QString& card, const QVariant& value, const QString& why) {
+        result_.unreadable.push_back({QString(), card, valueText(value), why});
+    }
+
+    // Whether the gate is on the gate list and selected; counts the punch skipped if not.
+    bool gateTaken(const QString& gate) {
+        if (gate.trimmed().isEmpty()) {
+            ++result_.blankGate;
+            return false;
+        }
+        const QString key = lowered(qln_ ? QString::number(gate.left(2).toInt()) : gate.trimmed());
+        if (!listed_.contains(key)) {
+            ++result_.notListed[key];
+            return false;
+        }
+        if (!selected_.contains(key)) {
+            ++result_.notSelected;
+            return false;
+        }
+        return true;
+    }
+
+    // The stored punches of the holder's card, in the range.
+    void loadStamps(const Holder& h) {
+        // A card met again (the source orders cards with another case rule than
+        // ours): its waiting punches must be in the database before they are looked up.
+        const QString seen = lowered(h.card.trimmed());
+        if (seenCards_.contains(seen))
+            write();
+        else
+            seenCards_.insert(seen);
+        stamps_.clear();
+        QSqlQuery& q = stampsOfCard_.exec({h.card.trimmed(), dayStart(from_), dayEnd(to_)});
+        while (db::next(q))
+            stamps_.insert(civilFromValue(q.value(0)).toMSecsSinceEpoch());
+    }
+
+    // Writes the waiting punches; every holder before the current one is complete.
+    void write() {
+        const QList<bool> stored = punches_.flush();
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const Waiting& w = waiting_[size_t(i)];
+            if (!stored[i]) {
+                ++result_.already; // another import stored it meanwhile
+                continue;
+            }
+            ++w.tally->count;
+            ++result_.stored;
+            if (!controllers_.contains(lowered(w.gate))) addGate(w);
+            batches_.unitDone();
+        }
+        waiting_.clear();
+        logHolders(1);
+    }
+
+    void addGate(const Waiting& w) {
+        const QString name = qln_ ? w.gateName : gateName_(w.gate);
+        c_.run(QStringLiteral("Insert Into ControllerData (ControllerID, StationName) "
+                              "Values (?, ?) On Conflict Do Nothing"),
+               {w.gate, name.left(schema::charWidth(QStringLiteral("ControllerData"),
+                                                  QStringLiteral("StationName")))});
+        controllers_.insert(lowered(w.gate));
+        ++result_.gatesAdded;
+    }
+
+    // Logs the complete holders, all but the last keep ones.
+    void logHolders(size_t keep) {
+        while (tallies_.size() > keep) {
+            const Tally& t = tallies_.front();
+            if (t.count > 0)
+                log_(t.holder.no + QStringLiteral("  ") + t.holder.name + QStringLiteral(" --> ") +
+                     QString::number(t.count));
+            tallies_.pop_front();
+        }
+    }
+
+    db::Connection& c_;
+    const bool qln_;
+    const QDate from_, to_;
+    const LogFn& log_;
+    std::function<QString(const QString&)> gateName_;
+    PunchImportResult& result_;
+    QSet<QString> listed_, selected_;
+    const QHash<QString, Holder> holders_;
+    QSet<QString> controllers_;
+    // Holders whose log line waits; the last one is the holder of the rows read now.
+    std::deque<Tally> tallies_;
+    QSet<qint64> stamps_;     // RecDateTime of the current card's stored punches
+    QSet<QString> seenCards_; // cards whose stored punches were looked up
+    db::Prepared stampsOfCard_;
+    db::BatchInsert punches_;
+    std::vector<Waiting> waiting_;
+    Batches batches_;
+};
+
 } // namespace
 
 PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, const QDate& from,
                                              const QDate& to, Progress& progress,
                                              const LogFn& log) {
-    const bool qln = m_.isQln47c();
     QStringList columns{m_.punchCard, m_.punchGateNo, m_.punchDate, m_.punchTime};
-    if (qln) columns << m_.punchGateName;
+    if (m_.isQln47c()) columns << m_.punchGateName;
     PunchImportResult result;
     result.table = m_.punchTable;
     result.gateTable = m_.gateSource().table;
     result.from = from;
     result.to = to;
-    // The gate list tells a gate switched off from one it does not know.
-    QSet<QString> listed;
-    for (const Gate& g : gates({}))
-        listed.insert(lowered(g.number.trimmed()));
-    QSet<QString> selected;
-    for (const QString& g : selectedGates)
-        selected.insert(lowered(g.trimmed()));
-    const QHash<QString, Holder> holders = holdersByCard(c_);
-    QSet<QString> controllers = keysOf(c_, "ControllerData", "ControllerID");
-
-    // Holders whose log line waits; the last one is the holder of the rows read now.
-    std::deque<Tally> tallies;
-    QSet<qint64> stamps;    // RecDateTime of the current card's stored punches
-    QSet<QString> seenCards; // cards whose stored punches were looked up
-    db::Prepared stampsOfCard(c_,
-                              QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
-                                             "And RecDateTime Between ? And ?"));
-    // The database's unique punch key settles a punch that another import stored
-    // meanwhile: it is not stored twice, nor counted as stored.
-    db::BatchInsert punches(c_, QStringLiteral("AttendData"),
-                            {QStringLiteral("ControllerID"), QStringLiteral("CardNo"),
-                             QStringLiteral("RecDateTime"), QStringLiteral("HolderNo")},
-                            {1, 2}, chunkRows);
-    std::vector<Waiting> waiting;
-    Batches batches(c_, batchSize);
-
-    const auto logHolders = [&](size_t keep) {
-        while (tallies.size() > keep) {
-            const Tally& t = tallies.front();
-            if (t.count > 0)
-                log(t.holder.no + QStringLiteral("  ") + t.holder.name + QStringLiteral(" --> ") +
-                    QString::number(t.count));
-            tallies.pop_front();
-        }
-    };
-    // Writes the waiting punches; every holder before the current one is complete.
-    const auto write = [&] {
-        const QList<bool> stored = punches.flush();
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            const Waiting& w = waiting[size_t(i)];
-            if (!stored[i]) {
-                ++result.already; // another import stored it meanwhile
-                continue;
-            }
-            ++w.tally->count;
-            ++result.stored;
-            if (!controllers.contains(lowered(w.gate))) {
-                const QString name = qln ? w.gateName : gateName(w.gate);
-                c_.run(QStringLiteral("Insert Into ControllerData (ControllerID, StationName) "
-                                      "Values (?, ?) On Conflict Do Nothing"),
-                       {w.gate, name.left(schema::charWidth(QStringLiteral("ControllerData"),
-                                                          QStringLiteral("StationName")))});
-                controllers.insert(lowered(w.gate));
-                ++result.gatesAdded;
-            }
-            batches.unitDone();
-        }
-        waiting.clear();
-        logHolders(1);
-    };
-    const auto loadStamps = [&](const Holder& h) {
-        // A card met again (the source orders cards with another case rule than
-        // ours): its waiting punches must be in the database before they are looked up.
-        const QString seen = lowered(h.card.trimmed());
-        if (seenCards.contains(seen))
-            write();
-        else
-            seenCards.insert(seen);
-        stamps.clear();
-        QSqlQuery& q = stampsOfCard.exec({h.card.trimmed(), dayStart(from), dayEnd(to)});
-        while (db::next(q))
-            stamps.insert(civilFromValue(q.value(0)).toMSecsSinceEpoch());
-    };
-    const auto unreadable = [&](const QString& card, const QVariant& value, const QString& why) {
-        result.unreadable.push_back({QString(), card, valueText(value), why});
-    };
-
-    const auto punch = [&](const SourceRow& row) {
-        progress.step();
-        const QString card = valueText(row[0]);
-        if (card.trimmed().isEmpty()) {
-            ++result.blankCard;
-            return;
-        }
-        if (tallies.empty() || card.compare(tallies.back().holder.card, Qt::CaseInsensitive) != 0) {
-            const auto it = holders.constFind(lowered(card));
-            if (it == holders.constEnd()) {
-                ++result.unknownCard;
-                return;
-            }
-            tallies.push_back({*it, 0});
-            loadStamps(*it);
-        }
-        const Holder& current = tallies.back().holder;
-        const QString gate = valueText(row[1]);
-        // One unreadable value costs its row, not the rest of the import: the
-        // source belongs to another program and cannot be mended from here.
-        if (!inOutDateTime(row[2]).isValid()) {
-            unreadable(card, row[2],
-                       row[2].isNull() ? QStringLiteral("no date") : QStringLiteral("not a date"));
-            return;
-        }
-        if (!inOutDateTime(row[3]).isValid()) {
-            unreadable(card, row[3],
-                       row[3].isNull() ? QStringLiteral("no time") : QStringLiteral("not a time"));
-            return;
-        }
-        QString why = tooLong(card, "AttendData", "CardNo", "card");
-        if (why.isEmpty()) why = tooLong(gate, "AttendData", "ControllerID", "gate");
-        if (!why.isEmpty()) {
-            unreadable(card, why.startsWith(QLatin1String("card")) ? QVariant(card) : QVariant(gate),
-                       why);
-            return;
-        }
-        const QDateTime when = punchTime(row[2], row[3]);
-        const qint64 stamp = when.toMSecsSinceEpoch();
-        if (stamps.contains(stamp)) {
-            ++result.already;
-            return;
-        }
-        if (gate.trimmed().isEmpty()) {
-            ++result.blankGate;
-            return;
-        }
-        const QString key = lowered(qln ? QString::number(gate.left(2).toInt()) : gate.trimmed());
-        if (!listed.contains(key)) {
-            ++result.notListed[key];
-            return;
-        }
-        if (!selected.contains(key)) {
-            ++result.notSelected;
-            return;
-        }
-        punches.add({gate, card, when, current.no});
-        waiting.push_back({&tallies.back(), gate, qln ? valueText(row[4]) : QString()});
-        stamps.insert(stamp);
-        if (punches.full()) write();
-    };
-
-    batches.run(
-        [&] {
-            // The source's rows stream through: only a chunk of punches is held.
-            result.read = src_.readBetween(
-                m_.punchTable, columns, m_.punchDate, dayStart(from), dayEnd(to),
-                {m_.punchCard, m_.punchDate}, [&](int n) { progress.setMaximum(n); }, punch);
-        },
-        [&] {
-            write();
-            logHolders(0);
-        });
+    const QList<Gate> listed = gates({});
+    PunchRun run(c_, m_, from, to, chunkRows, batchSize, log,
+                 [this](const QString& gate) { return gateName(gate); }, result);
+    run.setGates(listed, selectedGates);
+    run.run([&] {
+        // The source's rows stream through: only a chunk of punches is held.
+        result.read = src_.readBetween(
+            m_.punchTable, columns, m_.punchDate, dayStart(from), dayEnd(to),
+            {m_.punchCard, m_.punchDate}, [&](int n) { progress.setMaximum(n); },
+            [&](const SourceRow& row) {
+                progress.step();
+                run.punch(row);
+            });
+    });
     // The source's own unreadable lines (a log file's) come first, as they were met first.
     result.unreadable = src_.unreadable() + result.unreadable;
     return result;

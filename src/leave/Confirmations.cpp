@@ -1,6 +1,6 @@
 #include "leave/Confirmations.h"
 
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "syslib/CivilTime.h"
 
 #include <QSqlRecord>
@@ -37,9 +37,9 @@ bool update(db::Connection& c, Confirmable t, qint64 dataNo, int expected, int v
                         {value, dataNo, expected});
     if (q.numRowsAffected() != 1)
         return false;
-    db::writeAudit(c, {{}, changedBy, tableOf(t), QString::number(dataNo),
+    writeAudit(c, {{}, changedBy, tableOf(t), QString::number(dataNo),
                        value == 1 ? QStringLiteral("confirm") : QStringLiteral("unconfirm"),
-                       db::auditText(before, auditColumns(t)), db::auditText(readRow(c, t, dataNo), auditColumns(t))});
+                       auditText(before, auditColumns(t)), auditText(readRow(c, t, dataNo), auditColumns(t))});
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "leave/LeaveRules.h"
 
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "leave/EntryChecks.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
@@ -234,7 +234,7 @@ QSqlRecord readRecord(const db::Connection& c, Kind k, qint64 dataNo) {
 }
 
 QString after(const db::Connection& c, Kind k, qint64 dataNo) {
-    return db::auditText(readRecord(c, k, dataNo), recordColumns(k));
+    return auditText(readRecord(c, k, dataNo), recordColumns(k));
 }
 
 } // namespace
@@ -271,8 +271,8 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
                                  "FromTime = ?, ToTime = ?, TotalTime = ? Where DataNo = ?")
                       .arg(table, date),
                   v);
-            db::writeAudit(c, {{}, changedBy, table, QString::number(*dataNo), QStringLiteral("edit"),
-                               db::auditText(before, recordColumns(k)), after(c, k, *dataNo)});
+            writeAudit(c, {{}, changedBy, table, QString::number(*dataNo), QStringLiteral("edit"),
+                               auditText(before, recordColumns(k)), after(c, k, *dataNo)});
             result.keys << *dataNo;
         } else {
             QSqlQuery q = c.run(QStringLiteral("Insert Into %1 (HolderNo, Reason, AttendNo, Unit, %2, FromTime, "
@@ -283,7 +283,7 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
             if (!db::next(q))
                 throw Error(QStringLiteral("The new %1 row has no key.").arg(table));
             const qint64 key = q.value(0).toLongLong();
-            db::writeAudit(c, {{}, changedBy, table, QString::number(key), QStringLiteral("insert"), QString(),
+            writeAudit(c, {{}, changedBy, table, QString::number(key), QStringLiteral("insert"), QString(),
                                after(c, k, key)});
             result.keys << key;
         }
@@ -298,8 +298,8 @@ bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& chang
     if (before.isEmpty())
         return false;
     c.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
-    db::writeAudit(c, {{}, changedBy, tableOf(k), QString::number(dataNo), QStringLiteral("delete"),
-                       db::auditText(before, recordColumns(k)), QString()});
+    writeAudit(c, {{}, changedBy, tableOf(k), QString::number(dataNo), QStringLiteral("delete"),
+                       auditText(before, recordColumns(k)), QString()});
     tx.commit();
     return true;
 }

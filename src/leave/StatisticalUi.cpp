@@ -3,6 +3,7 @@
 #include "frame/TfrmMain.h"
 #include "leave/Statistics.h"
 #include "syslib/Session.h"
+#include "leave/PrintTables.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ StatisticalWindow::StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* 
 void StatisticalWindow::list() {
     const QDate from = picFromDate->date(), to = picToDate->date();
     const int codes =
-        int(db::visibleCodes(main_.connection(), kind_ == leave::Kind::Leave ? QStringLiteral("3")
+        int(leave::visibleCodes(main_.connection(), kind_ == leave::Kind::Leave ? QStringLiteral("3")
                                                                              : QStringLiteral("1"))
                 .size());
     // The leave kinds share 580 pixels; an overtime kind is 90 wide.

@@ -2,6 +2,7 @@
 
 #include "db/Conditions.h"
 #include "syslib/CivilTime.h"
+#include "leave/PrintTables.h"
 
 namespace gravo::leave {
 
@@ -32,17 +33,17 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
     sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
                    : QStringLiteral("Order By DepartmentData.DepartmentName NULLS FIRST, %1.HolderNo").arg(t);
     // The columns first: PostgreSQL drops a forward query's rows when another statement runs.
-    const QStringList codes = db::visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
+    const QStringList codes = visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
     QSqlQuery q = c.runNamed(sql, where.values());
     return db::pivot(q, codes);
 }
 
 void fillStatisticsTable(db::Connection& c, Kind k, const db::CrossTable& t, Progress& progress) {
     if (k == Kind::Leave)
-        db::fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false, t,
+        fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false, t,
                            progress);
     else
-        db::fillPrintTable(c, QStringLiteral("OverTimeStaTemp"), QStringLiteral("HolderNo"), true,
+        fillPrintTable(c, QStringLiteral("OverTimeStaTemp"), QStringLiteral("HolderNo"), true,
                            t, progress);
 }
 

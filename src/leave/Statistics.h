@@ -1,5 +1,6 @@
 #pragma once
 #include "db/CrossTable.h"
+#include "syslib/Progress.h"
 #include "leave/LeaveRules.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "analysis/AppendFamily.h"
 #include "masterdata/DepartmentShifts.h"
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "db/Statements.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
@@ -141,7 +141,7 @@ void Holders::deleteHolder(const QString& no) const {
                                  QStringLiteral(" Where HolderNo = ?"),
                              {no});
         // Read whole before writing: one connection runs one statement at a time.
-        QList<db::AuditEntry> entries;
+        QList<leave::AuditEntry> entries;
         while (db::next(q)) {
             const QSqlRecord row = q.record();
             QStringList columns;
@@ -149,11 +149,11 @@ void Holders::deleteHolder(const QString& no) const {
                 if (row.fieldName(i).compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) != 0)
                     columns << row.fieldName(i);
             entries.append({{}, changedBy_, table, row.value(QString::fromLatin1(a.key)).toString().trimmed(),
-                            QStringLiteral("delete"), db::auditText(row, columns), QString()});
+                            QStringLiteral("delete"), leave::auditText(row, columns), QString()});
         }
         q = QSqlQuery();
-        for (const db::AuditEntry& e : entries)
-            db::writeAudit(c_, e);
+        for (const leave::AuditEntry& e : entries)
+            leave::writeAudit(c_, e);
     }
     holders().remove(no);
     for (const QString& table : perHolderTables())
@@ -173,7 +173,7 @@ QString Holders::takeNewPin(Record& r) const {
 
 void Holders::auditPinChange(const QString& no) const {
     // That the PIN changed, by whom: never the PIN or its hash.
-    db::writeAudit(c_, {{}, changedBy_, QStringLiteral("HolderData"), no.trimmed(), QStringLiteral("pin-changed"),
+    leave::writeAudit(c_, {{}, changedBy_, QStringLiteral("HolderData"), no.trimmed(), QStringLiteral("pin-changed"),
                         QString(), QString()});
 }
 

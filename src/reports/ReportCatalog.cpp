@@ -10,6 +10,7 @@
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
+#include "leave/PrintTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -148,7 +149,7 @@ CodeColumns statisticsCodes(const Ctx& x) {
         names.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
     CodeColumns out;
     QSet<QString> shown;
-    for (const QString& code : db::visibleCodes(x.c, x.d.codeGroup)) {
+    for (const QString& code : leave::visibleCodes(x.c, x.d.codeGroup)) {
         out.shown.append({code, names.value(code.toUpper())});
         shown.insert(code.toUpper());
     }

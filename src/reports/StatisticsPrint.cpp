@@ -5,6 +5,7 @@
 #include "leave/Statistics.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/WorkTime.h"
+#include "leave/PrintTables.h"
 
 namespace gravo::reports {
 
@@ -26,7 +27,7 @@ void computeStatistics(const QString& name, db::Connection& c, const ReportParam
     const QDate to = p.to.isValid() ? p.to : first.addMonths(1).addDays(-1);
     if (is(name, "Attendance")) {
         analysis::refreshAttendance(c, p.year, p.month);
-        db::fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false,
+        leave::fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false,
                            analysis::attendanceStatistics(c, p.department), progress);
     } else if (is(name, "LeaveSta") || is(name, "OverTimeSta")) {
         const leave::Kind k = is(name, "LeaveSta") ? leave::Kind::Leave : leave::Kind::OverTime;

@@ -1,7 +1,7 @@
 #include "reports/TfrmFastReportView.h"
 
 #include "language/ApplyLanguageUi.h"
-#include "reports/FilesInUse.h"
+#include "inout/FilesInUse.h"
 #include "reports/ReportPagesUi.h"
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
@@ -128,7 +128,7 @@ void TfrmFastReportView::showReport(reports::PreparedReport report) {
 
 void TfrmFastReportView::saveTo(const QString& path) {
     try {
-        reports::checkOutputPath(s_, path);
+        inout::checkOutputPath(s_, path);
         frPreview1->report().exportByExtension(path);
     } catch (const Error& e) {
         ui::showError(e, this);

@@ -1,5 +1,4 @@
 #pragma once
-#include "db/ConnectionString.h"
 #include "schema/Tables.h"
 
 #include <QStringList>
@@ -13,9 +12,6 @@ namespace gravo::schema {
 QStringList createLines(const Table& t, db::Engine engine);
 QString createStatement(const Table& t, db::Engine engine);
 
-// Statements an engine needs once before any table is created.
-QStringList preparationStatements(db::Engine engine);
-
 // An index of the attendance database. A unique one is the database's own guard
 // against a row stored twice (a punch is one card at one time), whichever copy of
 // the program stores it.
@@ -27,8 +23,5 @@ struct Index {
 };
 const std::vector<Index>& indexes();
 QString createIndexStatement(const Index& i);
-
-// The case-insensitive collation used by text columns on PostgreSQL.
-inline constexpr const char* PgCollation = "gravo_ci";
 
 } // namespace gravo::schema

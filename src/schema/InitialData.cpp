@@ -1,6 +1,6 @@
 #include "schema/InitialData.h"
 
-#include "masterdata/AttendCodes.h"
+#include "schema/AttendCodes.h"
 #include "schema/SchemaCheck.h"
 #include "syslib/Session.h"
 
@@ -11,7 +11,7 @@ void addInitialData(SchemaCheck& check, const Session& s) {
     check.setFiller(QStringLiteral("AttendType"), [&s](db::Connection& c) {
         int index = 0;
         QString group;
-        for (const masterdata::InitialCode& code : masterdata::initialCodes()) {
+        for (const InitialCode& code : initialCodes()) {
             if (group != QLatin1String(code.group)) {
                 group = QLatin1String(code.group);
                 index = 0;

@@ -17,62 +17,12 @@ bool isScratch(const QString& table) {
     return table == QLatin1String("LeaveStaTemp");
 }
 
-bool counted(const db::Connection& c, const QString& sql, const QString& name) {
-    QSqlQuery q = c.run(sql, {name});
-    return db::next(q) && q.value(0).toInt() > 0;
-}
-
 } // namespace
 
 // The catalogue is asked rather than the table opened: a failed statement would
 // end the transaction that PostgreSQL runs the repair in.
 bool SchemaCheck::tableExists(const QString& table) const {
-    switch (c_.engine()) {
-    case db::Engine::SQLite:
-        return counted(
-            c_,
-            QStringLiteral("Select Count(*) From sqlite_master Where type In ('table', 'view') "
-                           "And name = ? Collate NoCase"),
-            table);
-    case db::Engine::PostgreSQL:
-        // Read from the catalogue's rows rather than through to_regclass, whose
-        // cache may still hold "missing" from before the lock was taken.
-        return counted(
-            c_,
-            QStringLiteral("Select Count(*) From pg_class Where relname = lower(?) "
-                           "And relkind In ('r', 'p', 'v', 'm', 'f') And pg_table_is_visible(oid)"),
-            c_.identifier(table));
-    default:
-        try {
-            c_.run(QStringLiteral("Select * From ") + c_.identifier(table) +
-                   QStringLiteral(" Where 1=0"));
-            return true;
-        } catch (const DbError&) {
-            return false;
-        }
-    }
-}
-
-bool SchemaCheck::indexExists(const QString& name) const {
-    if (c_.engine() == db::Engine::PostgreSQL)
-        return counted(
-            c_,
-            QStringLiteral(
-                "Select Count(*) From pg_class Where relname = lower(?) And relkind = 'i' "
-                "And pg_table_is_visible(oid)"),
-            c_.identifier(name));
-    return counted(
-        c_,
-        QStringLiteral(
-            "Select Count(*) From sqlite_master Where type = 'index' And name = ? Collate NoCase"),
-        name);
-}
-
-bool SchemaCheck::collationExists() const {
-    return counted(c_,
-                   QStringLiteral("Select Count(*) From pg_collation Where collname = ? And "
-                                  "pg_collation_is_visible(oid)"),
-                   QLatin1String(PgCollation));
+    return c_.dialect().tableExists(c_, table);
 }
 
 // Column names in order, compared without case (PostgreSQL folds them).
@@ -90,7 +40,7 @@ bool SchemaCheck::columnsMatch(const QString& name) const {
 
 SchemaCheck::Work SchemaCheck::survey() const {
     Work w;
-    w.collation = c_.engine() == db::Engine::PostgreSQL && !collationExists();
+    w.preparation = c_.dialect().preparation(c_);
     for (const Table& t : tables()) {
         if (!tableExists(t.name))
             w.tables << t.name;
@@ -98,7 +48,7 @@ SchemaCheck::Work SchemaCheck::survey() const {
             w.scratch << t.name;
     }
     for (const Index& i : indexes())
-        if (!indexExists(i.name)) w.indexes << i.name;
+        if (!c_.dialect().indexExists(c_, i.name)) w.indexes << i.name;
     return w;
 }
 
@@ -140,9 +90,8 @@ void SchemaCheck::createIndex(const QString& name) {
 }
 
 QStringList SchemaCheck::apply(const Work& w) {
-    if (w.collation)
-        for (const QString& stmt : preparationStatements(c_.engine()))
-            c_.run(stmt);
+    for (const QString& stmt : w.preparation)
+        c_.run(stmt);
     QStringList created;
     const auto& all = tables();
     int index = 0;

@@ -43,18 +43,16 @@ public:
 
 private:
     struct Work {
-        bool collation = false; // the PostgreSQL collation is missing
+        QStringList preparation; // what the engine needs before tables are made
         QStringList tables;     // missing
         QStringList scratch;    // present with other columns
         QStringList indexes;    // missing
         bool empty() const {
-            return !collation && tables.isEmpty() && scratch.isEmpty() && indexes.isEmpty();
+            return preparation.isEmpty() && tables.isEmpty() && scratch.isEmpty() && indexes.isEmpty();
         }
     };
     Work survey() const;
     QStringList apply(const Work& w);
-    bool collationExists() const;
-    bool indexExists(const QString& name) const;
     bool columnsMatch(const QString& table) const;
     void create(const QString& table);
     void createIndex(const QString& name);

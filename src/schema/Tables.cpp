@@ -48,6 +48,90 @@ Table leaveLike(const char* name, const char* dateColumn) {
             QStringLiteral("DataNo")};
 }
 
+// The tolerances and counting rules of a holder, with their defaults.
+Table attendRule() {
+    std::vector<Column> c{chr("HolderNo", 10)};
+    const std::pair<const char*, const char*> rules[] = {
+        {"LaterLate", "5"},      {"LaterAbsent", "10"},     {"AdvanceEarly", "5"},
+        {"AdvanceAbsent", "10"}, {"LaterTimes", "3"},       {"AdvanceTimes", "3"},
+        {"BothTimes", "3"},      {"CountUnit", "0"},        {"DeLateOneTimes", "0"},
+        {"DeEarlyOneTimes", "0"}, {"DeAbsentOneTimes", "0"}, {"HoArrange", "0"},
+        {"HoMonday", "0"},       {"HoTuesday", "0"},        {"HoWednesday", "0"},
+        {"HoThursday", "0"},     {"HoFriday", "0"},         {"HoSaturday", "0"},
+        {"HoSunday", "0"},       {"OtNormal", "0"},         {"OtHoliday", "0"},
+        {"OtHoAct", "0"},        {"OtHoActRat", "0"},       {"OtPublicHo", "0"},
+        {"OtPublicHoAct", "0"},  {"OtPublicHoActRat", "0"}, {"BecomePatch", "0"},
+        {"SmallShiftAct", "0"},  {"BigShiftAct", "0"},      {"NtRule", "0"},
+        {"NtUnit", "0"},         {"RefreshSche", "0"},      {"RefreshScheCycle", "0"},
+        {"KeepSche", "0"},       {"StartCtr", "0"},         {"EffectiveTime", "30"},
+        {"EarlyTime", "30"},     {"MarryHo", "0"},          {"MarryObt", "0"},
+        {"MarryMale", "0"},      {"MarryFemale", "0"},      {"MournLin", "0"},
+        {"MournCol", "0"}};
+    for (const auto& [n, d] : rules)
+        c.push_back(small(n, d));
+    // Standard working hours per month; a new rule starts at the rule window's 176.
+    c.push_back(small("StandardTime", "176"));
+    return {"AttendRule", c, "HolderNo"};
+}
+
+// One permission column per window or action a group may be granted.
+Table groupData() {
+    std::vector<Column> c{chr("GroupNo", 10), chr("GroupName", 50)};
+    for (const char* f :
+         {"DBSetup", "InOutRead", "InOutView", "InOutDBSetup", "IDSetup", "Occupation",
+          "ShiftSetup", "ShiftArrange", "AttendRules", "OTInput", "OTView", "HolderSetup",
+          "OTSta", "PatchDays", "LeaveInput", "LeaveView", "LeaveSta", "GroupLevel",
+          "LanguageSelect", "AttendType", "HolidaySetup", "AbsentView", "WorkTime",
+          "AttendToday", "AttendMonth", "AttendSta", "AttendAnalyze"})
+        c.push_back(small(f, "0"));
+    c.push_back(chr("Remarks", 50));
+    return {"GroupData", c, "GroupNo"};
+}
+
+// A shift's holidays of a month: a flag per day.
+Table holidayData() {
+    std::vector<Column> c{ident("DataNo"), chr("ShiftNo", 10), chr("YearStr", 10),
+                          chr("MonthStr", 10)};
+    series(c, "Day", 1, 31, [](const QString& n) { return small(n, "0"); });
+    c.push_back(chr("DayType", 30));
+    return {"HolidayData", c, "DataNo"};
+}
+
+// Up to six sections a day, each with a start and end and whether they are checked.
+Table shiftType() {
+    std::vector<Column> c{chr("ShiftNo", 10), chr("ShiftName", 50), small("CycleTime", "24")};
+    series(c, "StartTime", 1, 6, [](const QString& n) { return chr(n, 5); });
+    series(c, "StartCheck", 1, 6, [](const QString& n) { return small(n, "0"); });
+    series(c, "EndTime", 1, 6, [](const QString& n) { return chr(n, 5); });
+    series(c, "EndCheck", 1, 6, [](const QString& n) { return small(n, "0"); });
+    c.push_back(chr("MonthStr", 10));
+    c.push_back(flt("PatchDays", "0"));
+    return {"ShiftType", c, "ShiftNo"};
+}
+
+// The texts a print writes into its header and footer.
+Table reportTitle() {
+    std::vector<Column> c{ident("ReportNo"), chr("ReportCorp", 40), chr("ReportName", 40)};
+    series(c, "ReportField", 1, 40, [](const QString& n) { return chr(n, 20); });
+    series(c, "PagefootField", 1, 5, [](const QString& n) { return chr(n, 20); });
+    for (const char* n : {"Description", "PrintDate", "Page", "Range"})
+        c.push_back(chr(n, 20));
+    return {"ReportTitle", c, "ReportNo"};
+}
+
+// The leave statistics print table: a number column per code.
+Table leaveStaTemp() {
+    // The copied columns are as wide as in the master tables (HolderName as in HolderData).
+    std::vector<Column> c{ident("DataNo"), chr("HoldertNo", 10), chr("HolderName", 50)};
+    for (const char* n : {"FP", "XL", "SL", "BX", "BT", "SS", "O",  "HL", "AL", "WL", "ML",
+                          "GL", "OJ", "BA", "RS", "NG", "MS", "EA", "LA", "PJ", "JJ", "GJ",
+                          "NS", "DY", "X",  "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8",
+                          "D9", "DA", "DB", "DC", "DD", "DE", "DF", "DG", "DH", "DI", "DJ",
+                          "DK"})
+        c.push_back(flt(n, "0"));
+    return {"LeaveStaTemp", c, "DataNo"};
+}
+
 std::vector<Table> build() {
     std::vector<Table> t;
     t.push_back({"AbsentData",
@@ -64,32 +148,7 @@ std::vector<Table> build() {
                   chr("Remarks", 50)},
                  "DataNo"});
     t.push_back(monthTable("AttendResult", true));
-
-    {
-        std::vector<Column> c{chr("HolderNo", 10)};
-        const std::pair<const char*, const char*> rules[] = {
-            {"LaterLate", "5"},      {"LaterAbsent", "10"},     {"AdvanceEarly", "5"},
-            {"AdvanceAbsent", "10"}, {"LaterTimes", "3"},       {"AdvanceTimes", "3"},
-            {"BothTimes", "3"},      {"CountUnit", "0"},        {"DeLateOneTimes", "0"},
-            {"DeEarlyOneTimes", "0"}, {"DeAbsentOneTimes", "0"}, {"HoArrange", "0"},
-            {"HoMonday", "0"},       {"HoTuesday", "0"},        {"HoWednesday", "0"},
-            {"HoThursday", "0"},     {"HoFriday", "0"},         {"HoSaturday", "0"},
-            {"HoSunday", "0"},       {"OtNormal", "0"},         {"OtHoliday", "0"},
-            {"OtHoAct", "0"},        {"OtHoActRat", "0"},       {"OtPublicHo", "0"},
-            {"OtPublicHoAct", "0"},  {"OtPublicHoActRat", "0"}, {"BecomePatch", "0"},
-            {"SmallShiftAct", "0"},  {"BigShiftAct", "0"},      {"NtRule", "0"},
-            {"NtUnit", "0"},         {"RefreshSche", "0"},      {"RefreshScheCycle", "0"},
-            {"KeepSche", "0"},       {"StartCtr", "0"},         {"EffectiveTime", "30"},
-            {"EarlyTime", "30"},     {"MarryHo", "0"},          {"MarryObt", "0"},
-            {"MarryMale", "0"},      {"MarryFemale", "0"},      {"MournLin", "0"},
-            {"MournCol", "0"}};
-        for (const auto& [n, d] : rules)
-            c.push_back(small(n, d));
-        // Standard working hours per month; a new rule starts at the rule window's 176.
-        c.push_back(small("StandardTime", "176"));
-        t.push_back({"AttendRule", c, "HolderNo"});
-    }
-
+    t.push_back(attendRule());
     t.push_back({"AttendType",
                  {chr("AttendNo", 10), chr("AttendName", 50), small("AttendIndex", "0"),
                   chr("AttendKind", 50), chr("AttendUnit", 10), small("Visible", "0"),
@@ -105,18 +164,7 @@ std::vector<Table> build() {
                  {ident("DataNo"), chr("ShiftNo", 10), chr("DepartmentNo", 10),
                   small("ShiftSelect", "0")},
                  "DataNo"});
-    {
-        std::vector<Column> c{chr("GroupNo", 10), chr("GroupName", 50)};
-        for (const char* f :
-             {"DBSetup", "InOutRead", "InOutView", "InOutDBSetup", "IDSetup", "Occupation",
-              "ShiftSetup", "ShiftArrange", "AttendRules", "OTInput", "OTView", "HolderSetup",
-              "OTSta", "PatchDays", "LeaveInput", "LeaveView", "LeaveSta", "GroupLevel",
-              "LanguageSelect", "AttendType", "HolidaySetup", "AbsentView", "WorkTime",
-              "AttendToday", "AttendMonth", "AttendSta", "AttendAnalyze"})
-            c.push_back(small(f, "0"));
-        c.push_back(chr("Remarks", 50));
-        t.push_back({"GroupData", c, "GroupNo"});
-    }
+    t.push_back(groupData());
     // HolderPIN holds an Argon2id hash string, hence wider than a plain PIN.
     t.push_back({"HolderData",
                  {chr("HolderNo", 10), chr("HolderName", 50), dt("Birthday"),
@@ -125,13 +173,7 @@ std::vector<Table> build() {
                   small("PunchCard", "0"), chr("TitleNo", 10), chr("TypeNo", 10),
                   chr("Remarks", 50), small("CheckMark", "0")},
                  "HolderNo"});
-    {
-        std::vector<Column> c{ident("DataNo"), chr("ShiftNo", 10), chr("YearStr", 10),
-                              chr("MonthStr", 10)};
-        series(c, "Day", 1, 31, [](const QString& n) { return small(n, "0"); });
-        c.push_back(chr("DayType", 30));
-        t.push_back({"HolidayData", c, "DataNo"});
-    }
+    t.push_back(holidayData());
     t.push_back({"HolidayType",
                  {ident("DataNo"), chr("HolidayName", 50), chr("HolidayMonth", 10),
                   chr("HolidayDay", 10), chr("Remarks", 50)},
@@ -144,40 +186,14 @@ std::vector<Table> build() {
                  {ident("DataNo"), chr("HolderNo", 10), chr("YearStr", 10), chr("MonthStr", 10),
                   flt("PatchDays", "0")},
                  "DataNo"});
-    {
-        std::vector<Column> c{chr("ShiftNo", 10), chr("ShiftName", 50), small("CycleTime", "24")};
-        series(c, "StartTime", 1, 6, [](const QString& n) { return chr(n, 5); });
-        series(c, "StartCheck", 1, 6, [](const QString& n) { return small(n, "0"); });
-        series(c, "EndTime", 1, 6, [](const QString& n) { return chr(n, 5); });
-        series(c, "EndCheck", 1, 6, [](const QString& n) { return small(n, "0"); });
-        c.push_back(chr("MonthStr", 10));
-        c.push_back(flt("PatchDays", "0"));
-        t.push_back({"ShiftType", c, "ShiftNo"});
-    }
+    t.push_back(shiftType());
     t.push_back({"WorkTimeData",
                  {ident("DataNo"), chr("HolderNo", 10), chr("YearStr", 10), chr("MonthStr", 10),
                   flt("StandardTime", "0"), flt("ActualTime", "0"), flt("ArrangeTime", "0"),
                   small("StandardDay", "0"), small("ActualDay", "0")},
                  "DataNo"});
-    {
-        std::vector<Column> c{ident("ReportNo"), chr("ReportCorp", 40), chr("ReportName", 40)};
-        series(c, "ReportField", 1, 40, [](const QString& n) { return chr(n, 20); });
-        series(c, "PagefootField", 1, 5, [](const QString& n) { return chr(n, 20); });
-        for (const char* n : {"Description", "PrintDate", "Page", "Range"})
-            c.push_back(chr(n, 20));
-        t.push_back({"ReportTitle", c, "ReportNo"});
-    }
-    {
-        // The copied columns are as wide as in the master tables (HolderName as in HolderData).
-        std::vector<Column> c{ident("DataNo"), chr("HoldertNo", 10), chr("HolderName", 50)};
-        for (const char* n : {"FP", "XL", "SL", "BX", "BT", "SS", "O",  "HL", "AL", "WL", "ML",
-                              "GL", "OJ", "BA", "RS", "NG", "MS", "EA", "LA", "PJ", "JJ", "GJ",
-                              "NS", "DY", "X",  "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8",
-                              "D9", "DA", "DB", "DC", "DD", "DE", "DF", "DG", "DH", "DI", "DJ",
-                              "DK"})
-            c.push_back(flt(n, "0"));
-        t.push_back({"LeaveStaTemp", c, "DataNo"});
-    }
+    t.push_back(reportTitle());
+    t.push_back(leaveStaTemp());
     t.push_back({"OverTimeStaTemp",
                  {ident("DataNo"), chr("DepartmentName", 50), chr("HolderNo", 10),
                   chr("HolderName", 50), flt("PJ", "0"), flt("GJ", "0"), flt("JJ", "0")},

@@ -1,10 +1,12 @@
 #pragma once
+#include "db/Dialect.h"
+
 #include <QString>
 #include <vector>
 
 namespace gravo::schema {
 
-enum class ColType { Identity, Char, SmallInt, Float, DateTime };
+using ColType = db::ColumnType;
 
 struct Column {
     QString name;

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/CrossTable.h"
 #include "reports/ReportCatalog.h"
+#include "syslib/Progress.h"
 #include "ui/ListWindow.h"
 #include "ui/StatChart.h"
 

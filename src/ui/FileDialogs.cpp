@@ -1,6 +1,6 @@
 #include "ui/FileDialogs.h"
 
-#include "reports/FilesInUse.h"
+#include "inout/FilesInUse.h"
 #include "ui/Messages.h"
 
 #include <QFileIconProvider>
@@ -64,9 +64,9 @@ QString getOpenFileName(const Session& s, QWidget* parent, const QString& captio
         run(parent, QFileDialog::AcceptOpen, caption, dir, filter, selectedFilter, options);
     if (file.isEmpty())
         return file;
-    const QList<reports::FileInUse> inUse = reports::filesInUse(s);
-    if (const reports::FileInUse* f = reports::findInUse(inUse, file); f && f->database) {
-        showError(reports::fileInUseError(file, *f), parent);
+    const QList<inout::FileInUse> inUse = inout::filesInUse(s);
+    if (const inout::FileInUse* f = inout::findInUse(inUse, file); f && f->database) {
+        showError(inout::fileInUseError(file, *f), parent);
         return QString();
     }
     return file;

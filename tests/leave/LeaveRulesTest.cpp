@@ -1,4 +1,4 @@
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "leave/Confirmations.h"
 #include "leave/LeaveRules.h"
 #include "support/Fixture.h"
@@ -234,11 +234,11 @@ TEST_P(LeaveRecords, EditKeepsConfirmAndDeleteIsAudited) {
     EXPECT_TRUE(leave::deleteRecord(c, Kind::Leave, key, "0004"));
     EXPECT_FALSE(leave::deleteRecord(c, Kind::Leave, key, "0004"));
     QStringList trail;
-    for (const db::AuditEntry& a : db::auditEntries(c, {}, {}))
+    for (const leave::AuditEntry& a : leave::auditEntries(c, {}, {}))
         trail << a.changedBy + " " + a.action + " " + a.recordKey;
     const QString k = QString::number(key);
     EXPECT_EQ(trail, (QStringList{"0001 insert " + k, "0002 confirm " + k, "0003 edit " + k, "0004 delete " + k}));
-    const auto all = db::auditEntries(c, {}, {});
+    const auto all = leave::auditEntries(c, {}, {});
     EXPECT_TRUE(all[2].before.contains("LeaveDate=2004-05-06 08:00")) << all[2].before.toStdString();
     EXPECT_TRUE(all[2].after.contains("LeaveDate=2004-05-07 13:00")) << all[2].after.toStdString();
 }

@@ -12,6 +12,7 @@
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
+#include "leave/PrintTables.h"
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -340,7 +341,7 @@ TEST_P(Statistics, PrintTablesTakeNamesAsLongAsTheHolderTableAllows) {
                                leave::statistics(c, leave::Kind::OverTime, may(1), may(31), QString()), progress);
     EXPECT_EQ(scalar(c, "Select HolderName From OverTimeStaTemp").toString(), name);
     analysis::refreshAttendance(c, 2004, 5);
-    db::fillPrintTable(c, "LeaveStaTemp", "HoldertNo", false, analysis::attendanceStatistics(c, "Assembly"),
+    leave::fillPrintTable(c, "LeaveStaTemp", "HoldertNo", false, analysis::attendanceStatistics(c, "Assembly"),
                        progress);
     EXPECT_EQ(scalar(c, "Select HolderName From LeaveStaTemp Where HoldertNo = '0001'").toString(), name);
 }

@@ -1,4 +1,4 @@
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 #include "masterdata/Holders.h"
 #include "masterdata/Holidays.h"
 #include "masterdata/Rules.h"
@@ -295,7 +295,7 @@ TEST_P(Holders, PinChangesAndDeletedRowsAreAuditedWithoutThePin) {
     by.deleteHolder("H1");
 
     QStringList trail;
-    for (const db::AuditEntry& e : db::auditEntries(c, QDate(), QDate())) {
+    for (const leave::AuditEntry& e : leave::auditEntries(c, QDate(), QDate())) {
         trail << e.changedBy + " " + e.table + " " + e.action;
         EXPECT_FALSE(e.before.contains("2468") || e.after.contains("2468") || e.before.contains("$argon2") ||
                      e.before.contains("HolderPIN"))

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-namespace gravo::analysis {
+namespace gravo::db {
 
 class SqliteStatement;
 
@@ -15,28 +15,23 @@ class SqliteStatement;
 // full batch is prepared once; the last, shorter batch gets its own.
 class BatchWriter {
 public:
-    BatchWriter(const db::Connection& c, QString head, QString row, QString tail, int batchRows);
+    BatchWriter(const Connection& c, QString head, QString row, QString tail, int batchRows);
     ~BatchWriter();
     BatchWriter(BatchWriter&&) noexcept;
     // Queues one row's values (as many as its placeholders); writes when the batch is full.
-    void add(const db::Values& row);
+    void add(const Values& row);
     // Writes the rows still queued.
     void flush();
 
 private:
     QString statement(int rows) const;
-    const db::Connection& c_;
+    const Connection& c_;
     QString head_, row_, tail_;
     int batchRows_;
     int queued_ = 0;
-    db::Values values_;
-    std::unique_ptr<db::Prepared> full_;
+    Values values_;
+    std::unique_ptr<Prepared> full_;
     std::unique_ptr<SqliteStatement> fullNative_; // on SQLite, through its own handle
 };
 
-// Rows per batch when a run does not say: SQLite writes each row through its
-// prepared single-row statement (nothing crosses a network, and it is fastest
-// there); a server gets batches.
-int defaultBatchRows(db::Engine engine);
-
-} // namespace gravo::analysis
+} // namespace gravo::db

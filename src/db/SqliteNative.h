@@ -4,7 +4,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace gravo::analysis {
+namespace gravo::db {
 
 // A statement run on the sqlite3 handle under a SQLite connection (same
 // connection, same transaction), for the analysis's per-row reads and writes:
@@ -14,24 +14,24 @@ namespace gravo::analysis {
 class SqliteStatement {
 public:
     // The connection's sqlite3 handle, or null when it is not SQLite.
-    static sqlite3* handleOf(const db::Connection& c);
+    static sqlite3* handleOf(const Connection& c);
 
-    SqliteStatement(const db::Connection& c, sqlite3* h, const QString& sql);
+    SqliteStatement(const Connection& c, sqlite3* h, const QString& sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     // Resets the statement and binds values to its placeholders in order.
-    void bind(const db::Values& values);
+    void bind(const Values& values);
     // Runs or moves to the next row: true while there is a row. Throws DbError.
     bool step();
     sqlite3_stmt* get() const { return stmt_; }
 
 private:
     [[noreturn]] void fail() const;
-    const db::Connection& c_;
+    const Connection& c_;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-} // namespace gravo::analysis
+} // namespace gravo::db

@@ -1,7 +1,7 @@
-#include "reports/FilesInUse.h"
+#include "inout/FilesInUse.h"
 
 #include "db/Attendance.h"
-#include "db/ConnectionString.h"
+#include "db/Dialect.h"
 #include "inout/InOutSettings.h"
 #include "inout/LogFileSource.h"
 #include "syslib/AtomicFile.h"
@@ -11,22 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace gravo::reports {
+namespace gravo::inout {
 
 namespace {
-
-QString fileOf(const db::ConnectionString& cs, const QString& baseDir) {
-    QString file = cs.value({"Data Source", "Database"}).trimmed();
-    if (!file.isEmpty() && QDir::isRelativePath(file))
-        file = QDir(baseDir).filePath(file);
-    return file;
-}
-
-void addSqlite(QList<FileInUse>& out, const QString& file, const QString& what) {
-    out.append({file, what, true});
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        out.append({file + QLatin1String(suffix), QStringLiteral("a file of %1").arg(what), true});
-}
 
 void addFolder(QList<FileInUse>& out, const QString& dir, const QString& what) {
     const QDir d(dir);
@@ -40,28 +27,17 @@ QList<FileInUse> connectionFiles(const QString& connString, const QString& baseD
                                  const QString& what) {
     QList<FileInUse> out;
     const db::ConnectionString cs(connString);
-    switch (cs.engine()) {
-    case db::Engine::SQLite:
-        if (const QString file = fileOf(cs, baseDir); !file.isEmpty())
-            addSqlite(out, file, what);
-        break;
-    case db::Engine::Access:
-        out.append({fileOf(cs, baseDir), what, false});
-        break;
-    case db::Engine::Unknown:
-        if (cs.value({"Provider"}).compare(QLatin1String(inout::LogFileProvider),
-                                           Qt::CaseInsensitive) == 0) {
-            const QString path = fileOf(cs, baseDir);
-            const QDir dir(path);
-            if (QFileInfo(path).isDir())
-                for (const QString& f : dir.entryList({QStringLiteral("*_attlog.dat")}, QDir::Files))
-                    out.append({dir.filePath(f), what, false});
-            else
-                out.append({path, what, false});
-        }
-        break;
-    default:
-        break; // a server or a data source: no file of ours
+    for (const db::EngineFile& f : db::Dialect::of(cs.engine()).files(cs, baseDir))
+        out.append({f.path, f.companion ? QStringLiteral("a file of %1").arg(what) : what, f.heldOpen});
+    if (cs.value({"Provider"}).compare(QLatin1String(LogFileProvider), Qt::CaseInsensitive) == 0) {
+        QString path = cs.value({"Data Source", "Database"}).trimmed();
+        if (!path.isEmpty() && QDir::isRelativePath(path)) path = QDir(baseDir).filePath(path);
+        const QDir dir(path);
+        if (QFileInfo(path).isDir())
+            for (const QString& f : dir.entryList({QStringLiteral("*_attlog.dat")}, QDir::Files))
+                out.append({dir.filePath(f), what, false});
+        else
+            out.append({path, what, false});
     }
     return out;
 }
@@ -80,7 +56,7 @@ QList<FileInUse> filesInUse(const Session& s) {
     out += attendanceFiles(s);
     out.append({s.sys.IniFileName, QStringLiteral("the settings file"), false});
     out += connectionFiles(
-        inout::InOutMapping::read(s.SysIni, QString::fromLatin1(inout::KindTrevik)).dbString, base,
+        InOutMapping::read(s.SysIni, QString::fromLatin1(KindTrevik)).dbString, base,
         QStringLiteral("the In/Out database"));
     for (const auto& [folder, what] : {std::pair{"Language", "a language file"},
                                        std::pair{"Report", "a report template"}}) {
@@ -108,4 +84,4 @@ void checkOutputPath(const Session& s, const QString& path) {
         throw fileInUseError(path, *f);
 }
 
-} // namespace gravo::reports
+} // namespace gravo::inout

@@ -1,13 +1,13 @@
-#include "analysis/TextRows.h"
+#include "db/TextRows.h"
 
-#include "analysis/SqliteNative.h"
+#include "db/SqliteNative.h"
 
 #include <cstring>
 #include <sqlite3.h>
 
-namespace gravo::analysis {
+namespace gravo::db {
 
-TextRows::TextRows(const db::Connection& c, const QString& sql, const db::Values& values) {
+TextRows::TextRows(const Connection& c, const QString& sql, const Values& values) {
     if (sqlite3* h = SqliteStatement::handleOf(c)) {
         native_ = std::make_unique<SqliteStatement>(c, h, sql);
         native_->bind(values);
@@ -39,4 +39,4 @@ QString TextRows::text(int column) {
     return text;
 }
 
-} // namespace gravo::analysis
+} // namespace gravo::db

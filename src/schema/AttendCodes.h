@@ -2,7 +2,7 @@
 #include <QList>
 #include <QString>
 
-namespace gravo::masterdata {
+namespace gravo::schema {
 
 // The attendance codes a new database starts with: the day codes the analysis
 // writes (group "0", built in), the leave kinds (group "3") and the overtime kinds
@@ -17,4 +17,4 @@ struct InitialCode {
 };
 const QList<InitialCode>& initialCodes();
 
-} // namespace gravo::masterdata
+} // namespace gravo::schema

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace gravo::analysis {
+namespace gravo::db {
 
 class SqliteStatement;
 
@@ -16,7 +16,7 @@ class SqliteStatement;
 // the same texts, a null column as a null text.
 class TextRows {
 public:
-    TextRows(const db::Connection& c, const QString& sql, const db::Values& values);
+    TextRows(const Connection& c, const QString& sql, const Values& values);
     ~TextRows();
     TextRows(const TextRows&) = delete;
     TextRows& operator=(const TextRows&) = delete;
@@ -31,4 +31,4 @@ private:
     std::vector<std::pair<QByteArray, QString>> seen_;
 };
 
-} // namespace gravo::analysis
+} // namespace gravo::db

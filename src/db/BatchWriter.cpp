@@ -1,19 +1,19 @@
-#include "analysis/BatchWriter.h"
+#include "db/BatchWriter.h"
 
-#include "analysis/SqliteNative.h"
+#include "db/SqliteNative.h"
 #include "db/BatchInsert.h"
 
-namespace gravo::analysis {
+namespace gravo::db {
 
-BatchWriter::BatchWriter(const db::Connection& c, QString head, QString row, QString tail, int batchRows)
+BatchWriter::BatchWriter(const Connection& c, QString head, QString row, QString tail, int batchRows)
     : c_(c), head_(std::move(head)), row_(std::move(row)), tail_(std::move(tail)), batchRows_(qMax(1, batchRows)) {}
 
 BatchWriter::~BatchWriter() = default;
 BatchWriter::BatchWriter(BatchWriter&&) noexcept = default;
 
-QString BatchWriter::statement(int rows) const { return db::manyRows(head_, row_, rows, tail_); }
+QString BatchWriter::statement(int rows) const { return manyRows(head_, row_, rows, tail_); }
 
-void BatchWriter::add(const db::Values& row) {
+void BatchWriter::add(const Values& row) {
     values_ += row;
     if (++queued_ == batchRows_)
         flush();
@@ -33,15 +33,13 @@ void BatchWriter::flush() {
         s.step();
     } else if (queued_ == batchRows_) {
         if (!full_)
-            full_ = std::make_unique<db::Prepared>(c_, statement(batchRows_));
+            full_ = std::make_unique<Prepared>(c_, statement(batchRows_));
         full_->exec(values_);
     } else {
-        db::Prepared(c_, statement(queued_)).exec(values_);
+        Prepared(c_, statement(queued_)).exec(values_);
     }
     values_.clear();
     queued_ = 0;
 }
 
-int defaultBatchRows(db::Engine engine) { return engine == db::Engine::SQLite ? 1 : 200; }
-
-} // namespace gravo::analysis
+} // namespace gravo::db

@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <memory>
 
-namespace gravo::analysis {
+namespace gravo::db {
 
 // Reads (holder number, punch time) rows of a statement in order, as the
 // analysis's punch pass needs them: hundreds of thousands of rows a month. On
@@ -13,7 +13,7 @@ namespace gravo::analysis {
 // elsewhere through the query. Both give the same rows.
 class PunchReader {
 public:
-    PunchReader(const db::Connection& c, const QString& sql, const db::Values& values);
+    PunchReader(const Connection& c, const QString& sql, const Values& values);
     ~PunchReader();
     PunchReader(const PunchReader&) = delete;
     PunchReader& operator=(const PunchReader&) = delete;
@@ -27,11 +27,11 @@ public:
 
 private:
     struct Native;
-    const db::Connection& c_;
+    const Connection& c_;
     std::unique_ptr<Native> native_;
     std::unique_ptr<QSqlQuery> query_;
     QString holderNo_;
     QDateTime time_;
 };
 
-} // namespace gravo::analysis
+} // namespace gravo::db

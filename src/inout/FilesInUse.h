@@ -8,7 +8,7 @@ namespace gravo {
 class Session;
 }
 
-namespace gravo::reports {
+namespace gravo::inout {
 
 // A file the program reads or keeps open while it runs, and what it is to the user.
 struct FileInUse {
@@ -41,4 +41,4 @@ DetailedError fileInUseError(const QString& path, const FileInUse& f);
 // the file and what it is, before anything is written.
 void checkOutputPath(const Session& s, const QString& path);
 
-} // namespace gravo::reports
+} // namespace gravo::inout

@@ -1,4 +1,4 @@
-#include "db/AuditLog.h"
+#include "leave/AuditLog.h"
 
 #include "db/Conditions.h"
 #include "schema/Tables.h"
@@ -8,7 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace gravo::db {
+namespace gravo::leave {
 
 namespace {
 QString fitted(const QString& text, const char* column) {
@@ -17,7 +17,7 @@ QString fitted(const QString& text, const char* column) {
 }
 } // namespace
 
-void writeAudit(const Connection& c, const AuditEntry& e) {
+void writeAudit(const db::Connection& c, const AuditEntry& e) {
     const QDateTime when = e.when.isValid() ? e.when : QDateTime::currentDateTime();
     c.run(QStringLiteral("Insert Into AuditLog (AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, "
                          "AfterValue) Values (?, ?, ?, ?, ?, ?, ?)"),
@@ -26,11 +26,11 @@ void writeAudit(const Connection& c, const AuditEntry& e) {
            fitted(e.after, "AfterValue")});
 }
 
-QList<AuditEntry> auditEntries(const Connection& c, const QDate& from, const QDate& to) {
+QList<AuditEntry> auditEntries(const db::Connection& c, const QDate& from, const QDate& to) {
     QString sql = QStringLiteral(
         "Select AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, AfterValue "
         "From AuditLog");
-    Conditions where;
+    db::Conditions where;
     if (from.isValid())
         where.add(QStringLiteral("AuditTime >= :from"),
                   {{QStringLiteral(":from"), dayStart(from)}});
@@ -72,4 +72,4 @@ QString commandLineUser() {
     return QStringLiteral("os:") + (env.isEmpty() ? QString::number(geteuid()) : env);
 }
 
-} // namespace gravo::db
+} // namespace gravo::leave

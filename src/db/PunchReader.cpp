@@ -1,20 +1,20 @@
-#include "analysis/PunchReader.h"
+#include "db/PunchReader.h"
 
-#include "analysis/SqliteNative.h"
+#include "db/SqliteNative.h"
 #include "syslib/CivilTime.h"
 
 #include <QByteArray>
 #include <sqlite3.h>
 
-namespace gravo::analysis {
+namespace gravo::db {
 
 struct PunchReader::Native {
-    Native(const db::Connection& c, sqlite3* h, const QString& sql) : statement(c, h, sql) {}
+    Native(const Connection& c, sqlite3* h, const QString& sql) : statement(c, h, sql) {}
     SqliteStatement statement;
     QByteArray lastHolder;
 };
 
-PunchReader::PunchReader(const db::Connection& c, const QString& sql, const db::Values& values) : c_(c) {
+PunchReader::PunchReader(const Connection& c, const QString& sql, const Values& values) : c_(c) {
     if (sqlite3* h = SqliteStatement::handleOf(c)) {
         native_ = std::make_unique<Native>(c, h, sql);
         native_->statement.bind(values);
@@ -65,4 +65,4 @@ bool PunchReader::next() {
     return true;
 }
 
-} // namespace gravo::analysis
+} // namespace gravo::db

@@ -1,6 +1,6 @@
-#include "masterdata/AttendCodes.h"
+#include "schema/AttendCodes.h"
 
-namespace gravo::masterdata {
+namespace gravo::schema {
 
 const QList<InitialCode>& initialCodes() {
     static const QList<InitialCode> codes = [] {
@@ -51,4 +51,4 @@ const QList<InitialCode>& initialCodes() {
     return codes;
 }
 
-} // namespace gravo::masterdata
+} // namespace gravo::schema

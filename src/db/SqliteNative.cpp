@@ -1,22 +1,15 @@
-#include "analysis/SqliteNative.h"
+#include "db/SqliteNative.h"
 
+#include "db/Dialect.h"
 #include "syslib/Error.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
-namespace gravo::analysis {
+namespace gravo::db {
 
-sqlite3* SqliteStatement::handleOf(const db::Connection& c) {
-    if (c.engine() != db::Engine::SQLite)
-        return nullptr;
-    const QVariant h = c.database().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
+sqlite3* SqliteStatement::handleOf(const Connection& c) { return c.dialect().sqliteHandle(c); }
 
-SqliteStatement::SqliteStatement(const db::Connection& c, sqlite3* h, const QString& sql) : c_(c), db_(h) {
+SqliteStatement::SqliteStatement(const Connection& c, sqlite3* h, const QString& sql) : c_(c), db_(h) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
         fail();
@@ -26,10 +19,10 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 void SqliteStatement::fail() const { throw DbError(c_.errorText(QString::fromUtf8(sqlite3_errmsg(db_)))); }
 
-void SqliteStatement::bind(const db::Values& values) {
+void SqliteStatement::bind(const Values& values) {
     sqlite3_reset(stmt_);
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant v = db::bindable(values[i]);
+        const QVariant v = bindable(values[i]);
         const int at = int(i + 1);
         int rc = SQLITE_OK;
         switch (v.metaType().id()) {
@@ -66,4 +59,4 @@ bool SqliteStatement::step() {
     return false;
 }
 
-} // namespace gravo::analysis
+} // namespace gravo::db
