@@ -1,8 +1,8 @@
 #include "analysis/TfrmAnalyzeRange.h"
 
-#include "db/Statements.h"
 #include "frame/TfrmMain.h"
 #include "frame/TfrmProgress.h"
+#include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
@@ -75,11 +75,8 @@ void TfrmAnalyzeRange::btnOkClick() {
         return;
     }
     range_ = {s_.sys.WorkYear, s_.sys.WorkMonth, first, last, QString()};
-    if (cmbDepartmentName->currentIndex() > 0) {
-        QSqlQuery q = db::OpenWhereText(main_.connection(), QStringLiteral("DepartmentData"),
-                                        QStringLiteral("DepartmentName"), departmentName());
-        if (db::next(q)) range_.departmentNo = q.value(QStringLiteral("DepartmentNo")).toString();
-    }
+    if (cmbDepartmentName->currentIndex() > 0)
+        range_.departmentNo = masterdata::departmentNoOf(main_.connection(), departmentName());
     main_.showDepartment(departmentName()); // also sets CurHolderNo to the first row
     confirmed_ = true;
     accept();

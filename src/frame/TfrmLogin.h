@@ -51,6 +51,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildPanel();
+    void wire();
     void fillHolders();
     void centreOnScreen();
     // Decides whether the PIN lets the holder in; asks the built-in administrator

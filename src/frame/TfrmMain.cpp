@@ -6,6 +6,7 @@
 #include "db/ConnectionString.h"
 #include "db/Statements.h"
 #include "language/ApplyLanguageUi.h"
+#include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
@@ -377,10 +378,7 @@ void TfrmMain::attendCellClicked(const QModelIndex& index) {
 
 void TfrmMain::reopenAttendTypes() {
     attendNames_.clear();
-    QSqlQuery q = db::OpenTable(c_, QStringLiteral("AttendType"));
-    while (db::next(q))
-        attendNames_[q.value(QStringLiteral("AttendNo")).toString().toLower()] =
-            q.value(QStringLiteral("AttendName")).toString();
+    attendNames_ = masterdata::attendTypeNames(c_);
 }
 
 void TfrmMain::formatDayColumns() {
@@ -395,17 +393,15 @@ void TfrmMain::formatDayColumns() {
 
 void TfrmMain::fillFilters() {
     fillingFilters_ = true;
-    auto fill = [this](QComboBox* box, const char* table, const char* column) {
+    auto fill = [this](QComboBox* box, masterdata::CodeList list) {
         box->clear();
-        QSqlQuery q = db::OpenTableOrdered(c_, QString::fromLatin1(table), QString::fromLatin1(column));
-        while (db::next(q))
-            box->addItem(q.value(QString::fromLatin1(column)).toString());
+        box->addItems(masterdata::namesOf(c_, list));
         box->setCurrentIndex(-1);
     };
     try {
-        fill(cmbDepartmentName, "DepartmentData", "DepartmentName");
-        fill(cmbOccuType, "OccupationType", "TypeName");
-        fill(cmbOccuTitle, "OccupationTitle", "TitleName");
+        fill(cmbDepartmentName, masterdata::CodeList::Departments);
+        fill(cmbOccuType, masterdata::CodeList::OccupationTypes);
+        fill(cmbOccuTitle, masterdata::CodeList::OccupationTitles);
         for (QComboBox* box : {cmbOccuType, cmbOccuTitle}) {
             box->insertItem(0, QString()); // the empty entry: no filter
             box->setCurrentIndex(0);

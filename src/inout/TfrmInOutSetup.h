@@ -44,6 +44,13 @@ public Q_SLOTS:
     void btnOkClick();
 
 private:
+    void buildAddressPage();
+    void buildMappingPages();
+    void showSettings();
+    void wire();
+    void btnAccessClick();
+    void btnSQLClick();
+    void btnMySQLClick();
     QWidget* mappingPage(const char* name, const QString& caption,
                          const QList<QPair<const char*, const char*>>& rows, const char* buttonPrefix);
     void mappingToFields();

@@ -44,6 +44,20 @@ public:
     void actRefresh();
 
 private:
+    void buildLayout();
+    void buildLeaveTotal();
+    void buildOverTimeTotal();
+    void fillLists();
+    void makeEditor();
+    void wireKeys();
+    QDate workDate() const;
+    QString describeRecord(const masterdata::Record& r) const;
+    void showRecord(const masterdata::Record& r);
+    bool validateEntry();
+    void saveEntry(bool isNew, const QString& originalKey);
+    void startAppend();
+    void startEdit();
+    void modeChanged(bool editing);
     bool isLeave() const;
     leave::Entry entry() const;
     void setTotal(double total);

@@ -33,11 +33,33 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     : GravoDialog(main.session(), "frmArrange", QStringLiteral("Arrange Rules"), parent), main_(main) {
     resize(1100, 680);
     auto* lay = new QVBoxLayout(this);
+    lay->addLayout(buildShiftArea(), 2);
+    lay->addLayout(buildMonthBar());
+    lay->addWidget(buildRoster(), 3);
+    auto* btnPrint = ui::tagged(new QPushButton(QStringLiteral("Print"), this), "btnPrint");
+    auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnPrint);
+    bottom->addWidget(btnClose);
+    lay->addLayout(bottom);
+
+    trvDepartment->fill(s_, main_.connection());
+    wire();
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmArrange::printRoster);
+    {
+        const QSignalBlocker by(cmbYear), bm(cmbMonth);
+        cmbYear->setCurrentText(s_.sys.YearStr);
+        cmbMonth->setCurrentText(s_.sys.MonthStr);
+    }
+    cmbYearChange();
+}
+
+QHBoxLayout* TfrmArrange::buildShiftArea() {
     auto* top = new QHBoxLayout;
-    trvDepartment = new QTreeWidget(this);
+    trvDepartment = new ui::DepartmentTree(this);
     trvDepartment->setObjectName(QStringLiteral("trvDepartment"));
-    trvDepartment->setHeaderHidden(true);
-    trvDepartment->setItemsExpandable(false);
     trvDepartment->setMaximumWidth(220);
     dbgDepartShift = new QTableView(this);
     dbgDepartShift->setObjectName(QStringLiteral("dbgDepartShift"));
@@ -49,8 +71,10 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     dbgDepartShift->verticalHeader()->setVisible(false);
     top->addWidget(trvDepartment);
     top->addWidget(dbgDepartShift, 1);
-    lay->addLayout(top, 2);
+    return top;
+}
 
+QHBoxLayout* TfrmArrange::buildMonthBar() {
     auto* bar = new QHBoxLayout;
     cmbYear = new QComboBox(this);
     cmbYear->setObjectName(QStringLiteral("cmbYear"));
@@ -83,8 +107,10 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     bar->addStretch();
     bar->addWidget(btnCopy);
     bar->addWidget(btnPaste);
-    lay->addLayout(bar);
+    return bar;
+}
 
+QTableView* TfrmArrange::buildRoster() {
     roster_ = new QStandardItemModel(0, 35, this);
     dgdArrange = new QTableView(this);
     dgdArrange->setObjectName(QStringLiteral("dgdArrange"));
@@ -98,27 +124,10 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     dgdArrange->setColumnWidth(1, 80);
     for (int c = 2; c < 33; ++c)
         dgdArrange->setColumnWidth(c, 24);
-    lay->addWidget(dgdArrange, 3);
-    auto* bottom = new QHBoxLayout;
-    auto* btnPrint = ui::tagged(new QPushButton(QStringLiteral("Print"), this), "btnPrint");
-    auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
-    bottom->addStretch();
-    bottom->addWidget(btnPrint);
-    bottom->addWidget(btnClose);
-    lay->addLayout(bottom);
+    return dgdArrange;
+}
 
-    auto* root = new QTreeWidgetItem(trvDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                                                               QStringLiteral("ALL Department"))});
-    try {
-        QSqlQuery d = db::OpenTable(main_.connection(), QStringLiteral("DepartmentData"));
-        while (db::next(d))
-            new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
-        ui::addNoDepartmentNodeIfNeeded(root, s_, main_.connection());
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
-    trvDepartment->expandAll();
-
+void TfrmArrange::wire() {
     connect(trvDepartment, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (node)
             chooseDepartment(ui::departmentOfNode(node));
@@ -130,19 +139,14 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     connect(dgdArrange, &QTableView::clicked, this, &TfrmArrange::dgdArrangeCellClick);
     connect(btnCopy, &QPushButton::clicked, this, &TfrmArrange::btnCopyClick);
     connect(btnPaste, &QPushButton::clicked, this, &TfrmArrange::btnPasteClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnPrint, &QPushButton::clicked, this, [this] {
-        reports::ReportParams p{year_, month_, 1, {}, {}, {}};
-        if (year_ > 0)
-            printAndShow(&main_, s_, main_.connection(), reports::buildReport(QStringLiteral("ArrangeData"), s_, main_.connection(), p));
-    });
+}
 
-    {
-        const QSignalBlocker by(cmbYear), bm(cmbMonth);
-        cmbYear->setCurrentText(s_.sys.YearStr);
-        cmbMonth->setCurrentText(s_.sys.MonthStr);
-    }
-    cmbYearChange();
+void TfrmArrange::printRoster() {
+    reports::ReportParams p{year_, month_, 1, {}, {}, {}};
+    if (year_ > 0)
+        printAndShow(
+            &main_, s_, main_.connection(),
+            reports::buildReport(QStringLiteral("ArrangeData"), s_, main_.connection(), p));
 }
 
 void TfrmArrange::showEvent(QShowEvent* e) {

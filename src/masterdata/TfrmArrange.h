@@ -1,12 +1,13 @@
 #pragma once
 #include "masterdata/RecordStore.h"
+#include "ui/DepartmentTree.h"
 #include "ui/GravoDialog.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
-class QTreeWidget;
 
 namespace gravo {
 class TfrmMain;
@@ -18,7 +19,7 @@ class TfrmArrange : public ui::GravoDialog {
 public:
     TfrmArrange(TfrmMain& main, QWidget* parent = nullptr);
 
-    QTreeWidget* trvDepartment;
+    ui::DepartmentTree* trvDepartment;
     QTableView* dbgDepartShift;
     QComboBox* cmbYear;
     QComboBox* cmbMonth;
@@ -46,6 +47,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QHBoxLayout* buildShiftArea();
+    QHBoxLayout* buildMonthBar();
+    QTableView* buildRoster();
+    void wire();
+    void printRoster();
     void showRows(const QString& department);
     void showHolder();
     masterdata::Record currentRow() const;

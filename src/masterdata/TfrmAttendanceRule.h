@@ -1,9 +1,9 @@
 #pragma once
 #include "masterdata/RecordStore.h"
+#include "ui/DepartmentTree.h"
 #include "ui/GravoDialog.h"
 
 class QTabWidget;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace gravo {
@@ -16,7 +16,7 @@ class TfrmAttendanceRule : public ui::GravoDialog {
 public:
     TfrmAttendanceRule(TfrmMain& main, QWidget* parent = nullptr);
 
-    QTreeWidget* trvDepartment;
+    ui::DepartmentTree* trvDepartment;
     QTabWidget* pgcRule;
 
     void selectNode(QTreeWidgetItem* node);
@@ -34,6 +34,8 @@ protected:
 
 private:
     void build();
+    QTabWidget* buildPages();
+    void wire();
     void holidayArrangeChosen(int item);
     TfrmMain& main_;
     QStringList selection_; // holder numbers of the selected node's rules

@@ -1,4 +1,5 @@
 #pragma once
+#include "masterdata/Holders.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -33,9 +34,22 @@ public:
     const QString& photoPath() const { return photoPath_; }
 
 private:
+    void buildDepartmentPage();
+    void buildHolderPage();
+    void makeHolderEditor();
+    void wire();
     void fillCombos();
+    QString departmentDeleteNote(const masterdata::Record& r) const;
+    void departmentDeleted();
+    void showHolderExtras(const masterdata::Record& r);
+    void startNewHolder();
+    bool pinValid();
+    bool holderMaySave(const masterdata::Record& r);
+    void loadPhoto();
+    void printList(const QString& report);
     void showPunchCard();
     TfrmMain& main_;
+    masterdata::Holders service_;
     QString photoPath_;
 };
 

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmHoliday.h"
 
-#include "db/Statements.h"
 #include "frame/TfrmMain.h"
+#include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 #include "ui/Messages.h"
@@ -29,8 +29,27 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     pgcHoliday = new QTabWidget(this);
     pgcHoliday->setObjectName(QStringLiteral("pgcHoliday"));
     lay->addWidget(pgcHoliday);
+    buildCalendarPage();
+    wireCalendar();
+    buildTypePage();
 
-    // Calendar page.
+    // Shifts, year, and the calendar of the first shift in the working year.
+    try {
+        cmbShiftNo->addItems(
+            masterdata::codeNameItems(main_.connection(), masterdata::CodeList::Shifts));
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    cmbYear->setCurrentText(s_.sys.YearStr.isEmpty() ? QString::number(QDate::currentDate().year())
+                                                     : s_.sys.YearStr);
+    connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
+    connect(cmbShiftNo, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
+    types->reload();
+    types->toEdit();
+    shiftOrYearChanged();
+}
+
+void TfrmHoliday::buildCalendarPage() {
     QWidget* setup = ui::addTranslatedPage(pgcHoliday, "tbsHolidaySetup", QStringLiteral("Holiday Setup"));
     auto* sl = new QVBoxLayout(setup);
     auto* bar = new QHBoxLayout;
@@ -47,12 +66,10 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     bar->addWidget(ui::tagged(new QLabel(QStringLiteral("Shift"), setup), "labShift"));
     bar->addWidget(cmbShiftNo);
     bar->addStretch();
-    auto* btnDaySave = ui::tagged(new QPushButton(QStringLiteral("Save"), setup), "btnDaySave");
-    auto* btnDayDelete = ui::tagged(new QPushButton(QStringLiteral("Delete"), setup), "btnDayDelete");
-    auto* btnDayClose = ui::tagged(new QPushButton(QStringLiteral("Close"), setup), "btnDayClose");
-    bar->addWidget(btnDaySave);
-    bar->addWidget(btnDayDelete);
-    bar->addWidget(btnDayClose);
+    for (auto [name, caption] :
+         {std::pair{"btnDaySave", "Save"}, std::pair{"btnDayDelete", "Delete"},
+          std::pair{"btnDayClose", "Close"}})
+        bar->addWidget(ui::tagged(new QPushButton(QString::fromLatin1(caption), setup), name));
     sl->addLayout(bar);
     auto* grid = new QGridLayout;
     grid->setSpacing(1);
@@ -62,6 +79,25 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
         head->setFrameShape(QFrame::Panel);
         grid->addWidget(head, 0, d);
     }
+    for (int m = 1; m <= 12; ++m) {
+        grid->addWidget(new QLabel(QLocale::c().monthName(m, QLocale::ShortFormat), setup), m, 0);
+        for (int d = 1; d <= 31; ++d) {
+            auto* b = new QToolButton(setup);
+            b->setObjectName(QStringLiteral("btnDay%1_%2").arg(m).arg(d));
+            b->setCheckable(true);
+            b->setFixedSize(28, 24);
+            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            buttons_[m - 1][d - 1] = b;
+            grid->addWidget(b, m, d);
+        }
+    }
+    sl->addLayout(grid);
+    sl->addStretch();
+}
+
+// A day button remembers its weekday when pressed; its context menu selects or
+// clears that weekday all year.
+void TfrmHoliday::wireCalendar() {
     auto* menu = new QMenu(this);
     QAction* every = menu->addAction(QStringLiteral("Select Every Week"));
     every->setObjectName(QStringLiteral("mnuSelectWeek"));
@@ -72,29 +108,25 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     connect(every, &QAction::triggered, this, [this] { selectEveryWeek(true); });
     connect(cancelEvery, &QAction::triggered, this, [this] { selectEveryWeek(false); });
     for (int m = 1; m <= 12; ++m) {
-        grid->addWidget(new QLabel(QLocale::c().monthName(m, QLocale::ShortFormat), setup), m, 0);
         for (int d = 1; d <= 31; ++d) {
-            auto* b = new QToolButton(setup);
-            b->setObjectName(QStringLiteral("btnDay%1_%2").arg(m).arg(d));
-            b->setCheckable(true);
-            b->setFixedSize(28, 24);
-            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            QToolButton* b = buttons_[m - 1][d - 1];
             connect(b, &QToolButton::pressed, this, [this, m, d] { rememberWeekday(m, d); });
-            connect(b, &QToolButton::customContextMenuRequested, this, [this, m, d, b, menu](const QPoint& at) {
-                rememberWeekday(m, d);
-                menu->popup(b->mapToGlobal(at));
-            });
-            buttons_[m - 1][d - 1] = b;
-            grid->addWidget(b, m, d);
+            connect(b, &QToolButton::customContextMenuRequested, this,
+                    [this, m, d, b, menu](const QPoint& at) {
+                        rememberWeekday(m, d);
+                        menu->popup(b->mapToGlobal(at));
+                    });
         }
     }
-    sl->addLayout(grid);
-    sl->addStretch();
-    connect(btnDaySave, &QPushButton::clicked, this, &TfrmHoliday::btnDaySaveClick);
-    connect(btnDayDelete, &QPushButton::clicked, this, &TfrmHoliday::btnDayDeleteClick);
-    connect(btnDayClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(findChild<QPushButton*>(QStringLiteral("btnDaySave")), &QPushButton::clicked, this,
+            &TfrmHoliday::btnDaySaveClick);
+    connect(findChild<QPushButton*>(QStringLiteral("btnDayDelete")), &QPushButton::clicked, this,
+            &TfrmHoliday::btnDayDeleteClick);
+    connect(findChild<QPushButton*>(QStringLiteral("btnDayClose")), &QPushButton::clicked, this,
+            &QDialog::accept);
+}
 
-    // Named holidays page.
+void TfrmHoliday::buildTypePage() {
     QWidget* typeTab = ui::addTranslatedPage(pgcHoliday, "tbsHolidayType", QStringLiteral("Holiday Type"));
     (new QVBoxLayout(typeTab))->addWidget((typePage = ui::makeMasterPage(typeTab, QStringLiteral("Type"), false, false)).page);
     typePage.view->setObjectName(QStringLiteral("lsbType"));
@@ -107,7 +139,7 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
         day->addItem(QString::number(i));
     }
     QLineEdit* remarks = typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"), QStringLiteral("Remarks"), 50);
-    masterdata::Holidays service(main.connection());
+    masterdata::Holidays service(main_.connection());
     types = new ui::EditingPage(service.named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
                                 typePage.buttons, this);
     types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
@@ -129,25 +161,11 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     };
     types->afterSave = [this](const masterdata::Record&) { GetHoliday(); };
     connect(typePage.close, &QPushButton::clicked, this, &QDialog::accept);
-
-    // Shifts, year, and the calendar of the first shift in the working year.
-    try {
-        QSqlQuery q = db::OpenTableOrdered(main.connection(), QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"));
-        while (db::next(q))
-            cmbShiftNo->addItem(q.value(QStringLiteral("ShiftNo")).toString() + QLatin1Char('=') +
-                                q.value(QStringLiteral("ShiftName")).toString());
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
-    cmbYear->setCurrentText(s_.sys.YearStr.isEmpty() ? QString::number(QDate::currentDate().year()) : s_.sys.YearStr);
-    connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
-    connect(cmbShiftNo, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
-    types->reload();
-    types->toEdit();
-    shiftOrYearChanged();
 }
 
-QString TfrmHoliday::shiftNo() const { return TextBefore(cmbShiftNo->currentText(), QStringLiteral("=")); }
+QString TfrmHoliday::shiftNo() const {
+    return masterdata::codeOfItem(cmbShiftNo->currentText());
+}
 
 QString TfrmHoliday::weekdayText(int dayOfWeek) const {
     static const char* keys[] = {"btnMo", "btnTu", "btnWe", "btnTh", "btnFr", "btnSa", "btnSu"};

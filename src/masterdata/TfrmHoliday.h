@@ -37,6 +37,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildCalendarPage();
+    void wireCalendar();
+    void buildTypePage();
     QString weekdayText(int dayOfWeek) const;
     QString shiftNo() const;
     TfrmMain& main_;

@@ -37,13 +37,27 @@ QStringList typeColumns() {
 } // namespace
 
 TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmShift", QStringLiteral("Shift Management"), parent), main_(main) {
-    masterdata::Shifts service(main.connection());
+    : GravoDialog(main.session(), "frmShift", QStringLiteral("Shift Management"), parent),
+      main_(main) {
     auto* lay = new QVBoxLayout(this);
     resize(980, 600);
     pages = new QStackedWidget(this);
+    buildTypePage();
+    pages->addWidget(typePage.page);
+    pages->addWidget(buildSetPage());
+    lay->addWidget(pages, 1);
+    auto* deptRow = new QHBoxLayout;
+    deptRow->addWidget(btnDepartment);
+    deptRow->addStretch();
+    lay->addLayout(deptRow);
+    wire();
+    editor->reload();
+    editor->toEdit();
+}
 
-    // Page 1: the shift types, with the data panel.
+// Page 1: the shift types, with the data panel.
+void TfrmShift::buildTypePage() {
+    masterdata::Shifts service(main_.connection());
     typePage = ui::makeMasterPage(pages, QString(), true, true);
     typePage.page->setObjectName(QStringLiteral("tbsShiftType"));
     typePage.view->setObjectName(QStringLiteral("dgdType"));
@@ -57,57 +71,13 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
     editor = new ui::EditingPage(service.shifts(), typePage.view, typeColumns(), typePage.panel, no, typePage.buttons, this);
     editor->bind(QStringLiteral("ShiftNo"), no, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("ShiftName"), name, Binding::Kind::Text, true, true);
-    for (int k = 1; k <= 6; ++k) {
-        auto* label = ui::tagged(new QLabel(QStringLiteral("Section %1").arg(k), typePage.panel),
-                                 QByteArray("labSection").append(QByteArray::number(k)).constData());
-        auto check = [&](const QString& n) {
-            auto* b = new QToolButton(typePage.panel);
-            b->setObjectName(n);
-            b->setCheckable(true);
-            b->setMinimumWidth(90);
-            connect(b, &QToolButton::toggled, this, [this, b] { showCheck(b); });
-            showCheck(b);
-            return b;
-        };
-        auto time = [&](const QString& n) {
-            auto* e = new QLineEdit(typePage.panel);
-            e->setObjectName(n);
-            e->setInputMask(QStringLiteral("99:99; "));
-            e->setMaximumWidth(60);
-            return e;
-        };
-        QToolButton* sc = check(QStringLiteral("pnlTypeStartCheck%1").arg(k));
-        QLineEdit* st = time(QStringLiteral("edtTypeStartTime%1").arg(k));
-        QLineEdit* et = time(QStringLiteral("edtTypeEndTime%1").arg(k));
-        QToolButton* ec = check(QStringLiteral("pnlTypeEndCheck%1").arg(k));
-        sections->addWidget(label, k - 1, 0);
-        sections->addWidget(sc, k - 1, 1);
-        sections->addWidget(st, k - 1, 2);
-        sections->addWidget(et, k - 1, 3);
-        sections->addWidget(ec, k - 1, 4);
-        editor->bind(QStringLiteral("StartCheck%1").arg(k), sc, Binding::Kind::Toggle);
-        editor->bind(QStringLiteral("StartTime%1").arg(k), st, Binding::Kind::MaskedText);
-        editor->bind(QStringLiteral("EndTime%1").arg(k), et, Binding::Kind::MaskedText);
-        editor->bind(QStringLiteral("EndCheck%1").arg(k), ec, Binding::Kind::Toggle);
-        // Messages name a time as the row shows it: "Section 1 end".
-        auto named = [label](const char* key, const char* def) {
-            return [label, key, def] {
-                return ui::messageText(QLatin1String(key), QLatin1String(def)).arg(label->text().trimmed());
-            };
-        };
-        editor->setCaption(st, named("SectionStart", "%1 start"));
-        editor->setCaption(et, named("SectionEnd", "%1 end"));
-    }
+    for (int k = 1; k <= 6; ++k)
+        addSection(sections, k);
     typePage.form->addRow(sections);
     // The cycle: a whole number, anything else 0.
     editor->extraToEdit = [cycle](const masterdata::Record& r) { cycle->setText(r.value(QStringLiteral("CycleTime")).toString()); };
     editor->extraFromEdit = [cycle](masterdata::Record& r) { r[QStringLiteral("CycleTime")] = TextToInt(cycle->text()); };
-    editor->onAppend = [this] {
-        findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
-        findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
-        findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
-        findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
-    };
+    editor->onAppend = [this] { startNewShift(); };
     editor->checkExists = false; // the service checks
     editor->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
         service.saveShift(r, isNew, original);
@@ -118,10 +88,61 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
         checkColumns << 2 + 4 * k << 5 + 4 * k;
     typePage.view->setItemDelegate(new ui::CheckColumnsDelegate(checkColumns, typePage.view));
     btnDepartment = ui::tagged(new QPushButton(QStringLiteral("Department"), typePage.page), "btnDepartment");
-    connect(editor, &ui::EditingPage::modeChanged, btnDepartment, [this](bool editing) { btnDepartment->setEnabled(!editing); });
-    pages->addWidget(typePage.page);
+}
 
-    // Page 2: the departments that may use the shift.
+// Section k's row: punch check, start, end, punch check, bound in that order.
+void TfrmShift::addSection(QGridLayout* sections, int k) {
+    auto* label = ui::tagged(new QLabel(QStringLiteral("Section %1").arg(k), typePage.panel),
+                             QByteArray("labSection").append(QByteArray::number(k)).constData());
+    auto check = [&](const QString& n) {
+        auto* b = new QToolButton(typePage.panel);
+        b->setObjectName(n);
+        b->setCheckable(true);
+        b->setMinimumWidth(90);
+        connect(b, &QToolButton::toggled, this, [this, b] { showCheck(b); });
+        showCheck(b);
+        return b;
+    };
+    auto time = [&](const QString& n) {
+        auto* e = new QLineEdit(typePage.panel);
+        e->setObjectName(n);
+        e->setInputMask(QStringLiteral("99:99; "));
+        e->setMaximumWidth(60);
+        return e;
+    };
+    QToolButton* sc = check(QStringLiteral("pnlTypeStartCheck%1").arg(k));
+    QLineEdit* st = time(QStringLiteral("edtTypeStartTime%1").arg(k));
+    QLineEdit* et = time(QStringLiteral("edtTypeEndTime%1").arg(k));
+    QToolButton* ec = check(QStringLiteral("pnlTypeEndCheck%1").arg(k));
+    sections->addWidget(label, k - 1, 0);
+    sections->addWidget(sc, k - 1, 1);
+    sections->addWidget(st, k - 1, 2);
+    sections->addWidget(et, k - 1, 3);
+    sections->addWidget(ec, k - 1, 4);
+    editor->bind(QStringLiteral("StartCheck%1").arg(k), sc, Binding::Kind::Toggle);
+    editor->bind(QStringLiteral("StartTime%1").arg(k), st, Binding::Kind::MaskedText);
+    editor->bind(QStringLiteral("EndTime%1").arg(k), et, Binding::Kind::MaskedText);
+    editor->bind(QStringLiteral("EndCheck%1").arg(k), ec, Binding::Kind::Toggle);
+    // Messages name a time as the row shows it: "Section 1 end".
+    auto named = [label](const char* key, const char* def) {
+        return [label, key, def] {
+            return ui::messageText(QLatin1String(key), QLatin1String(def))
+                .arg(label->text().trimmed());
+        };
+    };
+    editor->setCaption(st, named("SectionStart", "%1 start"));
+    editor->setCaption(et, named("SectionEnd", "%1 end"));
+}
+
+void TfrmShift::startNewShift() {
+    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
+}
+
+// Page 2: the departments that may use the shift.
+QWidget* TfrmShift::buildSetPage() {
     auto* setPage = ui::tagged(new QWidget(pages), "tbsShiftSet", 0);
     auto* sl = new QVBoxLayout(setPage);
     dgdSet = new QTableView(setPage);
@@ -139,25 +160,27 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
     bl->addWidget(btnBack);
     bl->addWidget(btnClose2);
     sl->addLayout(bl);
-    pages->addWidget(setPage);
-    lay->addWidget(pages, 1);
-    auto* deptRow = new QHBoxLayout;
-    deptRow->addWidget(btnDepartment);
-    deptRow->addStretch();
-    lay->addLayout(deptRow);
+    return setPage;
+}
 
+void TfrmShift::wire() {
+    connect(editor, &ui::EditingPage::modeChanged, btnDepartment,
+            [this](bool editing) { btnDepartment->setEnabled(!editing); });
     connect(btnDepartment, &QPushButton::clicked, this, &TfrmShift::showDepartments);
-    connect(btnBack, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(0); });
-    connect(btnClose2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(findChild<QPushButton*>(QStringLiteral("btnBack")), &QPushButton::clicked, this,
+            [this] { pages->setCurrentIndex(0); });
+    connect(findChild<QPushButton*>(QStringLiteral("btnSetClose")), &QPushButton::clicked, this,
+            &QDialog::accept);
     connect(typePage.close, &QPushButton::clicked, this, &QDialog::accept);
     connect(dgdSet, &QTableView::clicked, this, &TfrmShift::dgdSetClicked);
-    connect(typePage.print, &QPushButton::clicked, this, [this] {
-        reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
-        printAndShow(&main_, s_, main_.connection(), reports::buildReport(QStringLiteral("Shift"), s_, main_.connection(), p));
-    });
+    connect(typePage.print, &QPushButton::clicked, this, &TfrmShift::printShifts);
     connect(editor, &ui::EditingPage::changed, this, &TfrmShift::setGridTitles);
-    editor->reload();
-    editor->toEdit();
+}
+
+void TfrmShift::printShifts() {
+    reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
+    printAndShow(&main_, s_, main_.connection(),
+                 reports::buildReport(QStringLiteral("Shift"), s_, main_.connection(), p));
 }
 
 QToolButton* TfrmShift::checkPanel(const QString& name) const { return findChild<QToolButton*>(name); }

@@ -2,6 +2,7 @@
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
+class QGridLayout;
 class QStackedWidget;
 class QTableView;
 class QStandardItemModel;
@@ -32,6 +33,12 @@ protected:
     void done(int r) override;
 
 private:
+    void buildTypePage();
+    void addSection(QGridLayout* sections, int k);
+    QWidget* buildSetPage();
+    void wire();
+    void startNewShift();
+    void printShifts();
     void showCheck(QToolButton* panel);
     void setGridTitles();
     TfrmMain& main_;

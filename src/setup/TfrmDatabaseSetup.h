@@ -37,6 +37,8 @@ public Q_SLOTS:
     void btnOkClick();
 
 private:
+    void wire();
+    void btnAccessClick();
     void selectType(setup::DbType t);
 };
 

@@ -33,10 +33,8 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
     : GravoDialog(main.session(), name, caption, parent), main_(main) {
     resize(900, 520);
     auto* lay = layout_ = new QGridLayout(this);
-    tvwDepartment = new QTreeWidget(this);
+    tvwDepartment = new DepartmentTree(this);
     tvwDepartment->setObjectName(QStringLiteral("tvwDepartment"));
-    tvwDepartment->setHeaderHidden(true);
-    tvwDepartment->setItemsExpandable(false);
     tvwDepartment->setRootIsDecorated(false);
     tvwDepartment->setMaximumWidth(220);
     lay->addWidget(tvwDepartment, 0, 0, 3, 1);
@@ -59,17 +57,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
     lay->addLayout(buttons_ = buttonRow({btnPrint, btnClose}), 2, 1);
     lay->setColumnStretch(1, 1);
 
-    auto* root = new QTreeWidgetItem(tvwDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                                                               QStringLiteral("ALL Department"))});
-    try {
-        QSqlQuery q = db::OpenTable(main.connection(), QStringLiteral("DepartmentData"));
-        while (db::next(q))
-            new QTreeWidgetItem(root, {q.value(QStringLiteral("DepartmentName")).toString()});
-        addNoDepartmentNodeIfNeeded(root, s_, main.connection());
-    } catch (const Error& e) {
-        showError(e, this);
-    }
-    tvwDepartment->expandAll();
+    tvwDepartment->fill(s_, main.connection());
     connect(tvwDepartment, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { departmentChosen(departmentOfNode(item)); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });

@@ -1,5 +1,6 @@
 #pragma once
 #include "leave/Confirmations.h"
+#include "ui/DepartmentTree.h"
 #include "ui/FrozenTableView.h"
 #include "ui/GravoDialog.h"
 
@@ -20,7 +21,6 @@ class QHBoxLayout;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace gravo {
@@ -46,7 +46,7 @@ public:
         bool stretch = false; // takes the width the others leave (else the last column does)
     };
 
-    QTreeWidget* tvwDepartment;
+    DepartmentTree* tvwDepartment;
     // No and Name (and Confirm where the grid has it) stay at the left while the
     // other columns scroll sideways.
     FrozenTableView* grid;
