@@ -1,6 +1,6 @@
 #include "leave/RecordInputUi.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "db/Statements.h"
 #include "masterdata/RecordStore.h"
 #include "syslib/CivilTime.h"
@@ -47,13 +47,13 @@ QWidget* withUnit(QWidget* parent, QWidget* field, const char* labelName, const 
 
 } // namespace
 
-RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
-    : GravoDialog(main.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
+RecordInput::RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent)
+    : GravoDialog(ctx.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
                   kind == leave::Kind::Leave ? QStringLiteral("Leave Input") : QStringLiteral("Over Time Input"),
                   parent),
-      main_(main), kind_(kind) {
+      ctx_(ctx), kind_(kind) {
     const bool leaveKind = kind == leave::Kind::Leave;
-    db::Connection& c = main.connection();
+    db::Connection& c = ctx.connection();
     const QDate work = s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate();
     resize(680, 420);
     auto* lay = new QVBoxLayout(this);
@@ -178,7 +178,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     };
     editor->validate = [this](const masterdata::Record&) {
         try {
-            const leave::Plan plan = leave::planEntry(main_.connection(), kind_, entry());
+            const leave::Plan plan = leave::planEntry(ctx_.connection(), kind_, entry());
             setTotal(plan.rows.value(0).total);
             return true;
         } catch (const leave::Refusal& r) {
@@ -192,7 +192,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
         const std::optional<qint64> key = isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
         leave::SaveResult r;
         try {
-            r = leave::saveEntry(main_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
+            r = leave::saveEntry(ctx_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
         } catch (const leave::Refusal& refusal) {
             throw Error(leave::describe(refusal, s_));
         }
@@ -208,7 +208,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
         }
     };
     editor->deleter = [this](const QString& key) {
-        leave::deleteRecord(main_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
+        leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
     };
     editor->onAppend = [this] {
         QStringList items;
@@ -327,7 +327,7 @@ bool RecordInput::CalTotalTime() {
     leave::Entry e = entry();
     e.days = 1; // the hours shown are the first day's
     try {
-        setTotal(leave::planEntry(main_.connection(), kind_, e).rows.value(0).total);
+        setTotal(leave::planEntry(ctx_.connection(), kind_, e).rows.value(0).total);
         return true;
     } catch (const leave::Refusal& r) {
         return refuse(r);
@@ -340,7 +340,7 @@ bool RecordInput::CalTotalTime() {
 bool RecordInput::checkHolder() {
     const QString no = TextBefore(cmbHolderNo->currentText(), QStringLiteral("=")).trimmed();
     try {
-        if (db::next(db::OpenWhereText(main_.connection(), QStringLiteral("HolderData"), QStringLiteral("HolderNo"), no)))
+        if (db::next(db::OpenWhereText(ctx_.connection(), QStringLiteral("HolderData"), QStringLiteral("HolderNo"), no)))
             return true;
     } catch (const Error& e) {
         ui::showError(e, this);

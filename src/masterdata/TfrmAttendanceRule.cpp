@@ -1,7 +1,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 
 #include "analysis/AppendFamily.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Rules.h"
 #include "syslib/Session.h"
 #include "ui/DepartmentTree.h"
@@ -99,14 +99,14 @@ const char* const PageCaptions[] = {"Late / Early", "Rest Days", "Overtime", "St
 
 } // namespace
 
-TfrmAttendanceRule::TfrmAttendanceRule(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), main_(main) {
+TfrmAttendanceRule::TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), ctx_(ctx) {
     build();
     setDefaults();
     standardChanged_ = false;
     // with no node selected, a save writes every holder's rule
     try {
-        for (const auto& r : masterdata::ruleRows(main_.connection(), masterdata::RuleScope::All, QString()))
+        for (const auto& r : masterdata::ruleRows(ctx_.connection(), masterdata::RuleScope::All, QString()))
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -243,13 +243,13 @@ void TfrmAttendanceRule::build() {
     auto* root = new QTreeWidgetItem(trvDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
                                                                QStringLiteral("ALL Department"))});
     try {
-        QSqlQuery d = main_.connection().run(QStringLiteral("Select * From DepartmentData"));
+        QSqlQuery d = ctx_.connection().run(QStringLiteral("Select * From DepartmentData"));
         while (db::next(d))
             new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
         // Holders without a department hang under a node of their own, which
         // chooses them by db::noDepartment().
         QTreeWidgetItem* none = nullptr;
-        QSqlQuery h = main_.connection().run(QStringLiteral(
+        QSqlQuery h = ctx_.connection().run(QStringLiteral(
             "SELECT DepartmentData.DepartmentName, HolderData.HolderName, DepartmentData.DepartmentNo FROM "
             "HolderData LEFT JOIN DepartmentData "
             "ON DepartmentData.DepartmentNo = HolderData.DepartmentNo Order By HolderData.HolderNo"));
@@ -309,7 +309,7 @@ void TfrmAttendanceRule::selectNode(QTreeWidgetItem* node) {
     try {
         const QString chosen = node->data(0, Qt::UserRole).toString();
         const QList<masterdata::Record> rows =
-            masterdata::ruleRows(main_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
+            masterdata::ruleRows(ctx_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
         selection_.clear();
         for (const auto& r : rows)
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
@@ -397,7 +397,7 @@ bool TfrmAttendanceRule::btnSaveClick() {
     if (ok) {
         try {
             const auto values = EditToRule(); // a non-number stops here, before anything is written
-            masterdata::saveRules(main_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
+            masterdata::saveRules(ctx_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
                                   s_.sys.WorkMonth);
             written = !selection_.isEmpty();
         } catch (const Error& e) {

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmHolder.h"
 
 #include "db/Statements.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Holders.h"
 #include "reports/PrintUi.h"
 #include "syslib/Pin.h"
@@ -37,9 +37,9 @@ static QPixmap noPhoto() {
     return p;
 }
 
-TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmHolder", QStringLiteral("Holder Management"), parent), main_(main) {
-    db::Connection& c = main.connection();
+TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmHolder", QStringLiteral("Holder Management"), parent), ctx_(ctx) {
+    db::Connection& c = ctx.connection();
     masterdata::Holders service(c, s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
     auto* lay = new QVBoxLayout(this);
     pgcHolder = new QTabWidget(this);
@@ -77,12 +77,12 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     departments->afterDelete = [this] {
         fillCombos();
         holders->reload(holders->currentKey());
-        main_.fillFilters();
-        main_.actRefresh();
+        ctx_.changed(ui::WindowContext::Change::Lists);
+        ctx_.changed(ui::WindowContext::Change::Rows);
     };
     departments->afterSave = [this](const masterdata::Record&) {
         fillCombos();
-        main_.fillFilters();
+        ctx_.changed(ui::WindowContext::Change::Lists);
     };
 
     // Holder page.
@@ -199,8 +199,8 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         service.saveHolder(r, isNew, original);
     };
     holders->deleter = [service](const QString& no) { service.deleteHolder(no); };
-    holders->afterSave = [this](const masterdata::Record&) { main_.actRefresh(); };
-    holders->afterDelete = [this] { main_.actRefresh(); };
+    holders->afterSave = [this](const masterdata::Record&) { ctx_.changed(ui::WindowContext::Change::Rows); };
+    holders->afterDelete = [this] { ctx_.changed(ui::WindowContext::Change::Rows); };
 
     connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
@@ -217,7 +217,7 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
         const QString name = QString::fromLatin1(report);
         connect(page->print, &QPushButton::clicked, this, [this, name] {
             reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
-            printAndShow(&main_, s_, main_.connection(), reports::buildReport(name, s_, main_.connection(), p));
+            printAndShow(ctx_.mainWindow(), s_, ctx_.connection(), reports::buildReport(name, s_, ctx_.connection(), p));
         });
         connect(page->close, &QPushButton::clicked, this, &QDialog::accept);
     }
@@ -242,7 +242,7 @@ void TfrmHolder::fillCombos() {
     for (const Fill& f : fills) {
         const QString shown = f.box->currentText();
         f.box->clear();
-        QSqlQuery q = db::OpenTableOrdered(main_.connection(), QString::fromLatin1(f.table), QString::fromLatin1(f.key));
+        QSqlQuery q = db::OpenTableOrdered(ctx_.connection(), QString::fromLatin1(f.table), QString::fromLatin1(f.key));
         while (db::next(q))
             f.box->addItem(q.value(QString::fromLatin1(f.key)).toString() + QLatin1Char('=') +
                            q.value(QString::fromLatin1(f.name)).toString());

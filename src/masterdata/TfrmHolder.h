@@ -9,14 +9,16 @@ class QTabWidget;
 class QToolButton;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Holder Management: departments and holders. Saving a holder enters him into
 // attendance (punch card down) or takes him out; deleting removes all his rows.
 class TfrmHolder : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmHolder(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmHolder(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QTabWidget* pgcHolder;
     ui::MasterPage departmentPage, holderPage;
@@ -35,7 +37,7 @@ public:
 private:
     void fillCombos();
     void showPunchCard();
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QString photoPath_;
 };
 
