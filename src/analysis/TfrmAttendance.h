@@ -11,7 +11,7 @@ namespace gravo {
 class TfrmAttendance : public ui::CrossWindow {
     Q_OBJECT
 public:
-    explicit TfrmAttendance(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmAttendance(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QComboBox* cmbYear;
     QComboBox* cmbMonth;

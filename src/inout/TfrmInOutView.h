@@ -11,7 +11,7 @@ namespace gravo {
 class TfrmInOutView : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmInOutView(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmInOutView(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QDateEdit* picFrom;
     QDateEdit* picTo;

@@ -1,6 +1,6 @@
 #include "leave/RecordInputUi.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/DayRecords.h"
 #include "masterdata/Lookups.h"
 #include "syslib/CivilTime.h"
@@ -47,12 +47,12 @@ QWidget* withUnit(QWidget* parent, QWidget* field, const char* labelName, const 
 
 } // namespace
 
-RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
-    : GravoDialog(main.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
+RecordInput::RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent)
+    : GravoDialog(ctx.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
                   kind == leave::Kind::Leave ? QStringLiteral("Leave Input")
                                              : QStringLiteral("Over Time Input"),
                   parent),
-      main_(main), kind_(kind) {
+      ctx_(ctx), kind_(kind) {
     resize(680, 420);
     buildLayout();
     fillLists();
@@ -143,9 +143,9 @@ void RecordInput::buildOverTimeTotal() {
 void RecordInput::fillLists() {
     try {
         cmbHolderNo->addItems(
-            masterdata::codeNameItems(main_.connection(), masterdata::CodeList::Holders));
+            masterdata::codeNameItems(ctx_.connection(), masterdata::CodeList::Holders));
         cmbAttendNo->addItems(masterdata::attendTypeItems(
-            main_.connection(), isLeave() ? QStringLiteral("3") : QStringLiteral("1")));
+            ctx_.connection(), isLeave() ? QStringLiteral("3") : QStringLiteral("1")));
     } catch (const Error& e) {
         ui::showError(e, this);
     }
@@ -153,7 +153,7 @@ void RecordInput::fillLists() {
 
 void RecordInput::makeEditor() {
     editor = new ui::EditingPage(
-        masterdata::RecordStore(main_.connection(), leave::tableOf(kind_), QStringLiteral("DataNo"),
+        masterdata::RecordStore(ctx_.connection(), leave::tableOf(kind_), QStringLiteral("DataNo"),
                                 QStringLiteral("DataNo")),
         page.view, {QStringLiteral("HolderName")}, page.panel, nullptr, page.buttons, this);
     editor->suggestNumber = false;
@@ -168,7 +168,7 @@ void RecordInput::makeEditor() {
     editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text, true);
     editor->describer = [this](const masterdata::Record& r) { return describeRecord(r); };
     editor->lister = [this] {
-        return leave::recordsOfDay(main_.connection(), kind_, picSearchDate->date());
+        return leave::recordsOfDay(ctx_.connection(), kind_, picSearchDate->date());
     };
     editor->extraToEdit = [this](const masterdata::Record& r) { showRecord(r); };
     editor->validate = [this](const masterdata::Record&) { return validateEntry(); };
@@ -176,7 +176,7 @@ void RecordInput::makeEditor() {
         saveEntry(isNew, originalKey);
     };
     editor->deleter = [this](const QString& key) {
-        leave::deleteRecord(main_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
+        leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
     };
     editor->onAppend = [this] { startAppend(); };
     editor->onEdit = [this] { startEdit(); };
@@ -205,7 +205,7 @@ void RecordInput::showRecord(const masterdata::Record& r) {
 
 bool RecordInput::validateEntry() {
     try {
-        const leave::Plan plan = leave::planEntry(main_.connection(), kind_, entry());
+        const leave::Plan plan = leave::planEntry(ctx_.connection(), kind_, entry());
         setTotal(plan.rows.value(0).total);
         return true;
     } catch (const leave::Refusal& r) {
@@ -221,7 +221,7 @@ void RecordInput::saveEntry(bool isNew, const QString& originalKey) {
         isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
     leave::SaveResult r;
     try {
-        r = leave::saveEntry(main_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
+        r = leave::saveEntry(ctx_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
     } catch (const leave::Refusal& refusal) {
         throw Error(leave::describe(refusal, s_));
     }
@@ -349,7 +349,7 @@ bool RecordInput::CalTotalTime() {
     leave::Entry e = entry();
     e.days = 1; // the hours shown are the first day's
     try {
-        setTotal(leave::planEntry(main_.connection(), kind_, e).rows.value(0).total);
+        setTotal(leave::planEntry(ctx_.connection(), kind_, e).rows.value(0).total);
         return true;
     } catch (const leave::Refusal& r) {
         return refuse(r);
@@ -362,7 +362,7 @@ bool RecordInput::CalTotalTime() {
 bool RecordInput::checkHolder() {
     const QString no = masterdata::codeOfItem(cmbHolderNo->currentText()).trimmed();
     try {
-        if (masterdata::holderExists(main_.connection(), no)) return true;
+        if (masterdata::holderExists(ctx_.connection(), no)) return true;
     } catch (const Error& e) {
         ui::showError(e, this);
         return false;

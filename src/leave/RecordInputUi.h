@@ -12,7 +12,9 @@ class QLabel;
 class QLineEdit;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // The leave and overtime input windows: the records of one search day on the
 // left, the edit panel on the right, and the editing buttons below. The hours are
@@ -20,7 +22,7 @@ class TfrmMain;
 class RecordInput : public ui::GravoDialog {
     Q_OBJECT
 public:
-    RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent);
+    RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
     QDateEdit* picSearchDate;
     QComboBox* cmbHolderNo;
@@ -66,7 +68,7 @@ private:
     void onEnter(QWidget* w, std::function<void()> next);
     bool eventFilter(QObject* o, QEvent* e) override;
 
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     leave::Kind kind_;
     QHash<QObject*, std::function<void()>> enter_;
 };

@@ -16,7 +16,7 @@ namespace gravo {
 class RecordView : public ui::ListWindow {
     Q_OBJECT
 public:
-    RecordView(TfrmMain& main, leave::Kind kind, QWidget* parent);
+    RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
     QGroupBox* ragConfirm;
     QRadioButton *rabAll, *rabConfirmed, *rabNotConfirm;

@@ -13,7 +13,7 @@ namespace gravo {
 class StatisticalWindow : public ui::CrossWindow {
     Q_OBJECT
 public:
-    StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* parent);
+    StatisticalWindow(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
     QDateEdit* picFromDate;
     QDateEdit* picToDate;

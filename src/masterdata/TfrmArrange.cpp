@@ -1,7 +1,7 @@
 #include "masterdata/TfrmArrange.h"
 
 #include "db/Statements.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Roster.h"
 #include "reports/PrintUi.h"
 #include "syslib/DayColumns.h"
@@ -29,8 +29,8 @@ constexpr int LockColumn = 33, CycleColumn = 34;
 bool isDayColumn(int c) { return c >= 2 && c <= 32; }
 } // namespace
 
-TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmArrange", QStringLiteral("Arrange Rules"), parent), main_(main) {
+TfrmArrange::TfrmArrange(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmArrange", QStringLiteral("Arrange Rules"), parent), ctx_(ctx) {
     resize(1100, 680);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(buildShiftArea(), 2);
@@ -44,7 +44,7 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     bottom->addWidget(btnClose);
     lay->addLayout(bottom);
 
-    trvDepartment->fill(s_, main_.connection());
+    trvDepartment->fill(s_, ctx_.connection());
     wire();
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmArrange::printRoster);
@@ -145,8 +145,8 @@ void TfrmArrange::printRoster() {
     reports::ReportParams p{year_, month_, 1, {}, {}, {}};
     if (year_ > 0)
         printAndShow(
-            &main_, s_, main_.connection(),
-            reports::buildReport(QStringLiteral("ArrangeData"), s_, main_.connection(), p));
+            ctx_.mainWindow(), s_, ctx_.connection(),
+            reports::buildReport(QStringLiteral("ArrangeData"), s_, ctx_.connection(), p));
 }
 
 void TfrmArrange::showEvent(QShowEvent* e) {
@@ -168,9 +168,9 @@ void TfrmArrange::cmbYearChange() {
     year_ = y;
     month_ = m;
     try {
-        masterdata::Roster(main_.connection()).createMonthIfEmpty(y, m);
+        masterdata::Roster(ctx_.connection()).createMonthIfEmpty(y, m);
         const DayColumnsFormat f =
-            FormatDayColumns(y, m, s_.sys.WorkDay, db::holidayDaysOfMonth(main_.connection(), m));
+            FormatDayColumns(y, m, s_.sys.WorkDay, db::holidayDaysOfMonth(ctx_.connection(), m));
         for (int d = 1; d <= 31; ++d) {
             const DayColumn& dc = f.days[size_t(d - 1)];
             roster_->setHeaderData(d + 1, Qt::Horizontal, dc.title);
@@ -191,7 +191,7 @@ void TfrmArrange::chooseDepartment(const QString& name) {
                << s_.common(QStringLiteral("Field"), QStringLiteral("End"), QStringLiteral("End"));
     shiftModel_->setHorizontalHeaderLabels(titles);
     try {
-        for (const masterdata::Record& r : masterdata::Roster(main_.connection()).shifts(name)) {
+        for (const masterdata::Record& r : masterdata::Roster(ctx_.connection()).shifts(name)) {
             QList<QStandardItem*> items{new QStandardItem(r.value(QStringLiteral("ShiftNo")).toString())};
             for (int k = 1; k <= 6; ++k)
                 items << new QStandardItem(r.value(QStringLiteral("StartTime%1").arg(k)).toString())
@@ -210,7 +210,7 @@ void TfrmArrange::showRows(const QString& department) {
     if (year_ == 0)
         return;
     const QModelIndex keep = dgdArrange->currentIndex();
-    rows_ = masterdata::Roster(main_.connection()).rows(QString::number(year_), QString::number(month_), department);
+    rows_ = masterdata::Roster(ctx_.connection()).rows(QString::number(year_), QString::number(month_), department);
     roster_->removeRows(0, roster_->rowCount());
     for (const masterdata::Record& r : rows_) {
         QList<QStandardItem*> items{new QStandardItem(r.value(QStringLiteral("HolderNo")).toString()),
@@ -250,7 +250,7 @@ void TfrmArrange::putShift() {
     if (shift.isEmpty())
         return;
     try {
-        masterdata::Roster(main_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, shift);
+        masterdata::Roster(ctx_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, shift);
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -263,7 +263,7 @@ void TfrmArrange::clearCell() {
     if (r.isEmpty() || !isDayColumn(column))
         return;
     try {
-        masterdata::Roster(main_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, QString());
+        masterdata::Roster(ctx_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, QString());
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -283,7 +283,7 @@ void TfrmArrange::dgdArrangeCellClick(const QModelIndex& index) {
     const masterdata::Record r = currentRow();
     if (!r.isEmpty() && index.column() == LockColumn) {
         try {
-            masterdata::Roster(main_.connection()).toggleLock(r.value(QStringLiteral("DataNo")).toInt());
+            masterdata::Roster(ctx_.connection()).toggleLock(r.value(QStringLiteral("DataNo")).toInt());
             showRows(department_);
         } catch (const Error& e) {
             ui::showError(e, this);
@@ -307,7 +307,7 @@ void TfrmArrange::btnPasteClick() {
     if (r.value(QStringLiteral("HolderNo")).toString().trimmed().isEmpty() || buffer_.isEmpty())
         return;
     try {
-        masterdata::Roster(main_.connection()).setDays(r.value(QStringLiteral("DataNo")).toInt(), buffer_);
+        masterdata::Roster(ctx_.connection()).setDays(r.value(QStringLiteral("DataNo")).toInt(), buffer_);
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -316,7 +316,7 @@ void TfrmArrange::btnPasteClick() {
 
 void TfrmArrange::done(int r) {
     GravoDialog::done(r);
-    main_.actRefresh();
+    ctx_.changed(ui::WindowContext::Change::Rows);
 }
 
 } // namespace gravo

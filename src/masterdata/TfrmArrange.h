@@ -10,14 +10,16 @@ class QStandardItemModel;
 class QTableView;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Arrange Rules: the monthly roster. A shift goes into a day cell by double
 // click, Space clears it, a click on Lock toggles it, Copy/Paste move a row's days.
 class TfrmArrange : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmArrange(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmArrange(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     ui::DepartmentTree* trvDepartment;
     QTableView* dbgDepartShift;
@@ -55,7 +57,7 @@ private:
     void showRows(const QString& department);
     void showHolder();
     masterdata::Record currentRow() const;
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QStandardItemModel* roster_;
     QStandardItemModel* shiftModel_;
     QList<masterdata::Record> rows_;

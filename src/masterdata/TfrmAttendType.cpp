@@ -1,6 +1,7 @@
 #include "masterdata/TfrmAttendType.h"
 
-#include "frame/TfrmMain.h"
+#include "masterdata/RecordStore.h"
+#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 
@@ -16,8 +17,8 @@ namespace gravo {
 
 using ui::Binding;
 
-TfrmAttendType::TfrmAttendType(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmAttendType", QStringLiteral("Attend Type"), parent) {
+TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmAttendType", QStringLiteral("Attend Type"), parent) {
     auto* lay = new QVBoxLayout(this);
     page = ui::makeMasterPage(this, QString(), false, false);
     tabType = new QTabBar(this);
@@ -43,7 +44,7 @@ TfrmAttendType::TfrmAttendType(TfrmMain& main, QWidget* parent)
         page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"), QStringLiteral("Remarks"), 50);
     fillUnits();
 
-    editor = new ui::EditingPage(masterdata::RecordStore(main.connection(), QStringLiteral("AttendType"),
+    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("AttendType"),
                                                          QStringLiteral("AttendNo"), QStringLiteral("AttendIndex")),
                                  page.view, {QStringLiteral("AttendName")}, page.panel, no, page.buttons, this);
     editor->bind(QStringLiteral("AttendNo"), no, Binding::Kind::Text, true);

@@ -5,13 +5,15 @@
 class QTabBar;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Attend Type: the attendance codes by group (General, Over Time, Night Shift, Leave).
 class TfrmAttendType : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmAttendType(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmAttendType(ui::WindowContext& ctx, QWidget* parent = nullptr);
     QTabBar* tabType;
     ui::EditingPage* editor;
     ui::MasterPage page;

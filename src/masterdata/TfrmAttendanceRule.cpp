@@ -1,7 +1,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 
 #include "analysis/AppendFamily.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Rules.h"
 #include "syslib/Session.h"
 #include "ui/DepartmentTree.h"
@@ -186,14 +186,14 @@ void addRuleField(const RuleControl& rc, QWidget* page, QFormLayout* form, QHBox
 
 } // namespace
 
-TfrmAttendanceRule::TfrmAttendanceRule(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), main_(main) {
+TfrmAttendanceRule::TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), ctx_(ctx) {
     build();
     setDefaults();
     standardChanged_ = false;
     // with no node selected, a save writes every holder's rule
     try {
-        for (const auto& r : masterdata::ruleRows(main_.connection(), masterdata::RuleScope::All, QString()))
+        for (const auto& r : masterdata::ruleRows(ctx_.connection(), masterdata::RuleScope::All, QString()))
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -220,7 +220,7 @@ void TfrmAttendanceRule::build() {
     lay->addLayout(right, 1);
     resize(900, 560);
     // The tree: all departments, each with its holders.
-    trvDepartment->fill(s_, main_.connection());
+    trvDepartment->fill(s_, ctx_.connection());
     wire();
 }
 
@@ -303,7 +303,7 @@ void TfrmAttendanceRule::selectNode(QTreeWidgetItem* node) {
     try {
         const QString chosen = node->data(0, Qt::UserRole).toString();
         const QList<masterdata::Record> rows =
-            masterdata::ruleRows(main_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
+            masterdata::ruleRows(ctx_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
         selection_.clear();
         for (const auto& r : rows)
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
@@ -391,7 +391,7 @@ bool TfrmAttendanceRule::btnSaveClick() {
     if (ok) {
         try {
             const auto values = EditToRule(); // a non-number stops here, before anything is written
-            masterdata::saveRules(main_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
+            masterdata::saveRules(ctx_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
                                   s_.sys.WorkMonth);
             written = !selection_.isEmpty();
         } catch (const Error& e) {

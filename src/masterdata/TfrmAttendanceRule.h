@@ -7,14 +7,16 @@ class QTabWidget;
 class QTreeWidgetItem;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Attendance Rules: the rule fields on eight pages, applied on Save to every rule
 // of the department/holder tree's selected node.
 class TfrmAttendanceRule : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmAttendanceRule(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     ui::DepartmentTree* trvDepartment;
     QTabWidget* pgcRule;
@@ -37,7 +39,7 @@ private:
     QTabWidget* buildPages();
     void wire();
     void holidayArrangeChosen(int item);
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QStringList selection_; // holder numbers of the selected node's rules
     bool standardChanged_ = false;
     bool settingArrange_ = false;

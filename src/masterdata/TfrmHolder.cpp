@@ -1,6 +1,6 @@
 #include "masterdata/TfrmHolder.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Holders.h"
 #include "masterdata/Lookups.h"
 #include "reports/PrintUi.h"
@@ -37,10 +37,10 @@ static QPixmap noPhoto() {
     return p;
 }
 
-TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmHolder", QStringLiteral("Holder Management"), parent),
-      main_(main), service_(main.connection(), main.session().sys.WorkYear,
-                            main.session().sys.WorkMonth, main.session().sys.LoginHolderNo) {
+TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmHolder", QStringLiteral("Holder Management"), parent),
+      ctx_(ctx), service_(ctx.connection(), ctx.session().sys.WorkYear,
+                            ctx.session().sys.WorkMonth, ctx.session().sys.LoginHolderNo) {
     auto* lay = new QVBoxLayout(this);
     pgcHolder = new QTabWidget(this);
     pgcHolder->setObjectName(QStringLiteral("pgcHolder"));
@@ -87,7 +87,7 @@ void TfrmHolder::buildDepartmentPage() {
     departments->afterDelete = [this] { departmentDeleted(); };
     departments->afterSave = [this](const masterdata::Record&) {
         fillCombos();
-        main_.fillFilters();
+        ctx_.changed(ui::WindowContext::Change::Lists);
     };
 }
 
@@ -103,8 +103,8 @@ QString TfrmHolder::departmentDeleteNote(const masterdata::Record& r) const {
 void TfrmHolder::departmentDeleted() {
     fillCombos();
     holders->reload(holders->currentKey());
-    main_.fillFilters();
-    main_.actRefresh();
+    ctx_.changed(ui::WindowContext::Change::Lists);
+    ctx_.changed(ui::WindowContext::Change::Rows);
 }
 
 void TfrmHolder::buildHolderPage() {
@@ -192,8 +192,8 @@ void TfrmHolder::makeHolderEditor() {
         service_.saveHolder(r, isNew, original);
     };
     holders->deleter = [this](const QString& no) { service_.deleteHolder(no); };
-    holders->afterSave = [this](const masterdata::Record&) { main_.actRefresh(); };
-    holders->afterDelete = [this] { main_.actRefresh(); };
+    holders->afterSave = [this](const masterdata::Record&) { ctx_.changed(ui::WindowContext::Change::Rows); };
+    holders->afterDelete = [this] { ctx_.changed(ui::WindowContext::Change::Rows); };
 }
 
 // The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
@@ -268,8 +268,8 @@ void TfrmHolder::loadPhoto() {
 
 void TfrmHolder::printList(const QString& report) {
     reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
-    printAndShow(&main_, s_, main_.connection(),
-                 reports::buildReport(report, s_, main_.connection(), p));
+    printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
+                 reports::buildReport(report, s_, ctx_.connection(), p));
 }
 
 void TfrmHolder::fillCombos() {
@@ -281,7 +281,7 @@ void TfrmHolder::fillCombos() {
     for (const auto& [box, list] : fills) {
         const QString shown = box->currentText();
         box->clear();
-        box->addItems(masterdata::codeNameItems(main_.connection(), list));
+        box->addItems(masterdata::codeNameItems(ctx_.connection(), list));
         box->setCurrentText(shown);
     }
 }

@@ -10,14 +10,16 @@ class QTabWidget;
 class QToolButton;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Holder Management: departments and holders. Saving a holder enters him into
 // attendance (punch card down) or takes him out; deleting removes all his rows.
 class TfrmHolder : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmHolder(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmHolder(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QTabWidget* pgcHolder;
     ui::MasterPage departmentPage, holderPage;
@@ -48,7 +50,7 @@ private:
     void loadPhoto();
     void printList(const QString& report);
     void showPunchCard();
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     masterdata::Holders service_;
     QString photoPath_;
 };

@@ -1,6 +1,6 @@
 #include "masterdata/TfrmHoliday.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
@@ -22,8 +22,8 @@ namespace gravo {
 
 using ui::Binding;
 
-TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent), main_(main) {
+TfrmHoliday::TfrmHoliday(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent), ctx_(ctx) {
     resize(1000, 560);
     auto* lay = new QVBoxLayout(this);
     pgcHoliday = new QTabWidget(this);
@@ -36,7 +36,7 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     // Shifts, year, and the calendar of the first shift in the working year.
     try {
         cmbShiftNo->addItems(
-            masterdata::codeNameItems(main_.connection(), masterdata::CodeList::Shifts));
+            masterdata::codeNameItems(ctx_.connection(), masterdata::CodeList::Shifts));
     } catch (const Error& e) {
         ui::showError(e, this);
     }
@@ -139,7 +139,7 @@ void TfrmHoliday::buildTypePage() {
         day->addItem(QString::number(i));
     }
     QLineEdit* remarks = typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"), QStringLiteral("Remarks"), 50);
-    masterdata::Holidays service(main_.connection());
+    masterdata::Holidays service(ctx_.connection());
     types = new ui::EditingPage(service.named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
                                 typePage.buttons, this);
     types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
@@ -189,7 +189,7 @@ void TfrmHoliday::SetBtnWeek(int year) {
 }
 
 void TfrmHoliday::HolidayToBtn() {
-    masterdata::Holidays h(main_.connection());
+    masterdata::Holidays h(ctx_.connection());
     if (!h.hasCalendar(shiftNo(), cmbYear->currentText())) {
         for (auto& month : buttons_)
             for (QToolButton* b : month)
@@ -204,7 +204,7 @@ void TfrmHoliday::HolidayToBtn() {
 }
 
 void TfrmHoliday::GetHoliday() {
-    for (const auto& [m, d] : masterdata::Holidays(main_.connection()).namedDays()) {
+    for (const auto& [m, d] : masterdata::Holidays(ctx_.connection()).namedDays()) {
         QToolButton* b = buttons_[m - 1][d - 1];
         b->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
         b->setChecked(true);
@@ -235,7 +235,7 @@ void TfrmHoliday::selectEveryWeek(bool down) {
 void TfrmHoliday::btnDaySaveClick() {
     if (cmbShiftNo->currentText().isEmpty() || cmbYear->currentText().isEmpty())
         return;
-    masterdata::Holidays h(main_.connection());
+    masterdata::Holidays h(ctx_.connection());
     try {
         if (h.hasCalendar(shiftNo(), cmbYear->currentText()) &&
             ui::AskOkCancel(ui::messageText(QStringLiteral("RecordReplace"),
@@ -256,7 +256,7 @@ void TfrmHoliday::btnDayDeleteClick() {
     if (ui::AskOkCancel(ui::messageText(QStringLiteral("DeleteRecord"), QStringLiteral("Delete this Record ?")), this) != 1)
         return;
     try {
-        masterdata::Holidays(main_.connection()).deleteCalendar(shiftNo(), cmbYear->currentText());
+        masterdata::Holidays(ctx_.connection()).deleteCalendar(shiftNo(), cmbYear->currentText());
     } catch (const Error& e) {
         ui::showError(e, this);
     }

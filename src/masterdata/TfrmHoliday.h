@@ -8,14 +8,16 @@ class QTabWidget;
 class QToolButton;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Holiday Management: the holiday calendar of a shift and year (12 × 31 day
 // buttons) and the named annual holidays.
 class TfrmHoliday : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmHoliday(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmHoliday(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QTabWidget* pgcHoliday;
     QComboBox* cmbYear;
@@ -42,7 +44,7 @@ private:
     void buildTypePage();
     QString weekdayText(int dayOfWeek) const;
     QString shiftNo() const;
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QToolButton* buttons_[12][31];
     QString lastWeekday_;
 };

@@ -5,13 +5,15 @@
 class QTabWidget;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Occupation Management: occupation titles and types, one page each.
 class TfrmOccupation : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmOccupation(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmOccupation(ui::WindowContext& ctx, QWidget* parent = nullptr);
     QTabWidget* pgcOccupation;
     ui::EditingPage* titles;
     ui::EditingPage* types;

@@ -1,6 +1,6 @@
 #include "masterdata/TfrmShift.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Shifts.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
@@ -36,9 +36,9 @@ QStringList typeColumns() {
 }
 } // namespace
 
-TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmShift", QStringLiteral("Shift Management"), parent),
-      main_(main) {
+TfrmShift::TfrmShift(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmShift", QStringLiteral("Shift Management"), parent),
+      ctx_(ctx) {
     auto* lay = new QVBoxLayout(this);
     resize(980, 600);
     pages = new QStackedWidget(this);
@@ -57,7 +57,7 @@ TfrmShift::TfrmShift(TfrmMain& main, QWidget* parent)
 
 // Page 1: the shift types, with the data panel.
 void TfrmShift::buildTypePage() {
-    masterdata::Shifts service(main_.connection());
+    masterdata::Shifts service(ctx_.connection());
     typePage = ui::makeMasterPage(pages, QString(), true, true);
     typePage.page->setObjectName(QStringLiteral("tbsShiftType"));
     typePage.view->setObjectName(QStringLiteral("dgdType"));
@@ -179,8 +179,8 @@ void TfrmShift::wire() {
 
 void TfrmShift::printShifts() {
     reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
-    printAndShow(&main_, s_, main_.connection(),
-                 reports::buildReport(QStringLiteral("Shift"), s_, main_.connection(), p));
+    printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
+                 reports::buildReport(QStringLiteral("Shift"), s_, ctx_.connection(), p));
 }
 
 QToolButton* TfrmShift::checkPanel(const QString& name) const { return findChild<QToolButton*>(name); }
@@ -216,7 +216,7 @@ void TfrmShift::showDepartments() {
     shownShift_ = editor->currentKey();
     setModel_->removeRows(0, setModel_->rowCount());
     try {
-        for (const masterdata::Record& r : masterdata::Shifts(main_.connection()).departmentShifts(shownShift_)) {
+        for (const masterdata::Record& r : masterdata::Shifts(ctx_.connection()).departmentShifts(shownShift_)) {
             QList<QStandardItem*> items;
             for (const char* c : {"ShiftNo", "ShiftName", "DepartmentName", "ShiftSelect"})
                 items << new QStandardItem(r.value(QString::fromLatin1(c)).toString());
@@ -235,7 +235,7 @@ void TfrmShift::dgdSetClicked(const QModelIndex& index) {
         return;
     const int dataNo = setModel_->item(index.row(), 0)->data(Qt::UserRole).toInt();
     try {
-        masterdata::Shifts(main_.connection()).toggleShiftSelect(dataNo);
+        masterdata::Shifts(ctx_.connection()).toggleShiftSelect(dataNo);
         QStandardItem* cell = setModel_->item(index.row(), 3);
         cell->setText(cell->text() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
     } catch (const Error& err) {
@@ -245,7 +245,7 @@ void TfrmShift::dgdSetClicked(const QModelIndex& index) {
 
 void TfrmShift::done(int r) {
     GravoDialog::done(r);
-    main_.actRefresh(); // the main window refreshes after the shift window
+    ctx_.changed(ui::WindowContext::Change::Rows); // the main window refreshes after the shift window
 }
 
 } // namespace gravo

@@ -9,14 +9,16 @@ class QStandardItemModel;
 class QToolButton;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Shift Management: shift types with up to six sections, and on a second page the
 // departments that may use the current shift.
 class TfrmShift : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmShift(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmShift(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QStackedWidget* pages;
     ui::MasterPage typePage;
@@ -41,7 +43,7 @@ private:
     void printShifts();
     void showCheck(QToolButton* panel);
     void setGridTitles();
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QStandardItemModel* setModel_;
     QString shownShift_;
 };

@@ -3,13 +3,15 @@
 #include "ui/MasterPageUi.h"
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // System Management: the user groups and the functions each may use.
 class TfrmSystem : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmSystem(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmSystem(ui::WindowContext& ctx, QWidget* parent = nullptr);
     ui::EditingPage* editor;
     ui::MasterPage page;
 };

@@ -12,7 +12,7 @@ namespace gravo {
 class TfrmAbsentView : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmAbsentView(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmAbsentView(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     QDateEdit* picFromDate;
     QDateEdit* picToDate;

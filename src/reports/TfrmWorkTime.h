@@ -10,7 +10,7 @@ namespace gravo {
 class TfrmWorkTime : public ui::MonthListWindow {
     Q_OBJECT
 public:
-    explicit TfrmWorkTime(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmWorkTime(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     ui::StatChart* chart;
 

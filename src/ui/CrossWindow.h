@@ -17,7 +17,7 @@ BarData crossBars(const db::CrossTable& t, bool perDepartment);
 class CrossWindow : public ListWindow {
     Q_OBJECT
 public:
-    CrossWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName,
+    CrossWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
                 QWidget* parent);
 
     StatChart* chart;

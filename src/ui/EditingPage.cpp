@@ -1,6 +1,7 @@
 #include "ui/EditingPage.h"
 
-#include "masterdata/Holders.h"
+#include "masterdata/RecordStore.h"
+#include "syslib/DuplicateKey.h"
 #include "syslib/CivilTime.h"
 #include "syslib/TextRoutines.h"
 #include "syslib/TimeArith.h"
@@ -27,7 +28,8 @@ using masterdata::Record;
 
 EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
                          QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent)
-    : QObject(parent), store_(std::move(store)), view_(view), listColumns_(std::move(listColumns)),
+    : QObject(parent), store_(std::make_unique<masterdata::RecordStore>(std::move(store))),
+      view_(view), listColumns_(std::move(listColumns)),
       model_(new QStandardItemModel(this)), panel_(fieldPanel), number_(numberField), buttons_(buttons) {
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,6 +66,8 @@ QLabel* formLabel(QWidget* panel, QWidget* field) {
     return label;
 }
 } // namespace
+
+EditingPage::~EditingPage() = default;
 
 void EditingPage::bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required,
                        bool clearOnAppend) {
@@ -103,9 +107,9 @@ QString EditingPage::describe(const Record& r) const {
         return describer(r);
     QString nameCol = nameColumn;
     for (const QString& c : listColumns_)
-        if (nameCol.isEmpty() && c.compare(store_.key(), Qt::CaseInsensitive) != 0)
+        if (nameCol.isEmpty() && c.compare(store_->key(), Qt::CaseInsensitive) != 0)
             nameCol = c;
-    const QString key = r.value(store_.key()).toString().trimmed();
+    const QString key = r.value(store_->key()).toString().trimmed();
     const QString name = nameCol.isEmpty() ? QString() : r.value(nameCol).toString().trimmed();
     return name.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(name, key);
 }
@@ -117,7 +121,7 @@ void EditingPage::setFilter(const QString& column, const QVariant& value) {
 
 void EditingPage::reload(const QString& selectKey) {
     try {
-        rows_ = lister ? lister() : store_.list(filterColumn_, filterValue_);
+        rows_ = lister ? lister() : store_->list(filterColumn_, filterValue_);
     } catch (const Error& e) {
         showError(e, view_);
         return;
@@ -131,7 +135,7 @@ void EditingPage::reload(const QString& selectKey) {
             items << new QStandardItem(rows_[i].value(c).toString());
         model_->appendRow(items);
         if (!selectKey.isEmpty() &&
-            rows_[i].value(store_.key()).toString().compare(selectKey, Qt::CaseInsensitive) == 0)
+            rows_[i].value(store_->key()).toString().compare(selectKey, Qt::CaseInsensitive) == 0)
             select = i;
     }
     if (select >= 0)
@@ -155,7 +159,7 @@ Record EditingPage::current() const {
     return row >= 0 && row < rows_.size() ? rows_[row] : Record();
 }
 
-QString EditingPage::currentKey() const { return current().value(store_.key()).toString(); }
+QString EditingPage::currentKey() const { return current().value(store_->key()).toString(); }
 
 void EditingPage::showValue(const Binding& b, const QVariant& v) {
     switch (b.kind) {
@@ -251,7 +255,7 @@ void EditingPage::append() {
         number_->clear(); // a number left from the row shown would be typed onto
         try {
             if (suggestNumber)
-                number_->setText(store_.suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
+                number_->setText(store_->suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
         } catch (const Error& e) {
             showError(e, view_);
         }
@@ -292,11 +296,11 @@ void EditingPage::remove() {
     if (AskOkCancel(question, view_) != 1)
         return;
     try {
-        const QString key = r.value(store_.key()).toString();
+        const QString key = r.value(store_->key()).toString();
         if (deleter)
             deleter(key);
         else
-            store_.remove(key);
+            store_->remove(key);
     } catch (const Error& e) {
         showError(e, view_);
     }
@@ -333,18 +337,18 @@ bool EditingPage::save() {
     const Record r = fromEdit();
     if (validate && !validate(r))
         return false;
-    const QString key = r.value(store_.key()).toString();
+    const QString key = r.value(store_->key()).toString();
     const QString originalKey = currentKey();
     try {
-        if (isNew_ && checkExists && store_.exists(key))
-            throw masterdata::DuplicateKey(store_.key());
+        if (isNew_ && checkExists && store_->exists(key))
+            throw DuplicateKey(store_->key());
         if (saver)
             saver(r, isNew_, originalKey);
         else if (isNew_)
-            store_.insert(r);
+            store_->insert(r);
         else
-            store_.update(originalKey, r);
-    } catch (const masterdata::DuplicateKey& d) {
+            store_->update(originalKey, r);
+    } catch (const DuplicateKey& d) {
         showWarning(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
         for (const Binding& b : bindings_)
             if (b.column == d.field())
@@ -354,7 +358,7 @@ bool EditingPage::save() {
         // A key the database itself refused: said in this system's words, not the driver's.
         bool taken = false;
         try {
-            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) && store_.exists(key);
+            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) && store_->exists(key);
         } catch (const Error&) {
         }
         if (taken) {

@@ -1,14 +1,21 @@
 #pragma once
-#include "masterdata/RecordStore.h"
-
+#include <QMap>
 #include <QObject>
+#include <QVariant>
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QWidget;
+
+namespace gravo::masterdata {
+class RecordStore;
+// A row as column → value (as the store gives it).
+using Record = QMap<QString, QVariant>;
+} // namespace gravo::masterdata
 
 namespace gravo::ui {
 
@@ -44,6 +51,7 @@ public:
     // numberField may be null where the key is not typed (a record number).
     EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
                 QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent);
+    ~EditingPage() override;
 
     void bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required = false,
               bool clearOnAppend = false);
@@ -97,7 +105,7 @@ public:
     bool isNew() const { return isNew_; }
     int rowCount() const;
     void selectRow(int row);
-    const masterdata::RecordStore& store() const { return store_; }
+    const masterdata::RecordStore& store() const { return *store_; }
 
     void toEdit();                       // XxxToEdit
     masterdata::Record fromEdit() const; // EditToXxx (without posting)
@@ -127,7 +135,7 @@ private:
     QVariant valueOf(const Binding& b) const;
     void updateDeleteButton();
 
-    masterdata::RecordStore store_;
+    std::unique_ptr<masterdata::RecordStore> store_;
     QAbstractItemView* view_;
     QStringList listColumns_;
     QStandardItemModel* model_;

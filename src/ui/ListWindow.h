@@ -1,5 +1,4 @@
 #pragma once
-#include "leave/Confirmations.h"
 #include "ui/DepartmentTree.h"
 #include "ui/FrozenTableView.h"
 #include "ui/GravoDialog.h"
@@ -13,6 +12,10 @@ namespace gravo::db {
 struct CrossTable;
 }
 
+namespace gravo::leave {
+enum class Confirmable;
+}
+
 class QComboBox;
 class QSplitter;
 class QDateEdit;
@@ -23,11 +26,9 @@ class QStandardItemModel;
 class QTableView;
 class QTreeWidgetItem;
 
-namespace gravo {
-class TfrmMain;
-}
-
 namespace gravo::ui {
+
+class WindowContext;
 
 // The list and statistics windows' shared shape: the department tree on the left
 // ("ALL Department", one node per department, and "(no department)" when a holder
@@ -36,7 +37,7 @@ namespace gravo::ui {
 class ListWindow : public GravoDialog {
     Q_OBJECT
 public:
-    ListWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName, QWidget* parent);
+    ListWindow(WindowContext& ctx, const char* name, const QString& caption, const char* gridName, QWidget* parent);
 
     // How a grid column shows a field of the rows.
     struct Column {
@@ -88,7 +89,7 @@ protected:
     virtual void departmentChosen(const QString& name) = 0;
     virtual void print() = 0;
 
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
 
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;

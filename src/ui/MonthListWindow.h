@@ -12,7 +12,7 @@ namespace gravo::ui {
 class MonthListWindow : public ListWindow {
     Q_OBJECT
 public:
-    MonthListWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName,
+    MonthListWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
                     const QString& report, QWidget* parent);
 
     QComboBox* cmbYear;

@@ -36,6 +36,7 @@ protected:
     AnalysisWindows() : WindowFixture(QDate(2026, 3, 30)) {}
     void SetUp() override {
         WindowFixture::SetUp();
+        main = std::make_unique<TfrmMain>(*s, c);
         c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
               "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
@@ -54,13 +55,14 @@ protected:
         main->fillFilters();
         main->actRefresh();
     }
+    std::unique_ptr<TfrmMain> main;
     QString stored(int day) {
         return scalar(c, QString("Select Day%1 From AttendResult Where HolderNo = 'H1'").arg(day)).toString();
     }
 };
 
 TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
-    TfrmAnalyzeRange w(*main);
+    TfrmAnalyzeRange w(*ctx, main->departmentNames());
     EXPECT_EQ(w.cmbFrom->currentText(), "30");
     EXPECT_EQ(w.cmbTo->currentText(), "30");
     EXPECT_EQ(w.labMonth->text(), "3");

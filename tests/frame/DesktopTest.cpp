@@ -10,7 +10,7 @@
 #include "frame/TfrmMain.h"
 #include "frame/TfrmNewPin.h"
 #include "frame/Login.h"
-#include "frame/TfrmProgress.h"
+#include "ui/TfrmProgress.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
@@ -159,6 +159,36 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     EXPECT_EQ(s.sys.CurHolderNo, "");
     main.cmbDepartmentName->setCurrentIndex(0);
     EXPECT_EQ(main.attendModel->rowCount(), 2);
+    main.close();
+}
+
+TEST_F(Desktop, WindowsSayWhatTheyChangedAndTheMainWindowShowsIt) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    start(s, c, main);
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
+    frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
+    login(QDate(2004, 2, 10));
+    main.show();
+    ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
+    auto* grid = main.findChild<QTableView*>("dgdAttend");
+    auto* departments = main.findChild<QComboBox*>("cmbDepartmentName");
+    ui::WindowContext& ctx = main.context();
+
+    c.run("Update AttendResult Set Day3 = 'SL' Where HolderNo = '1'");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
+    ctx.changed(ui::WindowContext::Change::Rows);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "SL");
+    EXPECT_EQ(departments->findText("Sales"), -1); // rows only: the lists stay
+    ctx.changed(ui::WindowContext::Change::Lists);
+    EXPECT_EQ(departments->findText("Sales"), 1);
+    EXPECT_EQ(departments->currentIndex(), 0);
+
+    // A list that cannot be read is shown as an error, not thrown into the window.
+    c.run("Drop Table OccupationTitle");
+    ctx.changed(ui::WindowContext::Change::Lists);
+    EXPECT_EQ(boxes.size(), 1);
     main.close();
 }
 
@@ -371,6 +401,7 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
     schema::SchemaCheck(c).run();
     TfrmMain main(s, c);
+    ui::WindowContext& ctx = main.context();
     TfrmLogin login(s, c, nullptr);
     TfrmNewPin newPin(s);
     TfrmAbout about(s);
@@ -378,21 +409,21 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmLanguageSelect lang(s, nullptr);
     TfrmDatabaseSetup setup(s);
     s.sys.setWorkDate(QDate(2004, 2, 1));
-    TfrmHolder holder(main);
-    TfrmOccupation occupation(main);
-    TfrmController controller(main);
-    TfrmSystem groups(main);
-    TfrmAttendType types(main);
-    TfrmAttendanceRule rules(main);
-    TfrmShift shifts(main);
-    TfrmArrange arrange(main);
-    TfrmHoliday holiday(main);
+    TfrmHolder holder(ctx);
+    TfrmOccupation occupation(ctx);
+    TfrmController controller(ctx);
+    TfrmSystem groups(ctx);
+    TfrmAttendType types(ctx);
+    TfrmAttendanceRule rules(ctx);
+    TfrmShift shifts(ctx);
+    TfrmArrange arrange(ctx);
+    TfrmHoliday holiday(ctx);
     TfrmFastReportView preview(s);
     TfrmReportList reportList(s, c);
     TfrmInOutSetup inOutSetup(s);
-    TfrmInOutRead inOutRead(main);
-    TfrmInOutView inOutView(main);
-    TfrmAnalyzeRange analyzeRange(main);
+    TfrmInOutRead inOutRead(ctx);
+    TfrmInOutView inOutView(ctx);
+    TfrmAnalyzeRange analyzeRange(ctx, main.departmentNames());
     TfrmAnalyze analyze(s, analysis::DayDetail{});
     const QList<QWidget*> windows{&main,       &login,     &newPin,    &about,     &progress,   &lang,      &setup,
                                   &holder,     &occupation, &controller, &groups,   &types,     &rules,

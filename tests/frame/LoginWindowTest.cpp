@@ -1,4 +1,5 @@
 #include "frame/Login.h"
+#include "frame/TfrmMain.h"
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmNewPin.h"
 #include "leave/TfrmLeaveInput.h"
@@ -26,6 +27,11 @@ namespace {
 class LoginWindow : public WindowFixture {
 protected:
     LoginWindow() : WindowFixture(QDate(2004, 2, 10)) {}
+    void SetUp() override {
+        WindowFixture::SetUp();
+        main = std::make_unique<TfrmMain>(*s, c);
+    }
+    std::unique_ptr<TfrmMain> main;
     // Presses Login with a PIN; true when the window let the holder in.
     bool tryPin(TfrmLogin& w, const QString& pin) {
         s->sys.LoginOK = false;
@@ -153,7 +159,7 @@ TEST_F(LoginWindow, CalendarsPickersAndFileDialogsSpeakTheLanguageInForce) {
         EXPECT_EQ(w.mocLogin->locale().language(), QLocale::Chinese);
         EXPECT_EQ(w.mocLogin->locale().territory(), QLocale::Taiwan);
         // A date picker's calendar is a window of its own.
-        TfrmLeaveInput leave(*main);
+        TfrmLeaveInput leave(*ctx);
         leave.show();
         EXPECT_EQ(leave.picDate->calendarWidget()->locale().language(), QLocale::Chinese);
         EXPECT_EQ(leave.picDate->locale().language(), QLocale::Chinese);

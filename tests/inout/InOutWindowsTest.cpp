@@ -1,5 +1,5 @@
-#include "frame/TfrmMain.h"
-#include "frame/TfrmProgress.h"
+#include "ui/WindowContext.h"
+#include "ui/TfrmProgress.h"
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
@@ -103,7 +103,7 @@ TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
     EXPECT_EQ(ini("InOutData", "DBString"), "Provider=LogFile;Data Source=2_attlog.dat");
     EXPECT_EQ(ini("InOutData", "DBType"), "3");
     EXPECT_EQ(ini("GateData", "TableName"), "TERMINALS");
-    TfrmInOutRead w(*main);
+    TfrmInOutRead w(*ctx);
     w.show();
     ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 1; }));
     EXPECT_EQ(w.sgdGateSelect->item(0, 0)->text(), "2");
@@ -122,7 +122,7 @@ TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
 TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose) {
     useFixture();
     {
-        TfrmInOutRead w(*main);
+        TfrmInOutRead w(*ctx);
         EXPECT_EQ(w.picFrom->date(), QDate(2026, 3, 1));
         EXPECT_EQ(w.picTo->date(), QDate(2026, 3, 31));
         const auto counts = [&] {
@@ -166,7 +166,7 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
     EXPECT_EQ(ini("SelectControl", "2"), "0");
     EXPECT_EQ(ini("SelectControl", "1"), "1");
     {
-        TfrmInOutRead w(*main);
+        TfrmInOutRead w(*ctx);
         w.show();
         ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 2; }));
         EXPECT_EQ(w.sgdGateSelect->item(1, 2)->text(), "0");
@@ -179,7 +179,7 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
 
 TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
     s->SysIni.writeString("InOutData", "DBString", "Provider=SQLite;Data Source=gone.db");
-    TfrmInOutRead w(*main);
+    TfrmInOutRead w(*ctx);
     w.show();
     EXPECT_TRUE(gravo::test::waitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: " + dir.filePath("gone.db")});
@@ -189,7 +189,7 @@ TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
 TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch) {
     useFixture();
     {
-        TfrmInOutRead r(*main);
+        TfrmInOutRead r(*ctx);
         r.show();
         ASSERT_TRUE(gravo::test::waitFor([&] { return r.sgdGateSelect->rowCount() == 2; }));
         r.btnDepartReadClick();
@@ -198,7 +198,7 @@ TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch)
         r.reject();
     }
     c.run("Delete From ControllerData Where ControllerID = '2'"); // its punches drop out of the list
-    TfrmInOutView w(*main);
+    TfrmInOutView w(*ctx);
     w.picFrom->setDate(QDate(2026, 3, 28));
     w.show();
     ASSERT_EQ(w.model->rowCount(), 4);

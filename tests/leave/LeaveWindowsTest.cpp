@@ -1,4 +1,4 @@
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
@@ -65,7 +65,7 @@ protected:
 } // namespace
 
 TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
-    TfrmLeaveInput w(*main);
+    TfrmLeaveInput w(*ctx);
     w.show();
     EXPECT_EQ(w.editor->rowCount(), 0);
     EXPECT_FALSE(w.page.form->isRowVisible(w.labDays));
@@ -139,7 +139,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 }
 
 TEST_F(LeaveWindows, EnterMovesThroughTheFieldsAndNeverSaves) {
-    TfrmLeaveInput w(*main);
+    TfrmLeaveInput w(*ctx);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -171,7 +171,7 @@ TEST_F(LeaveWindows, EnterMovesThroughTheFieldsAndNeverSaves) {
 }
 
 TEST_F(LeaveWindows, OverTimeInputRefusesOverlapsAndTakesHolidayKindsOnADayOff) {
-    TfrmOverTimeInput w(*main);
+    TfrmOverTimeInput w(*ctx);
     w.show();
     w.page.buttons.append->click();
     w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("PJ", Qt::MatchStartsWith));
@@ -201,7 +201,7 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), 1});
     c.run(leave, {"0001", civil(2004, 5, 31, 23, 30), 0});
     c.run(leave, {"0001", civil(2004, 6, 1, 0, 0), 0});
-    TfrmLeaveView w(*main);
+    TfrmLeaveView w(*ctx);
     w.show();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString(); // opens without a word
     EXPECT_EQ(w.picFromDate->date(), QDate(2004, 5, 1));
@@ -261,7 +261,7 @@ TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
     c.run(ot, {"0002", civil(2004, 5, 3, 18, 0)});
     c.run(ot, {"0001", civil(2004, 5, 4, 18, 0)});
     c.run(ot, {"0001", civil(2004, 5, 2, 18, 0)});
-    TfrmOverTimeView w(*main);
+    TfrmOverTimeView w(*ctx);
     w.show();
     Q_EMIT w.tvwDepartment->itemClicked(w.tvwDepartment->topLevelItem(0), 0);
     QStringList order;
@@ -274,7 +274,7 @@ TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
 }
 
 TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZero) {
-    TfrmOverTimeInput w(*main);
+    TfrmOverTimeInput w(*ctx);
     w.show();
     // The necessary fields are marked as such.
     for (QWidget* field : {static_cast<QWidget*>(w.cmbHolderNo), static_cast<QWidget*>(w.edtFromTime),
@@ -316,12 +316,12 @@ TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
     c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
           "Values ('0001', 'SL', ?, '08:00', '17:00', 8, 0)",
           {civil(2004, 5, 6, 8, 0)});
-    TfrmLeaveView w(*main);
+    TfrmLeaveView w(*ctx);
     w.show();
     w.picFromDate->setDate(QDate(2004, 5, 3));
     w.btnSearch->click();
     w.btnPrint->click();
-    auto* preview = main->findChild<TfrmFastReportView*>("frmFastReportView");
+    auto* preview = host->findChild<TfrmFastReportView*>("frmFastReportView");
     ASSERT_NE(preview, nullptr) << boxes.join('|').toStdString();
     const QString text = preview->frPreview1->report().plainText();
     EXPECT_TRUE(text.contains("2004-05-03 ~ 2004-05-31")) << text.toStdString();
@@ -346,7 +346,7 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
         SCOPED_TRACE(leaveView ? "leave" : "overtime");
         std::unique_ptr<ui::ListWindow> w;
         if (leaveView) {
-            auto* v = new TfrmLeaveView(*main);
+            auto* v = new TfrmLeaveView(*ctx);
             w.reset(v);
             v->resize(520, 480);
             v->show();
@@ -355,7 +355,7 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
             c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
                   "Values ('0001', 'PJ', ?, '18:00', '20:00', 2, 0)",
                   {civil(2004, 5, 6, 18, 0)});
-            auto* v = new TfrmOverTimeView(*main);
+            auto* v = new TfrmOverTimeView(*ctx);
             w.reset(v);
             v->resize(520, 480);
             v->show();

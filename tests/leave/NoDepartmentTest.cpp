@@ -1,6 +1,6 @@
 #include "analysis/AttendanceStats.h"
 #include "db/DepartmentFilter.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/RecordQuery.h"
 #include "leave/Statistics.h"
 #include "leave/TfrmLeaveView.h"
@@ -199,7 +199,7 @@ TEST_F(NoDepartmentWindows, LeaveViewOffersTheGroupAndConfirmsHisLeave) {
         c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
               "Values (?, 'SL', ?, '08:00', '12:00', 4, 0)",
               {no, civil(2004, 5, 6, 8, 0)});
-    TfrmLeaveView w(*main);
+    TfrmLeaveView w(*ctx);
     w.show();
     QTreeWidgetItem* root = w.tvwDepartment->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 2);

@@ -1,5 +1,5 @@
 #include "analysis/TfrmAttendance.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmOverTimeStatistical.h"
 #include "leave/TfrmPatch.h"
@@ -120,7 +120,7 @@ protected:
     // What the preview holds, as the CSV export writes it.
     QStringList printed() {
         const QString file = dir.filePath("printed.csv");
-        reportPreview(main.get(), *s)->saveTo(file);
+        reportPreview(host.get(), *s)->saveTo(file);
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return QString::fromUtf8(f.readAll()).trimmed().split('\n');
@@ -137,7 +137,7 @@ int column(const QStringList& header, const QString& name) {
 } // namespace
 
 TEST_F(StatisticsWindows, LeaveStatisticsListEveryDepartmentFirstAndPrintWhatTheGridShows) {
-    TfrmLeaveStatistical w(*main);
+    TfrmLeaveStatistical w(*ctx);
     w.show();
     const QStringList all = gridLines(w);
     ASSERT_EQ(all.size(), 3) << all.join('\n').toStdString(); // both holders with confirmed leave
@@ -181,7 +181,7 @@ TEST_F(StatisticsWindows, OvertimePrintNamesACodeWithoutColumnAndLeavesTheTableA
           "'0009', 'Old', 1)");
     c.run("Update AttendType Set AttendGroup = '1', Visible = 1 Where AttendNo = 'D1'");
     overtime("0001", "D1", 20, 2, 1);
-    TfrmOverTimeStatistical w(*main);
+    TfrmOverTimeStatistical w(*ctx);
     w.show();
     w.btnPrint->click();
     ASSERT_FALSE(boxes.isEmpty());
@@ -191,7 +191,7 @@ TEST_F(StatisticsWindows, OvertimePrintNamesACodeWithoutColumnAndLeavesTheTableA
 }
 
 TEST_F(StatisticsWindows, AttendanceRecomputesOnlyForAnotherMonth) {
-    TfrmAttendance w(*main);
+    TfrmAttendance w(*ctx);
     w.show();
     QStringList lines = gridLines(w);
     // Every holder of every department, with his totals, and first the administrator,
@@ -227,7 +227,7 @@ TEST_F(StatisticsWindows, AttendanceRecomputesOnlyForAnotherMonth) {
 }
 
 TEST_F(StatisticsWindows, AbsentViewListsTheWholeToDayAndConfirmsByAClick) {
-    TfrmAbsentView w(*main);
+    TfrmAbsentView w(*ctx);
     w.show();
     QStringList lines = gridLines(w);
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
@@ -244,14 +244,14 @@ TEST_F(StatisticsWindows, AbsentViewListsTheWholeToDayAndConfirmsByAClick) {
 TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
     c.run("Insert Into AttendRule (HolderNo, BecomePatch) Values ('0002', 1)");
     {
-        TfrmPatch w(*main);
+        TfrmPatch w(*ctx);
         w.show();
         const QStringList lines = gridLines(w);
         ASSERT_EQ(lines.size(), 4);
         EXPECT_EQ(lines[2], "0002;Bob Wu;2.5");
         EXPECT_EQ(lines[3], "0003;Cai Lin;1"); // his rule does not say so
     }
-    TfrmWorkTime w(*main);
+    TfrmWorkTime w(*ctx);
     w.show();
     QStringList lines = gridLines(w);
     ASSERT_EQ(lines.size(), 4);
@@ -268,7 +268,7 @@ TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
 
 TEST_F(StatisticsWindows, CodeCaptionsShowWholeAndTheChartDividerIsKept) {
     {
-        TfrmAttendance w(*main);
+        TfrmAttendance w(*ctx);
         w.resize(1000, 600);
         w.show();
         QHeaderView* h = w.grid->horizontalHeader();
@@ -288,7 +288,7 @@ TEST_F(StatisticsWindows, CodeCaptionsShowWholeAndTheChartDividerIsKept) {
     EXPECT_TRUE(Session(dir.path()).ReadSetting("frmAttendance", "Chart", "").endsWith(",0"));
     QList<int> given;
     {
-        TfrmAttendance w(*main);
+        TfrmAttendance w(*ctx);
         w.show();
         auto* chk = w.findChild<QCheckBox*>("chkChart");
         ASSERT_TRUE(chk);
@@ -302,14 +302,14 @@ TEST_F(StatisticsWindows, CodeCaptionsShowWholeAndTheChartDividerIsKept) {
         given = split->sizes();
         w.btnClose->click();
     }
-    TfrmAttendance w(*main);
+    TfrmAttendance w(*ctx);
     w.show();
     EXPECT_TRUE(w.chart->isVisible());
     EXPECT_NEAR(w.findChild<QSplitter*>("splChart")->sizes().value(1), given.value(1), 2);
 }
 
 TEST_F(StatisticsWindows, ChartNamesWhatWhenAndWhereAndFollowsTheTheme) {
-    TfrmLeaveStatistical w(*main);
+    TfrmLeaveStatistical w(*ctx);
     w.show();
     choose(w, "Office");
     const QString title = w.chart->title();

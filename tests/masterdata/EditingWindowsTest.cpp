@@ -1,4 +1,4 @@
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
@@ -55,7 +55,7 @@ protected:
 // One page of a window under the editing pattern.
 struct PageCase {
     const char* name;
-    std::function<std::pair<QDialog*, ui::EditingPage*>(TfrmMain&)> open;
+    std::function<std::pair<QDialog*, ui::EditingPage*>(ui::WindowContext&)> open;
     const char* numberField;
     const char* nameField;
     const char* table;
@@ -75,7 +75,7 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     auto occupation = [](int page) {
-        return [page](TfrmMain& m) {
+        return [page](ui::WindowContext& m) {
             auto* w = new TfrmOccupation(m);
             return std::pair<QDialog*, ui::EditingPage*>{w, page == 0 ? w->titles : w->types};
         };
@@ -83,20 +83,20 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
     const PageCase cases[] = {
         {"titles", occupation(0), "edtTitleNo", "edtTitleName", "OccupationTitle", "TitleNo", "TitleName", "T1"},
         {"types", occupation(1), "edtTypeNo", "edtTypeName", "OccupationType", "TypeNo", "TypeName", "Y1"},
-        {"controllers", [](TfrmMain& m) { auto* w = new TfrmController(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"controllers", [](ui::WindowContext& m) { auto* w = new TfrmController(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtControllerID", "edtStationName", "ControllerData", "ControllerID", "StationName", "1", true},
-        {"groups", [](TfrmMain& m) { auto* w = new TfrmSystem(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"groups", [](ui::WindowContext& m) { auto* w = new TfrmSystem(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtGroupNo", "edtGroupName", "GroupData", "GroupNo", "GroupName", "0000"},
-        {"attend types", [](TfrmMain& m) { auto* w = new TfrmAttendType(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"attend types", [](ui::WindowContext& m) { auto* w = new TfrmAttendType(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtAttendNo", "edtAttendName", "AttendType", "AttendNo", "AttendName", "LA", false, true},
-        {"departments", [](TfrmMain& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
+        {"departments", [](ui::WindowContext& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
          "edtDepartmentNo", "edtDepartmentName", "DepartmentData", "DepartmentNo", "DepartmentName", "D1"},
-        {"shifts", [](TfrmMain& m) { auto* w = new TfrmShift(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"shifts", [](ui::WindowContext& m) { auto* w = new TfrmShift(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtTypeShiftNo", "edtTypeShiftName", "ShiftType", "ShiftNo", "ShiftName", "A"},
     };
     for (const PageCase& pc : cases) {
         SCOPED_TRACE(pc.name);
-        auto [window, page] = pc.open(*main);
+        auto [window, page] = pc.open(*ctx);
         std::unique_ptr<QDialog> owner(window);
         auto* number = window->findChild<QLineEdit*>(pc.numberField);
         auto* name = window->findChild<QLineEdit*>(pc.nameField);
@@ -170,13 +170,13 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
 }
 
 TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
-    TfrmSystem groups(*main);
+    TfrmSystem groups(*ctx);
     EXPECT_EQ(groups.editor->currentKey(), "0000");
     EXPECT_FALSE(groups.page.buttons.remove->isEnabled());
     groups.editor->remove();
     EXPECT_EQ(count("Select Count(*) From GroupData"), 1);
 
-    TfrmAttendType types(*main);
+    TfrmAttendType types(*ctx);
     EXPECT_EQ(types.editor->currentKey(), "V"); // the first code of group 0
     EXPECT_FALSE(types.page.buttons.remove->isEnabled());
     types.editor->edit();
@@ -196,7 +196,7 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
 
 TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
     c.run("Insert Into ControllerData (ControllerID, StationName) Values ('7', 'Gate')");
-    TfrmController w(*main);
+    TfrmController w(*ctx);
     w.editor->append();
     w.findChild<QLineEdit*>("edtControllerID")->setText("7");
     w.findChild<QLineEdit*>("edtStationName")->setText("Other");
@@ -209,7 +209,7 @@ TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
 
 TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->append();
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
@@ -253,7 +253,7 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
 
 TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->append();
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
@@ -285,7 +285,7 @@ TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
         c.run("Insert Into AttendRule (HolderNo) Values (?)", {h.first});
         c.run("Insert Into WorkTimeData (HolderNo, YearStr, MonthStr, StandardTime) Values (?, '2004', '2', 176)", {h.first});
     }
-    TfrmAttendanceRule w(*main);
+    TfrmAttendanceRule w(*ctx);
     QTreeWidgetItem* one = w.trvDepartment->topLevelItem(0)->child(0);
     ASSERT_EQ(one->text(0), "One");
     EXPECT_EQ(one->childCount(), 2);
@@ -321,7 +321,7 @@ TEST_F(MasterWindows, NewDatabaseHoldsTheInitialCodes) {
 TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Two')");
-    TfrmShift w(*main);
+    TfrmShift w(*ctx);
     w.editor->append();
     EXPECT_EQ(w.findChild<QLineEdit*>("edtTypeStartTime1")->displayText(), "08:00");
     EXPECT_EQ(w.findChild<QLineEdit*>("edtTypeEndTime2")->displayText(), "17:00");
@@ -362,7 +362,7 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo) Values (?, 'H', 'D1', 1, ?)",
               {no, QString("C") + no});
     s->sys.setWorkDate(QDate(2004, 3, 1));
-    TfrmArrange w(*main);
+    TfrmArrange w(*ctx);
     w.cmbYear->setCurrentText("20"); // still typing: nothing happens
     EXPECT_EQ(count("Select Count(*) From ArrangeData"), 2);     // March, created on opening
     w.cmbYear->setCurrentText("2004");
@@ -408,7 +408,7 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Late')");
     c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values ('New Year', '1', '1')");
-    TfrmHoliday w(*main);
+    TfrmHoliday w(*ctx);
     w.cmbYear->setCurrentText("2005");
     EXPECT_FALSE(w.dayButton(2, 29)->isVisibleTo(&w)); // 2005 is no leap year
     EXPECT_TRUE(w.dayButton(2, 28)->isVisibleTo(&w));
@@ -468,7 +468,7 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
 TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
     c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('FC', 'Family Care Leave', '3', 98)");
     c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('ZL', 'Zone Leave', '3', 99)");
-    TfrmAttendType w(*main);
+    TfrmAttendType w(*ctx);
     auto* name = w.findChild<QLineEdit*>("edtAttendName");
     w.editor->selectRow(1); // a row of the General tab
     w.tabType->setCurrentIndex(3);
@@ -494,7 +494,7 @@ TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
 TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0100', 'Ann', 'D1')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->reload("0100");
     auto* birthday = w.findChild<QDateEdit*>("picBirthday");
     EXPECT_TRUE(ui::isEmptyDate(birthday));
@@ -528,7 +528,7 @@ TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
 
 TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(gravo::test::waitFor([&] { return w.isVisible(); }));
@@ -579,7 +579,7 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
     for (const char* no : {"1", "2"})
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, 'N', 'D1')", {no});
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.departments->selectRow(0);
     ASSERT_EQ(w.departments->currentKey(), "D1");
     answer = 1;
@@ -598,7 +598,7 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
 }
 
 TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
-    TfrmShift w(*main);
+    TfrmShift w(*ctx);
     w.editor->append();
     w.findChild<QLineEdit*>("edtTypeShiftNo")->setText("N");
     w.findChild<QLineEdit*>("edtTypeShiftName")->setText("Night");
@@ -626,7 +626,7 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView) Values ('G9', 'Staff', 1)");
     s->sys.LoginHolderNo = "0000";
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->reload("0000");
     ASSERT_TRUE(w.cmbGroupNo->currentText().startsWith("0000=")); // the admin on show
 
