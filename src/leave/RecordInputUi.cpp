@@ -148,84 +148,7 @@ RecordInput::RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* pare
     editor->bind(QStringLiteral("FromTime"), edtFromTime, Binding::Kind::MaskedText, true);
     editor->bind(QStringLiteral("ToTime"), edtToTime, Binding::Kind::MaskedText, true);
     editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text, true);
-    // "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
-    editor->describer = [dateColumn](const masterdata::Record& r) {
-        const QDateTime day = civilFromValue(r.value(dateColumn));
-        return ui::messageText(QStringLiteral("RecordOfOn"), QStringLiteral("%1 of %2 on %3"))
-            .arg(r.value(QStringLiteral("AttendNo")).toString().trimmed(),
-                 r.value(QStringLiteral("HolderName")).toString().trimmed(),
-                 day.isValid() ? day.date().toString(Qt::ISODate) : QString());
-    };
-    editor->lister = [this, &c, table, dateColumn] {
-        QSqlQuery q = db::OpenSqlForDay(
-            c,
-            QStringLiteral("SELECT HolderData.HolderName, %1.* FROM HolderData INNER JOIN %1 ON HolderData.HolderNo = "
-                           "%1.HolderNo Where %2 Between :date1 and :date2 Order By %2, %1.DataNo")
-                .arg(table, dateColumn),
-            picSearchDate->date());
-        QList<masterdata::Record> rows;
-        while (db::next(q))
-            rows.append(masterdata::recordOf(q));
-        return rows;
-    };
-    editor->extraToEdit = [this](const masterdata::Record& r) {
-        if (r.isEmpty()) {
-            picDate->setDate(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
-            cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
-            return;
-        }
-        setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
-    };
-    editor->validate = [this](const masterdata::Record&) {
-        try {
-            const leave::Plan plan = leave::planEntry(ctx_.connection(), kind_, entry());
-            setTotal(plan.rows.value(0).total);
-            return true;
-        } catch (const leave::Refusal& r) {
-            return refuse(r);
-        } catch (const Error& e) {
-            ui::showError(e, this);
-            return false;
-        }
-    };
-    editor->saver = [this](const masterdata::Record&, bool isNew, const QString& originalKey) {
-        const std::optional<qint64> key = isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
-        leave::SaveResult r;
-        try {
-            r = leave::saveEntry(ctx_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
-        } catch (const leave::Refusal& refusal) {
-            throw Error(leave::describe(refusal, s_));
-        }
-        if (!r.plan.skipped.isEmpty()) {
-            QStringList days;
-            for (const QDate& d : r.plan.skipped)
-                days << d.toString(Qt::ISODate);
-            ui::ShowInfo(ui::messageText(QStringLiteral("DaysSkipped"),
-                                         QStringLiteral("These days have no shift in the roster; no leave was "
-                                                        "written for them:")) +
-                             QLatin1Char(' ') + days.join(QStringLiteral(", ")),
-                         this);
-        }
-    };
-    editor->deleter = [this](const QString& key) {
-        leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
-    };
-    editor->onAppend = [this] {
-        QStringList items;
-        for (int i = 0; i < cmbHolderNo->count(); ++i)
-            items << cmbHolderNo->itemText(i);
-        cmbHolderNo->setCurrentText(ComboItemFor(items, s_.sys.CurHolderNo));
-        cmbHolderNo->setEnabled(true);
-        cmbHolderNo->setFocus();
-        if (cmbDays) {
-            cmbDays->setCurrentIndex(0);
-            page.form->setRowVisible(labDays, true);
-        }
-    };
-    editor->onEdit = [this] {
-        cmbHolderNo->setEnabled(false); // a record keeps its holder
-        edtReason->setFocus();
-    };
+    editor->setHooks(this);
     connect(editor, &ui::EditingPage::modeChanged, this, [this](bool editing) {
         if (!editing)
             cmbHolderNo->setEnabled(true);
@@ -276,6 +199,93 @@ RecordInput::RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* pare
     connect(picSearchDate, &QDateEdit::dateChanged, this, &RecordInput::actRefresh);
 
     actRefresh();
+}
+
+// "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
+QString RecordInput::describe(const Record& r) {
+    const QDateTime day = civilFromValue(r.value(leave::dateColumnOf(kind_)));
+    return ui::messageText(QStringLiteral("RecordOfOn"), QStringLiteral("%1 of %2 on %3"))
+        .arg(r.value(QStringLiteral("AttendNo")).toString().trimmed(),
+             r.value(QStringLiteral("HolderName")).toString().trimmed(),
+             day.isValid() ? day.date().toString(Qt::ISODate) : QString());
+}
+
+std::optional<QList<ui::EditingHooks::Record>> RecordInput::listRows() {
+    QSqlQuery q = db::OpenSqlForDay(
+        ctx_.connection(),
+        QStringLiteral("SELECT HolderData.HolderName, %1.* FROM HolderData INNER JOIN %1 ON HolderData.HolderNo = "
+                       "%1.HolderNo Where %2 Between :date1 and :date2 Order By %2, %1.DataNo")
+            .arg(leave::tableOf(kind_), leave::dateColumnOf(kind_)),
+        picSearchDate->date());
+    QList<Record> rows;
+    while (db::next(q))
+        rows.append(masterdata::recordOf(q));
+    return rows;
+}
+
+void RecordInput::extraToEdit(const Record& r) {
+    if (r.isEmpty()) {
+        picDate->setDate(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
+        cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
+        return;
+    }
+    setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
+}
+
+bool RecordInput::validate(const Record&) {
+    try {
+        const leave::Plan plan = leave::planEntry(ctx_.connection(), kind_, entry());
+        setTotal(plan.rows.value(0).total);
+        return true;
+    } catch (const leave::Refusal& r) {
+        return refuse(r);
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
+}
+
+void RecordInput::save(const masterdata::RecordStore&, const Record&, bool isNew, const QString& originalKey) {
+    const std::optional<qint64> key = isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
+    leave::SaveResult r;
+    try {
+        r = leave::saveEntry(ctx_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
+    } catch (const leave::Refusal& refusal) {
+        throw Error(leave::describe(refusal, s_));
+    }
+    if (!r.plan.skipped.isEmpty()) {
+        QStringList days;
+        for (const QDate& d : r.plan.skipped)
+            days << d.toString(Qt::ISODate);
+        ui::ShowInfo(ui::messageText(QStringLiteral("DaysSkipped"),
+                                     QStringLiteral("These days have no shift in the roster; no leave was "
+                                                    "written for them:")) +
+                         QLatin1Char(' ') + days.join(QStringLiteral(", ")),
+                     this);
+    }
+}
+
+void RecordInput::remove(const masterdata::RecordStore&, const QString& key) {
+    leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
+}
+
+void RecordInput::appended() {
+    QStringList items;
+    for (int i = 0; i < cmbHolderNo->count(); ++i)
+        items << cmbHolderNo->itemText(i);
+    cmbHolderNo->setCurrentText(ComboItemFor(items, s_.sys.CurHolderNo));
+    cmbHolderNo->setEnabled(true);
+    cmbHolderNo->setFocus();
+    if (cmbDays) {
+        cmbDays->setCurrentIndex(0);
+        page.form->setRowVisible(labDays, true);
+    }
+}
+
+// A record keeps its holder.
+void RecordInput::editing() {
+    cmbHolderNo->setEnabled(false);
+    edtReason->setFocus();
 }
 
 bool RecordInput::isLeave() const { return kind_ == leave::Kind::Leave; }

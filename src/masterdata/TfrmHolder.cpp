@@ -62,28 +62,7 @@ TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
     departments->bind(QStringLiteral("DepartmentNo"), deptNo, Binding::Kind::Text, true);
     departments->bind(QStringLiteral("DepartmentName"), deptName, Binding::Kind::Text, true, true);
     departments->bind(QStringLiteral("Remarks"), deptRemarks, Binding::Kind::Text, false, true);
-    departments->saver = [service](const masterdata::Record& r, bool isNew, const QString&) {
-        service.saveDepartment(r, isNew);
-    };
-    departments->deleter = [service](const QString& no) { service.deleteDepartment(no); };
-    departments->deleteNote = [this, service](const masterdata::Record& r) {
-        const int n = service.holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
-        if (n == 0)
-            return QString();
-        return s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
-                         QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
-            .arg(n);
-    };
-    departments->afterDelete = [this] {
-        fillCombos();
-        holders->reload(holders->currentKey());
-        ctx_.changed(ui::WindowContext::Change::Lists);
-        ctx_.changed(ui::WindowContext::Change::Rows);
-    };
-    departments->afterSave = [this](const masterdata::Record&) {
-        fillCombos();
-        ctx_.changed(ui::WindowContext::Change::Lists);
-    };
+    departments->setHooks(&departmentHooks_);
 
     // Holder page.
     QWidget* tabHolder = ui::addTranslatedPage(pgcHolder, "tbsHolder", QStringLiteral("Holder"));
@@ -141,66 +120,8 @@ TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
     holders->bind(QStringLiteral("TypeNo"), cmbOccuType, Binding::Kind::KeyCombo);
     holders->bind(QStringLiteral("PunchCard"), btnPunchCard, Binding::Kind::Toggle);
     holders->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text, false, true);
-    // The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
-    holders->extraToEdit = [this](const masterdata::Record& r) {
-        edtHolderPIN->clear();
-        setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
-        showPunchCard();
-    };
-    // Append keeps the fields of the holder shown before, but a new holder never
-    // starts with a PIN someone else typed, nor in the group (the rights) of the
-    // holder shown: he starts in the group with the fewest rights.
-    holders->onAppend = [this, service] {
-        edtHolderPIN->clear();
-        const QString group = service.leastPrivilegedGroup();
-        cmbGroupNo->setCurrentIndex(
-            group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
-    };
-    const auto pinValid = [this] {
-        if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
-            return true;
-        ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
-                     this);
-        edtHolderPIN->clear();
-        edtHolderPIN->setFocus();
-        return false;
-    };
-    holders->extraFromEdit = [this](masterdata::Record& r) {
-        r[QStringLiteral("PhotoPath")] = photoPath_;
-        if (!edtHolderPIN->text().isEmpty())
-            r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
-    };
-    holders->numberEditable = [](const masterdata::Record& r) {
-        return r.value(QStringLiteral("CheckMark")).toInt() != 1;
-    };
     holders->checkExists = false; // the service checks number and card
-    // Clearing Punch Card removes his rosters and results from the working month
-    // on: the clerk is told which months go before anything is written.
-    holders->validate = [this, service, pinValid](const masterdata::Record& r) {
-        if (!pinValid())
-            return false;
-        if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
-            return true;
-        QStringList months;
-        try {
-            months = service.monthsLostWithoutPunchCard(holders->currentKey());
-        } catch (const Error& e) {
-            ui::showError(e, this);
-            return false;
-        }
-        if (months.isEmpty())
-            return true;
-        const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
-                                       QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
-                                                      "(the working month and later); earlier months stay. Continue?"));
-        return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
-    };
-    holders->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
-        service.saveHolder(r, isNew, original);
-    };
-    holders->deleter = [service](const QString& no) { service.deleteHolder(no); };
-    holders->afterSave = [this](const masterdata::Record&) { ctx_.changed(ui::WindowContext::Change::Rows); };
-    holders->afterDelete = [this] { ctx_.changed(ui::WindowContext::Change::Rows); };
+    holders->setHooks(this);
 
     connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
     connect(btnLoad, &QPushButton::clicked, this, [this] {
@@ -227,6 +148,107 @@ TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
     holders->toEdit();
     pgcHolder->setCurrentIndex(1); // opens on the holders
 }
+
+masterdata::Holders TfrmHolder::service() const {
+    return masterdata::Holders(ctx_.connection(), s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
+}
+
+void TfrmHolder::DepartmentHooks::save(const masterdata::RecordStore&, const Record& r, bool isNew,
+                                       const QString&) {
+    w_.service().saveDepartment(r, isNew);
+}
+
+void TfrmHolder::DepartmentHooks::remove(const masterdata::RecordStore&, const QString& no) {
+    w_.service().deleteDepartment(no);
+}
+
+QString TfrmHolder::DepartmentHooks::deleteNote(const Record& r) {
+    const int n = w_.service().holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
+    if (n == 0)
+        return QString();
+    return w_.s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
+                        QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
+        .arg(n);
+}
+
+void TfrmHolder::DepartmentHooks::deleted() {
+    w_.fillCombos();
+    w_.holders->reload(w_.holders->currentKey());
+    w_.ctx_.changed(ui::WindowContext::Change::Lists);
+    w_.ctx_.changed(ui::WindowContext::Change::Rows);
+}
+
+void TfrmHolder::DepartmentHooks::saved(const Record&) {
+    w_.fillCombos();
+    w_.ctx_.changed(ui::WindowContext::Change::Lists);
+}
+
+// The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
+void TfrmHolder::extraToEdit(const Record& r) {
+    edtHolderPIN->clear();
+    setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
+    showPunchCard();
+}
+
+// Append keeps the fields of the holder shown before, but a new holder never
+// starts with a PIN someone else typed, nor in the group (the rights) of the
+// holder shown: he starts in the group with the fewest rights.
+void TfrmHolder::appended() {
+    edtHolderPIN->clear();
+    const QString group = service().leastPrivilegedGroup();
+    cmbGroupNo->setCurrentIndex(
+        group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
+}
+
+bool TfrmHolder::pinValid() {
+    if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
+        return true;
+    ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
+                    this);
+    edtHolderPIN->clear();
+    edtHolderPIN->setFocus();
+    return false;
+}
+
+void TfrmHolder::extraFromEdit(Record& r) {
+    r[QStringLiteral("PhotoPath")] = photoPath_;
+    if (!edtHolderPIN->text().isEmpty())
+        r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
+}
+
+bool TfrmHolder::numberEditable(const Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() != 1; }
+
+// Clearing Punch Card removes his rosters and results from the working month
+// on: the clerk is told which months go before anything is written.
+bool TfrmHolder::validate(const Record& r) {
+    if (!pinValid())
+        return false;
+    if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
+        return true;
+    QStringList months;
+    try {
+        months = service().monthsLostWithoutPunchCard(holders->currentKey());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
+    if (months.isEmpty())
+        return true;
+    const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
+                                   QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
+                                                  "(the working month and later); earlier months stay. Continue?"));
+    return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
+}
+
+void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+    service().saveHolder(r, isNew, originalKey);
+}
+
+void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) { service().deleteHolder(no); }
+
+void TfrmHolder::saved(const Record&) { ctx_.changed(ui::WindowContext::Change::Rows); }
+
+void TfrmHolder::deleted() { ctx_.changed(ui::WindowContext::Change::Rows); }
 
 void TfrmHolder::fillCombos() {
     struct Fill {

@@ -51,8 +51,8 @@ TfrmShift::TfrmShift(ui::WindowContext& ctx, QWidget* parent)
     QLineEdit* no = typePage.line(QStringLiteral("edtTypeShiftNo"), QStringLiteral("labTypeShiftNo"), QStringLiteral("No"), 2);
     QLineEdit* name = typePage.line(QStringLiteral("edtTypeShiftName"), QStringLiteral("labTypeShiftName"),
                                     QStringLiteral("Shift Name"), 50);
-    QLineEdit* cycle = typePage.line(QStringLiteral("edtTypeCycleTime"), QStringLiteral("labTypeCycleTime"),
-                                     QStringLiteral("Cycle Time (hr)"), 5);
+    typePage.line(QStringLiteral("edtTypeCycleTime"), QStringLiteral("labTypeCycleTime"),
+                  QStringLiteral("Cycle Time (hr)"), 5);
     auto* sections = new QGridLayout;
     editor = new ui::EditingPage(service.shifts(), typePage.view, typeColumns(), typePage.panel, no, typePage.buttons, this);
     editor->bind(QStringLiteral("ShiftNo"), no, Binding::Kind::Text, true);
@@ -99,20 +99,8 @@ TfrmShift::TfrmShift(ui::WindowContext& ctx, QWidget* parent)
         editor->setCaption(et, named("SectionEnd", "%1 end"));
     }
     typePage.form->addRow(sections);
-    // The cycle: a whole number, anything else 0.
-    editor->extraToEdit = [cycle](const masterdata::Record& r) { cycle->setText(r.value(QStringLiteral("CycleTime")).toString()); };
-    editor->extraFromEdit = [cycle](masterdata::Record& r) { r[QStringLiteral("CycleTime")] = TextToInt(cycle->text()); };
-    editor->onAppend = [this] {
-        findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
-        findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
-        findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
-        findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
-    };
+    editor->setHooks(this);
     editor->checkExists = false; // the service checks
-    editor->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
-        service.saveShift(r, isNew, original);
-    };
-    editor->deleter = [service](const QString& no) { service.deleteShift(no); };
     QSet<int> checkColumns;
     for (int k = 0; k < 6; ++k)
         checkColumns << 2 + 4 * k << 5 + 4 * k;
@@ -179,6 +167,30 @@ void TfrmShift::setGridTitles() {
     static_cast<QStandardItemModel*>(typePage.view->model())->setHorizontalHeaderLabels(titles);
     setModel_->setHorizontalHeaderLabels(
         {f("ShiftNo", "Shift No"), f("ShiftName", "Shift Name"), f("DepartmentName", "Department Name"), f("Select", "Select")});
+}
+
+// The cycle: a whole number, anything else 0.
+void TfrmShift::extraToEdit(const Record& r) {
+    findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->setText(r.value(QStringLiteral("CycleTime")).toString());
+}
+
+void TfrmShift::extraFromEdit(Record& r) {
+    r[QStringLiteral("CycleTime")] = TextToInt(findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->text());
+}
+
+void TfrmShift::appended() {
+    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
+}
+
+void TfrmShift::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+    masterdata::Shifts(ctx_.connection()).saveShift(r, isNew, originalKey);
+}
+
+void TfrmShift::remove(const masterdata::RecordStore&, const QString& key) {
+    masterdata::Shifts(ctx_.connection()).deleteShift(key);
 }
 
 void TfrmShift::showEvent(QShowEvent* e) {
