@@ -3,7 +3,6 @@
 //   gravo-window-shots OUTDIR [ENG|CHT] [WINDOW…]
 // GRAVO_SHOT_DARK=1 shows them on a dark theme.
 #include "db/Connection.h"
-#include "frame/TfrmMain.h"
 #include "language/ApplyLanguageUi.h"
 #include "leave/TfrmLeaveInput.h"
 #include "reports/ReportCatalog.h"
@@ -18,6 +17,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 #include "ui/DarkPalette.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     schema::addInitialData(check, s);
     check.run();
     sampleCompany(c);
-    TfrmMain main(s, c);
+    QWidget host; // the main window's place: previews stay open under it
+    ui::WindowContext ctx(s, c, &host);
     // No one is there to answer a message box: say what it said and go on.
     ui::setMessageSession(&s);
     ui::setBoxHandler([](ui::BoxKind, const QString&, const QString& text) {
@@ -132,19 +133,20 @@ int main(int argc, char** argv) {
 
     using Make = std::function<QWidget*()>;
     const std::map<QString, Make> windows{
-        {"AttendanceRule", [&] { return new TfrmAttendanceRule(main); }},
-        {"LeaveInput", [&] { return new TfrmLeaveInput(main); }},
-        {"OverTimeInput", [&] { return new TfrmOverTimeInput(main); }},
+        {"AttendanceRule", [&] { return new TfrmAttendanceRule(ctx); }},
+        {"LeaveInput", [&] { return new TfrmLeaveInput(ctx); }},
+        {"OverTimeInput", [&] { return new TfrmOverTimeInput(ctx); }},
         {"LeaveView",
          [&] {
-             auto* w = new TfrmLeaveView(main);
+             auto* w = new TfrmLeaveView(ctx);
              w->search();
              return w;
          }},
         {"OverTimeView",
          [&] {
-             auto* w = new TfrmOverTimeView(main);
-             Q_EMIT w->tvwDepartment->itemClicked(w->tvwDepartment->topLevelItem(0), 0);
+             auto* w = new TfrmOverTimeView(ctx);
+             auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvwDepartment"));
+             Q_EMIT tree->itemClicked(tree->topLevelItem(0), 0);
              return w;
          }},
         {"Preview",

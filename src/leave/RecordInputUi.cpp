@@ -166,27 +166,14 @@ void RecordInput::makeEditor() {
     editor->bind(QStringLiteral("FromTime"), edtFromTime, Binding::Kind::MaskedText, true);
     editor->bind(QStringLiteral("ToTime"), edtToTime, Binding::Kind::MaskedText, true);
     editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text, true);
-    editor->describer = [this](const masterdata::Record& r) { return describeRecord(r); };
-    editor->lister = [this] {
-        return leave::recordsOfDay(ctx_.connection(), kind_, picSearchDate->date());
-    };
-    editor->extraToEdit = [this](const masterdata::Record& r) { showRecord(r); };
-    editor->validate = [this](const masterdata::Record&) { return validateEntry(); };
-    editor->saver = [this](const masterdata::Record&, bool isNew, const QString& originalKey) {
-        saveEntry(isNew, originalKey);
-    };
-    editor->deleter = [this](const QString& key) {
-        leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
-    };
-    editor->onAppend = [this] { startAppend(); };
-    editor->onEdit = [this] { startEdit(); };
+    editor->setHooks(this);
     connect(editor, &ui::EditingPage::modeChanged, this, &RecordInput::modeChanged);
     if (labDays)
         page.form->setRowVisible(labDays, false); // shown only while appending
 }
 
 // "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
-QString RecordInput::describeRecord(const masterdata::Record& r) const {
+QString RecordInput::describe(const Record& r) {
     const QDateTime day = civilFromValue(r.value(leave::dateColumnOf(kind_)));
     return ui::messageText(QStringLiteral("RecordOfOn"), QStringLiteral("%1 of %2 on %3"))
         .arg(r.value(QStringLiteral("AttendNo")).toString().trimmed(),
@@ -194,7 +181,11 @@ QString RecordInput::describeRecord(const masterdata::Record& r) const {
              day.isValid() ? day.date().toString(Qt::ISODate) : QString());
 }
 
-void RecordInput::showRecord(const masterdata::Record& r) {
+std::optional<QList<ui::EditingHooks::Record>> RecordInput::listRows() {
+    return leave::recordsOfDay(ctx_.connection(), kind_, picSearchDate->date());
+}
+
+void RecordInput::extraToEdit(const Record& r) {
     if (r.isEmpty()) {
         picDate->setDate(workDate());
         cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
@@ -203,7 +194,7 @@ void RecordInput::showRecord(const masterdata::Record& r) {
     setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
 }
 
-bool RecordInput::validateEntry() {
+bool RecordInput::validate(const Record&) {
     try {
         const leave::Plan plan = leave::planEntry(ctx_.connection(), kind_, entry());
         setTotal(plan.rows.value(0).total);
@@ -216,7 +207,8 @@ bool RecordInput::validateEntry() {
     }
 }
 
-void RecordInput::saveEntry(bool isNew, const QString& originalKey) {
+void RecordInput::save(const masterdata::RecordStore&, const Record&, bool isNew,
+                       const QString& originalKey) {
     const std::optional<qint64> key =
         isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
     leave::SaveResult r;
@@ -237,7 +229,11 @@ void RecordInput::saveEntry(bool isNew, const QString& originalKey) {
         this);
 }
 
-void RecordInput::startAppend() {
+void RecordInput::remove(const masterdata::RecordStore&, const QString& key) {
+    leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
+}
+
+void RecordInput::appended() {
     QStringList items;
     for (int i = 0; i < cmbHolderNo->count(); ++i)
         items << cmbHolderNo->itemText(i);
@@ -250,8 +246,9 @@ void RecordInput::startAppend() {
     }
 }
 
-void RecordInput::startEdit() {
-    cmbHolderNo->setEnabled(false); // a record keeps its holder
+// A record keeps its holder.
+void RecordInput::editing() {
+    cmbHolderNo->setEnabled(false);
     edtReason->setFocus();
 }
 

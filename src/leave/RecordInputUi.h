@@ -1,5 +1,6 @@
 #pragma once
 #include "leave/LeaveRules.h"
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -19,7 +20,7 @@ class WindowContext;
 // The leave and overtime input windows: the records of one search day on the
 // left, the edit panel on the right, and the editing buttons below. The hours are
 // worked out from the holder's roster of the day, never typed.
-class RecordInput : public ui::GravoDialog {
+class RecordInput : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
@@ -52,14 +53,22 @@ private:
     void fillLists();
     void makeEditor();
     void wireKeys();
-    QDate workDate() const;
-    QString describeRecord(const masterdata::Record& r) const;
-    void showRecord(const masterdata::Record& r);
-    bool validateEntry();
-    void saveEntry(bool isNew, const QString& originalKey);
-    void startAppend();
-    void startEdit();
     void modeChanged(bool editing);
+    QDate workDate() const;
+
+    // The page beyond the pattern: the records of the search day, named by kind and
+    // day; the rules work the hours out and refuse times; the holder is the main
+    // window's on Append and stays on Edit.
+    QString describe(const Record& r) override;
+    std::optional<QList<Record>> listRows() override;
+    void extraToEdit(const Record& r) override;
+    bool validate(const Record& r) override;
+    void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+              const QString& originalKey) override;
+    void remove(const masterdata::RecordStore& store, const QString& key) override;
+    void appended() override;
+    void editing() override;
+
     bool isLeave() const;
     leave::Entry entry() const;
     void setTotal(double total);

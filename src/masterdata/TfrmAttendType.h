@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -10,7 +11,7 @@ class WindowContext;
 }
 
 // Attend Type: the attendance codes by group (General, Over Time, Night Shift, Leave).
-class TfrmAttendType : public ui::GravoDialog {
+class TfrmAttendType : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmAttendType(ui::WindowContext& ctx, QWidget* parent = nullptr);
@@ -22,6 +23,16 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Pay box: its text as it stands; unit box: the stored value shown unchanged,
+    // the text before "=" stored; index: a whole number; group: the tab shown.
+    void extraToEdit(const Record& r) override;
+    void extraFromEdit(Record& r) override;
+    // The built-in codes keep their number and stay.
+    bool canDelete(const Record& r) override;
+    bool numberEditable(const Record& r) override;
+    // The name also goes into the Manager file of the language in force.
+    void saved(const Record& r) override;
+
     void fillUnits();
 };
 

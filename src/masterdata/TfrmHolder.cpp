@@ -6,9 +6,9 @@
 #include "reports/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
-#include "ui/FileDialogs.h"
 #include "ui/FileTypes.h"
 #include "ui/Messages.h"
+#include "ui/FileDialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -39,8 +39,7 @@ static QPixmap noPhoto() {
 
 TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
     : GravoDialog(ctx.session(), "frmHolder", QStringLiteral("Holder Management"), parent),
-      ctx_(ctx), service_(ctx.connection(), ctx.session().sys.WorkYear,
-                            ctx.session().sys.WorkMonth, ctx.session().sys.LoginHolderNo) {
+      ctx_(ctx) {
     auto* lay = new QVBoxLayout(this);
     pgcHolder = new QTabWidget(this);
     pgcHolder->setObjectName(QStringLiteral("pgcHolder"));
@@ -71,40 +70,13 @@ void TfrmHolder::buildDepartmentPage() {
                                               QStringLiteral("labDepartmentName"), QStringLiteral("Name"), 50);
     QLineEdit* deptRemarks = departmentPage.line(QStringLiteral("edtDepartmentRemarks"),
                                                  QStringLiteral("labDepartmentRemarks"), QStringLiteral("Remarks"), 50);
-    departments = new ui::EditingPage(service_.departments(), departmentPage.view,
+    departments = new ui::EditingPage(service().departments(), departmentPage.view,
                                       {QStringLiteral("DepartmentName")}, departmentPage.panel,
                                       deptNo, departmentPage.buttons, this);
     departments->bind(QStringLiteral("DepartmentNo"), deptNo, Binding::Kind::Text, true);
     departments->bind(QStringLiteral("DepartmentName"), deptName, Binding::Kind::Text, true, true);
     departments->bind(QStringLiteral("Remarks"), deptRemarks, Binding::Kind::Text, false, true);
-    departments->saver = [this](const masterdata::Record& r, bool isNew, const QString&) {
-        service_.saveDepartment(r, isNew);
-    };
-    departments->deleter = [this](const QString& no) { service_.deleteDepartment(no); };
-    departments->deleteNote = [this](const masterdata::Record& r) {
-        return departmentDeleteNote(r);
-    };
-    departments->afterDelete = [this] { departmentDeleted(); };
-    departments->afterSave = [this](const masterdata::Record&) {
-        fillCombos();
-        ctx_.changed(ui::WindowContext::Change::Lists);
-    };
-}
-
-QString TfrmHolder::departmentDeleteNote(const masterdata::Record& r) const {
-    const int n = service_.holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
-    if (n == 0) return QString();
-    return s_
-        .common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
-                QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
-        .arg(n);
-}
-
-void TfrmHolder::departmentDeleted() {
-    fillCombos();
-    holders->reload(holders->currentKey());
-    ctx_.changed(ui::WindowContext::Change::Lists);
-    ctx_.changed(ui::WindowContext::Change::Rows);
+    departments->setHooks(&departmentHooks_);
 }
 
 void TfrmHolder::buildHolderPage() {
@@ -157,7 +129,7 @@ void TfrmHolder::buildHolderPage() {
 void TfrmHolder::makeHolderEditor() {
     ui::MasterPage& h = holderPage;
     auto* no = h.panel->findChild<QLineEdit*>(QStringLiteral("edtHolderNo"));
-    holders = new ui::EditingPage(service_.holders(), h.view, {QStringLiteral("HolderName")},
+    holders = new ui::EditingPage(service().holders(), h.view, {QStringLiteral("HolderName")},
                                   h.panel, no, h.buttons, this);
     holders->bind(QStringLiteral("HolderNo"), no, Binding::Kind::Text, true);
     holders->bind(QStringLiteral("HolderName"),
@@ -176,71 +148,8 @@ void TfrmHolder::makeHolderEditor() {
     holders->bind(QStringLiteral("Remarks"),
                   h.panel->findChild<QLineEdit*>(QStringLiteral("edtHolderRemarks")),
                   Binding::Kind::Text, false, true);
-    holders->extraToEdit = [this](const masterdata::Record& r) { showHolderExtras(r); };
-    holders->onAppend = [this] { startNewHolder(); };
-    holders->extraFromEdit = [this](masterdata::Record& r) {
-        r[QStringLiteral("PhotoPath")] = photoPath_;
-        if (!edtHolderPIN->text().isEmpty())
-            r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
-    };
-    holders->numberEditable = [](const masterdata::Record& r) {
-        return r.value(QStringLiteral("CheckMark")).toInt() != 1;
-    };
     holders->checkExists = false; // the service checks number and card
-    holders->validate = [this](const masterdata::Record& r) { return holderMaySave(r); };
-    holders->saver = [this](const masterdata::Record& r, bool isNew, const QString& original) {
-        service_.saveHolder(r, isNew, original);
-    };
-    holders->deleter = [this](const QString& no) { service_.deleteHolder(no); };
-    holders->afterSave = [this](const masterdata::Record&) { ctx_.changed(ui::WindowContext::Change::Rows); };
-    holders->afterDelete = [this] { ctx_.changed(ui::WindowContext::Change::Rows); };
-}
-
-// The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
-void TfrmHolder::showHolderExtras(const masterdata::Record& r) {
-    edtHolderPIN->clear();
-    setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
-    showPunchCard();
-}
-
-// Append keeps the fields of the holder shown before, but a new holder never
-// starts with a PIN someone else typed, nor in the group (the rights) of the
-// holder shown: he starts in the group with the fewest rights.
-void TfrmHolder::startNewHolder() {
-    edtHolderPIN->clear();
-    const QString group = service_.leastPrivilegedGroup();
-    cmbGroupNo->setCurrentIndex(
-        group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
-}
-
-bool TfrmHolder::pinValid() {
-    if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text())) return true;
-    ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText))
-                        .arg(MinPinLength),
-                    this);
-    edtHolderPIN->clear();
-    edtHolderPIN->setFocus();
-    return false;
-}
-
-// Clearing Punch Card removes his rosters and results from the working month
-// on: the clerk is told which months go before anything is written.
-bool TfrmHolder::holderMaySave(const masterdata::Record& r) {
-    if (!pinValid()) return false;
-    if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0) return true;
-    QStringList months;
-    try {
-        months = service_.monthsLostWithoutPunchCard(holders->currentKey());
-    } catch (const Error& e) {
-        ui::showError(e, this);
-        return false;
-    }
-    if (months.isEmpty()) return true;
-    const QString text =
-        s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
-                  QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
-                                 "(the working month and later); earlier months stay. Continue?"));
-    return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
+    holders->setHooks(this);
 }
 
 void TfrmHolder::wire() {
@@ -271,6 +180,107 @@ void TfrmHolder::printList(const QString& report) {
     printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
                  reports::buildReport(report, s_, ctx_.connection(), p));
 }
+
+masterdata::Holders TfrmHolder::service() const {
+    return masterdata::Holders(ctx_.connection(), s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
+}
+
+void TfrmHolder::DepartmentHooks::save(const masterdata::RecordStore&, const Record& r, bool isNew,
+                                       const QString&) {
+    w_.service().saveDepartment(r, isNew);
+}
+
+void TfrmHolder::DepartmentHooks::remove(const masterdata::RecordStore&, const QString& no) {
+    w_.service().deleteDepartment(no);
+}
+
+QString TfrmHolder::DepartmentHooks::deleteNote(const Record& r) {
+    const int n = w_.service().holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
+    if (n == 0)
+        return QString();
+    return w_.s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
+                        QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
+        .arg(n);
+}
+
+void TfrmHolder::DepartmentHooks::deleted() {
+    w_.fillCombos();
+    w_.holders->reload(w_.holders->currentKey());
+    w_.ctx_.changed(ui::WindowContext::Change::Lists);
+    w_.ctx_.changed(ui::WindowContext::Change::Rows);
+}
+
+void TfrmHolder::DepartmentHooks::saved(const Record&) {
+    w_.fillCombos();
+    w_.ctx_.changed(ui::WindowContext::Change::Lists);
+}
+
+// The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
+void TfrmHolder::extraToEdit(const Record& r) {
+    edtHolderPIN->clear();
+    setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
+    showPunchCard();
+}
+
+// Append keeps the fields of the holder shown before, but a new holder never
+// starts with a PIN someone else typed, nor in the group (the rights) of the
+// holder shown: he starts in the group with the fewest rights.
+void TfrmHolder::appended() {
+    edtHolderPIN->clear();
+    const QString group = service().leastPrivilegedGroup();
+    cmbGroupNo->setCurrentIndex(
+        group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
+}
+
+bool TfrmHolder::pinValid() {
+    if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
+        return true;
+    ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
+                    this);
+    edtHolderPIN->clear();
+    edtHolderPIN->setFocus();
+    return false;
+}
+
+void TfrmHolder::extraFromEdit(Record& r) {
+    r[QStringLiteral("PhotoPath")] = photoPath_;
+    if (!edtHolderPIN->text().isEmpty())
+        r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
+}
+
+bool TfrmHolder::numberEditable(const Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() != 1; }
+
+// Clearing Punch Card removes his rosters and results from the working month
+// on: the clerk is told which months go before anything is written.
+bool TfrmHolder::validate(const Record& r) {
+    if (!pinValid())
+        return false;
+    if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
+        return true;
+    QStringList months;
+    try {
+        months = service().monthsLostWithoutPunchCard(holders->currentKey());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
+    if (months.isEmpty())
+        return true;
+    const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
+                                   QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
+                                                  "(the working month and later); earlier months stay. Continue?"));
+    return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
+}
+
+void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+    service().saveHolder(r, isNew, originalKey);
+}
+
+void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) { service().deleteHolder(no); }
+
+void TfrmHolder::saved(const Record&) { ctx_.changed(ui::WindowContext::Change::Rows); }
+
+void TfrmHolder::deleted() { ctx_.changed(ui::WindowContext::Change::Rows); }
 
 void TfrmHolder::fillCombos() {
     const std::pair<QComboBox*, masterdata::CodeList> fills[] = {

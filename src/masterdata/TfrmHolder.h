@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/Holders.h"
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -10,13 +10,16 @@ class QTabWidget;
 class QToolButton;
 
 namespace gravo {
+namespace masterdata {
+class Holders;
+}
 namespace ui {
 class WindowContext;
 }
 
 // Holder Management: departments and holders. Saving a holder enters him into
 // attendance (punch card down) or takes him out; deleting removes all his rows.
-class TfrmHolder : public ui::GravoDialog {
+class TfrmHolder : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmHolder(ui::WindowContext& ctx, QWidget* parent = nullptr);
@@ -36,22 +39,48 @@ public:
     const QString& photoPath() const { return photoPath_; }
 
 private:
+    // The department page beyond the pattern: the service saves and deletes, the
+    // question counts the holders, the lists follow.
+    class DepartmentHooks : public ui::EditingHooks {
+    public:
+        explicit DepartmentHooks(TfrmHolder& w) : w_(w) {}
+        void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+                  const QString& originalKey) override;
+        void remove(const masterdata::RecordStore& store, const QString& key) override;
+        QString deleteNote(const Record& r) override;
+        void saved(const Record& r) override;
+        void deleted() override;
+
+    private:
+        TfrmHolder& w_;
+    };
+
+    // The holder page beyond the pattern (the window's own hooks): PIN and photo,
+    // the group a new holder starts in, the checks before a save.
+    void extraToEdit(const Record& r) override;
+    void appended() override;
+    void extraFromEdit(Record& r) override;
+    bool numberEditable(const Record& r) override;
+    bool validate(const Record& r) override;
+    void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+              const QString& originalKey) override;
+    void remove(const masterdata::RecordStore& store, const QString& key) override;
+    void saved(const Record& r) override;
+    void deleted() override;
+    // A typed PIN follows the PIN rule (an empty box keeps the stored PIN).
+    bool pinValid();
+    masterdata::Holders service() const;
+
+    DepartmentHooks departmentHooks_{*this};
     void buildDepartmentPage();
     void buildHolderPage();
     void makeHolderEditor();
     void wire();
-    void fillCombos();
-    QString departmentDeleteNote(const masterdata::Record& r) const;
-    void departmentDeleted();
-    void showHolderExtras(const masterdata::Record& r);
-    void startNewHolder();
-    bool pinValid();
-    bool holderMaySave(const masterdata::Record& r);
     void loadPhoto();
     void printList(const QString& report);
+    void fillCombos();
     void showPunchCard();
     ui::WindowContext& ctx_;
-    masterdata::Holders service_;
     QString photoPath_;
 };
 

@@ -139,28 +139,32 @@ void TfrmHoliday::buildTypePage() {
         day->addItem(QString::number(i));
     }
     QLineEdit* remarks = typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"), QStringLiteral("Remarks"), 50);
-    masterdata::Holidays service(ctx_.connection());
-    types = new ui::EditingPage(service.named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
+    types = new ui::EditingPage(masterdata::Holidays(ctx_.connection()).named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
                                 typePage.buttons, this);
     types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
     types->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
     types->suggestNumber = false;
-    types->lister = [service] { return service.namedInCalendarOrder(); };
     types->checkExists = false;
-    types->numberEditable = [](const masterdata::Record&) { return true; };
-    types->extraToEdit = [month, day](const masterdata::Record& r) {
-        month->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
-        day->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
-    };
-    types->extraFromEdit = [month, day](masterdata::Record& r) {
-        r[QStringLiteral("HolidayMonth")] = month->currentText();
-        r[QStringLiteral("HolidayDay")] = day->currentText();
-    };
-    types->saver = [service](const masterdata::Record& r, bool isNew, const QString& dataNo) {
-        service.saveNamed(r, isNew, dataNo);
-    };
-    types->afterSave = [this](const masterdata::Record&) { GetHoliday(); };
+    types->setHooks(this);
     connect(typePage.close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+std::optional<QList<ui::EditingHooks::Record>> TfrmHoliday::listRows() {
+    return masterdata::Holidays(ctx_.connection()).namedInCalendarOrder();
+}
+
+void TfrmHoliday::extraToEdit(const Record& r) {
+    findChild<QComboBox*>(QStringLiteral("cmbMonth"))->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbDay"))->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
+}
+
+void TfrmHoliday::extraFromEdit(Record& r) {
+    r[QStringLiteral("HolidayMonth")] = findChild<QComboBox*>(QStringLiteral("cmbMonth"))->currentText();
+    r[QStringLiteral("HolidayDay")] = findChild<QComboBox*>(QStringLiteral("cmbDay"))->currentText();
+}
+
+void TfrmHoliday::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& dataNo) {
+    masterdata::Holidays(ctx_.connection()).saveNamed(r, isNew, dataNo);
 }
 
 QString TfrmHoliday::shiftNo() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "masterdata/Holidays.h"
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -14,7 +15,7 @@ class WindowContext;
 
 // Holiday Management: the holiday calendar of a shift and year (12 × 31 day
 // buttons) and the named annual holidays.
-class TfrmHoliday : public ui::GravoDialog {
+class TfrmHoliday : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmHoliday(ui::WindowContext& ctx, QWidget* parent = nullptr);
@@ -39,6 +40,16 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The named holidays' page: listed in calendar order, month and day beyond the
+    // bound fields, saved by the service; a save shows the calendar again.
+    std::optional<QList<Record>> listRows() override;
+    bool numberEditable(const Record&) override { return true; }
+    void extraToEdit(const Record& r) override;
+    void extraFromEdit(Record& r) override;
+    void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+              const QString& originalKey) override;
+    void saved(const Record&) override { GetHoliday(); }
+
     void buildCalendarPage();
     void wireCalendar();
     void buildTypePage();

@@ -15,7 +15,7 @@ namespace gravo {
 using ui::Binding;
 
 TfrmOccupation::TfrmOccupation(ui::WindowContext& ctx, QWidget* parent)
-    : GravoDialog(ctx.session(), "frmOccupation", QStringLiteral("Occupation Management"), parent) {
+    : GravoDialog(ctx.session(), "frmOccupation", QStringLiteral("Occupation Management"), parent), ctx_(ctx) {
     db::Connection& c = ctx.connection();
     auto* lay = new QVBoxLayout(this);
     pgcOccupation = new QTabWidget(this);
@@ -54,8 +54,7 @@ TfrmOccupation::TfrmOccupation(ui::WindowContext& ctx, QWidget* parent)
             k.page->view, {QString::fromLatin1(k.name)}, k.page->panel, no, k.page->buttons, this);
         editor->bind(QString::fromLatin1(k.no), no, Binding::Kind::Text, true);
         editor->bind(QString::fromLatin1(k.name), name, Binding::Kind::Text, true, true);
-        // The main window's filters list the names.
-        editor->afterSave = [&ctx](const masterdata::Record&) { ctx.changed(ui::WindowContext::Change::Lists); };
+        editor->setHooks(this);
         const QString report = QString::fromLatin1(k.report);
         connect(k.page->print, &QPushButton::clicked, this, [this, &ctx, report] {
             reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
@@ -68,5 +67,7 @@ TfrmOccupation::TfrmOccupation(ui::WindowContext& ctx, QWidget* parent)
     }
     pgcOccupation->setCurrentIndex(1); // opens on the types
 }
+
+void TfrmOccupation::saved(const Record&) { ctx_.changed(ui::WindowContext::Change::Lists); }
 
 } // namespace gravo

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -10,7 +11,7 @@ class WindowContext;
 }
 
 // Occupation Management: occupation titles and types, one page each.
-class TfrmOccupation : public ui::GravoDialog {
+class TfrmOccupation : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmOccupation(ui::WindowContext& ctx, QWidget* parent = nullptr);
@@ -18,6 +19,11 @@ public:
     ui::EditingPage* titles;
     ui::EditingPage* types;
     ui::MasterPage titlePage, typePage;
+
+private:
+    // The main window's filters list the names.
+    void saved(const Record&) override;
+    ui::WindowContext& ctx_;
 };
 
 } // namespace gravo

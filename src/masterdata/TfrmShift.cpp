@@ -57,7 +57,6 @@ TfrmShift::TfrmShift(ui::WindowContext& ctx, QWidget* parent)
 
 // Page 1: the shift types, with the data panel.
 void TfrmShift::buildTypePage() {
-    masterdata::Shifts service(ctx_.connection());
     typePage = ui::makeMasterPage(pages, QString(), true, true);
     typePage.page->setObjectName(QStringLiteral("tbsShiftType"));
     typePage.view->setObjectName(QStringLiteral("dgdType"));
@@ -65,24 +64,17 @@ void TfrmShift::buildTypePage() {
     QLineEdit* no = typePage.line(QStringLiteral("edtTypeShiftNo"), QStringLiteral("labTypeShiftNo"), QStringLiteral("No"), 2);
     QLineEdit* name = typePage.line(QStringLiteral("edtTypeShiftName"), QStringLiteral("labTypeShiftName"),
                                     QStringLiteral("Shift Name"), 50);
-    QLineEdit* cycle = typePage.line(QStringLiteral("edtTypeCycleTime"), QStringLiteral("labTypeCycleTime"),
+    typePage.line(QStringLiteral("edtTypeCycleTime"), QStringLiteral("labTypeCycleTime"),
                                      QStringLiteral("Cycle Time (hr)"), 5);
     auto* sections = new QGridLayout;
-    editor = new ui::EditingPage(service.shifts(), typePage.view, typeColumns(), typePage.panel, no, typePage.buttons, this);
+    editor = new ui::EditingPage(masterdata::Shifts(ctx_.connection()).shifts(), typePage.view, typeColumns(), typePage.panel, no, typePage.buttons, this);
     editor->bind(QStringLiteral("ShiftNo"), no, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("ShiftName"), name, Binding::Kind::Text, true, true);
     for (int k = 1; k <= 6; ++k)
         addSection(sections, k);
     typePage.form->addRow(sections);
-    // The cycle: a whole number, anything else 0.
-    editor->extraToEdit = [cycle](const masterdata::Record& r) { cycle->setText(r.value(QStringLiteral("CycleTime")).toString()); };
-    editor->extraFromEdit = [cycle](masterdata::Record& r) { r[QStringLiteral("CycleTime")] = TextToInt(cycle->text()); };
-    editor->onAppend = [this] { startNewShift(); };
+    editor->setHooks(this);
     editor->checkExists = false; // the service checks
-    editor->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
-        service.saveShift(r, isNew, original);
-    };
-    editor->deleter = [service](const QString& no) { service.deleteShift(no); };
     QSet<int> checkColumns;
     for (int k = 0; k < 6; ++k)
         checkColumns << 2 + 4 * k << 5 + 4 * k;
@@ -132,13 +124,6 @@ void TfrmShift::addSection(QGridLayout* sections, int k) {
     };
     editor->setCaption(st, named("SectionStart", "%1 start"));
     editor->setCaption(et, named("SectionEnd", "%1 end"));
-}
-
-void TfrmShift::startNewShift() {
-    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
-    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
-    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
-    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
 }
 
 // Page 2: the departments that may use the shift.
@@ -202,6 +187,30 @@ void TfrmShift::setGridTitles() {
     static_cast<QStandardItemModel*>(typePage.view->model())->setHorizontalHeaderLabels(titles);
     setModel_->setHorizontalHeaderLabels(
         {f("ShiftNo", "Shift No"), f("ShiftName", "Shift Name"), f("DepartmentName", "Department Name"), f("Select", "Select")});
+}
+
+// The cycle: a whole number, anything else 0.
+void TfrmShift::extraToEdit(const Record& r) {
+    findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->setText(r.value(QStringLiteral("CycleTime")).toString());
+}
+
+void TfrmShift::extraFromEdit(Record& r) {
+    r[QStringLiteral("CycleTime")] = TextToInt(findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->text());
+}
+
+void TfrmShift::appended() {
+    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime1"))->setText(QStringLiteral("08:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime1"))->setText(QStringLiteral("12:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeStartTime2"))->setText(QStringLiteral("13:00"));
+    findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
+}
+
+void TfrmShift::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+    masterdata::Shifts(ctx_.connection()).saveShift(r, isNew, originalKey);
+}
+
+void TfrmShift::remove(const masterdata::RecordStore&, const QString& key) {
+    masterdata::Shifts(ctx_.connection()).deleteShift(key);
 }
 
 void TfrmShift::showEvent(QShowEvent* e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
@@ -15,7 +16,7 @@ class WindowContext;
 
 // Shift Management: shift types with up to six sections, and on a second page the
 // departments that may use the current shift.
-class TfrmShift : public ui::GravoDialog {
+class TfrmShift : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmShift(ui::WindowContext& ctx, QWidget* parent = nullptr);
@@ -35,11 +36,19 @@ protected:
     void done(int r) override;
 
 private:
+    // The shift page beyond its bound fields: the cycle, the sections a new shift
+    // starts with, and the service's checks on save and delete.
+    void extraToEdit(const Record& r) override;
+    void extraFromEdit(Record& r) override;
+    void appended() override;
+    void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+              const QString& originalKey) override;
+    void remove(const masterdata::RecordStore& store, const QString& key) override;
+
     void buildTypePage();
     void addSection(QGridLayout* sections, int k);
     QWidget* buildSetPage();
     void wire();
-    void startNewShift();
     void printShifts();
     void showCheck(QToolButton* panel);
     void setGridTitles();

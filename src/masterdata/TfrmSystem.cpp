@@ -58,13 +58,14 @@ TfrmSystem::TfrmSystem(ui::WindowContext& ctx, QWidget* parent)
         ++i;
     }
     static_cast<QFormLayout*>(page.form)->addRow(box);
-    // The built-in group cannot be deleted.
-    editor->canDelete = [](const masterdata::Record& r) {
-        return r.value(QStringLiteral("GroupNo")).toString() != QLatin1String("0000");
-    };
+    editor->setHooks(this);
     connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
     editor->reload();
     editor->toEdit();
+}
+
+bool TfrmSystem::canDelete(const Record& r) {
+    return r.value(QStringLiteral("GroupNo")).toString() != QLatin1String("0000");
 }
 
 } // namespace gravo
