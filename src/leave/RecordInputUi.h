@@ -25,6 +25,16 @@ class RecordInput : public ui::GravoDialog, private ui::EditingHooks {
 public:
     RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
+    ui::MasterPage page;
+    ui::EditingPage* editor;
+
+    // Works the hours out from the fields and shows them; false (after saying why)
+    // when the rules refuse the times.
+    bool CalTotalTime();
+    // Reloads the list of the search day (actRefreshLeave / actRefreshOverTime).
+    void actRefresh();
+
+private:
     QDateEdit* picSearchDate;
     QComboBox* cmbHolderNo;
     QLineEdit* edtReason;
@@ -37,16 +47,7 @@ public:
     QLineEdit* edtTotalTime;   // overtime: typed, but always worked out again
     QComboBox* cmbDays;        // leave: consecutive days of a new leave
     QLabel* labDays;
-    ui::MasterPage page;
-    ui::EditingPage* editor;
 
-    // Works the hours out from the fields and shows them; false (after saying why)
-    // when the rules refuse the times.
-    bool CalTotalTime();
-    // Reloads the list of the search day (actRefreshLeave / actRefreshOverTime).
-    void actRefresh();
-
-private:
     // The page beyond the pattern: the records of the search day, named by kind and
     // day; the rules work the hours out and refuse times; the holder is the main
     // window's on Append and stays on Edit.
@@ -64,6 +65,9 @@ private:
     leave::Entry entry() const;
     void setTotal(double total);
     bool refuse(const leave::Refusal& r);
+    // Works out the entry's hours and shows the first day's; false (after saying
+    // why) when the rules refuse it.
+    bool showPlanned(const leave::Entry& e);
     bool checkHolder();
     void onEnter(QWidget* w, std::function<void()> next);
     bool eventFilter(QObject* o, QEvent* e) override;

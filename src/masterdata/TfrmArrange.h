@@ -20,16 +20,6 @@ class TfrmArrange : public ui::GravoDialog {
 public:
     TfrmArrange(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QTreeWidget* trvDepartment;
-    QTableView* dbgDepartShift;
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
-    QLabel* pnlHolderNo;
-    QLabel* pnlHolderName;
-    QPushButton* btnCopy;
-    QPushButton* btnPaste;
-    QTableView* dgdArrange;
-
     // Loads the month in the boxes (creating it when it has no row); an incomplete
     // or invalid year or month loads nothing.
     void cmbYearChange();
@@ -48,6 +38,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QTreeWidget* trvDepartment;
+    QTableView* dbgDepartShift;
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+    QLabel* pnlHolderNo;
+    QLabel* pnlHolderName;
+    QPushButton* btnCopy;
+    QPushButton* btnPaste;
+    QTableView* dgdArrange;
+
     void showRows(const QString& department);
     void showHolder();
     masterdata::Record currentRow() const;

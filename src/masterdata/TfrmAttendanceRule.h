@@ -18,9 +18,6 @@ class TfrmAttendanceRule : public ui::GravoDialog {
 public:
     TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QTreeWidget* trvDepartment;
-    QTabWidget* pgcRule;
-
     void selectNode(QTreeWidgetItem* node);
     void RuleToEdit(const masterdata::Record& rule);
     // The controls as rule values; throws gravo::Error naming a field that holds no
@@ -35,6 +32,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QTreeWidget* trvDepartment;
+    QTabWidget* pgcRule;
+
     void build();
     void holidayArrangeChosen(int item);
     ui::WindowContext& ctx_;
