@@ -27,15 +27,16 @@ public:
     static void showFor(ui::WindowContext& ctx, const QString& holderNo, const QString& shiftNo,
                         int day, QWidget* parent);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
     QLabel *labHolderName, *labShiftNo, *labShiftName, *labResultCode, *labResultName;
     std::array<QLabel*, 6> pnlStartResult, pnlEndResult, labStartTime, labEndTime;
     std::array<QCheckBox*, 6> chkStart, chkEnd;
     std::array<QLabel*, 2> labLeave, labOverTime;
     QTableWidget* dgdRecord;
     QPushButton* btnClose;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace gravo

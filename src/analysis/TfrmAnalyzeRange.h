@@ -24,12 +24,6 @@ public:
     TfrmAnalyzeRange(ui::WindowContext& ctx, const QStringList& departments,
                      QWidget* parent = nullptr);
 
-    QComboBox* cmbDepartmentName;
-    QLabel* labMonth;
-    QComboBox *cmbFrom, *cmbTo;
-    QCheckBox* chkAllMonth;
-    QPushButton *btnOk, *btnCancel;
-
     bool confirmed() const { return confirmed_; }
     const analysis::AnalysisRange& range() const { return range_; }
     QString departmentName() const;
@@ -42,6 +36,12 @@ public:
                                           QWidget* parent);
 
 private:
+    QComboBox* cmbDepartmentName;
+    QLabel* labMonth;
+    QComboBox *cmbFrom, *cmbTo;
+    QCheckBox* chkAllMonth;
+    QPushButton *btnOk, *btnCancel;
+
     ui::WindowContext& ctx_;
     analysis::AnalysisRange range_;
     bool confirmed_ = false;

@@ -13,10 +13,6 @@ class TfrmAttendance : public ui::CrossWindow {
 public:
     explicit TfrmAttendance(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
-    QPushButton* btnSearch;
-
     // Search: a month other than the one computed is computed first.
     void search();
     // The month whose totals Attendance holds.
@@ -28,6 +24,10 @@ protected:
     QString period() const override { return month_.toString(QStringLiteral("yyyy-MM")); }
 
 private:
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+    QPushButton* btnSearch;
+
     void refresh();
     void list();
     QDate month_;

@@ -34,15 +34,6 @@ class TfrmLogin : public QDialog {
 public:
     TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* parent = nullptr);
 
-    QComboBox* cmbGroupName;
-    QComboBox* cmbHolderName;
-    QLineEdit* edtPIN;
-    QCalendarWidget* mocLogin;
-    QPushButton* btnLogin;
-    QPushButton* btnExit;
-    QProgressBar* prbLogo;
-    QLabel* labPinWait; // shown while wrong PINs hold back the holder's next try
-
 public Q_SLOTS:
     void btnLoginClick();
 
@@ -53,6 +44,15 @@ protected:
 private:
     void buildPanel();
     void wire();
+    QComboBox* cmbGroupName;
+    QComboBox* cmbHolderName;
+    QLineEdit* edtPIN;
+    QCalendarWidget* mocLogin;
+    QPushButton* btnLogin;
+    QPushButton* btnExit;
+    QProgressBar* prbLogo;
+    QLabel* labPinWait; // shown while wrong PINs hold back the holder's next try
+
     void fillHolders();
     void centreOnScreen();
     // Decides whether the PIN lets the holder in; asks the built-in administrator

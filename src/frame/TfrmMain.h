@@ -59,17 +59,8 @@ public:
     // every department).
     void showDepartment(const QString& name);
 
-    QTabWidget* PageControl1;
-    QTableView* dgdAttend;
-    QTableView* dgdArrange;
     ui::MonthGridModel* attendModel;
     ui::MonthGridModel* arrangeModel;
-    QComboBox* cmbDepartmentName;
-    QComboBox* cmbOccuType;
-    QComboBox* cmbOccuTitle;
-    QLineEdit* edtSearch; // finds holders by number or name
-    QLabel* pnlYear;
-    QLabel* pnlMonth;
 
     // The selected column of a grid (the day of the day report is column - 1).
     int selectedColumn() const;
@@ -96,6 +87,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QTabWidget* PageControl1;
+    QTableView* dgdAttend;
+    QTableView* dgdArrange;
+    QComboBox* cmbDepartmentName;
+    QComboBox* cmbOccuType;
+    QComboBox* cmbOccuTitle;
+    QLineEdit* edtSearch; // finds holders by number or name
+    QLabel* pnlYear;
+    QLabel* pnlMonth;
+
     void buildMenu();
     // Names a menu item, marks it for translation and makes it open what it opens.
     QAction* addItem(QAction* a, const char* name);

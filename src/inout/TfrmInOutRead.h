@@ -19,12 +19,6 @@ class TfrmInOutRead : public ui::GravoDialog {
 public:
     explicit TfrmInOutRead(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QTableWidget* sgdGateSelect;
-    QDateEdit* picFrom;
-    QDateEdit* picTo;
-    QTextEdit* rdtRead;
-    QPushButton *btnInOutRead, *btnCardRead, *btnDepartRead, *btnClose;
-
     // Each returns false when the import did not finish (the message was shown).
     bool btnInOutReadClick();
     bool btnCardReadClick();
@@ -38,6 +32,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QTableWidget* sgdGateSelect;
+    QDateEdit* picFrom;
+    QDateEdit* picTo;
+    QTextEdit* rdtRead;
+    QPushButton *btnInOutRead, *btnCardRead, *btnDepartRead, *btnClose;
+
     bool activate();
     // Opens the In/Out database of the settings; shows DisConnect and gives null when it cannot.
     std::unique_ptr<inout::InOutSource> CheckOpen(const inout::InOutMapping& m);

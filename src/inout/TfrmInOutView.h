@@ -13,10 +13,6 @@ class TfrmInOutView : public ui::ListWindow {
 public:
     explicit TfrmInOutView(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QDateEdit* picFrom;
-    QDateEdit* picTo;
-    QTableView* dgdAttendData;
-
     void actSearch();
     // The request of the last search, as the print uses it.
     reports::ReportRequest lastRequest() const;
@@ -27,6 +23,10 @@ protected:
     void print() override;
 
 private:
+    QDateEdit* picFrom;
+    QDateEdit* picTo;
+    QTableView* dgdAttendData;
+
     reports::ReportParams last_;
 };
 

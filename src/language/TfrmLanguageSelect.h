@@ -20,8 +20,6 @@ class TfrmLanguageSelect : public ui::GravoDialog {
     Q_OBJECT
 public:
     TfrmLanguageSelect(Session& s, db::Connection* c, QWidget* parent = nullptr);
-    QListWidget* lstLanguage;
-    QLabel* labCurrent;
     // True when OK changed the language (the caller then asks for a new login).
     bool changed() const { return changed_; }
 
@@ -29,6 +27,9 @@ public Q_SLOTS:
     void btnOkClick();
 
 private:
+    QListWidget* lstLanguage;
+    QLabel* labCurrent;
+
     void fillList();
     db::Connection* c_;
     QList<language::LanguageEntry> entries_;

@@ -194,18 +194,7 @@ void RecordInput::extraToEdit(const Record& r) {
     setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
 }
 
-bool RecordInput::validate(const Record&) {
-    try {
-        const leave::Plan plan = leave::planEntry(ctx_.connection(), kind_, entry());
-        setTotal(plan.rows.value(0).total);
-        return true;
-    } catch (const leave::Refusal& r) {
-        return refuse(r);
-    } catch (const Error& e) {
-        ui::showError(e, this);
-        return false;
-    }
-}
+bool RecordInput::validate(const Record&) { return showPlanned(entry()); }
 
 void RecordInput::save(const masterdata::RecordStore&, const Record&, bool isNew,
                        const QString& originalKey) {
@@ -345,6 +334,10 @@ bool RecordInput::CalTotalTime() {
         return false;
     leave::Entry e = entry();
     e.days = 1; // the hours shown are the first day's
+    return showPlanned(e);
+}
+
+bool RecordInput::showPlanned(const leave::Entry& e) {
     try {
         setTotal(leave::planEntry(ctx_.connection(), kind_, e).rows.value(0).total);
         return true;

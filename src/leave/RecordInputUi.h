@@ -25,18 +25,6 @@ class RecordInput : public ui::GravoDialog, private ui::EditingHooks {
 public:
     RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
-    QDateEdit* picSearchDate;
-    QComboBox* cmbHolderNo;
-    QLineEdit* edtReason;
-    QComboBox* cmbAttendNo; // cmbType for overtime
-    QDateEdit* picDate;
-    QLineEdit* edtFromTime;
-    QLineEdit* edtToTime;
-    QComboBox* cmbUnit;
-    QLabel* pnlTotalTime;      // leave: shown only
-    QLineEdit* edtTotalTime;   // overtime: typed, but always worked out again
-    QComboBox* cmbDays;        // leave: consecutive days of a new leave
-    QLabel* labDays;
     ui::MasterPage page;
     ui::EditingPage* editor;
 
@@ -56,6 +44,19 @@ private:
     void modeChanged(bool editing);
     QDate workDate() const;
 
+    QDateEdit* picSearchDate;
+    QComboBox* cmbHolderNo;
+    QLineEdit* edtReason;
+    QComboBox* cmbAttendNo; // cmbType for overtime
+    QDateEdit* picDate;
+    QLineEdit* edtFromTime;
+    QLineEdit* edtToTime;
+    QComboBox* cmbUnit;
+    QLabel* pnlTotalTime;      // leave: shown only
+    QLineEdit* edtTotalTime;   // overtime: typed, but always worked out again
+    QComboBox* cmbDays;        // leave: consecutive days of a new leave
+    QLabel* labDays;
+
     // The page beyond the pattern: the records of the search day, named by kind and
     // day; the rules work the hours out and refuse times; the holder is the main
     // window's on Append and stays on Edit.
@@ -73,6 +74,9 @@ private:
     leave::Entry entry() const;
     void setTotal(double total);
     bool refuse(const leave::Refusal& r);
+    // Works out the entry's hours and shows the first day's; false (after saying
+    // why) when the rules refuse it.
+    bool showPlanned(const leave::Entry& e);
     bool checkHolder();
     void onEnter(QWidget* w, std::function<void()> next);
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -34,6 +34,9 @@ RecordView::RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent
     rabAll = new QRadioButton(ragConfirm);
     rabConfirmed = new QRadioButton(ragConfirm);
     rabNotConfirm = new QRadioButton(ragConfirm);
+    rabAll->setObjectName(QStringLiteral("rabAll"));
+    rabConfirmed->setObjectName(QStringLiteral("rabConfirmed"));
+    rabNotConfirm->setObjectName(QStringLiteral("rabNotConfirm"));
     for (QRadioButton* r : {rabAll, rabConfirmed, rabNotConfirm})
         radios->addWidget(r);
     rabAll->setChecked(true);

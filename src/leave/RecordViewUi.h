@@ -18,13 +18,6 @@ class RecordView : public ui::ListWindow {
 public:
     RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
-    QGroupBox* ragConfirm;
-    QRadioButton *rabAll, *rabConfirmed, *rabNotConfirm;
-    QGroupBox* grbDate;
-    QDateEdit* picFromDate;
-    QDateEdit* picToDate;
-    QPushButton* btnSearch;
-
     // Search with the dates and the confirm option.
     void search();
     // A click on a cell: on the Confirm column it turns that record's Confirm over.
@@ -38,6 +31,13 @@ protected:
     void print() override;
 
 private:
+    QGroupBox* ragConfirm;
+    QRadioButton *rabAll, *rabConfirmed, *rabNotConfirm;
+    QGroupBox* grbDate;
+    QDateEdit* picFromDate;
+    QDateEdit* picToDate;
+    QPushButton* btnSearch;
+
     void run(const reports::ReportParams& p);
     QList<Column> columns() const;
     leave::Kind kind_;

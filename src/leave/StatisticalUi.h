@@ -15,9 +15,6 @@ class StatisticalWindow : public ui::CrossWindow {
 public:
     StatisticalWindow(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
-    QDateEdit* picFromDate;
-    QDateEdit* picToDate;
-
     // Lists the range and department chosen.
     void list();
 
@@ -27,6 +24,9 @@ protected:
     QString period() const override;
 
 private:
+    QDateEdit* picFromDate;
+    QDateEdit* picToDate;
+
     leave::Kind kind_;
 };
 

@@ -21,16 +21,6 @@ class TfrmArrange : public ui::GravoDialog {
 public:
     TfrmArrange(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    ui::DepartmentTree* trvDepartment;
-    QTableView* dbgDepartShift;
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
-    QLabel* pnlHolderNo;
-    QLabel* pnlHolderName;
-    QPushButton* btnCopy;
-    QPushButton* btnPaste;
-    QTableView* dgdArrange;
-
     // Loads the month in the boxes (creating it when it has no row); an incomplete
     // or invalid year or month loads nothing.
     void cmbYearChange();
@@ -54,6 +44,16 @@ private:
     QTableView* buildRoster();
     void wire();
     void printRoster();
+    ui::DepartmentTree* trvDepartment;
+    QTableView* dbgDepartShift;
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+    QLabel* pnlHolderNo;
+    QLabel* pnlHolderName;
+    QPushButton* btnCopy;
+    QPushButton* btnPaste;
+    QTableView* dgdArrange;
+
     void showRows(const QString& department);
     void showHolder();
     masterdata::Record currentRow() const;

@@ -15,7 +15,6 @@ class TfrmAttendType : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmAttendType(ui::WindowContext& ctx, QWidget* parent = nullptr);
-    QTabBar* tabType;
     ui::EditingPage* editor;
     ui::MasterPage page;
 
@@ -23,6 +22,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QTabBar* tabType;
+
     // Pay box: its text as it stands; unit box: the stored value shown unchanged,
     // the text before "=" stored; index: a whole number; group: the tab shown.
     void extraToEdit(const Record& r) override;

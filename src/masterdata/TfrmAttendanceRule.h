@@ -18,9 +18,6 @@ class TfrmAttendanceRule : public ui::GravoDialog {
 public:
     TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    ui::DepartmentTree* trvDepartment;
-    QTabWidget* pgcRule;
-
     void selectNode(QTreeWidgetItem* node);
     void RuleToEdit(const masterdata::Record& rule);
     // The controls as rule values; throws gravo::Error naming a field that holds no
@@ -35,6 +32,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    ui::DepartmentTree* trvDepartment;
+    QTabWidget* pgcRule;
+
     void build();
     QTabWidget* buildPages();
     void wire();

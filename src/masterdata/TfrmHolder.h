@@ -24,14 +24,9 @@ class TfrmHolder : public ui::GravoDialog, private ui::EditingHooks {
 public:
     TfrmHolder(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QTabWidget* pgcHolder;
     ui::MasterPage departmentPage, holderPage;
     ui::EditingPage* departments;
     ui::EditingPage* holders;
-    QToolButton* btnPunchCard;
-    QLabel* imgHolder;
-    QLineEdit* edtHolderPIN;
-    QComboBox *cmbGroupNo, *cmbDepartmentNo, *cmbOccuTitle, *cmbOccuType;
 
     // The photo: loaded from a path, or the no-photo picture for an empty path or
     // a file that cannot be read.
@@ -39,6 +34,12 @@ public:
     const QString& photoPath() const { return photoPath_; }
 
 private:
+    QTabWidget* pgcHolder;
+    QToolButton* btnPunchCard;
+    QLabel* imgHolder;
+    QLineEdit* edtHolderPIN;
+    QComboBox *cmbGroupNo, *cmbDepartmentNo, *cmbOccuTitle, *cmbOccuType;
+
     // The department page beyond the pattern: the service saves and deletes, the
     // question counts the holders, the lists follow.
     class DepartmentHooks : public ui::EditingHooks {

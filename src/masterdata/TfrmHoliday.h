@@ -20,9 +20,6 @@ class TfrmHoliday : public ui::GravoDialog, private ui::EditingHooks {
 public:
     TfrmHoliday(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QTabWidget* pgcHoliday;
-    QComboBox* cmbYear;
-    QComboBox* cmbShiftNo;
     ui::MasterPage typePage;
     ui::EditingPage* types;
     QToolButton* dayButton(int month, int day) const { return buttons_[month - 1][day - 1]; }
@@ -40,6 +37,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QTabWidget* pgcHoliday;
+    QComboBox* cmbYear;
+    QComboBox* cmbShiftNo;
+
     // The named holidays' page: listed in calendar order, month and day beyond the
     // bound fields, saved by the service; a save shows the calendar again.
     std::optional<QList<Record>> listRows() override;

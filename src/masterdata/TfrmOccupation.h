@@ -15,12 +15,13 @@ class TfrmOccupation : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
     TfrmOccupation(ui::WindowContext& ctx, QWidget* parent = nullptr);
-    QTabWidget* pgcOccupation;
     ui::EditingPage* titles;
     ui::EditingPage* types;
     ui::MasterPage titlePage, typePage;
 
 private:
+    QTabWidget* pgcOccupation;
+
     // The main window's filters list the names.
     void saved(const Record&) override;
     ui::WindowContext& ctx_;

@@ -21,11 +21,8 @@ class TfrmShift : public ui::GravoDialog, private ui::EditingHooks {
 public:
     TfrmShift(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QStackedWidget* pages;
     ui::MasterPage typePage;
     ui::EditingPage* editor;
-    QTableView* dgdSet;
-    QPushButton* btnDepartment;
     QToolButton* checkPanel(const QString& name) const;
 
     void showDepartments(); // the "Department" button
@@ -36,6 +33,10 @@ protected:
     void done(int r) override;
 
 private:
+    QStackedWidget* pages;
+    QTableView* dgdSet;
+    QPushButton* btnDepartment;
+
     // The shift page beyond its bound fields: the cycle, the sections a new shift
     // starts with, and the service's checks on save and delete.
     void extraToEdit(const Record& r) override;

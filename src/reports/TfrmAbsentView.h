@@ -14,9 +14,6 @@ class TfrmAbsentView : public ui::ListWindow {
 public:
     explicit TfrmAbsentView(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QDateEdit* picFromDate;
-    QDateEdit* picToDate;
-
     void list();
     // A click on a cell: on the Confirm column it turns that event's Confirm over.
     void cellClicked(int row, int column);
@@ -27,6 +24,9 @@ protected:
     void print() override;
 
 private:
+    QDateEdit* picFromDate;
+    QDateEdit* picToDate;
+
     QList<Column> columns() const;
     QString department_;
 };

@@ -12,14 +12,14 @@ class TfrmWorkTime : public ui::MonthListWindow {
 public:
     explicit TfrmWorkTime(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    ui::StatChart* chart;
-
 protected:
     QList<Column> columns() const override;
     void monthChanged() override;
     void departmentChosen(const QString& name) override;
 
 private:
+    ui::StatChart* chart;
+
     void showChart();
 };
 

@@ -17,17 +17,6 @@ class TfrmDatabaseSetup : public ui::GravoDialog {
 public:
     explicit TfrmDatabaseSetup(Session& s, QWidget* parent = nullptr);
 
-    QLineEdit* edtString;
-    QRadioButton* rabAccess; // an SQLite file
-    QRadioButton* rabMsSql;  // a PostgreSQL server
-    QRadioButton* rabMySQL;  // an ODBC data source
-    QPushButton* btnTest;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-    QPushButton* btnAccess;
-    QPushButton* btnSQL;
-    QPushButton* btnMySQL;
-
     setup::DbType selectedType() const;
     // The string Test and OK build from the kind and the edit box.
     QString builtString() const;
@@ -39,6 +28,17 @@ public Q_SLOTS:
 private:
     void wire();
     void btnAccessClick();
+    QLineEdit* edtString;
+    QRadioButton* rabAccess; // an SQLite file
+    QRadioButton* rabMsSql;  // a PostgreSQL server
+    QRadioButton* rabMySQL;  // an ODBC data source
+    QPushButton* btnTest;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QPushButton* btnAccess;
+    QPushButton* btnSQL;
+    QPushButton* btnMySQL;
+
     void selectType(setup::DbType t);
 };
 

@@ -47,13 +47,7 @@ public:
         bool stretch = false; // takes the width the others leave (else the last column does)
     };
 
-    DepartmentTree* tvwDepartment;
-    // No and Name (and Confirm where the grid has it) stay at the left while the
-    // other columns scroll sideways.
-    FrozenTableView* grid;
     QStandardItemModel* model;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
 
     // The rows the grid shows, as the query gave them.
     const QList<QSqlRecord>& rows() const { return rows_; }
@@ -65,6 +59,13 @@ public:
     bool toggleConfirm(int row, leave::Confirmable t);
 
 protected:
+    DepartmentTree* tvwDepartment;
+    // No and Name (and Confirm where the grid has it) stay at the left while the
+    // other columns scroll sideways.
+    FrozenTableView* grid;
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+
     // The window's controls above the grid.
     QHBoxLayout* controls() const { return controls_; }
     // Fills the grid from a query (none: the columns only); errors are shown and
@@ -89,7 +90,7 @@ protected:
     virtual void departmentChosen(const QString& name) = 0;
     virtual void print() = 0;
 
-    ui::WindowContext& ctx_;
+    WindowContext& ctx_;
 
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;

@@ -15,9 +15,6 @@ public:
     MonthListWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
                     const QString& report, QWidget* parent);
 
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
-
     // What the grid lists and Print prints: the boxes' month, the department chosen.
     reports::ReportParams params() const;
     // Lists the month of the boxes for the department chosen (nothing when the
@@ -25,6 +22,9 @@ public:
     void list();
 
 protected:
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+
     void departmentChosen(const QString& name) override;
     void print() override;
     // A new month was typed or picked.

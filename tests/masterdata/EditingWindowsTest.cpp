@@ -41,6 +41,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using gravo::test::named;
+
 using namespace gravo;
 using gravo::test::scalar;
 
@@ -186,7 +188,7 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
     EXPECT_EQ(s->ManagerIni.readString("AttendType", types.editor->currentKey()), "Missing");
 
     // a code saved on the Leave tab belongs to group 3
-    types.tabType->setCurrentIndex(3);
+    named<QTabBar>(&types, "tabType")->setCurrentIndex(3);
     types.editor->append();
     types.findChild<QLineEdit*>("edtAttendNo")->setText("QQ");
     types.findChild<QLineEdit*>("edtAttendName")->setText("Quiet Leave");
@@ -214,22 +216,22 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
     w.findChild<QLineEdit*>("edtCardNo")->setText("C100");
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
-    w.edtHolderPIN->setText("4321");
-    w.btnPunchCard->setChecked(true);
-    EXPECT_EQ(w.btnPunchCard->text(), "Yes");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("4321");
+    named<QToolButton>(&w, "btnPunchCard")->setChecked(true);
+    EXPECT_EQ(named<QToolButton>(&w, "btnPunchCard")->text(), "Yes");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0100'").toString(), "D1");
     const QString pin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
     EXPECT_EQ(checkPin(pin, "4321"), PinCheck::Right);
-    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtHolderPIN")->text().isEmpty());
     EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '2'"), 1);
 
     w.holders->edit();
     EXPECT_FALSE(w.findChild<QLineEdit*>("edtHolderNo")->isEnabled()); // saved here: number fixed
     // Clearing Punch Card asks first, naming the months that go; January stays.
     c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr) Values ('0100', '2004', '1')");
-    w.btnPunchCard->setChecked(false);
+    named<QToolButton>(&w, "btnPunchCard")->setChecked(false);
     answer = 2;
     boxes.clear();
     EXPECT_FALSE(w.holders->save());
@@ -257,18 +259,18 @@ TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
     w.holders->append();
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
-    w.edtHolderPIN->setText("4321");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("4321");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     const QString annPin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
 
     // A PIN typed while editing Ann and then cancelled must not reach the next holder either.
     w.holders->edit();
-    w.edtHolderPIN->setText("9999");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("9999");
     w.holders->cancel();
     w.holders->append();
-    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
-    EXPECT_EQ(w.cmbDepartmentNo->currentText(), "D1=Assembly"); // kept from Ann
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtHolderPIN")->text().isEmpty());
+    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(), "D1=Assembly"); // kept from Ann
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0101");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Bob");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
@@ -286,10 +288,10 @@ TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
         c.run("Insert Into WorkTimeData (HolderNo, YearStr, MonthStr, StandardTime) Values (?, '2004', '2', 176)", {h.first});
     }
     TfrmAttendanceRule w(*ctx);
-    QTreeWidgetItem* one = w.trvDepartment->topLevelItem(0)->child(0);
+    QTreeWidgetItem* one = named<QTreeWidget>(&w, "trvDepartment")->topLevelItem(0)->child(0);
     ASSERT_EQ(one->text(0), "One");
     EXPECT_EQ(one->childCount(), 2);
-    w.trvDepartment->setCurrentItem(one);
+    named<QTreeWidget>(&w, "trvDepartment")->setCurrentItem(one);
     w.findChild<QSpinBox*>("sdtLaterLate")->setValue(12);
     w.findChild<QLineEdit*>("edtDeLateOneTimes")->setText("1.5");
     EXPECT_FALSE(w.btnSaveClick()); // not a whole number: nothing written
@@ -340,8 +342,8 @@ TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
     EXPECT_EQ(count("Select Count(*) From DepartmentShift Where ShiftNo = 'N' And ShiftSelect = 0"), 2);
 
     w.showDepartments();
-    ASSERT_EQ(w.dgdSet->model()->rowCount(), 2);
-    const QModelIndex cell = w.dgdSet->model()->index(0, 3);
+    ASSERT_EQ(named<QTableView>(&w, "dgdSet")->model()->rowCount(), 2);
+    const QModelIndex cell = named<QTableView>(&w, "dgdSet")->model()->index(0, 3);
     w.dgdSetClicked(cell);
     EXPECT_EQ(count("Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"), 1);
     w.dgdSetClicked(cell);
@@ -363,12 +365,12 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
               {no, QString("C") + no});
     s->sys.setWorkDate(QDate(2004, 3, 1));
     TfrmArrange w(*ctx);
-    w.cmbYear->setCurrentText("20"); // still typing: nothing happens
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("20"); // still typing: nothing happens
     EXPECT_EQ(count("Select Count(*) From ArrangeData"), 2);     // March, created on opening
-    w.cmbYear->setCurrentText("2004");
-    w.cmbMonth->setCurrentText("2");
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("2004");
+    named<QComboBox>(&w, "cmbMonth")->setCurrentText("2");
     EXPECT_EQ(count("Select Count(*) From ArrangeData Where MonthStr = '2'"), 2);
-    auto* model = w.dgdArrange->model();
+    auto* model = named<QTableView>(&w, "dgdArrange")->model();
     EXPECT_EQ(model->headerData(30, Qt::Horizontal).toString(), "29");
     EXPECT_EQ(model->headerData(31, Qt::Horizontal).toString(), "");
     EXPECT_EQ(model->headerData(32, Qt::Horizontal).toString(), "");
@@ -379,25 +381,25 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
     EXPECT_EQ(model->index(0, 2).data().toString(), ""); // Sunday the 1st
 
     w.chooseDepartment("One");
-    ASSERT_EQ(w.dbgDepartShift->model()->rowCount(), 1); // only the selected shift
-    w.dgdArrange->setCurrentIndex(model->index(1, 2));
+    ASSERT_EQ(named<QTableView>(&w, "dbgDepartShift")->model()->rowCount(), 1); // only the selected shift
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 2));
     w.putShift();
     EXPECT_EQ(scalar(c, "Select Day1 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "N");
-    w.dgdArrange->setCurrentIndex(model->index(1, 3));
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 3));
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-    QApplication::sendEvent(w.dgdArrange, &space);
+    QApplication::sendEvent(named<QTableView>(&w, "dgdArrange"), &space);
     EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "");
 
-    w.dgdArrange->setCurrentIndex(model->index(0, 33));
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(0, 33));
     w.dgdArrangeCellClick(model->index(0, 33));
     EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"), 0);
-    EXPECT_EQ(w.pnlHolderNo->text(), "1");
+    EXPECT_EQ(named<QLabel>(&w, "pnlHolderNo")->text(), "1");
 
-    EXPECT_FALSE(w.btnPaste->isEnabled());
-    w.dgdArrange->setCurrentIndex(model->index(1, 2));
+    EXPECT_FALSE(named<QPushButton>(&w, "btnPaste")->isEnabled());
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 2));
     w.btnCopyClick();
-    EXPECT_TRUE(w.btnPaste->isEnabled());
-    w.dgdArrange->setCurrentIndex(model->index(0, 2));
+    EXPECT_TRUE(named<QPushButton>(&w, "btnPaste")->isEnabled());
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(0, 2));
     w.btnPasteClick();
     EXPECT_EQ(scalar(c, "Select Coalesce(Day1, '') || '/' || Coalesce(Day2, '') || '/' || Coalesce(Day3, '') From ArrangeData Where HolderNo = '1' And MonthStr = '2'").toString(),
               "N//A");
@@ -409,12 +411,12 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Late')");
     c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values ('New Year', '1', '1')");
     TfrmHoliday w(*ctx);
-    w.cmbYear->setCurrentText("2005");
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("2005");
     EXPECT_FALSE(w.dayButton(2, 29)->isVisibleTo(&w)); // 2005 is no leap year
     EXPECT_TRUE(w.dayButton(2, 28)->isVisibleTo(&w));
     EXPECT_EQ(w.dayButton(1, 1)->text(), "Sa");        // 1 January 2005
     for (const char* shift : {"B=Late", "A=Day"}) {
-        w.cmbShiftNo->setCurrentText(shift);
+        named<QComboBox>(&w, "cmbShiftNo")->setCurrentText(shift);
         EXPECT_TRUE(w.dayButton(1, 1)->isChecked()) << shift;
         EXPECT_FALSE(w.dayButton(1, 2)->isChecked()) << shift;
     }
@@ -471,7 +473,7 @@ TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
     TfrmAttendType w(*ctx);
     auto* name = w.findChild<QLineEdit*>("edtAttendName");
     w.editor->selectRow(1); // a row of the General tab
-    w.tabType->setCurrentIndex(3);
+    named<QTabBar>(&w, "tabType")->setCurrentIndex(3);
     // after the tab change the panel shows the highlighted row of the Leave tab
     EXPECT_EQ(name->text(), w.editor->current().value("AttendName").toString());
     EXPECT_EQ(w.editor->shown().value("AttendNo"), w.editor->current().value("AttendNo"));
@@ -533,9 +535,11 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     w.activateWindow();
     ASSERT_TRUE(gravo::test::waitFor([&] { return w.isVisible(); }));
     bool fileDialogOpened = false;
+    // The watch may outlive this test: past the check it touches nothing here.
+    auto watching = std::make_shared<bool>(true);
     gravo::test::onModal<QDialog>(
-        [&](QDialog* d) {
-            if (d != &w) {
+        [&, watching](QDialog* d) {
+            if (*watching && d != &w) {
                 fileDialogOpened = true;
                 d->reject();
             }
@@ -548,6 +552,7 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     QTest::keyClick(name, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(fileDialogOpened); // Enter never presses the photo's Load
+    *watching = false;
     EXPECT_EQ(w.focusWidget(), w.findChild<QDateEdit*>("picBirthday"));
     EXPECT_TRUE(w.holders->isEditing());
 
@@ -560,7 +565,7 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     EXPECT_TRUE(w.holders->isEditing());
 
     // Enter in the last field saves
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
     auto* remarks = w.findChild<QLineEdit*>("edtHolderRemarks");
     remarks->setFocus();
     QTest::keyClick(remarks, Qt::Key_Return);
@@ -590,9 +595,9 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     EXPECT_TRUE(boxes[0].contains("2 holder")) << boxes[0].toStdString();
     EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')"), 2);
     w.holders->reload("1");
-    EXPECT_EQ(w.cmbDepartmentNo->currentText(), ""); // under no department, ready to be moved
+    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(), ""); // under no department, ready to be moved
     w.holders->edit();
-    w.cmbDepartmentNo->setCurrentText("D2=Office");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D2=Office");
     ASSERT_TRUE(w.holders->save());
     EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '1'").toString(), "D2");
 }
@@ -628,25 +633,25 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     s->sys.LoginHolderNo = "0000";
     TfrmHolder w(*ctx);
     w.holders->reload("0000");
-    ASSERT_TRUE(w.cmbGroupNo->currentText().startsWith("0000=")); // the admin on show
+    ASSERT_TRUE(named<QComboBox>(&w, "cmbGroupNo")->currentText().startsWith("0000=")); // the admin on show
 
     w.holders->append();
-    EXPECT_EQ(w.cmbGroupNo->currentText(), "G9=Staff"); // never the admin's group
+    EXPECT_EQ(named<QComboBox>(&w, "cmbGroupNo")->currentText(), "G9=Staff"); // never the admin's group
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
     for (const QString bad : {"12", "    "}) {
         boxes.clear();
-        w.edtHolderPIN->setText(bad);
+        named<QLineEdit>(&w, "edtHolderPIN")->setText(bad);
         EXPECT_FALSE(w.holders->save()) << bad.toStdString();
         EXPECT_EQ(boxes, QStringList{"A PIN needs at least 4 characters, not only blanks!"});
         EXPECT_EQ(count("Select Count(*) From HolderData Where HolderNo = '0100'"), 0);
     }
-    w.edtHolderPIN->setText("ab 1");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("ab 1");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select GroupNo From HolderData Where HolderNo = '0100'").toString(), "G9");
     w.holders->edit();
-    w.edtHolderPIN->setText("9753");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("9753");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     w.holders->edit();
     w.findChild<QLineEdit*>("edtHolderRemarks")->setText("no new PIN");
@@ -662,5 +667,5 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     c.run("Delete From GroupData Where GroupNo = 'G9'");
     w.holders->reload("0000");
     w.holders->append();
-    EXPECT_EQ(w.cmbGroupNo->currentIndex(), -1);
+    EXPECT_EQ(named<QComboBox>(&w, "cmbGroupNo")->currentIndex(), -1);
 }
