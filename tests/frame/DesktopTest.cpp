@@ -78,6 +78,10 @@ protected:
     void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
         start(s, c, main);
         ASSERT_TRUE(s.sys.DBConnected);
+        loginAndShow(s, c, main, date);
+    }
+    // Logs the admin in for the given date and shows the main window.
+    void loginAndShow(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
         frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
         login(date);
         main.show();
@@ -170,10 +174,7 @@ TEST_F(Desktop, WindowsSayWhatTheyChangedAndTheMainWindowShowsIt) {
     TfrmMain main(s, c);
     start(s, c, main);
     c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
-    frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
-    login(QDate(2004, 2, 10));
-    main.show();
-    ASSERT_TRUE(waitFor([&] { return s.sys.LoginOK; }));
+    loginAndShow(s, c, main, QDate(2004, 2, 10));
     auto* grid = main.findChild<QTableView*>("dgdAttend");
     auto* departments = main.findChild<QComboBox*>("cmbDepartmentName");
     ui::WindowContext& ctx = main.context();
