@@ -5,7 +5,7 @@
 // GRAVO_SHOT_DARK=1 shows them on a dark theme.
 #include "analysis/TfrmAttendance.h"
 #include "db/Attendance.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmOverTimeStatistical.h"
 #include "leave/TfrmPatch.h"
@@ -49,13 +49,15 @@ int main(int argc, char** argv) {
         db::Connection c;
         db::openAttendance(c, s, db::storedAttendanceString(s));
         s.sys.setWorkDate(month);
-        TfrmMain main(s, c);
+        QWidget host; // the main window's place: previews stay open under it
+        ui::WindowContext ctx(s, c, &host);
         const auto shoot = [&](const char* name, ui::ListWindow& w, bool chooseFirst) {
             w.show();
-            if (chooseFirst && w.tvwDepartment->topLevelItem(0)->childCount() > 0) {
-                QTreeWidgetItem* first = w.tvwDepartment->topLevelItem(0)->child(0);
-                w.tvwDepartment->setCurrentItem(first);
-                Q_EMIT w.tvwDepartment->itemClicked(first, 0);
+            auto* tree = w.findChild<QTreeWidget*>(QStringLiteral("tvwDepartment"));
+            if (chooseFirst && tree->topLevelItem(0)->childCount() > 0) {
+                QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
+                tree->setCurrentItem(first);
+                Q_EMIT tree->itemClicked(first, 0);
             }
             app.processEvents();
             const QString file =
@@ -64,35 +66,35 @@ int main(int argc, char** argv) {
             std::printf("%s\n", file.toLocal8Bit().constData());
         };
         {
-            TfrmAttendance w(main);
+            TfrmAttendance w(ctx);
             shoot("attendance", w, false);
         }
         {
-            TfrmAttendance w(main);
+            TfrmAttendance w(ctx);
             shoot("attendance-department", w, true);
         }
         {
-            TfrmLeaveStatistical w(main);
+            TfrmLeaveStatistical w(ctx);
             shoot("leave", w, false);
         }
         {
-            TfrmOverTimeStatistical w(main);
+            TfrmOverTimeStatistical w(ctx);
             shoot("overtime", w, false);
         }
         {
-            TfrmPatch w(main);
+            TfrmPatch w(ctx);
             shoot("patch", w, false);
         }
         {
-            TfrmWorkTime w(main);
+            TfrmWorkTime w(ctx);
             shoot("worktime", w, false);
         }
         {
-            TfrmWorkTime w(main);
+            TfrmWorkTime w(ctx);
             shoot("worktime-department", w, true);
         }
         {
-            TfrmAbsentView w(main);
+            TfrmAbsentView w(ctx);
             shoot("absent", w, false);
         }
     } catch (const Error& e) {

@@ -19,6 +19,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 #include "ui/DarkPalette.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
     schema::addInitialData(check, s);
     check.run();
     sampleCompany(c);
-    TfrmMain main(s, c);
+    QWidget host; // the main window's place: previews stay open under it
+    ui::WindowContext ctx(s, c, &host);
     // No one is there to answer a message box: say what it said and go on.
     ui::setMessageSession(&s);
     ui::setBoxHandler([](ui::BoxKind, const QString&, const QString& text) {
@@ -189,19 +191,20 @@ int main(int argc, char** argv) {
 
     using Make = std::function<QWidget*()>;
     const std::map<QString, Make> windows{
-        {"AttendanceRule", [&] { return new TfrmAttendanceRule(main); }},
-        {"LeaveInput", [&] { return new TfrmLeaveInput(main); }},
-        {"OverTimeInput", [&] { return new TfrmOverTimeInput(main); }},
+        {"AttendanceRule", [&] { return new TfrmAttendanceRule(ctx); }},
+        {"LeaveInput", [&] { return new TfrmLeaveInput(ctx); }},
+        {"OverTimeInput", [&] { return new TfrmOverTimeInput(ctx); }},
         {"LeaveView",
          [&] {
-             auto* w = new TfrmLeaveView(main);
+             auto* w = new TfrmLeaveView(ctx);
              w->search();
              return w;
          }},
         {"OverTimeView",
          [&] {
-             auto* w = new TfrmOverTimeView(main);
-             Q_EMIT w->tvwDepartment->itemClicked(w->tvwDepartment->topLevelItem(0), 0);
+             auto* w = new TfrmOverTimeView(ctx);
+             auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvwDepartment"));
+             Q_EMIT tree->itemClicked(tree->topLevelItem(0), 0);
              return w;
          }},
         {"Preview",
@@ -219,6 +222,7 @@ int main(int argc, char** argv) {
     // Every window of the menu as the user opens it: the main window first, then
     // each item; the window it opens is grabbed and closed.
     if (wanted.isEmpty() || wanted.contains(QStringLiteral("menu"))) {
+        TfrmMain main(s, c);
         main.resize(1280, 800);
         main.show();
         main.fillFilters(); // what the login does

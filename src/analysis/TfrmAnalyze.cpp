@@ -1,9 +1,8 @@
 #include "analysis/TfrmAnalyze.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
-#include "ui/MonthGridUi.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -121,29 +120,22 @@ void TfrmAnalyze::showEvent(QShowEvent* e) {
     btnClose->setFocus();
 }
 
-void TfrmAnalyze::showFor(TfrmMain& main) {
-    const int column = main.selectedColumn();
-    const QModelIndex current = main.dgdArrange->currentIndex();
-    if (column < 2 || !current.isValid())
-        return;
-    const QString shiftNo = main.arrangeModel->text(current.row(), column).trimmed();
-    if (shiftNo.isEmpty())
-        return;
-    Session& s = main.session();
-    const QString holderNo = main.arrangeModel->text(current.row(), 0);
-    const int d = main.selectedDay();
+void TfrmAnalyze::showFor(ui::WindowContext& ctx, const QString& holderNo, const QString& shiftNo,
+                          int d, QWidget* parent) {
+    Session& s = ctx.session();
     const QDate day(s.sys.WorkYear, s.sys.WorkMonth, d);
     if (!day.isValid()) {
         ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")) +
                          QStringLiteral("%1/%2/%3").arg(s.sys.WorkYear).arg(s.sys.WorkMonth).arg(d),
-                     &main);
+                     parent);
         return;
     }
     try {
-        const analysis::DayDetail detail = analysis::evaluateDay(main.connection(), holderNo, day, shiftNo);
-        TfrmAnalyze(s, detail, &main).exec();
+        const analysis::DayDetail detail =
+            analysis::evaluateDay(ctx.connection(), holderNo, day, shiftNo);
+        TfrmAnalyze(s, detail, parent).exec();
     } catch (const Error& e) {
-        ui::showError(e, &main);
+        ui::showError(e, parent);
     }
 }
 

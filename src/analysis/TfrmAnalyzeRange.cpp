@@ -1,10 +1,10 @@
 #include "analysis/TfrmAnalyzeRange.h"
 
-#include "db/Statements.h"
-#include "frame/TfrmMain.h"
-#include "frame/TfrmProgress.h"
+#include "masterdata/Lookups.h"
+#include "ui/TfrmProgress.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,14 +16,14 @@ namespace gravo {
 
 using ui::tagged;
 
-TfrmAnalyzeRange::TfrmAnalyzeRange(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmAnalyzeRange", QStringLiteral("Analyze Range Select"), parent), main_(main) {
+TfrmAnalyzeRange::TfrmAnalyzeRange(ui::WindowContext& ctx, const QStringList& departments,
+                                   QWidget* parent)
+    : GravoDialog(ctx.session(), "frmAnalyzeRange", QStringLiteral("Analyze Range Select"), parent), ctx_(ctx) {
     auto* g = new QGridLayout(this);
     g->addWidget(tagged(new QLabel(QStringLiteral("Department"), this), "labDepartment"), 0, 0);
     cmbDepartmentName = new QComboBox(this);
     cmbDepartmentName->setObjectName(QStringLiteral("cmbDepartmentName"));
-    for (int i = 0; i < main.cmbDepartmentName->count(); ++i)
-        cmbDepartmentName->addItem(main.cmbDepartmentName->itemText(i));
+    cmbDepartmentName->addItems(departments);
     g->addWidget(cmbDepartmentName, 0, 1, 1, 3);
     g->addWidget(tagged(new QLabel(QStringLiteral("Month"), this), "labMonthTitle"), 1, 0);
     labMonth = new QLabel(QString::number(s_.sys.WorkMonth), this);
@@ -75,44 +75,41 @@ void TfrmAnalyzeRange::btnOkClick() {
         return;
     }
     range_ = {s_.sys.WorkYear, s_.sys.WorkMonth, first, last, QString()};
-    if (cmbDepartmentName->currentIndex() > 0) {
-        QSqlQuery q = db::OpenWhereText(main_.connection(), QStringLiteral("DepartmentData"),
-                                        QStringLiteral("DepartmentName"), departmentName());
-        if (db::next(q)) range_.departmentNo = q.value(QStringLiteral("DepartmentNo")).toString();
-    }
-    main_.showDepartment(departmentName()); // also sets CurHolderNo to the first row
+    if (cmbDepartmentName->currentIndex() > 0)
+        range_.departmentNo = masterdata::departmentNoOf(ctx_.connection(), departmentName());
     confirmed_ = true;
     accept();
 }
 
-void TfrmAnalyzeRange::analyze(TfrmMain& main) {
+std::optional<QString> TfrmAnalyzeRange::analyze(ui::WindowContext& ctx,
+                                                 const QStringList& departments, QWidget* parent) {
     QString department;
     analysis::AnalysisRange range;
     {
-        TfrmAnalyzeRange w(main, &main);
+        TfrmAnalyzeRange w(ctx, departments, parent);
         w.exec();
         if (!w.confirmed())
-            return;
+            return std::nullopt;
         department = w.departmentName();
         range = w.range();
     }
-    Session& s = main.session();
+    Session& s = ctx.session();
     analysis::AnalysisCounts counts;
     TfrmProgress progress(
         s,
         ui::messageText(QStringLiteral("actAnaylze"),
                         QStringLiteral("System Operational Anaylzing.Please Wait...")),
-        [&](Progress& p) { counts = analysis::runAnalysis(main.connection(), range, p); }, &main);
+        [&](Progress& p) { counts = analysis::runAnalysis(ctx.connection(), range, p); }, parent);
     if (!progress.run()) {
-        if (!progress.wasCancelled()) ui::showError(progress.error(), &main);
+        if (!progress.wasCancelled()) ui::showError(progress.error(), parent);
     } else if (counts.badPunches > 0) {
         ui::ShowInfo(ui::messageText(
                          QStringLiteral("PunchesSkipped"),
                          QStringLiteral("%1 punches were skipped: their stored time is no time."))
                          .arg(counts.badPunches),
-                     &main);
+                     parent);
     }
-    main.showDepartment(department);
+    return department;
 }
 
 } // namespace gravo

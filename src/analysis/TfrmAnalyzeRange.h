@@ -2,27 +2,27 @@
 #include "analysis/AnalysisRun.h"
 #include "ui/GravoDialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Analyze Range Select: the department and the days of the working month that an
-// analysis run covers. OK points the main window's grids at the department; the
-// run itself (which resets the range's day codes first) follows when confirmed().
+// analysis run covers. The departments are the entries of the main window's
+// department filter (its first: every department); the run itself (which resets
+// the range's day codes first) follows when confirmed().
 class TfrmAnalyzeRange : public ui::GravoDialog {
     Q_OBJECT
 public:
-    explicit TfrmAnalyzeRange(TfrmMain& main, QWidget* parent = nullptr);
-
-    QComboBox* cmbDepartmentName;
-    QLabel* labMonth;
-    QComboBox *cmbFrom, *cmbTo;
-    QCheckBox* chkAllMonth;
-    QPushButton *btnOk, *btnCancel;
+    TfrmAnalyzeRange(ui::WindowContext& ctx, const QStringList& departments,
+                     QWidget* parent = nullptr);
 
     bool confirmed() const { return confirmed_; }
     const analysis::AnalysisRange& range() const { return range_; }
@@ -30,12 +30,19 @@ public:
 
     void btnOkClick();
 
-    // The whole flow of the Analyze menu item: range, run in the progress window,
-    // grids re-queried.
-    static void analyze(TfrmMain& main);
+    // The whole flow of the Analyze menu item: range, then the run in the progress
+    // window. The department chosen, for the grids to show; nothing when cancelled.
+    static std::optional<QString> analyze(ui::WindowContext& ctx, const QStringList& departments,
+                                          QWidget* parent);
 
 private:
-    TfrmMain& main_;
+    QComboBox* cmbDepartmentName;
+    QLabel* labMonth;
+    QComboBox *cmbFrom, *cmbTo;
+    QCheckBox* chkAllMonth;
+    QPushButton *btnOk, *btnCancel;
+
+    ui::WindowContext& ctx_;
     analysis::AnalysisRange range_;
     bool confirmed_ = false;
 };

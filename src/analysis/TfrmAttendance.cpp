@@ -1,7 +1,7 @@
 #include "analysis/TfrmAttendance.h"
 
 #include "analysis/AttendanceStats.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "leave/PrintTables.h"
@@ -12,8 +12,8 @@
 
 namespace gravo {
 
-TfrmAttendance::TfrmAttendance(TfrmMain& main, QWidget* parent)
-    : CrossWindow(main, "frmAttendance", QStringLiteral("Attendance Statistics"), "dgdAttend",
+TfrmAttendance::TfrmAttendance(ui::WindowContext& ctx, QWidget* parent)
+    : CrossWindow(ctx, "frmAttendance", QStringLiteral("Attendance Statistics"), "dgdAttend",
                   parent) {
     addMonthBoxes(cmbYear, cmbMonth);
     btnSearch = button("btnSearch", QStringLiteral("Search"));
@@ -27,14 +27,14 @@ TfrmAttendance::TfrmAttendance(TfrmMain& main, QWidget* parent)
 
 void TfrmAttendance::refresh() {
     try {
-        analysis::refreshAttendance(main_.connection(), month_.year(), month_.month());
+        analysis::refreshAttendance(ctx_.connection(), month_.year(), month_.month());
     } catch (const Error& e) {
         ui::showError(e, this);
     }
 }
 
 void TfrmAttendance::list() {
-    showCross([this] { return analysis::attendanceStatistics(main_.connection(), department_); },
+    showCross([this] { return analysis::attendanceStatistics(ctx_.connection(), department_); },
               60);
 }
 
@@ -65,7 +65,7 @@ void TfrmAttendance::print() {
     const db::CrossTable shown = cross();
     printCross(
         [this, shown](Progress& pr) {
-            leave::fillPrintTable(main_.connection(), QStringLiteral("LeaveStaTemp"),
+            leave::fillPrintTable(ctx_.connection(), QStringLiteral("LeaveStaTemp"),
                                QStringLiteral("HoldertNo"), false, shown, pr);
         },
         p, QStringLiteral("Attendance"));

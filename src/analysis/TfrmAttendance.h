@@ -11,11 +11,7 @@ namespace gravo {
 class TfrmAttendance : public ui::CrossWindow {
     Q_OBJECT
 public:
-    explicit TfrmAttendance(TfrmMain& main, QWidget* parent = nullptr);
-
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
-    QPushButton* btnSearch;
+    explicit TfrmAttendance(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     // Search: a month other than the one computed is computed first.
     void search();
@@ -28,6 +24,10 @@ protected:
     QString period() const override { return month_.toString(QStringLiteral("yyyy-MM")); }
 
 private:
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+    QPushButton* btnSearch;
+
     void refresh();
     void list();
     QDate month_;

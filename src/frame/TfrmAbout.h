@@ -12,10 +12,12 @@ class TfrmAbout : public ui::GravoDialog {
     Q_OBJECT
 public:
     explicit TfrmAbout(Session& s, QWidget* parent = nullptr);
-    QLineEdit* edtCompany;
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    QLineEdit* edtCompany;
 };
 
 } // namespace gravo

@@ -59,7 +59,30 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     resize(800, 600);
     s_.sys.LoginOK = false;
     picture_.load(s_.sys.ImagePath + QStringLiteral("Login.jpg"));
+    buildPanel();
+    try {
+        for (const frame::ListEntry& g : frame::loginGroups(c_))
+            cmbGroupName->addItem(g.name, g.key);
+        fillHolders();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    wire();
+    centreOnScreen();
+}
 
+namespace {
+QLabel* taggedLabel(QWidget* parent, const char* name, const char* text) {
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setProperty("tag", 1);
+    return l;
+}
+} // namespace
+
+// The panel in the middle of the picture: title, group, holder, PIN, the wait
+// note, the calendar, the buttons and the provisioning bar.
+void TfrmLogin::buildPanel() {
     auto* outer = new QVBoxLayout(this);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("pnlLogin"));
@@ -71,21 +94,13 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     outer->addStretch();
 
     auto* form = new QFormLayout(panel);
-    auto* labUserLogin = new QLabel(QStringLiteral("User Login"), panel);
-    labUserLogin->setObjectName(QStringLiteral("labUserLogin"));
-    labUserLogin->setProperty("tag", 1);
+    auto* labUserLogin = taggedLabel(panel, "labUserLogin", "User Login");
     QFont f = labUserLogin->font();
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
     labUserLogin->setFont(f);
     form->addRow(labUserLogin);
 
-    auto label = [&](const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), panel);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setProperty("tag", 1);
-        return l;
-    };
     cmbGroupName = new QComboBox(panel);
     cmbGroupName->setObjectName(QStringLiteral("cmbGroupName"));
     cmbHolderName = new QComboBox(panel);
@@ -96,9 +111,9 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     mocLogin = new QCalendarWidget(panel);
     mocLogin->setObjectName(QStringLiteral("mocLogin"));
     mocLogin->setSelectedDate(s_.lastWorkDate());
-    form->addRow(label("labGroup", "Group"), cmbGroupName);
-    form->addRow(label("labHolder", "Holder"), cmbHolderName);
-    form->addRow(label("labPIN", "PIN"), edtPIN);
+    form->addRow(taggedLabel(panel, "labGroup", "Group"), cmbGroupName);
+    form->addRow(taggedLabel(panel, "labHolder", "Holder"), cmbHolderName);
+    form->addRow(taggedLabel(panel, "labPIN", "PIN"), edtPIN);
     labPinWait = new QLabel(panel);
     labPinWait->setObjectName(QStringLiteral("labPinWait"));
     labPinWait->setWordWrap(true);
@@ -106,7 +121,6 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     form->addRow(labPinWait);
     waitTimer_ = new QTimer(this);
     waitTimer_->setInterval(250);
-    connect(waitTimer_, &QTimer::timeout, this, &TfrmLogin::showPinWait);
     form->addRow(mocLogin);
 
     btnLogin = new QPushButton(QStringLiteral("Login"), panel);
@@ -124,14 +138,12 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     prbLogo->setObjectName(QStringLiteral("prbLogo"));
     prbLogo->setVisible(false);
     form->addRow(prbLogo);
+    btnLogin->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+}
 
-    try {
-        for (const frame::ListEntry& g : frame::loginGroups(c_))
-            cmbGroupName->addItem(g.name, g.key);
-        fillHolders();
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
+void TfrmLogin::wire() {
+    connect(waitTimer_, &QTimer::timeout, this, &TfrmLogin::showPinWait);
     connect(cmbGroupName, &QComboBox::currentIndexChanged, this, [this] {
         fillHolders();
         cmbHolderName->setFocus();
@@ -141,9 +153,6 @@ TfrmLogin::TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* pa
     connect(edtPIN, &QLineEdit::returnPressed, btnLogin, &QPushButton::click);
     connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    btnLogin->setAutoDefault(false);
-    btnExit->setAutoDefault(false);
-    centreOnScreen();
 }
 
 void TfrmLogin::centreOnScreen() {

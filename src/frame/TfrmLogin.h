@@ -34,6 +34,16 @@ class TfrmLogin : public QDialog {
 public:
     TfrmLogin(Session& s, db::Connection& c, LoginHost* host, QWidget* parent = nullptr);
 
+public Q_SLOTS:
+    void btnLoginClick();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildPanel();
+    void wire();
     QComboBox* cmbGroupName;
     QComboBox* cmbHolderName;
     QLineEdit* edtPIN;
@@ -43,14 +53,6 @@ public:
     QProgressBar* prbLogo;
     QLabel* labPinWait; // shown while wrong PINs hold back the holder's next try
 
-public Q_SLOTS:
-    void btnLoginClick();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-
-private:
     void fillHolders();
     void centreOnScreen();
     // Decides whether the PIN lets the holder in; asks the built-in administrator

@@ -6,6 +6,7 @@
 #include "db/ConnectionString.h"
 #include "db/Statements.h"
 #include "language/ApplyLanguageUi.h"
+#include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -25,11 +27,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace gravo {
 
 TfrmMain::TfrmMain(Session& session, db::Connection& db, QWidget* parent)
-    : QMainWindow(parent), s_(session), c_(db) {
+    : QMainWindow(parent), s_(session), c_(db), ctx_(session, db, this) {
     setObjectName(QStringLiteral("frmMain"));
     setProperty("tag", 1);
     setWindowTitle(QStringLiteral("Attendance Management System"));
@@ -46,6 +49,18 @@ TfrmMain::TfrmMain(Session& session, db::Connection& db, QWidget* parent)
     for (QTableView* grid : {dgdAttend, dgdArrange})
         ui::setNameColumnWidths(grid, s_.ReadSetting(QStringLiteral("Main"), grid->objectName(), QString()));
     attendModel->hint = [this](const QString& code) { return attendNames_.value(code.toLower()); };
+    connect(&ctx_, &ui::WindowContext::dataChanged, this, &TfrmMain::showChange);
+}
+
+void TfrmMain::showChange(ui::WindowContext::Change what) {
+    try {
+        if (what == ui::WindowContext::Change::Lists)
+            fillFilters();
+        else
+            actRefresh();
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
 }
 
 void TfrmMain::buildStatusBar() {
@@ -81,64 +96,73 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
-void TfrmMain::buildMenu() {
-    struct Item {
-        const char* name;
-        const char* caption;
-    };
-    auto addMenu = [this](const char* name, const char* caption, std::initializer_list<Item> items) {
-        auto* m = menuBar()->addMenu(QString::fromUtf8(caption));
-        m->setObjectName(QString::fromLatin1(name));
-        m->setProperty("tag", 1);
-        for (const Item& i : items) {
-            if (!i.name) {
-                m->addSeparator();
-                continue;
-            }
-            QAction* a = m->addAction(QString::fromUtf8(i.caption));
-            a->setObjectName(QString::fromLatin1(i.name));
-            a->setProperty("tag", 1);
-            a->setParent(this);
-            items_[a->objectName()] = a;
-            const QString n = a->objectName();
-            connect(a, &QAction::triggered, this, [this, n] { openItem(n); });
-        }
-        return m;
-    };
-    auto topItem = [this](const char* name, const char* caption) {
-        QAction* a = menuBar()->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setProperty("tag", 1);
-        a->setParent(this);
-        items_[a->objectName()] = a;
-        const QString n = a->objectName();
-        connect(a, &QAction::triggered, this, [this, n] { openItem(n); });
-    };
-    const Item sep{nullptr, nullptr};
-    addMenu("mnuFile", "&File",
-            {{"mnuLogout", "&Logout..."}, sep, {"mnuDatabaseSetup", "Database Setup"}, sep,
-             {"mnuInOutRead", "In/Out Data Read"}, {"mnuInOutView", "In/Out Data View"},
-             {"mnuInOutSetup", "In/Out Database Setup"}, {"mnuController", "Controller ID Setup"},
-             sep, {"mnuReportDesign", "Report Design"}, sep, {"mnuExit", "&Exit..."}});
-    addMenu("mnuShiftType", "Shif&t Type",
-            {{"mnuShiftSetup", "&Shift Setup"}, {"mnuShiftArrange", "Shift Arrange"}});
-    topItem("mnuRules", "&Rules");
-    addMenu("mnuOverTime", "&Over Time",
-            {{"mnuOverTimeInput", "Input"}, {"mnuOverTimeView", "View"},
-             {"mnuOverTimeStatistical", "Statistical"}, {"mnuPatchDays", "Patch Days"}});
-    addMenu("mnuLeave", "&Leave",
-            {{"mnuLeaveInput", "Input"}, {"mnuLeaveView", "View"},
-             {"mnuLeaveStatistical", "Statistical"}, {"mnuAttendType", "Attend Type"}});
-    topItem("mnuHoliday", "&Holiday");
-    addMenu("mnuAbsent", "&Absent", {{"mnuAbsentView", "View"}, {"mnuWorkingTime", "Working Time"}});
-    addMenu("mnuAttendance", "Atte&ndance",
-            {{"mnuAttendToday", "Today"}, {"mnuAttendMonth", "Month"},
-             {"mnuAttendSta", "Statistical"}, {"mnuAttendAnalyze", "Analyze"}});
-    addMenu("mnuEmployee", "&Employee", {{"mnuOccupation", "Occupation"}, {"mnuHolder", "Holder"}});
-    addMenu("mnuSystem", "&System",
-            {{"mnuLanguageSelect", "Language Select"}, {"mnuGroupLevel", "Group Level"},
-             {"mnuAbout", "About"}, sep});
+namespace {
 
+// A menu of the menu bar, or (without items) an item of the bar itself.
+struct MenuItem {
+    const char* name;
+    const char* caption;
+};
+struct Menu {
+    const char* name;
+    const char* caption;
+    std::vector<MenuItem> items; // {nullptr, nullptr}: a separator
+};
+
+} // namespace
+
+QAction* TfrmMain::addItem(QAction* a, const char* name) {
+    a->setObjectName(QString::fromLatin1(name));
+    a->setProperty("tag", 1);
+    a->setParent(this);
+    items_[a->objectName()] = a;
+    const QString n = a->objectName();
+    connect(a, &QAction::triggered, this, [this, n] { openItem(n); });
+    return a;
+}
+
+void TfrmMain::buildMenu() {
+    const MenuItem sep{nullptr, nullptr};
+    const Menu menus[] = {
+        {"mnuFile", "&File",
+         {{"mnuLogout", "&Logout..."}, sep, {"mnuDatabaseSetup", "Database Setup"}, sep,
+          {"mnuInOutRead", "In/Out Data Read"}, {"mnuInOutView", "In/Out Data View"},
+          {"mnuInOutSetup", "In/Out Database Setup"}, {"mnuController", "Controller ID Setup"},
+          sep, {"mnuReportDesign", "Report Design"}, sep, {"mnuExit", "&Exit..."}}},
+        {"mnuShiftType", "Shif&t Type",
+         {{"mnuShiftSetup", "&Shift Setup"}, {"mnuShiftArrange", "Shift Arrange"}}},
+        {"mnuRules", "&Rules", {}},
+        {"mnuOverTime", "&Over Time",
+         {{"mnuOverTimeInput", "Input"}, {"mnuOverTimeView", "View"},
+          {"mnuOverTimeStatistical", "Statistical"}, {"mnuPatchDays", "Patch Days"}}},
+        {"mnuLeave", "&Leave",
+         {{"mnuLeaveInput", "Input"}, {"mnuLeaveView", "View"},
+          {"mnuLeaveStatistical", "Statistical"}, {"mnuAttendType", "Attend Type"}}},
+        {"mnuHoliday", "&Holiday", {}},
+        {"mnuAbsent", "&Absent", {{"mnuAbsentView", "View"}, {"mnuWorkingTime", "Working Time"}}},
+        {"mnuAttendance", "Atte&ndance",
+         {{"mnuAttendToday", "Today"}, {"mnuAttendMonth", "Month"},
+          {"mnuAttendSta", "Statistical"}, {"mnuAttendAnalyze", "Analyze"}}},
+        {"mnuEmployee", "&Employee", {{"mnuOccupation", "Occupation"}, {"mnuHolder", "Holder"}}},
+        {"mnuSystem", "&System",
+         {{"mnuLanguageSelect", "Language Select"}, {"mnuGroupLevel", "Group Level"},
+          {"mnuAbout", "About"}, sep}},
+    };
+    for (const Menu& menu : menus) {
+        if (menu.items.empty()) {
+            addItem(menuBar()->addAction(QString::fromUtf8(menu.caption)), menu.name);
+            continue;
+        }
+        QMenu* m = menuBar()->addMenu(QString::fromUtf8(menu.caption));
+        m->setObjectName(QString::fromLatin1(menu.name));
+        m->setProperty("tag", 1);
+        for (const MenuItem& i : menu.items) {
+            if (i.name)
+                addItem(m->addAction(QString::fromUtf8(i.caption)), i.name);
+            else
+                m->addSeparator();
+        }
+    }
     registerWindow(QStringLiteral("mnuLogout"), [this] { actLogoutExecute(); });
     registerWindow(QStringLiteral("mnuExit"), [this] { close(); });
 }
@@ -186,8 +210,14 @@ void TfrmMain::buildGrids() {
     prbMain->setMaximumHeight(6);
     prbMain->setTextVisible(false);
     lay->addWidget(prbMain);
+    lay->addWidget(buildPages(central), 1);
+    lay->addWidget(buildFilterPanel(central));
+    setCentralWidget(central);
+    connectGrids();
+}
 
-    PageControl1 = new QTabWidget(central);
+QTabWidget* TfrmMain::buildPages(QWidget* parent) {
+    PageControl1 = new QTabWidget(parent);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     attendModel = new ui::MonthGridModel(this);
     arrangeModel = new ui::MonthGridModel(this);
@@ -207,9 +237,11 @@ void TfrmMain::buildGrids() {
     page(dgdAttend, "tbsAttend", "Attend");
     page(dgdArrange, "tbsArrange", "Arrange");
     PageControl1->setCurrentIndex(1); // opens on the roster
-    lay->addWidget(PageControl1, 1);
+    return PageControl1;
+}
 
-    auto* pnl = new QWidget(central);
+QWidget* TfrmMain::buildFilterPanel(QWidget* parent) {
+    auto* pnl = new QWidget(parent);
     pnl->setObjectName(QStringLiteral("pnlButtom"));
     auto* g = new QHBoxLayout(pnl);
     auto label = [pnl](const char* name, const char* text) {
@@ -256,9 +288,10 @@ void TfrmMain::buildGrids() {
     g->addWidget(pnlYear);
     g->addWidget(label("labMonth", "Month"));
     g->addWidget(pnlMonth);
-    lay->addWidget(pnl);
-    setCentralWidget(central);
+    return pnl;
+}
 
+void TfrmMain::connectGrids() {
     // The filters combine: each box narrows what the others left.
     for (QComboBox* box : {cmbDepartmentName, cmbOccuType, cmbOccuTitle})
         connect(box, &QComboBox::currentTextChanged, this, [this] {
@@ -370,6 +403,25 @@ int TfrmMain::selectedColumn() const { return dgdArrange->currentIndex().column(
 
 int TfrmMain::selectedDay() const { return TextToInt(arrangeModel->titleText(selectedColumn())); }
 
+TfrmMain::RosterCell TfrmMain::selectedRosterCell() const {
+    RosterCell cell;
+    const QModelIndex i = dgdArrange->currentIndex();
+    if (!i.isValid())
+        return cell;
+    cell.column = i.column();
+    cell.holderNo = arrangeModel->text(i.row(), 0);
+    cell.shiftNo = arrangeModel->text(i.row(), i.column()).trimmed();
+    cell.day = selectedDay();
+    return cell;
+}
+
+QStringList TfrmMain::departmentNames() const {
+    QStringList names;
+    for (int i = 0; i < cmbDepartmentName->count(); ++i)
+        names << cmbDepartmentName->itemText(i);
+    return names;
+}
+
 void TfrmMain::attendCellClicked(const QModelIndex& index) {
     s_.sys.CurHolderNo = attendModel->text(index.row(), 0);
     follow(dgdAttend, dgdArrange);
@@ -377,10 +429,7 @@ void TfrmMain::attendCellClicked(const QModelIndex& index) {
 
 void TfrmMain::reopenAttendTypes() {
     attendNames_.clear();
-    QSqlQuery q = db::OpenTable(c_, QStringLiteral("AttendType"));
-    while (db::next(q))
-        attendNames_[q.value(QStringLiteral("AttendNo")).toString().toLower()] =
-            q.value(QStringLiteral("AttendName")).toString();
+    attendNames_ = masterdata::attendTypeNames(c_);
 }
 
 void TfrmMain::formatDayColumns() {
@@ -395,17 +444,15 @@ void TfrmMain::formatDayColumns() {
 
 void TfrmMain::fillFilters() {
     fillingFilters_ = true;
-    auto fill = [this](QComboBox* box, const char* table, const char* column) {
+    auto fill = [this](QComboBox* box, masterdata::CodeList list) {
         box->clear();
-        QSqlQuery q = db::OpenTableOrdered(c_, QString::fromLatin1(table), QString::fromLatin1(column));
-        while (db::next(q))
-            box->addItem(q.value(QString::fromLatin1(column)).toString());
+        box->addItems(masterdata::namesOf(c_, list));
         box->setCurrentIndex(-1);
     };
     try {
-        fill(cmbDepartmentName, "DepartmentData", "DepartmentName");
-        fill(cmbOccuType, "OccupationType", "TypeName");
-        fill(cmbOccuTitle, "OccupationTitle", "TitleName");
+        fill(cmbDepartmentName, masterdata::CodeList::Departments);
+        fill(cmbOccuType, masterdata::CodeList::OccupationTypes);
+        fill(cmbOccuTitle, masterdata::CodeList::OccupationTitles);
         for (QComboBox* box : {cmbOccuType, cmbOccuTitle}) {
             box->insertItem(0, QString()); // the empty entry: no filter
             box->setCurrentIndex(0);

@@ -1,6 +1,7 @@
 #pragma once
 #include "frame/MainGrids.h"
 #include "frame/TfrmLogin.h"
+#include "ui/WindowContext.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -31,6 +32,9 @@ public:
 
     Session& session() { return s_; }
     db::Connection& connection() { return c_; }
+    // What the windows opened from here work with; the main window shows again what
+    // they say they changed.
+    ui::WindowContext& context() { return ctx_; }
 
     // A menu item or tool button by its name (mnuHolder, btnAnalyze …).
     QAction* item(const QString& name) const;
@@ -55,23 +59,25 @@ public:
     // every department).
     void showDepartment(const QString& name);
 
-    QTabWidget* PageControl1;
-    QTableView* dgdAttend;
-    QTableView* dgdArrange;
     ui::MonthGridModel* attendModel;
     ui::MonthGridModel* arrangeModel;
-    QComboBox* cmbDepartmentName;
-    QComboBox* cmbOccuType;
-    QComboBox* cmbOccuTitle;
-    QLineEdit* edtSearch; // finds holders by number or name
-    QLabel* pnlYear;
-    QLabel* pnlMonth;
 
     // The selected column of a grid (the day of the day report is column - 1).
     int selectedColumn() const;
     // The number in the title of the roster grid's selected column: its day of the
     // month (0 when it is not a number).
     int selectedDay() const;
+    // The roster grid's selected cell: its column (-1: none), the holder of its row,
+    // the shift in it (trimmed) and its day of the month (as selectedDay()).
+    struct RosterCell {
+        int column = -1;
+        QString holderNo;
+        QString shiftNo;
+        int day = 0;
+    };
+    RosterCell selectedRosterCell() const;
+    // The entries of the department filter (the first: every department).
+    QStringList departmentNames() const;
 
     // The status bar's texts: the database, the working month, the holder logged in.
     void showStatus();
@@ -81,9 +87,25 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QTabWidget* PageControl1;
+    QTableView* dgdAttend;
+    QTableView* dgdArrange;
+    QComboBox* cmbDepartmentName;
+    QComboBox* cmbOccuType;
+    QComboBox* cmbOccuTitle;
+    QLineEdit* edtSearch; // finds holders by number or name
+    QLabel* pnlYear;
+    QLabel* pnlMonth;
+
     void buildMenu();
+    // Names a menu item, marks it for translation and makes it open what it opens.
+    QAction* addItem(QAction* a, const char* name);
     void buildToolBar();
+    // The grid pages, the filter panel below them, and their wiring.
     void buildGrids();
+    QTabWidget* buildPages(QWidget* parent);
+    QWidget* buildFilterPanel(QWidget* parent);
+    void connectGrids();
     // The grids under every filter the boxes show, and the search text.
     void applyFilters();
     void buildStatusBar();
@@ -91,9 +113,11 @@ private:
     void follow(QTableView* from, QTableView* to);
     void attendCellClicked(const QModelIndex& index);
     void reopenAttendTypes();
+    void showChange(ui::WindowContext::Change what);
 
     Session& s_;
     db::Connection& c_;
+    ui::WindowContext ctx_;
     QMap<QString, QAction*> items_;
     QMap<QString, QToolButton*> buttons_;
     QMap<QString, std::function<void()>> openers_;

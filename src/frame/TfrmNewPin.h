@@ -14,13 +14,14 @@ public:
     TfrmNewPin(Session& s, QWidget* parent = nullptr);
     QString pin() const;
 
+public Q_SLOTS:
+    void btnOkClick();
+
+private:
     QLineEdit* edtNewPIN;
     QLineEdit* edtConfirmPIN;
     QPushButton* btnOk;
     QPushButton* btnCancel;
-
-public Q_SLOTS:
-    void btnOkClick();
 };
 
 } // namespace gravo

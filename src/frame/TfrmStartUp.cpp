@@ -35,6 +35,9 @@
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
+#include <functional>
+#include <utility>
+
 namespace gravo {
 
 void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
@@ -99,22 +102,50 @@ static reports::ReportParams monthParams(const Session& s) {
     return p;
 }
 
-void registerWindows(TfrmMain& main) {
-    Session& s = main.session();
-    db::Connection& c = main.connection();
-    main.registerWindow(QStringLiteral("mnuHolder"), [&main] { TfrmHolder(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuOccupation"), [&main] { TfrmOccupation(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuController"), [&main] { TfrmController(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuGroupLevel"), [&main] { TfrmSystem(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuAttendType"), [&main] { TfrmAttendType(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuShiftSetup"), [&main] { TfrmShift(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuShiftArrange"), [&main] { TfrmArrange(main, &main).exec(); });
+namespace {
+
+// Opens window W with the main window's context, modal over the main window.
+template <typename W>
+std::function<void()> modal(TfrmMain& main) {
+    return [&main] { W(main.context(), &main).exec(); };
+}
+
+// The windows that take the context and open as they are.
+void registerContextWindows(TfrmMain& main) {
+    const std::pair<const char*, std::function<void()>> windows[] = {
+        {"mnuHolder", modal<TfrmHolder>(main)},
+        {"mnuOccupation", modal<TfrmOccupation>(main)},
+        {"mnuController", modal<TfrmController>(main)},
+        {"mnuGroupLevel", modal<TfrmSystem>(main)},
+        {"mnuAttendType", modal<TfrmAttendType>(main)},
+        {"mnuShiftSetup", modal<TfrmShift>(main)},
+        {"mnuShiftArrange", modal<TfrmArrange>(main)},
+        {"mnuRules", modal<TfrmAttendanceRule>(main)},
+        {"mnuInOutRead", modal<TfrmInOutRead>(main)},
+        {"mnuInOutView", modal<TfrmInOutView>(main)},
+        {"mnuLeaveInput", modal<TfrmLeaveInput>(main)},
+        {"mnuLeaveView", modal<TfrmLeaveView>(main)},
+        {"mnuOverTimeInput", modal<TfrmOverTimeInput>(main)},
+        {"mnuOverTimeView", modal<TfrmOverTimeView>(main)},
+        {"mnuAttendSta", modal<TfrmAttendance>(main)},
+        {"mnuLeaveStatistical", modal<TfrmLeaveStatistical>(main)},
+        {"mnuOverTimeStatistical", modal<TfrmOverTimeStatistical>(main)},
+        {"mnuPatchDays", modal<TfrmPatch>(main)},
+        {"mnuAbsentView", modal<TfrmAbsentView>(main)},
+        {"mnuWorkingTime", modal<TfrmWorkTime>(main)},
+    };
+    for (const auto& [item, open] : windows)
+        main.registerWindow(QString::fromLatin1(item), open);
     main.registerWindow(QStringLiteral("mnuHoliday"), [&main] {
-        TfrmHoliday(main, &main).exec();
+        TfrmHoliday(main.context(), &main).exec();
         main.formatDayColumns(); // named holidays colour the grid titles
     });
-    main.registerWindow(QStringLiteral("mnuRules"), [&main] { TfrmAttendanceRule(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
+}
+
+// The day and month reports of the tool bar, and the analysis of the grids' days.
+void registerAttendance(TfrmMain& main) {
+    Session& s = main.session();
+    db::Connection& c = main.connection();
     main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {
         s.sys.ReportDay = s.sys.WorkDay;
         const int day = reportDay(main, s);
@@ -128,22 +159,28 @@ void registerWindows(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuAttendMonth"), [&main, &s, &c] {
         printAndShow(&main, s, c, reports::buildReport(QStringLiteral("AttendMonth"), s, c, monthParams(s)));
     });
+    main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] {
+        // The grids show the department chosen, with the codes of the run.
+        const auto department =
+            TfrmAnalyzeRange::analyze(main.context(), main.departmentNames(), &main);
+        if (department)
+            main.showDepartment(*department);
+    });
+    main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] {
+        // Outside the day cells and on days without shift nothing opens.
+        const TfrmMain::RosterCell cell = main.selectedRosterCell();
+        if (cell.column < 2 || cell.shiftNo.isEmpty())
+            return;
+        TfrmAnalyze::showFor(main.context(), cell.holderNo, cell.shiftNo, cell.day, &main);
+    });
+}
+
+// The windows of the program's own settings.
+void registerSettings(TfrmMain& main) {
+    Session& s = main.session();
+    db::Connection& c = main.connection();
+    main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuInOutSetup"), [&main, &s] { TfrmInOutSetup(s, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuInOutRead"), [&main] { TfrmInOutRead(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuInOutView"), [&main] { TfrmInOutView(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuLeaveInput"), [&main] { TfrmLeaveInput(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuLeaveView"), [&main] { TfrmLeaveView(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuOverTimeInput"), [&main] { TfrmOverTimeInput(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuOverTimeView"), [&main] { TfrmOverTimeView(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuAttendSta"), [&main] { TfrmAttendance(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuLeaveStatistical"), [&main] { TfrmLeaveStatistical(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuOverTimeStatistical"),
-                        [&main] { TfrmOverTimeStatistical(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuPatchDays"), [&main] { TfrmPatch(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuAbsentView"), [&main] { TfrmAbsentView(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuWorkingTime"), [&main] { TfrmWorkTime(main, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] { TfrmAnalyzeRange::analyze(main); });
-    main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] { TfrmAnalyze::showFor(main); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuDatabaseSetup"), [&main, &s] {
         const bool was = s.sys.DBConnected;
@@ -152,16 +189,24 @@ void registerWindows(TfrmMain& main) {
         // From the menu the new string takes effect at the next start.
         s.sys.DBConnected = was;
     });
-    main.registerWindow(QStringLiteral("mnuLanguageSelect"), [&main, &s] {
+    main.registerWindow(QStringLiteral("mnuLanguageSelect"), [&main, &s, &c] {
         bool changed = false;
         {
-            TfrmLanguageSelect w(s, &main, &main);
+            TfrmLanguageSelect w(s, &c, &main);
             w.exec();
             changed = w.changed();
         }
         if (changed)
-            main.actLogoutExecute();
+            main.actLogoutExecute(); // translates the main window, then the login
     });
+}
+
+} // namespace
+
+void registerWindows(TfrmMain& main) {
+    registerContextWindows(main);
+    registerAttendance(main);
+    registerSettings(main);
 }
 
 } // namespace gravo

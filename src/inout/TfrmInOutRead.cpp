@@ -1,7 +1,7 @@
 #include "inout/TfrmInOutRead.h"
 
-#include "frame/TfrmMain.h"
-#include "frame/TfrmProgress.h"
+#include "ui/WindowContext.h"
+#include "ui/TfrmProgress.h"
 #include "inout/ImportSummary.h"
 #include "inout/InOutRun.h"
 #include "syslib/DetailedError.h"
@@ -24,8 +24,8 @@ namespace gravo {
 
 using ui::tagged;
 
-TfrmInOutRead::TfrmInOutRead(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent), main_(main) {
+TfrmInOutRead::TfrmInOutRead(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent), ctx_(ctx) {
     resize(760, 440); // room for the import summary beside the gate list
     auto* lay = new QGridLayout(this);
     lay->addWidget(tagged(new QLabel(QStringLiteral("Gate Select"), this), "labGateSelect"), 0, 0);
@@ -93,7 +93,7 @@ bool TfrmInOutRead::activate() {
     if (!source)
         return false;
     try {
-        inout::InOutImport imp(main_.connection(), *source, m);
+        inout::InOutImport imp(ctx_.connection(), *source, m);
         const QList<inout::Gate> gates = imp.gates(inout::readGateSelection(s_.SysIni));
         sgdGateSelect->setRowCount(int(gates.size()));
         for (int r = 0; r < gates.size(); ++r) {
@@ -129,7 +129,7 @@ bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText, c
     if (!source)
         return false;
     rdtRead->clear();
-    inout::InOutImport imp(main_.connection(), *source, m);
+    inout::InOutImport imp(ctx_.connection(), *source, m);
     std::optional<Error> failure;
     QString detail;
     QStringList summary;
@@ -194,7 +194,7 @@ bool TfrmInOutRead::btnCardReadClick() {
                                     return inout::cardSummary(
                                         imp.importCards(s_.sys.WorkYear, s_.sys.WorkMonth, p, log), texts());
                                 });
-    main_.actRefresh();
+    ctx_.changed(ui::WindowContext::Change::Rows);
     return done;
 }
 

@@ -8,20 +8,16 @@ class QTableWidget;
 class QTextEdit;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // In/Out Data Read: the gate list with its selection, the date range, and the
 // punch, card and department imports in the progress window with their log.
 class TfrmInOutRead : public ui::GravoDialog {
     Q_OBJECT
 public:
-    explicit TfrmInOutRead(TfrmMain& main, QWidget* parent = nullptr);
-
-    QTableWidget* sgdGateSelect;
-    QDateEdit* picFrom;
-    QDateEdit* picTo;
-    QTextEdit* rdtRead;
-    QPushButton *btnInOutRead, *btnCardRead, *btnDepartRead, *btnClose;
+    explicit TfrmInOutRead(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     // Each returns false when the import did not finish (the message was shown).
     bool btnInOutReadClick();
@@ -36,6 +32,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QTableWidget* sgdGateSelect;
+    QDateEdit* picFrom;
+    QDateEdit* picTo;
+    QTextEdit* rdtRead;
+    QPushButton *btnInOutRead, *btnCardRead, *btnDepartRead, *btnClose;
+
     bool activate();
     // Opens the In/Out database of the settings; shows DisConnect and gives null when it cannot.
     std::unique_ptr<inout::InOutSource> CheckOpen(const inout::InOutMapping& m);
@@ -47,7 +49,7 @@ private:
     static QString withDetail(const QString& headline, const QString& detail);
     inout::Texts texts() const;
     void later(const std::function<void()>& fn);
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     bool activated_ = false;
 };
 

@@ -62,8 +62,16 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pgcInOut"));
     lay->addWidget(pages);
+    buildAddressPage();
+    buildMappingPages();
+    btnOk = button("btnOk", QStringLiteral("OK"));
+    btnCancel = button("btnCancel", QStringLiteral("Cancel"));
+    lay->addLayout(buttonRow({btnOk, btnCancel}));
+    showSettings();
+    wire();
+}
 
-    // Database address
+void TfrmInOutSetup::buildAddressPage() {
     auto* address = ui::addTranslatedPage(pages, "tabAddress", QStringLiteral("Database Address"));
     auto* al = new QGridLayout(address);
     al->addWidget(tagged(new QLabel(QStringLiteral("Connection String :"), address), "lblString"), 0, 0);
@@ -90,39 +98,45 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     al->addWidget(grbDefault, 1, 2);
     btnTest = tagged(new QPushButton(QStringLiteral("Test"), address), "btnTest");
     al->addWidget(btnTest, 1, 3, Qt::AlignBottom);
+}
 
+void TfrmInOutSetup::buildMappingPages() {
     mappingPage("tabInOut", QStringLiteral("In / Out Data"),
-                              {{"edtTableName", "Table Name"},
-                               {"edtControllerID", "Controller ID"},
-                               {"edtControllerName", "Controller Name"},
-                               {"edtCardNo", "Card No"},
-                               {"edtIODate", "In /Out Date"},
-                               {"edtIOTime", "In /Out Time"},
-                               {"edtNo1", "No1"},
-                               {"edtNo2", "No2"},
-                               {"edtGateTable", "Gate Table"},
-                               {"edtGateNo", "Gate No"},
-                               {"edtGateName", "Gate Name"}},
-                              "InOut");
+                {{"edtTableName", "Table Name"},
+                 {"edtControllerID", "Controller ID"},
+                 {"edtControllerName", "Controller Name"},
+                 {"edtCardNo", "Card No"},
+                 {"edtIODate", "In /Out Date"},
+                 {"edtIOTime", "In /Out Time"},
+                 {"edtNo1", "No1"},
+                 {"edtNo2", "No2"},
+                 {"edtGateTable", "Gate Table"},
+                 {"edtGateNo", "Gate No"},
+                 {"edtGateName", "Gate Name"}},
+                "InOut");
     mappingPage("tabCard", QStringLiteral("Card Data"),
-                              {{"edtCardTableName", "Table Name"},
-                               {"edtCardCardNo", "Card No"},
-                               {"edtHolderName", "Holder"},
-                               {"edtHolderNo", "Holder No"},
-                               {"edtCardDepartNo", "Department No"}},
-                              "Card");
+                {{"edtCardTableName", "Table Name"},
+                 {"edtCardCardNo", "Card No"},
+                 {"edtHolderName", "Holder"},
+                 {"edtHolderNo", "Holder No"},
+                 {"edtCardDepartNo", "Department No"}},
+                "Card");
     mappingPage("tabDepart", QStringLiteral("Department"),
-                              {{"edtDepartTableName", "Table Name"},
-                               {"edtDepartmentNo", "Department No"},
-                               {"edtDepartmentName", "Department Name"}},
-                              "Depart");
+                {{"edtDepartTableName", "Table Name"},
+                 {"edtDepartmentNo", "Department No"},
+                 {"edtDepartmentName", "Department Name"}},
+                "Depart");
+    btnInOutTrevik = presetButtons.value(QStringLiteral("btnInOutTrevik"));
+    btnInOutQln47c = presetButtons.value(QStringLiteral("btnInOutQln47c"));
+    btnCardTrevik = presetButtons.value(QStringLiteral("btnCardTrevik"));
+    btnCardQln47c = presetButtons.value(QStringLiteral("btnCardQln47c"));
+    btnDepartTrevik = presetButtons.value(QStringLiteral("btnDepartTrevik"));
+    btnDepartQln47c = presetButtons.value(QStringLiteral("btnDepartQln47c"));
+}
 
-    btnOk = button("btnOk", QStringLiteral("OK"));
-    btnCancel = button("btnCancel", QStringLiteral("Cancel"));
-    lay->addLayout(buttonRow({btnOk, btnCancel}));
-
-    // The field shows the part after the provider prefix, so that saving twice
-    // stores the same string.
+// The field shows the part after the provider prefix, so that saving twice
+// stores the same string.
+void TfrmInOutSetup::showSettings() {
     const QString type = mapping_.dbType == QLatin1String("1") || mapping_.dbType == QLatin1String("2") ||
                                  mapping_.dbType == QLatin1String("3")
                              ? mapping_.dbType
@@ -135,13 +149,9 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     if (s_.SysIni.hasKey(QStringLiteral("InOutData"), QStringLiteral("DBString")))
         edtString->setText(inout::connectionField(type, mapping_.dbString));
     mappingToFields();
+}
 
-    btnInOutTrevik = presetButtons.value(QStringLiteral("btnInOutTrevik"));
-    btnInOutQln47c = presetButtons.value(QStringLiteral("btnInOutQln47c"));
-    btnCardTrevik = presetButtons.value(QStringLiteral("btnCardTrevik"));
-    btnCardQln47c = presetButtons.value(QStringLiteral("btnCardQln47c"));
-    btnDepartTrevik = presetButtons.value(QStringLiteral("btnDepartTrevik"));
-    btnDepartQln47c = presetButtons.value(QStringLiteral("btnDepartQln47c"));
+void TfrmInOutSetup::wire() {
     connect(btnTest, &QPushButton::clicked, this, [this] {
         if (TestConnect())
             ui::ShowInfo(ui::messageText(QStringLiteral("Connect"), QStringLiteral("Connect Database Successfully!")),
@@ -149,40 +159,50 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
     });
     connect(btnOk, &QPushButton::clicked, this, &TfrmInOutSetup::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = ui::getOpenFileName(
-            s_, this, QString(), s_.sys.AppPath, ui::fileFilter(s_, {"InOutDatabase", "In/Out database",
-                                                   {QStringLiteral("mdb"), QStringLiteral("accdb"), QStringLiteral("db"),
-                                                    QStringLiteral("sqlite"), QStringLiteral("dat")}}));
-        if (f.isEmpty())
-            return;
-        // A terminal's punch log is a source of its own kind.
-        if (f.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
-            rabLogFile->setChecked(true);
-            edtString->setText(f);
-            return;
-        }
-        rabAccess->setChecked(true);
-        const bool access = f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
-                            f.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive);
-        edtString->setText(access ? db::connectionValue(f) + QStringLiteral(";Jet OLEDB:Database Password=") +
-                                        s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SamplePassword"),
-                                                       QStringLiteral("vorkt")) +
-                                        QLatin1Char(' ')
-                                  : f);
-    });
-    connect(btnSQL, &QPushButton::clicked, this, [this] {
-        rabMsSql->setChecked(true);
-        edtString->setText(
-            QStringLiteral("%1;Initial Catalog=TREVIK;Password=%2;User ID=%3")
-                .arg(QStringLiteral("localhost"),
-                     s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SamplePassword"), QStringLiteral("vorkt")),
-                     s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SampleUser"), QStringLiteral("admin"))));
-    });
-    connect(btnMySQL, &QPushButton::clicked, this, [this] {
-        rabMySQL->setChecked(true);
-        edtString->setText(QStringLiteral("DSN=TREVIK"));
-    });
+    connect(btnAccess, &QPushButton::clicked, this, &TfrmInOutSetup::btnAccessClick);
+    connect(btnSQL, &QPushButton::clicked, this, &TfrmInOutSetup::btnSQLClick);
+    connect(btnMySQL, &QPushButton::clicked, this, &TfrmInOutSetup::btnMySQLClick);
+}
+
+void TfrmInOutSetup::btnAccessClick() {
+    const QString f = ui::getOpenFileName(
+        s_, this, QString(), s_.sys.AppPath,
+        ui::fileFilter(s_, {"InOutDatabase",
+                            "In/Out database",
+                            {QStringLiteral("mdb"), QStringLiteral("accdb"), QStringLiteral("db"),
+                             QStringLiteral("sqlite"), QStringLiteral("dat")}}));
+    if (f.isEmpty()) return;
+    // A terminal's punch log is a source of its own kind.
+    if (f.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+        rabLogFile->setChecked(true);
+        edtString->setText(f);
+        return;
+    }
+    rabAccess->setChecked(true);
+    const bool access = f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
+                        f.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive);
+    edtString->setText(
+        access ? db::connectionValue(f) + QStringLiteral(";Jet OLEDB:Database Password=") +
+                     s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SamplePassword"),
+                                    QStringLiteral("vorkt")) +
+                     QLatin1Char(' ')
+               : f);
+}
+
+void TfrmInOutSetup::btnSQLClick() {
+    rabMsSql->setChecked(true);
+    edtString->setText(
+        QStringLiteral("%1;Initial Catalog=TREVIK;Password=%2;User ID=%3")
+            .arg(QStringLiteral("localhost"),
+                 s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SamplePassword"),
+                                QStringLiteral("vorkt")),
+                 s_.ReadSetting(QStringLiteral("InOutData"), QStringLiteral("SampleUser"),
+                                QStringLiteral("admin"))));
+}
+
+void TfrmInOutSetup::btnMySQLClick() {
+    rabMySQL->setChecked(true);
+    edtString->setText(QStringLiteral("DSN=TREVIK"));
 }
 
 QWidget* TfrmInOutSetup::mappingPage(const char* name, const QString& caption,

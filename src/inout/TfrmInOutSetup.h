@@ -19,10 +19,6 @@ class TfrmInOutSetup : public ui::GravoDialog {
 public:
     explicit TfrmInOutSetup(Session& s, QWidget* parent = nullptr);
 
-    QTabWidget* pages;
-    QLineEdit* edtString;
-    QRadioButton *rabAccess, *rabMsSql, *rabMySQL, *rabLogFile;
-    QPushButton *btnAccess, *btnSQL, *btnMySQL, *btnTest, *btnOk, *btnCancel;
     QPushButton *btnInOutTrevik, *btnInOutQln47c, *btnCardTrevik, *btnCardQln47c, *btnDepartTrevik,
         *btnDepartQln47c;
     // The mapping field of each InOutMapping member, by control name.
@@ -44,6 +40,18 @@ public Q_SLOTS:
     void btnOkClick();
 
 private:
+    void buildAddressPage();
+    void buildMappingPages();
+    void showSettings();
+    void wire();
+    void btnAccessClick();
+    void btnSQLClick();
+    void btnMySQLClick();
+    QTabWidget* pages;
+    QLineEdit* edtString;
+    QRadioButton *rabAccess, *rabMsSql, *rabMySQL, *rabLogFile;
+    QPushButton *btnAccess, *btnSQL, *btnMySQL, *btnTest, *btnOk, *btnCancel;
+
     QWidget* mappingPage(const char* name, const QString& caption,
                          const QList<QPair<const char*, const char*>>& rows, const char* buttonPrefix);
     void mappingToFields();

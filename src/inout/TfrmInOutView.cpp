@@ -1,6 +1,6 @@
 #include "inout/TfrmInOutView.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
@@ -14,8 +14,8 @@ namespace gravo {
 
 using ui::tagged;
 
-TfrmInOutView::TfrmInOutView(TfrmMain& main, QWidget* parent)
-    : ListWindow(main, "frmInOutView", QStringLiteral("In/Out Data View"), "dgdAttendData", parent) {
+TfrmInOutView::TfrmInOutView(ui::WindowContext& ctx, QWidget* parent)
+    : ListWindow(ctx, "frmInOutView", QStringLiteral("In/Out Data View"), "dgdAttendData", parent) {
     resize(760, 480);
     dgdAttendData = grid;
     controls()->addWidget(tagged(new QLabel(QStringLiteral("Date:"), this), "labDate"));
@@ -37,10 +37,10 @@ void TfrmInOutView::departmentChosen(const QString& name) {
     actSearch();
 }
 
-void TfrmInOutView::print() { printAndShow(&main_, s_, main_.connection(), lastRequest()); }
+void TfrmInOutView::print() { printAndShow(ctx_.mainWindow(), s_, ctx_.connection(), lastRequest()); }
 
 reports::ReportRequest TfrmInOutView::lastRequest() const {
-    return reports::buildReport(QStringLiteral("InOutView"), s_, main_.connection(), last_);
+    return reports::buildReport(QStringLiteral("InOutView"), s_, ctx_.connection(), last_);
 }
 
 void TfrmInOutView::actSearch() {
@@ -54,7 +54,7 @@ void TfrmInOutView::actSearch() {
     fill(
         [this] {
             const reports::ReportRequest r = lastRequest();
-            return main_.connection().runNamed(r.sql, r.values);
+            return ctx_.connection().runNamed(r.sql, r.values);
         },
         {{QStringLiteral("HolderNo"), field("HolderNo", "No")},
          {QStringLiteral("HolderName"), field("HolderName", "Name")},

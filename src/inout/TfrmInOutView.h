@@ -11,11 +11,7 @@ namespace gravo {
 class TfrmInOutView : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmInOutView(TfrmMain& main, QWidget* parent = nullptr);
-
-    QDateEdit* picFrom;
-    QDateEdit* picTo;
-    QTableView* dgdAttendData;
+    explicit TfrmInOutView(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     void actSearch();
     // The request of the last search, as the print uses it.
@@ -27,6 +23,10 @@ protected:
     void print() override;
 
 private:
+    QDateEdit* picFrom;
+    QDateEdit* picTo;
+    QTableView* dgdAttendData;
+
     reports::ReportParams last_;
 };
 

@@ -1,6 +1,5 @@
 #include "language/TfrmLanguageSelect.h"
 
-#include "frame/TfrmMain.h"
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -13,8 +12,8 @@
 
 namespace gravo {
 
-TfrmLanguageSelect::TfrmLanguageSelect(Session& s, TfrmMain* main, QWidget* parent)
-    : GravoDialog(s, "frmLanguageSelect", QStringLiteral("Language Select"), parent), main_(main) {
+TfrmLanguageSelect::TfrmLanguageSelect(Session& s, db::Connection* c, QWidget* parent)
+    : GravoDialog(s, "frmLanguageSelect", QStringLiteral("Language Select"), parent), c_(c) {
     auto* lay = new QVBoxLayout(this);
     auto* grbFiles = ui::tagged(new QGroupBox(QStringLiteral("Language Files"), this), "grbFiles");
     auto* fl = new QVBoxLayout(grbFiles);
@@ -58,10 +57,8 @@ void TfrmLanguageSelect::btnOkClick() {
         try {
             language::selectLanguage(s_, entries_[row]);
             changed_ = true;
-            if (main_) {
-                main_->actShowLan();
-                language::RefreshAttendType(main_->connection(), s_.ManagerIni);
-            }
+            if (c_)
+                language::RefreshAttendType(*c_, s_.ManagerIni);
         } catch (const Error& e) {
             ui::showError(e, this);
         }

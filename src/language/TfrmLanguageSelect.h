@@ -8,17 +8,18 @@ class QLabel;
 
 namespace gravo {
 class Session;
-class TfrmMain;
+namespace db {
+class Connection;
+}
 
 // Language Select: lists the languages of the Language directory; OK on another
-// one switches the files, re-translates the main window, renames the attendance
-// types and asks for a new login.
+// one switches the files and renames the attendance types of the database (when
+// one is given); the caller then re-translates the main window and asks for a new
+// login.
 class TfrmLanguageSelect : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmLanguageSelect(Session& s, TfrmMain* main, QWidget* parent = nullptr);
-    QListWidget* lstLanguage;
-    QLabel* labCurrent;
+    TfrmLanguageSelect(Session& s, db::Connection* c, QWidget* parent = nullptr);
     // True when OK changed the language (the caller then asks for a new login).
     bool changed() const { return changed_; }
 
@@ -26,8 +27,11 @@ public Q_SLOTS:
     void btnOkClick();
 
 private:
+    QListWidget* lstLanguage;
+    QLabel* labCurrent;
+
     void fillList();
-    TfrmMain* main_;
+    db::Connection* c_;
     QList<language::LanguageEntry> entries_;
     int openedRow_ = -1;
     bool changed_ = false;

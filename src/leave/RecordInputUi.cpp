@@ -2,9 +2,9 @@
 
 #include "leave/EntryChecks.h"
 
-#include "frame/TfrmMain.h"
-#include "db/Statements.h"
-#include "masterdata/RecordStore.h"
+#include "ui/WindowContext.h"
+#include "leave/DayRecords.h"
+#include "masterdata/Lookups.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
@@ -49,15 +49,27 @@ QWidget* withUnit(QWidget* parent, QWidget* field, const char* labelName, const 
 
 } // namespace
 
-RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
-    : GravoDialog(main.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
-                  kind == leave::Kind::Leave ? QStringLiteral("Leave Input") : QStringLiteral("Over Time Input"),
+RecordInput::RecordInput(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent)
+    : GravoDialog(ctx.session(), kind == leave::Kind::Leave ? "frmLeaveInput" : "frmOverTimeInput",
+                  kind == leave::Kind::Leave ? QStringLiteral("Leave Input")
+                                             : QStringLiteral("Over Time Input"),
                   parent),
-      main_(main), kind_(kind) {
-    const bool leaveKind = kind == leave::Kind::Leave;
-    db::Connection& c = main.connection();
-    const QDate work = s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate();
+      ctx_(ctx), kind_(kind) {
     resize(680, 420);
+    buildLayout();
+    fillLists();
+    makeEditor();
+    wireKeys();
+    connect(picSearchDate, &QDateEdit::dateChanged, this, &RecordInput::actRefresh);
+    actRefresh();
+}
+
+QDate RecordInput::workDate() const {
+    return s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate();
+}
+
+void RecordInput::buildLayout() {
+    const bool leaveKind = isLeave();
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(tagged(new QLabel(leaveKind ? QStringLiteral("Ask For Leave Input") : QStringLiteral("Over Time Input"),
                                      this),
@@ -69,7 +81,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
 
     auto* search = new QHBoxLayout;
     search->addWidget(tagged(new QLabel(QStringLiteral("Date"), page.page), "labSearchDate"));
-    picSearchDate = datePicker(page.page, "picSearchDate", work);
+    picSearchDate = datePicker(page.page, "picSearchDate", workDate());
     search->addWidget(picSearchDate);
     search->addStretch();
     static_cast<QVBoxLayout*>(page.page->layout())->insertLayout(0, search);
@@ -79,7 +91,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     cmbAttendNo = page.combo(leaveKind ? QStringLiteral("cmbAttendNo") : QStringLiteral("cmbType"),
                              leaveKind ? QStringLiteral("labAttendNo") : QStringLiteral("labType"), QStringLiteral("Type"));
     cmbAttendNo->setEditable(false);
-    picDate = datePicker(page.panel, "picDate", work);
+    picDate = datePicker(page.panel, "picDate", workDate());
     page.row(QStringLiteral("labDate"), QStringLiteral("Date"), picDate);
     edtFromTime = page.line(QStringLiteral("edtFromTime"), QStringLiteral("labFromTime"), QStringLiteral("From"), 5);
     edtToTime = page.line(QStringLiteral("edtToTime"), QStringLiteral("labToTime"), QStringLiteral("To"), 5);
@@ -92,156 +104,161 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     edtTotalTime = nullptr;
     cmbDays = nullptr;
     labDays = nullptr;
-    if (leaveKind) {
-        pnlTotalTime = new QLabel(page.panel);
-        pnlTotalTime->setObjectName(QStringLiteral("pnlTotalTime"));
-        pnlTotalTime->setFrameShape(QFrame::Panel);
-        pnlTotalTime->setFrameShadow(QFrame::Sunken);
-        pnlTotalTime->setMinimumWidth(60);
-        page.row(QStringLiteral("labTotalTime"), QStringLiteral("Total"),
-                 withUnit(page.panel, pnlTotalTime, "labHr", "hr"));
-        cmbDays = new QComboBox(page.panel);
-        cmbDays->setObjectName(QStringLiteral("cmbDays"));
-        for (int d = 1; d <= 7; ++d)
-            cmbDays->addItem(QString::number(d));
-        cmbDays->addItem(QString());
-        auto* days = new QWidget(page.panel);
-        auto* row = new QHBoxLayout(days);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new QLabel(QStringLiteral("X"), days));
-        row->addWidget(cmbDays);
-        row->addStretch();
-        labDays = tagged(new QLabel(QStringLiteral("Days"), page.panel), "labDays");
-        page.form->addRow(labDays, days);
-    } else {
-        edtTotalTime = new QLineEdit(page.panel);
-        edtTotalTime->setObjectName(QStringLiteral("edtTotalTime"));
-        edtTotalTime->setMaximumWidth(80);
-        page.row(QStringLiteral("labTotalTime"), QStringLiteral("Total"),
-                 withUnit(page.panel, edtTotalTime, "labHr", "hr"));
-    }
+    if (leaveKind)
+        buildLeaveTotal();
+    else
+        buildOverTimeTotal();
     connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
+}
 
+void RecordInput::buildLeaveTotal() {
+    pnlTotalTime = new QLabel(page.panel);
+    pnlTotalTime->setObjectName(QStringLiteral("pnlTotalTime"));
+    pnlTotalTime->setFrameShape(QFrame::Panel);
+    pnlTotalTime->setFrameShadow(QFrame::Sunken);
+    pnlTotalTime->setMinimumWidth(60);
+    page.row(QStringLiteral("labTotalTime"), QStringLiteral("Total"),
+             withUnit(page.panel, pnlTotalTime, "labHr", "hr"));
+    cmbDays = new QComboBox(page.panel);
+    cmbDays->setObjectName(QStringLiteral("cmbDays"));
+    for (int d = 1; d <= 7; ++d)
+        cmbDays->addItem(QString::number(d));
+    cmbDays->addItem(QString());
+    auto* days = new QWidget(page.panel);
+    auto* row = new QHBoxLayout(days);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("X"), days));
+    row->addWidget(cmbDays);
+    row->addStretch();
+    labDays = tagged(new QLabel(QStringLiteral("Days"), page.panel), "labDays");
+    page.form->addRow(labDays, days);
+}
+
+void RecordInput::buildOverTimeTotal() {
+    edtTotalTime = new QLineEdit(page.panel);
+    edtTotalTime->setObjectName(QStringLiteral("edtTotalTime"));
+    edtTotalTime->setMaximumWidth(80);
+    page.row(QStringLiteral("labTotalTime"), QStringLiteral("Total"),
+             withUnit(page.panel, edtTotalTime, "labHr", "hr"));
+}
+
+void RecordInput::fillLists() {
     try {
-        QSqlQuery h = db::OpenTableOrdered(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"));
-        while (db::next(h))
-            cmbHolderNo->addItem(h.value(QStringLiteral("HolderNo")).toString() + QLatin1Char('=') +
-                                 h.value(QStringLiteral("HolderName")).toString());
-        QSqlQuery t = db::OpenWhereText(c, QStringLiteral("AttendType"), QStringLiteral("AttendGroup"),
-                                        leaveKind ? QStringLiteral("3") : QStringLiteral("1"));
-        while (db::next(t))
-            cmbAttendNo->addItem(t.value(QStringLiteral("AttendNo")).toString() + QLatin1Char('=') +
-                                 t.value(QStringLiteral("AttendName")).toString());
+        cmbHolderNo->addItems(
+            masterdata::codeNameItems(ctx_.connection(), masterdata::CodeList::Holders));
+        cmbAttendNo->addItems(masterdata::attendTypeItems(
+            ctx_.connection(), isLeave() ? QStringLiteral("3") : QStringLiteral("1")));
     } catch (const Error& e) {
         ui::showError(e, this);
     }
+}
 
-    const QString table = leave::tableOf(kind);
-    const QString dateColumn = leave::dateColumnOf(kind);
-    editor = new ui::EditingPage(masterdata::RecordStore(c, table, QStringLiteral("DataNo"), QStringLiteral("DataNo")),
-                                 page.view, {QStringLiteral("HolderName")}, page.panel, nullptr, page.buttons, this);
+void RecordInput::makeEditor() {
+    editor = new ui::EditingPage(
+        masterdata::RecordStore(ctx_.connection(), leave::tableOf(kind_), QStringLiteral("DataNo"),
+                                QStringLiteral("DataNo")),
+        page.view, {QStringLiteral("HolderName")}, page.panel, nullptr, page.buttons, this);
     editor->suggestNumber = false;
     editor->checkExists = false;
-    editor->enterMovesOn = false; // the windows' own Enter flow below
+    editor->enterMovesOn = false; // the windows' own Enter flow, see wireKeys()
     editor->bind(QStringLiteral("HolderNo"), cmbHolderNo, Binding::Kind::KeyCombo, true);
     editor->bind(QStringLiteral("Reason"), edtReason, Binding::Kind::Text);
     editor->bind(QStringLiteral("AttendNo"), cmbAttendNo, Binding::Kind::KeyCombo);
-    editor->bind(dateColumn, picDate, Binding::Kind::Date);
+    editor->bind(leave::dateColumnOf(kind_), picDate, Binding::Kind::Date);
     editor->bind(QStringLiteral("FromTime"), edtFromTime, Binding::Kind::MaskedText, true);
     editor->bind(QStringLiteral("ToTime"), edtToTime, Binding::Kind::MaskedText, true);
     editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text, true);
-    // "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
-    editor->describer = [dateColumn](const masterdata::Record& r) {
-        const QDateTime day = civilFromValue(r.value(dateColumn));
-        return ui::messageText(QStringLiteral("RecordOfOn"), QStringLiteral("%1 of %2 on %3"))
-            .arg(r.value(QStringLiteral("AttendNo")).toString().trimmed(),
-                 r.value(QStringLiteral("HolderName")).toString().trimmed(),
-                 day.isValid() ? day.date().toString(Qt::ISODate) : QString());
-    };
-    editor->lister = [this, &c, table, dateColumn] {
-        QSqlQuery q = db::OpenSqlForDay(
-            c,
-            QStringLiteral("SELECT HolderData.HolderName, %1.* FROM HolderData INNER JOIN %1 ON HolderData.HolderNo = "
-                           "%1.HolderNo Where %2 Between :date1 and :date2 Order By %2, %1.DataNo")
-                .arg(table, dateColumn),
-            picSearchDate->date());
-        QList<masterdata::Record> rows;
-        while (db::next(q))
-            rows.append(masterdata::recordOf(q));
-        return rows;
-    };
-    editor->extraToEdit = [this](const masterdata::Record& r) {
-        if (r.isEmpty()) {
-            picDate->setDate(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
-            cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
-            return;
-        }
-        setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
-    };
-    editor->validate = [this](const masterdata::Record&) {
-        try {
-            // The values the save would refuse are refused here, as warnings like the rest.
-            leave::checkUnit(entry().unit);
-            leave::checkReason(entry().reason);
-            const leave::Plan plan = leave::planEntry(main_.connection(), kind_, entry());
-            setTotal(plan.rows.value(0).total);
-            return true;
-        } catch (const leave::Refusal& r) {
-            return refuse(r);
-        } catch (const Error& e) {
-            ui::showError(e, this);
-            return false;
-        }
-    };
-    editor->saver = [this](const masterdata::Record&, bool isNew, const QString& originalKey) {
-        const std::optional<qint64> key = isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
-        leave::SaveResult r;
-        try {
-            r = leave::saveEntry(main_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
-        } catch (const leave::Refusal& refusal) {
-            throw Error(leave::describe(refusal, s_));
-        }
-        if (!r.plan.skipped.isEmpty()) {
-            QStringList days;
-            for (const QDate& d : r.plan.skipped)
-                days << d.toString(Qt::ISODate);
-            ui::ShowInfo(ui::messageText(QStringLiteral("DaysSkipped"),
-                                         QStringLiteral("These days have no shift in the roster; no leave was "
-                                                        "written for them:")) +
-                             QLatin1Char(' ') + days.join(QStringLiteral(", ")),
-                         this);
-        }
-    };
-    editor->deleter = [this](const QString& key) {
-        leave::deleteRecord(main_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
-    };
-    editor->onAppend = [this] {
-        QStringList items;
-        for (int i = 0; i < cmbHolderNo->count(); ++i)
-            items << cmbHolderNo->itemText(i);
-        cmbHolderNo->setCurrentText(ComboItemFor(items, s_.sys.CurHolderNo));
-        cmbHolderNo->setEnabled(true);
-        cmbHolderNo->setFocus();
-        if (cmbDays) {
-            cmbDays->setCurrentIndex(0);
-            page.form->setRowVisible(labDays, true);
-        }
-    };
-    editor->onEdit = [this] {
-        cmbHolderNo->setEnabled(false); // a record keeps its holder
-        edtReason->setFocus();
-    };
-    connect(editor, &ui::EditingPage::modeChanged, this, [this](bool editing) {
-        if (!editing)
-            cmbHolderNo->setEnabled(true);
-        if (labDays && !(editing && editor->isNew()))
-            page.form->setRowVisible(labDays, false);
-    });
-
+    editor->setHooks(this);
+    connect(editor, &ui::EditingPage::modeChanged, this, &RecordInput::modeChanged);
     if (labDays)
         page.form->setRowVisible(labDays, false); // shown only while appending
+}
 
-    // The keyboard flow: Enter moves on through the fields.
+// "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
+QString RecordInput::describe(const Record& r) {
+    const QDateTime day = civilFromValue(r.value(leave::dateColumnOf(kind_)));
+    return ui::messageText(QStringLiteral("RecordOfOn"), QStringLiteral("%1 of %2 on %3"))
+        .arg(r.value(QStringLiteral("AttendNo")).toString().trimmed(),
+             r.value(QStringLiteral("HolderName")).toString().trimmed(),
+             day.isValid() ? day.date().toString(Qt::ISODate) : QString());
+}
+
+std::optional<QList<ui::EditingHooks::Record>> RecordInput::listRows() {
+    return leave::recordsOfDay(ctx_.connection(), kind_, picSearchDate->date());
+}
+
+void RecordInput::extraToEdit(const Record& r) {
+    if (r.isEmpty()) {
+        picDate->setDate(workDate());
+        cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
+        return;
+    }
+    setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
+}
+
+bool RecordInput::validate(const Record&) {
+    // The values the save would refuse are refused here, as warnings like the rest.
+    try {
+        leave::checkUnit(entry().unit);
+        leave::checkReason(entry().reason);
+    } catch (const leave::Refusal& r) {
+        return refuse(r);
+    }
+    return showPlanned(entry());
+}
+
+void RecordInput::save(const masterdata::RecordStore&, const Record&, bool isNew,
+                       const QString& originalKey) {
+    const std::optional<qint64> key =
+        isNew ? std::nullopt : std::optional<qint64>(originalKey.toLongLong());
+    leave::SaveResult r;
+    try {
+        r = leave::saveEntry(ctx_.connection(), kind_, entry(), key, s_.sys.LoginHolderNo);
+    } catch (const leave::Refusal& refusal) {
+        throw Error(leave::describe(refusal, s_));
+    }
+    if (r.plan.skipped.isEmpty()) return;
+    QStringList days;
+    for (const QDate& d : r.plan.skipped)
+        days << d.toString(Qt::ISODate);
+    ui::ShowInfo(
+        ui::messageText(QStringLiteral("DaysSkipped"),
+                        QStringLiteral("These days have no shift in the roster; no leave was "
+                                       "written for them:")) +
+            QLatin1Char(' ') + days.join(QStringLiteral(", ")),
+        this);
+}
+
+void RecordInput::remove(const masterdata::RecordStore&, const QString& key) {
+    leave::deleteRecord(ctx_.connection(), kind_, key.toLongLong(), s_.sys.LoginHolderNo);
+}
+
+void RecordInput::appended() {
+    QStringList items;
+    for (int i = 0; i < cmbHolderNo->count(); ++i)
+        items << cmbHolderNo->itemText(i);
+    cmbHolderNo->setCurrentText(ComboItemFor(items, s_.sys.CurHolderNo));
+    cmbHolderNo->setEnabled(true);
+    cmbHolderNo->setFocus();
+    if (cmbDays) {
+        cmbDays->setCurrentIndex(0);
+        page.form->setRowVisible(labDays, true);
+    }
+}
+
+// A record keeps its holder.
+void RecordInput::editing() {
+    cmbHolderNo->setEnabled(false);
+    edtReason->setFocus();
+}
+
+void RecordInput::modeChanged(bool editing) {
+    if (!editing) cmbHolderNo->setEnabled(true);
+    if (labDays && !(editing && editor->isNew())) page.form->setRowVisible(labDays, false);
+}
+
+// The keyboard flow: Enter moves on through the fields.
+void RecordInput::wireKeys() {
     onEnter(cmbHolderNo, [this] {
         if (checkHolder())
             edtReason->setFocus();
@@ -249,7 +266,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
     connect(cmbHolderNo, &QComboBox::activated, this, [this] { edtReason->setFocus(); });
     onEnter(edtReason, [this] { cmbAttendNo->setFocus(); });
     onEnter(cmbAttendNo, [this] { isLeave() ? picDate->setFocus() : edtFromTime->setFocus(); });
-    if (leaveKind)
+    if (isLeave())
         connect(cmbAttendNo, &QComboBox::activated, this, [this] { picDate->setFocus(); });
     onEnter(picDate, [this] { edtFromTime->setFocus(); });
     connect(picDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { edtFromTime->setFocus(); });
@@ -262,7 +279,7 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
         cmbUnit->setFocus();
         CalTotalTime();
     });
-    if (leaveKind) {
+    if (isLeave()) {
         onEnter(cmbUnit, [this] { CalTotalTime(); });
         connect(cmbDays, &QComboBox::activated, this, [this] { CalTotalTime(); });
     } else {
@@ -278,9 +295,6 @@ RecordInput::RecordInput(TfrmMain& main, leave::Kind kind, QWidget* parent)
         if (!unit.trimmed().isEmpty())
             CalTotalTime();
     });
-    connect(picSearchDate, &QDateEdit::dateChanged, this, &RecordInput::actRefresh);
-
-    actRefresh();
 }
 
 bool RecordInput::isLeave() const { return kind_ == leave::Kind::Leave; }
@@ -292,9 +306,9 @@ void RecordInput::actRefresh() {
 
 leave::Entry RecordInput::entry() const {
     leave::Entry e;
-    e.holderNo = TextBefore(cmbHolderNo->currentText(), QStringLiteral("=")).trimmed();
+    e.holderNo = masterdata::codeOfItem(cmbHolderNo->currentText()).trimmed();
     e.reason = edtReason->text();
-    e.attendNo = TextBefore(cmbAttendNo->currentText(), QStringLiteral("=")).trimmed();
+    e.attendNo = masterdata::codeOfItem(cmbAttendNo->currentText()).trimmed();
     e.unit = cmbUnit->currentText().trimmed();
     e.date = picDate->date();
     e.fromTime = edtFromTime->text();
@@ -331,8 +345,12 @@ bool RecordInput::CalTotalTime() {
         return false;
     leave::Entry e = entry();
     e.days = 1; // the hours shown are the first day's
+    return showPlanned(e);
+}
+
+bool RecordInput::showPlanned(const leave::Entry& e) {
     try {
-        setTotal(leave::planEntry(main_.connection(), kind_, e).rows.value(0).total);
+        setTotal(leave::planEntry(ctx_.connection(), kind_, e).rows.value(0).total);
         return true;
     } catch (const leave::Refusal& r) {
         return refuse(r);
@@ -343,10 +361,9 @@ bool RecordInput::CalTotalTime() {
 }
 
 bool RecordInput::checkHolder() {
-    const QString no = TextBefore(cmbHolderNo->currentText(), QStringLiteral("=")).trimmed();
+    const QString no = masterdata::codeOfItem(cmbHolderNo->currentText()).trimmed();
     try {
-        if (db::next(db::OpenWhereText(main_.connection(), QStringLiteral("HolderData"), QStringLiteral("HolderNo"), no)))
-            return true;
+        if (masterdata::holderExists(ctx_.connection(), no)) return true;
     } catch (const Error& e) {
         ui::showError(e, this);
         return false;

@@ -1,6 +1,7 @@
 #include "leave/RecordViewUi.h"
 
-#include "frame/TfrmMain.h"
+#include "leave/Confirmations.h"
+#include "ui/WindowContext.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int ConfirmColumn = 8;
 }
 
-RecordView::RecordView(TfrmMain& main, leave::Kind kind, QWidget* parent)
-    : ListWindow(main, kind == leave::Kind::Leave ? "frmLeaveView" : "frmOverTimeView",
+RecordView::RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent)
+    : ListWindow(ctx, kind == leave::Kind::Leave ? "frmLeaveView" : "frmOverTimeView",
                  kind == leave::Kind::Leave ? QStringLiteral("Leave View") : QStringLiteral("Overtime View"),
                  kind == leave::Kind::Leave ? "dgdLeave" : "dgdOverTime", parent),
       kind_(kind), report_(kind == leave::Kind::Leave ? QStringLiteral("LeaveView") : QStringLiteral("OverTimeView")),
@@ -33,6 +34,9 @@ RecordView::RecordView(TfrmMain& main, leave::Kind kind, QWidget* parent)
     rabAll = new QRadioButton(ragConfirm);
     rabConfirmed = new QRadioButton(ragConfirm);
     rabNotConfirm = new QRadioButton(ragConfirm);
+    rabAll->setObjectName(QStringLiteral("rabAll"));
+    rabConfirmed->setObjectName(QStringLiteral("rabConfirmed"));
+    rabNotConfirm->setObjectName(QStringLiteral("rabNotConfirm"));
     for (QRadioButton* r : {rabAll, rabConfirmed, rabNotConfirm})
         radios->addWidget(r);
     rabAll->setChecked(true);
@@ -97,7 +101,7 @@ void RecordView::run(const reports::ReportParams& p) {
     fill(
         [this] {
             const reports::ReportRequest r = lastRequest();
-            return main_.connection().runNamed(r.sql, r.values);
+            return ctx_.connection().runNamed(r.sql, r.values);
         },
         columns());
 }
@@ -122,7 +126,7 @@ void RecordView::search() {
 }
 
 reports::ReportRequest RecordView::lastRequest() const {
-    return reports::buildReport(report_, s_, main_.connection(), last_);
+    return reports::buildReport(report_, s_, ctx_.connection(), last_);
 }
 
 void RecordView::cellClicked(int row, int column) {
@@ -138,7 +142,7 @@ void RecordView::cellClicked(int row, int column) {
 void RecordView::print() {
     if (!ranOnce_)
         search(); // nothing listed yet: list the range shown, then print it
-    printAndShow(&main_, s_, main_.connection(), lastRequest());
+    printAndShow(ctx_.mainWindow(), s_, ctx_.connection(), lastRequest());
 }
 
 } // namespace gravo

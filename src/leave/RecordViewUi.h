@@ -16,14 +16,7 @@ namespace gravo {
 class RecordView : public ui::ListWindow {
     Q_OBJECT
 public:
-    RecordView(TfrmMain& main, leave::Kind kind, QWidget* parent);
-
-    QGroupBox* ragConfirm;
-    QRadioButton *rabAll, *rabConfirmed, *rabNotConfirm;
-    QGroupBox* grbDate;
-    QDateEdit* picFromDate;
-    QDateEdit* picToDate;
-    QPushButton* btnSearch;
+    RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
     // Search with the dates and the confirm option.
     void search();
@@ -38,6 +31,13 @@ protected:
     void print() override;
 
 private:
+    QGroupBox* ragConfirm;
+    QRadioButton *rabAll, *rabConfirmed, *rabNotConfirm;
+    QGroupBox* grbDate;
+    QDateEdit* picFromDate;
+    QDateEdit* picToDate;
+    QPushButton* btnSearch;
+
     void run(const reports::ReportParams& p);
     QList<Column> columns() const;
     leave::Kind kind_;

@@ -1,6 +1,6 @@
 #include "leave/StatisticalUi.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/Statistics.h"
 #include "syslib/Session.h"
 #include "leave/PrintTables.h"
@@ -10,8 +10,8 @@
 
 namespace gravo {
 
-StatisticalWindow::StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* parent)
-    : CrossWindow(main,
+StatisticalWindow::StatisticalWindow(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent)
+    : CrossWindow(ctx,
                   kind == leave::Kind::Leave ? "frmLeaveStatistical" : "frmOverTimeStatistical",
                   kind == leave::Kind::Leave ? QStringLiteral("Leave Statistics")
                                              : QStringLiteral("Overtime Statistics"),
@@ -28,12 +28,12 @@ StatisticalWindow::StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* 
 void StatisticalWindow::list() {
     const QDate from = picFromDate->date(), to = picToDate->date();
     const int codes =
-        int(leave::visibleCodes(main_.connection(), kind_ == leave::Kind::Leave ? QStringLiteral("3")
+        int(leave::visibleCodes(ctx_.connection(), kind_ == leave::Kind::Leave ? QStringLiteral("3")
                                                                              : QStringLiteral("1"))
                 .size());
     // The leave kinds share 580 pixels; an overtime kind is 90 wide.
     const int width = kind_ == leave::Kind::Leave ? (codes > 0 ? 580 / codes : 0) : 90;
-    showCross([&] { return leave::statistics(main_.connection(), kind_, from, to, department_); },
+    showCross([&] { return leave::statistics(ctx_.connection(), kind_, from, to, department_); },
               width);
 }
 
@@ -56,7 +56,7 @@ void StatisticalWindow::print() {
     const db::CrossTable shown = cross();
     printCross(
         [this, shown](Progress& pr) {
-            leave::fillStatisticsTable(main_.connection(), kind_, shown, pr);
+            leave::fillStatisticsTable(ctx_.connection(), kind_, shown, pr);
         },
         p,
         kind_ == leave::Kind::Leave ? QStringLiteral("LeaveSta") : QStringLiteral("OverTimeSta"));

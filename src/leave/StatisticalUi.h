@@ -13,10 +13,7 @@ namespace gravo {
 class StatisticalWindow : public ui::CrossWindow {
     Q_OBJECT
 public:
-    StatisticalWindow(TfrmMain& main, leave::Kind kind, QWidget* parent);
-
-    QDateEdit* picFromDate;
-    QDateEdit* picToDate;
+    StatisticalWindow(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent);
 
     // Lists the range and department chosen.
     void list();
@@ -27,6 +24,9 @@ protected:
     QString period() const override;
 
 private:
+    QDateEdit* picFromDate;
+    QDateEdit* picToDate;
+
     leave::Kind kind_;
 };
 

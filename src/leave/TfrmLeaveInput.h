@@ -7,7 +7,7 @@ namespace gravo {
 class TfrmLeaveInput : public RecordInput {
     Q_OBJECT
 public:
-    explicit TfrmLeaveInput(TfrmMain& main, QWidget* parent = nullptr) : RecordInput(main, leave::Kind::Leave, parent) {}
+    explicit TfrmLeaveInput(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordInput(ctx, leave::Kind::Leave, parent) {}
 };
 
 } // namespace gravo

@@ -6,8 +6,8 @@ namespace gravo {
 class TfrmLeaveStatistical : public StatisticalWindow {
     Q_OBJECT
 public:
-    explicit TfrmLeaveStatistical(TfrmMain& main, QWidget* parent = nullptr)
-        : StatisticalWindow(main, leave::Kind::Leave, parent) {}
+    explicit TfrmLeaveStatistical(ui::WindowContext& ctx, QWidget* parent = nullptr)
+        : StatisticalWindow(ctx, leave::Kind::Leave, parent) {}
 };
 
 } // namespace gravo

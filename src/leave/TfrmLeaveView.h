@@ -7,7 +7,7 @@ namespace gravo {
 class TfrmLeaveView : public RecordView {
     Q_OBJECT
 public:
-    explicit TfrmLeaveView(TfrmMain& main, QWidget* parent = nullptr) : RecordView(main, leave::Kind::Leave, parent) {}
+    explicit TfrmLeaveView(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordView(ctx, leave::Kind::Leave, parent) {}
 };
 
 } // namespace gravo

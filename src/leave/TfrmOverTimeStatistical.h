@@ -6,8 +6,8 @@ namespace gravo {
 class TfrmOverTimeStatistical : public StatisticalWindow {
     Q_OBJECT
 public:
-    explicit TfrmOverTimeStatistical(TfrmMain& main, QWidget* parent = nullptr)
-        : StatisticalWindow(main, leave::Kind::OverTime, parent) {}
+    explicit TfrmOverTimeStatistical(ui::WindowContext& ctx, QWidget* parent = nullptr)
+        : StatisticalWindow(ctx, leave::Kind::OverTime, parent) {}
 };
 
 } // namespace gravo

@@ -7,7 +7,7 @@ namespace gravo {
 class TfrmOverTimeView : public RecordView {
     Q_OBJECT
 public:
-    explicit TfrmOverTimeView(TfrmMain& main, QWidget* parent = nullptr) : RecordView(main, leave::Kind::OverTime, parent) {}
+    explicit TfrmOverTimeView(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordView(ctx, leave::Kind::OverTime, parent) {}
 };
 
 } // namespace gravo

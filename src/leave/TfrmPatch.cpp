@@ -1,17 +1,17 @@
 #include "leave/TfrmPatch.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/PatchCredit.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 
 namespace gravo {
 
-TfrmPatch::TfrmPatch(TfrmMain& main, QWidget* parent)
-    : MonthListWindow(main, "frmPatch", QStringLiteral("Patch Days of Holders"), "dgdPatch",
+TfrmPatch::TfrmPatch(ui::WindowContext& ctx, QWidget* parent)
+    : MonthListWindow(ctx, "frmPatch", QStringLiteral("Patch Days of Holders"), "dgdPatch",
                       QStringLiteral("PatchSta"), parent) {
     try {
-        leave::computePatchCredit(main.connection(), s_.sys.WorkYear, s_.sys.WorkMonth);
+        leave::computePatchCredit(ctx.connection(), s_.sys.WorkYear, s_.sys.WorkMonth);
     } catch (const Error& e) {
         ui::showError(e, this);
     }

@@ -8,7 +8,7 @@ namespace gravo {
 class TfrmPatch : public ui::MonthListWindow {
     Q_OBJECT
 public:
-    explicit TfrmPatch(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmPatch(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
 protected:
     QList<Column> columns() const override;

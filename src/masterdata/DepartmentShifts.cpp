@@ -1,6 +1,6 @@
 #include "masterdata/DepartmentShifts.h"
 
-#include "masterdata/Holders.h"
+#include "syslib/DuplicateKey.h"
 
 namespace gravo::masterdata {
 

@@ -1,20 +1,8 @@
 #pragma once
 #include "masterdata/RecordStore.h"
-#include "syslib/Error.h"
+#include "syslib/DuplicateKey.h"
 
 namespace gravo::masterdata {
-
-// A new record whose number (or another unique field) is taken; key RecordExists.
-class DuplicateKey : public Error {
-public:
-    explicit DuplicateKey(QString field)
-        : Error(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")),
-          field_(std::move(field)) {}
-    const QString& field() const { return field_; }
-
-private:
-    QString field_;
-};
 
 // What saving and deleting departments and holders does beyond their own row.
 // Each call is one transaction.

@@ -1,6 +1,6 @@
 #include "masterdata/Holidays.h"
 
-#include "masterdata/Holders.h"
+#include "syslib/DuplicateKey.h"
 
 #include <QDate>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmArrange.h"
 
 #include "db/Statements.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Roster.h"
 #include "reports/PrintUi.h"
 #include "syslib/DayColumns.h"
@@ -29,15 +29,37 @@ constexpr int LockColumn = 33, CycleColumn = 34;
 bool isDayColumn(int c) { return c >= 2 && c <= 32; }
 } // namespace
 
-TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmArrange", QStringLiteral("Arrange Rules"), parent), main_(main) {
+TfrmArrange::TfrmArrange(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmArrange", QStringLiteral("Arrange Rules"), parent), ctx_(ctx) {
     resize(1100, 680);
     auto* lay = new QVBoxLayout(this);
+    lay->addLayout(buildShiftArea(), 2);
+    lay->addLayout(buildMonthBar());
+    lay->addWidget(buildRoster(), 3);
+    auto* btnPrint = ui::tagged(new QPushButton(QStringLiteral("Print"), this), "btnPrint");
+    auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnPrint);
+    bottom->addWidget(btnClose);
+    lay->addLayout(bottom);
+
+    trvDepartment->fill(s_, ctx_.connection());
+    wire();
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmArrange::printRoster);
+    {
+        const QSignalBlocker by(cmbYear), bm(cmbMonth);
+        cmbYear->setCurrentText(s_.sys.YearStr);
+        cmbMonth->setCurrentText(s_.sys.MonthStr);
+    }
+    cmbYearChange();
+}
+
+QHBoxLayout* TfrmArrange::buildShiftArea() {
     auto* top = new QHBoxLayout;
-    trvDepartment = new QTreeWidget(this);
+    trvDepartment = new ui::DepartmentTree(this);
     trvDepartment->setObjectName(QStringLiteral("trvDepartment"));
-    trvDepartment->setHeaderHidden(true);
-    trvDepartment->setItemsExpandable(false);
     trvDepartment->setMaximumWidth(220);
     dbgDepartShift = new QTableView(this);
     dbgDepartShift->setObjectName(QStringLiteral("dbgDepartShift"));
@@ -49,8 +71,10 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     dbgDepartShift->verticalHeader()->setVisible(false);
     top->addWidget(trvDepartment);
     top->addWidget(dbgDepartShift, 1);
-    lay->addLayout(top, 2);
+    return top;
+}
 
+QHBoxLayout* TfrmArrange::buildMonthBar() {
     auto* bar = new QHBoxLayout;
     cmbYear = new QComboBox(this);
     cmbYear->setObjectName(QStringLiteral("cmbYear"));
@@ -83,8 +107,10 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     bar->addStretch();
     bar->addWidget(btnCopy);
     bar->addWidget(btnPaste);
-    lay->addLayout(bar);
+    return bar;
+}
 
+QTableView* TfrmArrange::buildRoster() {
     roster_ = new QStandardItemModel(0, 35, this);
     dgdArrange = new QTableView(this);
     dgdArrange->setObjectName(QStringLiteral("dgdArrange"));
@@ -98,27 +124,10 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     dgdArrange->setColumnWidth(1, 80);
     for (int c = 2; c < 33; ++c)
         dgdArrange->setColumnWidth(c, 24);
-    lay->addWidget(dgdArrange, 3);
-    auto* bottom = new QHBoxLayout;
-    auto* btnPrint = ui::tagged(new QPushButton(QStringLiteral("Print"), this), "btnPrint");
-    auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
-    bottom->addStretch();
-    bottom->addWidget(btnPrint);
-    bottom->addWidget(btnClose);
-    lay->addLayout(bottom);
+    return dgdArrange;
+}
 
-    auto* root = new QTreeWidgetItem(trvDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                                                               QStringLiteral("ALL Department"))});
-    try {
-        QSqlQuery d = db::OpenTable(main_.connection(), QStringLiteral("DepartmentData"));
-        while (db::next(d))
-            new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
-        ui::addNoDepartmentNodeIfNeeded(root, s_, main_.connection());
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
-    trvDepartment->expandAll();
-
+void TfrmArrange::wire() {
     connect(trvDepartment, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (node)
             chooseDepartment(ui::departmentOfNode(node));
@@ -130,19 +139,14 @@ TfrmArrange::TfrmArrange(TfrmMain& main, QWidget* parent)
     connect(dgdArrange, &QTableView::clicked, this, &TfrmArrange::dgdArrangeCellClick);
     connect(btnCopy, &QPushButton::clicked, this, &TfrmArrange::btnCopyClick);
     connect(btnPaste, &QPushButton::clicked, this, &TfrmArrange::btnPasteClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnPrint, &QPushButton::clicked, this, [this] {
-        reports::ReportParams p{year_, month_, 1, {}, {}, {}};
-        if (year_ > 0)
-            printAndShow(&main_, s_, main_.connection(), reports::buildReport(QStringLiteral("ArrangeData"), s_, main_.connection(), p));
-    });
+}
 
-    {
-        const QSignalBlocker by(cmbYear), bm(cmbMonth);
-        cmbYear->setCurrentText(s_.sys.YearStr);
-        cmbMonth->setCurrentText(s_.sys.MonthStr);
-    }
-    cmbYearChange();
+void TfrmArrange::printRoster() {
+    reports::ReportParams p{year_, month_, 1, {}, {}, {}};
+    if (year_ > 0)
+        printAndShow(
+            ctx_.mainWindow(), s_, ctx_.connection(),
+            reports::buildReport(QStringLiteral("ArrangeData"), s_, ctx_.connection(), p));
 }
 
 void TfrmArrange::showEvent(QShowEvent* e) {
@@ -164,9 +168,9 @@ void TfrmArrange::cmbYearChange() {
     year_ = y;
     month_ = m;
     try {
-        masterdata::Roster(main_.connection()).createMonthIfEmpty(y, m);
+        masterdata::Roster(ctx_.connection()).createMonthIfEmpty(y, m);
         const DayColumnsFormat f =
-            FormatDayColumns(y, m, s_.sys.WorkDay, db::holidayDaysOfMonth(main_.connection(), m));
+            FormatDayColumns(y, m, s_.sys.WorkDay, db::holidayDaysOfMonth(ctx_.connection(), m));
         for (int d = 1; d <= 31; ++d) {
             const DayColumn& dc = f.days[size_t(d - 1)];
             roster_->setHeaderData(d + 1, Qt::Horizontal, dc.title);
@@ -187,7 +191,7 @@ void TfrmArrange::chooseDepartment(const QString& name) {
                << s_.common(QStringLiteral("Field"), QStringLiteral("End"), QStringLiteral("End"));
     shiftModel_->setHorizontalHeaderLabels(titles);
     try {
-        for (const masterdata::Record& r : masterdata::Roster(main_.connection()).shifts(name)) {
+        for (const masterdata::Record& r : masterdata::Roster(ctx_.connection()).shifts(name)) {
             QList<QStandardItem*> items{new QStandardItem(r.value(QStringLiteral("ShiftNo")).toString())};
             for (int k = 1; k <= 6; ++k)
                 items << new QStandardItem(r.value(QStringLiteral("StartTime%1").arg(k)).toString())
@@ -206,7 +210,7 @@ void TfrmArrange::showRows(const QString& department) {
     if (year_ == 0)
         return;
     const QModelIndex keep = dgdArrange->currentIndex();
-    rows_ = masterdata::Roster(main_.connection()).rows(QString::number(year_), QString::number(month_), department);
+    rows_ = masterdata::Roster(ctx_.connection()).rows(QString::number(year_), QString::number(month_), department);
     roster_->removeRows(0, roster_->rowCount());
     for (const masterdata::Record& r : rows_) {
         QList<QStandardItem*> items{new QStandardItem(r.value(QStringLiteral("HolderNo")).toString()),
@@ -246,7 +250,7 @@ void TfrmArrange::putShift() {
     if (shift.isEmpty())
         return;
     try {
-        masterdata::Roster(main_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, shift);
+        masterdata::Roster(ctx_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, shift);
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -259,7 +263,7 @@ void TfrmArrange::clearCell() {
     if (r.isEmpty() || !isDayColumn(column))
         return;
     try {
-        masterdata::Roster(main_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, QString());
+        masterdata::Roster(ctx_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, QString());
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -279,7 +283,7 @@ void TfrmArrange::dgdArrangeCellClick(const QModelIndex& index) {
     const masterdata::Record r = currentRow();
     if (!r.isEmpty() && index.column() == LockColumn) {
         try {
-            masterdata::Roster(main_.connection()).toggleLock(r.value(QStringLiteral("DataNo")).toInt());
+            masterdata::Roster(ctx_.connection()).toggleLock(r.value(QStringLiteral("DataNo")).toInt());
             showRows(department_);
         } catch (const Error& e) {
             ui::showError(e, this);
@@ -303,7 +307,7 @@ void TfrmArrange::btnPasteClick() {
     if (r.value(QStringLiteral("HolderNo")).toString().trimmed().isEmpty() || buffer_.isEmpty())
         return;
     try {
-        masterdata::Roster(main_.connection()).setDays(r.value(QStringLiteral("DataNo")).toInt(), buffer_);
+        masterdata::Roster(ctx_.connection()).setDays(r.value(QStringLiteral("DataNo")).toInt(), buffer_);
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -312,7 +316,7 @@ void TfrmArrange::btnPasteClick() {
 
 void TfrmArrange::done(int r) {
     GravoDialog::done(r);
-    main_.actRefresh();
+    ctx_.changed(ui::WindowContext::Change::Rows);
 }
 
 } // namespace gravo

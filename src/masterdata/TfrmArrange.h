@@ -1,32 +1,25 @@
 #pragma once
 #include "masterdata/RecordStore.h"
+#include "ui/DepartmentTree.h"
 #include "ui/GravoDialog.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
-class QTreeWidget;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Arrange Rules: the monthly roster. A shift goes into a day cell by double
 // click, Space clears it, a click on Lock toggles it, Copy/Paste move a row's days.
 class TfrmArrange : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmArrange(TfrmMain& main, QWidget* parent = nullptr);
-
-    QTreeWidget* trvDepartment;
-    QTableView* dbgDepartShift;
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
-    QLabel* pnlHolderNo;
-    QLabel* pnlHolderName;
-    QPushButton* btnCopy;
-    QPushButton* btnPaste;
-    QTableView* dgdArrange;
+    TfrmArrange(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     // Loads the month in the boxes (creating it when it has no row); an incomplete
     // or invalid year or month loads nothing.
@@ -46,10 +39,25 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QHBoxLayout* buildShiftArea();
+    QHBoxLayout* buildMonthBar();
+    QTableView* buildRoster();
+    void wire();
+    void printRoster();
+    ui::DepartmentTree* trvDepartment;
+    QTableView* dbgDepartShift;
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+    QLabel* pnlHolderNo;
+    QLabel* pnlHolderName;
+    QPushButton* btnCopy;
+    QPushButton* btnPaste;
+    QTableView* dgdArrange;
+
     void showRows(const QString& department);
     void showHolder();
     masterdata::Record currentRow() const;
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QStandardItemModel* roster_;
     QStandardItemModel* shiftModel_;
     QList<masterdata::Record> rows_;

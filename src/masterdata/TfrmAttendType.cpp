@@ -1,6 +1,7 @@
 #include "masterdata/TfrmAttendType.h"
 
-#include "frame/TfrmMain.h"
+#include "masterdata/RecordStore.h"
+#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 
@@ -16,8 +17,8 @@ namespace gravo {
 
 using ui::Binding;
 
-TfrmAttendType::TfrmAttendType(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmAttendType", QStringLiteral("Attend Type"), parent) {
+TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmAttendType", QStringLiteral("Attend Type"), parent) {
     auto* lay = new QVBoxLayout(this);
     page = ui::makeMasterPage(this, QString(), false, false);
     tabType = new QTabBar(this);
@@ -36,41 +37,21 @@ TfrmAttendType::TfrmAttendType(TfrmMain& main, QWidget* parent)
     index->setInputMask(QStringLiteral("999"));
     QComboBox* pay = page.combo(QStringLiteral("cmbPay"), QStringLiteral("labPay"), QStringLiteral("Pay"));
     pay->addItems({QStringLiteral("No"), QStringLiteral("FULL"), QStringLiteral("HALF")});
-    QComboBox* unit = page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
+    page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
     auto* visible = ui::tagged(new QCheckBox(QStringLiteral("Show in Statistical Table"), page.panel), "chkVisible");
     page.form->addRow(visible);
     QLineEdit* remarks =
         page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"), QStringLiteral("Remarks"), 50);
     fillUnits();
 
-    editor = new ui::EditingPage(masterdata::RecordStore(main.connection(), QStringLiteral("AttendType"),
+    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("AttendType"),
                                                          QStringLiteral("AttendNo"), QStringLiteral("AttendIndex")),
                                  page.view, {QStringLiteral("AttendName")}, page.panel, no, page.buttons, this);
     editor->bind(QStringLiteral("AttendNo"), no, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("AttendName"), name, Binding::Kind::Text, true, true);
     editor->bind(QStringLiteral("Visible"), visible, Binding::Kind::Check);
     editor->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
-    // pay box: its text as it stands; unit box: the stored value shown unchanged, the
-    // text before "=" stored; index: a whole number; group: the tab shown.
-    editor->extraToEdit = [pay, unit, index](const masterdata::Record& r) {
-        pay->setCurrentText(r.value(QStringLiteral("AttendKind")).toString());
-        unit->setCurrentText(r.value(QStringLiteral("AttendUnit")).toString());
-        index->setText(r.value(QStringLiteral("AttendIndex")).toString());
-    };
-    editor->extraFromEdit = [this, pay, unit, index](masterdata::Record& r) {
-        r[QStringLiteral("AttendKind")] = pay->currentText();
-        r[QStringLiteral("AttendUnit")] = TextBefore(unit->currentText(), QStringLiteral("="));
-        r[QStringLiteral("AttendIndex")] = TextToInt(index->text());
-        r[QStringLiteral("AttendGroup")] = QString::number(tabType->currentIndex());
-    };
-    const auto builtIn = [](const masterdata::Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() == 1; };
-    editor->canDelete = [builtIn](const masterdata::Record& r) { return !builtIn(r); };
-    editor->numberEditable = [builtIn](const masterdata::Record& r) { return !builtIn(r); };
-    // The name also goes into the Manager file of the language in force.
-    editor->afterSave = [this](const masterdata::Record& r) {
-        s_.ManagerIni.writeString(QStringLiteral("AttendType"), r.value(QStringLiteral("AttendNo")).toString(),
-                                  r.value(QStringLiteral("AttendName")).toString());
-    };
+    editor->setHooks(this);
     connect(tabType, &QTabBar::currentChanged, this, [this](int tab) {
         if (editor->isEditing())
             editor->cancel(); // an edit stays on its own row: it ends with the tab
@@ -81,6 +62,33 @@ TfrmAttendType::TfrmAttendType(TfrmMain& main, QWidget* parent)
     editor->setFilter(QStringLiteral("AttendGroup"), QStringLiteral("0"));
     editor->reload();
     editor->toEdit();
+}
+
+void TfrmAttendType::extraToEdit(const Record& r) {
+    findChild<QComboBox*>(QStringLiteral("cmbPay"))->setCurrentText(r.value(QStringLiteral("AttendKind")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbUnit"))->setCurrentText(r.value(QStringLiteral("AttendUnit")).toString());
+    findChild<QLineEdit*>(QStringLiteral("edtIndex"))->setText(r.value(QStringLiteral("AttendIndex")).toString());
+}
+
+void TfrmAttendType::extraFromEdit(Record& r) {
+    r[QStringLiteral("AttendKind")] = findChild<QComboBox*>(QStringLiteral("cmbPay"))->currentText();
+    r[QStringLiteral("AttendUnit")] =
+        TextBefore(findChild<QComboBox*>(QStringLiteral("cmbUnit"))->currentText(), QStringLiteral("="));
+    r[QStringLiteral("AttendIndex")] = TextToInt(findChild<QLineEdit*>(QStringLiteral("edtIndex"))->text());
+    r[QStringLiteral("AttendGroup")] = QString::number(tabType->currentIndex());
+}
+
+namespace {
+bool builtIn(const ui::EditingHooks::Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() == 1; }
+} // namespace
+
+bool TfrmAttendType::canDelete(const Record& r) { return !builtIn(r); }
+
+bool TfrmAttendType::numberEditable(const Record& r) { return !builtIn(r); }
+
+void TfrmAttendType::saved(const Record& r) {
+    s_.ManagerIni.writeString(QStringLiteral("AttendType"), r.value(QStringLiteral("AttendNo")).toString(),
+                              r.value(QStringLiteral("AttendName")).toString());
 }
 
 void TfrmAttendType::fillUnits() {

@@ -1,18 +1,20 @@
 #pragma once
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
 class QTabBar;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Attend Type: the attendance codes by group (General, Over Time, Night Shift, Leave).
-class TfrmAttendType : public ui::GravoDialog {
+class TfrmAttendType : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
-    TfrmAttendType(TfrmMain& main, QWidget* parent = nullptr);
-    QTabBar* tabType;
+    TfrmAttendType(ui::WindowContext& ctx, QWidget* parent = nullptr);
     ui::EditingPage* editor;
     ui::MasterPage page;
 
@@ -20,6 +22,18 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QTabBar* tabType;
+
+    // Pay box: its text as it stands; unit box: the stored value shown unchanged,
+    // the text before "=" stored; index: a whole number; group: the tab shown.
+    void extraToEdit(const Record& r) override;
+    void extraFromEdit(Record& r) override;
+    // The built-in codes keep their number and stay.
+    bool canDelete(const Record& r) override;
+    bool numberEditable(const Record& r) override;
+    // The name also goes into the Manager file of the language in force.
+    void saved(const Record& r) override;
+
     void fillUnits();
 };
 

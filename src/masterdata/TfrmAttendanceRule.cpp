@@ -1,7 +1,7 @@
 #include "masterdata/TfrmAttendanceRule.h"
 
 #include "analysis/AppendFamily.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Rules.h"
 #include "syslib/Session.h"
 #include "ui/DepartmentTree.h"
@@ -97,16 +97,103 @@ const char* const PageNames[] = {"tbsLateEarly", "tbsHoliday", "tbsOverTime", "t
 const char* const PageCaptions[] = {"Late / Early", "Rest Days", "Overtime", "Standard Hours",
                                     "Roster",       "Card",      "Marriage", "Bereavement"};
 
+// A field with its caption before and its unit after, on a row of its own.
+void addLabelledRow(const RuleControl& rc, QWidget* page, QFormLayout* form, QWidget* field) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    if (*rc.after)
+        row->addWidget(ui::tagged(new QLabel(QString::fromLatin1(rc.after), page),
+                                  QByteArray("lab").append(rc.column).append("After").constData()));
+    row->addStretch();
+    form->addRow(ui::tagged(new QLabel(QString::fromLatin1(rc.caption), page),
+                            QByteArray("lab").append(rc.column).constData()),
+                 row);
+}
+
+// A whole-number box; the number of weeks reads on the renew choice's own line.
+void addNumberField(const RuleControl& rc, QWidget* page, QFormLayout* form,
+                    QRadioButton*& renewRadio) {
+    auto* e = new QLineEdit(page);
+    e->setObjectName(QString::fromLatin1(rc.name));
+    e->setMaximumWidth(90);
+    if (!renewRadio) {
+        addLabelledRow(rc, page, form, e);
+        return;
+    }
+    auto* row = new QHBoxLayout;
+    row->addWidget(e);
+    row->addWidget(ui::tagged(new QLabel(QString::fromLatin1(rc.caption), page),
+                              QByteArray("lab").append(rc.column).constData()));
+    row->addStretch();
+    form->addRow(renewRadio, row);
+    renewRadio = nullptr;
+}
+
+// A group of choices; its buttons are named by the group and their place (ragXxx1..).
+QGroupBox* radioGroup(const RuleControl& rc, QWidget* page) {
+    auto* g = ui::tagged(new QGroupBox(QString::fromLatin1(rc.caption), page), rc.name);
+    auto* gl = new QHBoxLayout(g);
+    auto* group = new QButtonGroup(g);
+    for (int i = 0; i < rc.items.size(); ++i) {
+        auto* r = new QRadioButton(rc.items[i], g);
+        r->setObjectName(QString::fromLatin1(rc.name) + QString::number(i + 1));
+        group->addButton(r, i);
+        gl->addWidget(r);
+    }
+    return g;
+}
+
+// Lays one rule control out on its page. The weekday toggles gather on the row
+// below the rest-day choice.
+void addRuleField(const RuleControl& rc, QWidget* page, QFormLayout* form, QHBoxLayout* holidayRow,
+                  QRadioButton*& renewRadio) {
+    const QString name = QString::fromLatin1(rc.name);
+    switch (rc.kind) {
+    case Kind::Spin: {
+        auto* s = new QSpinBox(page);
+        s->setObjectName(name);
+        s->setRange(0, rc.max);
+        addLabelledRow(rc, page, form, s);
+        break;
+    }
+    case Kind::IntEdit:
+        addNumberField(rc, page, form, renewRadio);
+        break;
+    case Kind::Check:
+        form->addRow(ui::tagged(new QCheckBox(QString::fromLatin1(rc.caption), page), rc.name));
+        break;
+    case Kind::Radio: {
+        auto* r = ui::tagged(new QRadioButton(QString::fromLatin1(rc.caption), page), rc.name);
+        if (name == QLatin1String("rabRefreshSche"))
+            renewRadio = r; // its row is completed by the weeks box
+        else
+            form->addRow(r);
+        break;
+    }
+    case Kind::Toggle: {
+        auto* t = ui::tagged(new QToolButton(page), rc.name);
+        t->setText(QString::fromLatin1(rc.caption));
+        t->setCheckable(true);
+        holidayRow->addWidget(t);
+        break;
+    }
+    case Kind::RadioGroup:
+        form->addRow(radioGroup(rc, page));
+        if (name == QLatin1String("ragHoArrange")) form->addRow(holidayRow);
+        break;
+    }
+}
+
 } // namespace
 
-TfrmAttendanceRule::TfrmAttendanceRule(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), main_(main) {
+TfrmAttendanceRule::TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), ctx_(ctx) {
     build();
     setDefaults();
     standardChanged_ = false;
     // with no node selected, a save writes every holder's rule
     try {
-        for (const auto& r : masterdata::ruleRows(main_.connection(), masterdata::RuleScope::All, QString()))
+        for (const auto& r : masterdata::ruleRows(ctx_.connection(), masterdata::RuleScope::All, QString()))
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -115,13 +202,29 @@ TfrmAttendanceRule::TfrmAttendanceRule(TfrmMain& main, QWidget* parent)
 
 void TfrmAttendanceRule::build() {
     auto* lay = new QHBoxLayout(this);
-    trvDepartment = new QTreeWidget(this);
+    trvDepartment = new ui::DepartmentTree(this, ui::DepartmentTree::Holders::Shown);
     trvDepartment->setObjectName(QStringLiteral("trvDepartment"));
-    trvDepartment->setHeaderHidden(true);
     trvDepartment->setMaximumWidth(230);
-    trvDepartment->setItemsExpandable(false);
     lay->addWidget(trvDepartment);
     auto* right = new QVBoxLayout;
+    right->addWidget(buildPages(), 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (auto [name, caption] : {std::pair{"btnDefault", "Defaults"}, std::pair{"btnSave", "Save"},
+                                 std::pair{"btnClose", "Close"}}) {
+        auto* b = ui::tagged(new QPushButton(QString::fromLatin1(caption), this), name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+    lay->addLayout(right, 1);
+    resize(900, 560);
+    // The tree: all departments, each with its holders.
+    trvDepartment->fill(s_, ctx_.connection());
+    wire();
+}
+
+QTabWidget* TfrmAttendanceRule::buildPages() {
     pgcRule = new QTabWidget(this);
     pgcRule->setObjectName(QStringLiteral("pgcRule"));
     QList<QFormLayout*> forms;
@@ -133,143 +236,34 @@ void TfrmAttendanceRule::build() {
     }
     auto* holidayRow = new QHBoxLayout;
     QRadioButton* renewRadio = nullptr;
-    for (const RuleControl& rc : ruleControls()) {
-        QWidget* page = pgcRule->widget(rc.page);
-        QFormLayout* form = forms[rc.page];
-        const QString name = QString::fromLatin1(rc.name);
-        auto withLabels = [&](QWidget* field) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(field);
-            if (*rc.after)
-                row->addWidget(ui::tagged(new QLabel(QString::fromLatin1(rc.after), page),
-                                          QByteArray("lab").append(rc.column).append("After").constData()));
-            row->addStretch();
-            form->addRow(ui::tagged(new QLabel(QString::fromLatin1(rc.caption), page),
-                                    QByteArray("lab").append(rc.column).constData()),
-                         row);
-        };
-        switch (rc.kind) {
-        case Kind::Spin: {
-            auto* s = new QSpinBox(page);
-            s->setObjectName(name);
-            s->setRange(0, rc.max);
-            withLabels(s);
-            break;
-        }
-        case Kind::IntEdit: {
-            auto* e = new QLineEdit(page);
-            e->setObjectName(name);
-            e->setMaximumWidth(90);
-            if (renewRadio) { // the number of weeks reads on the renew choice's own line
-                auto* row = new QHBoxLayout;
-                row->addWidget(e);
-                row->addWidget(ui::tagged(new QLabel(QString::fromLatin1(rc.caption), page),
-                                          QByteArray("lab").append(rc.column).constData()));
-                row->addStretch();
-                form->addRow(renewRadio, row);
-                renewRadio = nullptr;
-                break;
-            }
-            withLabels(e);
-            break;
-        }
-        case Kind::Check:
-            form->addRow(ui::tagged(new QCheckBox(QString::fromLatin1(rc.caption), page), rc.name));
-            break;
-        case Kind::Radio: {
-            auto* r = ui::tagged(new QRadioButton(QString::fromLatin1(rc.caption), page), rc.name);
-            if (name == QLatin1String("rabRefreshSche"))
-                renewRadio = r; // its row is completed by the weeks box
-            else
-                form->addRow(r);
-            break;
-        }
-        case Kind::Toggle: {
-            auto* t = ui::tagged(new QToolButton(page), rc.name);
-            t->setText(QString::fromLatin1(rc.caption));
-            t->setCheckable(true);
-            holidayRow->addWidget(t);
-            connect(t, &QToolButton::clicked, this, [this] {
-                // a weekday click makes the arrangement "Custom"
-                if (auto* g = findChild<QGroupBox*>(QStringLiteral("ragHoArrange")))
-                    g->findChildren<QRadioButton*>().value(2)->setChecked(true);
-            });
-            break;
-        }
-        case Kind::RadioGroup: {
-            auto* g = ui::tagged(new QGroupBox(QString::fromLatin1(rc.caption), page), rc.name);
-            auto* gl = new QHBoxLayout(g);
-            auto* group = new QButtonGroup(g);
-            for (int i = 0; i < rc.items.size(); ++i) {
-                auto* r = new QRadioButton(rc.items[i], g);
-                r->setObjectName(name + QString::number(i + 1));
-                group->addButton(r, i);
-                gl->addWidget(r);
-            }
-            form->addRow(g);
-            if (name == QLatin1String("ragHoArrange")) {
-                connect(group, &QButtonGroup::idClicked, this, &TfrmAttendanceRule::holidayArrangeChosen);
-                form->addRow(holidayRow);
-            }
-            break;
-        }
-        }
-    }
+    for (const RuleControl& rc : ruleControls())
+        addRuleField(rc, pgcRule->widget(rc.page), forms[rc.page], holidayRow, renewRadio);
     // the two schedule choices exclude each other
     auto* sched = new QButtonGroup(this);
     sched->addButton(findChild<QRadioButton*>(QStringLiteral("rabRefreshSche")));
     sched->addButton(findChild<QRadioButton*>(QStringLiteral("rabKeepSche")));
+    return pgcRule;
+}
+
+void TfrmAttendanceRule::wire() {
+    for (const RuleControl& rc : ruleControls())
+        if (rc.kind == Kind::Toggle)
+            connect(findChild<QToolButton*>(QString::fromLatin1(rc.name)), &QToolButton::clicked,
+                    this, [this] {
+                        // a weekday click makes the arrangement "Custom"
+                        if (auto* g = findChild<QGroupBox*>(QStringLiteral("ragHoArrange")))
+                            g->findChildren<QRadioButton*>().value(2)->setChecked(true);
+                    });
+    connect(findChild<QRadioButton*>(QStringLiteral("ragHoArrange1"))->group(),
+            &QButtonGroup::idClicked, this, &TfrmAttendanceRule::holidayArrangeChosen);
     connect(findChild<QSpinBox*>(QStringLiteral("sdtStandardTime")), &QSpinBox::valueChanged, this,
             [this] { standardChanged_ = true; });
-    right->addWidget(pgcRule, 1);
-    auto* btnDefault = ui::tagged(new QPushButton(QStringLiteral("Defaults"), this), "btnDefault");
-    auto* btnSave = ui::tagged(new QPushButton(QStringLiteral("Save"), this), "btnSave");
-    auto* btnClose = ui::tagged(new QPushButton(QStringLiteral("Close"), this), "btnClose");
-    for (auto* b : {btnDefault, btnSave, btnClose})
-        b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnDefault);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnClose);
-    right->addLayout(buttons);
-    lay->addLayout(right, 1);
-    resize(900, 560);
-    connect(btnDefault, &QPushButton::clicked, this, &TfrmAttendanceRule::setDefaults);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmAttendanceRule::btnSaveClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-
-    // The tree: all departments, each with its holders.
-    auto* root = new QTreeWidgetItem(trvDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                                                               QStringLiteral("ALL Department"))});
-    try {
-        QSqlQuery d = main_.connection().run(QStringLiteral("Select * From DepartmentData"));
-        while (db::next(d))
-            new QTreeWidgetItem(root, {d.value(QStringLiteral("DepartmentName")).toString()});
-        // Holders without a department hang under a node of their own, which
-        // chooses them by db::noDepartment().
-        QTreeWidgetItem* none = nullptr;
-        QSqlQuery h = main_.connection().run(QStringLiteral(
-            "SELECT DepartmentData.DepartmentName, HolderData.HolderName, DepartmentData.DepartmentNo FROM "
-            "HolderData LEFT JOIN DepartmentData "
-            "ON DepartmentData.DepartmentNo = HolderData.DepartmentNo Order By HolderData.HolderNo"));
-        while (db::next(h)) {
-            QTreeWidgetItem* parent = nullptr;
-            if (h.value(2).isNull()) {
-                if (!none)
-                    none = ui::addNoDepartmentNode(root, s_);
-                parent = none;
-            }
-            for (int i = 0; !parent && i < root->childCount(); ++i)
-                if (root->child(i) != none && root->child(i)->text(0) == h.value(0).toString())
-                    parent = root->child(i);
-            if (parent)
-                new QTreeWidgetItem(parent, {h.value(1).toString()});
-        }
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
-    trvDepartment->expandAll();
+    connect(findChild<QPushButton*>(QStringLiteral("btnDefault")), &QPushButton::clicked, this,
+            &TfrmAttendanceRule::setDefaults);
+    connect(findChild<QPushButton*>(QStringLiteral("btnSave")), &QPushButton::clicked, this,
+            &TfrmAttendanceRule::btnSaveClick);
+    connect(findChild<QPushButton*>(QStringLiteral("btnClose")), &QPushButton::clicked, this,
+            &QDialog::accept);
     connect(trvDepartment, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { selectNode(node); });
 }
@@ -309,7 +303,7 @@ void TfrmAttendanceRule::selectNode(QTreeWidgetItem* node) {
     try {
         const QString chosen = node->data(0, Qt::UserRole).toString();
         const QList<masterdata::Record> rows =
-            masterdata::ruleRows(main_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
+            masterdata::ruleRows(ctx_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
         selection_.clear();
         for (const auto& r : rows)
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
@@ -397,7 +391,7 @@ bool TfrmAttendanceRule::btnSaveClick() {
     if (ok) {
         try {
             const auto values = EditToRule(); // a non-number stops here, before anything is written
-            masterdata::saveRules(main_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
+            masterdata::saveRules(ctx_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
                                   s_.sys.WorkMonth);
             written = !selection_.isEmpty();
         } catch (const Error& e) {

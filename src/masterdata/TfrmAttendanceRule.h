@@ -1,23 +1,22 @@
 #pragma once
 #include "masterdata/RecordStore.h"
+#include "ui/DepartmentTree.h"
 #include "ui/GravoDialog.h"
 
 class QTabWidget;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Attendance Rules: the rule fields on eight pages, applied on Save to every rule
 // of the department/holder tree's selected node.
 class TfrmAttendanceRule : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmAttendanceRule(TfrmMain& main, QWidget* parent = nullptr);
-
-    QTreeWidget* trvDepartment;
-    QTabWidget* pgcRule;
+    TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     void selectNode(QTreeWidgetItem* node);
     void RuleToEdit(const masterdata::Record& rule);
@@ -33,9 +32,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    ui::DepartmentTree* trvDepartment;
+    QTabWidget* pgcRule;
+
     void build();
+    QTabWidget* buildPages();
+    void wire();
     void holidayArrangeChosen(int item);
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QStringList selection_; // holder numbers of the selected node's rules
     bool standardChanged_ = false;
     bool settingArrange_ = false;

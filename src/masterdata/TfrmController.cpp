@@ -1,6 +1,7 @@
 #include "masterdata/TfrmController.h"
 
-#include "frame/TfrmMain.h"
+#include "masterdata/RecordStore.h"
+#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 
 #include <QAbstractItemView>
@@ -13,8 +14,8 @@ namespace gravo {
 
 using ui::Binding;
 
-TfrmController::TfrmController(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmController", QStringLiteral("Controller ID Setup"), parent) {
+TfrmController::TfrmController(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmController", QStringLiteral("Controller ID Setup"), parent) {
     auto* lay = new QVBoxLayout(this);
     page = ui::makeMasterPage(this, QString(), true, false);
     page.view->setObjectName(QStringLiteral("dgdStationSetup"));
@@ -26,7 +27,7 @@ TfrmController::TfrmController(TfrmMain& main, QWidget* parent)
                                    QStringLiteral("Station Name"), 50);
     QLineEdit* remarks =
         page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"), QStringLiteral("Remarks"), 50);
-    editor = new ui::EditingPage(masterdata::RecordStore(main.connection(), QStringLiteral("ControllerData"),
+    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("ControllerData"),
                                                          QStringLiteral("ControllerID"), QStringLiteral("ControllerID")),
                                  page.view,
                                  {QStringLiteral("ControllerID"), QStringLiteral("StationName"), QStringLiteral("Remarks")},

@@ -3,13 +3,15 @@
 #include "ui/MasterPageUi.h"
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Controller ID Setup: the gates and their station names.
 class TfrmController : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmController(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmController(ui::WindowContext& ctx, QWidget* parent = nullptr);
     ui::EditingPage* editor;
     ui::MasterPage page;
 

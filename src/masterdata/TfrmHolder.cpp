@@ -1,8 +1,8 @@
 #include "masterdata/TfrmHolder.h"
 
-#include "db/Statements.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/Holders.h"
+#include "masterdata/Lookups.h"
 #include "reports/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
@@ -37,19 +37,32 @@ static QPixmap noPhoto() {
     return p;
 }
 
-TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmHolder", QStringLiteral("Holder Management"), parent), main_(main) {
-    db::Connection& c = main.connection();
-    masterdata::Holders service(c, s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
+TfrmHolder::TfrmHolder(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmHolder", QStringLiteral("Holder Management"), parent),
+      ctx_(ctx) {
     auto* lay = new QVBoxLayout(this);
     pgcHolder = new QTabWidget(this);
     pgcHolder->setObjectName(QStringLiteral("pgcHolder"));
     lay->addWidget(pgcHolder);
     resize(760, 520);
+    buildDepartmentPage();
+    buildHolderPage();
+    fillCombos();
+    makeHolderEditor();
+    wire();
+    departments->reload();
+    departments->toEdit();
+    holders->reload();
+    holders->toEdit();
+    pgcHolder->setCurrentIndex(1); // opens on the holders
+}
 
-    // Department page.
-    QWidget* tabDept = ui::addTranslatedPage(pgcHolder, "tbsDepartment", QStringLiteral("Department"));
-    (new QVBoxLayout(tabDept))->addWidget((departmentPage = ui::makeMasterPage(tabDept, QStringLiteral("Department"), false, true)).page);
+void TfrmHolder::buildDepartmentPage() {
+    QWidget* tab = ui::addTranslatedPage(pgcHolder, "tbsDepartment", QStringLiteral("Department"));
+    (new QVBoxLayout(tab))
+        ->addWidget(
+            (departmentPage = ui::makeMasterPage(tab, QStringLiteral("Department"), false, true))
+                .page);
     departmentPage.panel->setObjectName(QStringLiteral("pnlDepartmentData"));
     QLineEdit* deptNo = departmentPage.line(QStringLiteral("edtDepartmentNo"), QStringLiteral("labDepartmentNo"),
                                             QStringLiteral("No"), 10);
@@ -57,41 +70,25 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
                                               QStringLiteral("labDepartmentName"), QStringLiteral("Name"), 50);
     QLineEdit* deptRemarks = departmentPage.line(QStringLiteral("edtDepartmentRemarks"),
                                                  QStringLiteral("labDepartmentRemarks"), QStringLiteral("Remarks"), 50);
-    departments = new ui::EditingPage(service.departments(), departmentPage.view, {QStringLiteral("DepartmentName")},
-                                      departmentPage.panel, deptNo, departmentPage.buttons, this);
+    departments = new ui::EditingPage(service().departments(), departmentPage.view,
+                                      {QStringLiteral("DepartmentName")}, departmentPage.panel,
+                                      deptNo, departmentPage.buttons, this);
     departments->bind(QStringLiteral("DepartmentNo"), deptNo, Binding::Kind::Text, true);
     departments->bind(QStringLiteral("DepartmentName"), deptName, Binding::Kind::Text, true, true);
     departments->bind(QStringLiteral("Remarks"), deptRemarks, Binding::Kind::Text, false, true);
-    departments->saver = [service](const masterdata::Record& r, bool isNew, const QString&) {
-        service.saveDepartment(r, isNew);
-    };
-    departments->deleter = [service](const QString& no) { service.deleteDepartment(no); };
-    departments->deleteNote = [this, service](const masterdata::Record& r) {
-        const int n = service.holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
-        if (n == 0)
-            return QString();
-        return s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
-                         QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
-            .arg(n);
-    };
-    departments->afterDelete = [this] {
-        fillCombos();
-        holders->reload(holders->currentKey());
-        main_.fillFilters();
-        main_.actRefresh();
-    };
-    departments->afterSave = [this](const masterdata::Record&) {
-        fillCombos();
-        main_.fillFilters();
-    };
+    departments->setHooks(&departmentHooks_);
+}
 
-    // Holder page.
-    QWidget* tabHolder = ui::addTranslatedPage(pgcHolder, "tbsHolder", QStringLiteral("Holder"));
-    (new QVBoxLayout(tabHolder))->addWidget((holderPage = ui::makeMasterPage(tabHolder, QStringLiteral("Holder"), false, true)).page);
+void TfrmHolder::buildHolderPage() {
+    QWidget* tab = ui::addTranslatedPage(pgcHolder, "tbsHolder", QStringLiteral("Holder"));
+    (new QVBoxLayout(tab))
+        ->addWidget(
+            (holderPage = ui::makeMasterPage(tab, QStringLiteral("Holder"), false, true)).page);
     holderPage.panel->setObjectName(QStringLiteral("pnlHolder"));
     ui::MasterPage& h = holderPage;
-    QLineEdit* no = h.line(QStringLiteral("edtHolderNo"), QStringLiteral("labHolderNo"), QStringLiteral("No"), 10);
-    QLineEdit* name = h.line(QStringLiteral("edtHolderName"), QStringLiteral("labHolderName"), QStringLiteral("Name"), 50);
+    h.line(QStringLiteral("edtHolderNo"), QStringLiteral("labHolderNo"), QStringLiteral("No"), 10);
+    h.line(QStringLiteral("edtHolderName"), QStringLiteral("labHolderName"), QStringLiteral("Name"),
+           50);
     auto* birthday = new QDateEdit(h.panel);
     birthday->setObjectName(QStringLiteral("picBirthday"));
     birthday->setCalendarPopup(true);
@@ -100,7 +97,7 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     edtHolderPIN = h.line(QStringLiteral("edtHolderPIN"), QStringLiteral("labHolderPIN"), QStringLiteral("PIN"), 32);
     edtHolderPIN->setEchoMode(QLineEdit::Password);
     edtHolderPIN->setPlaceholderText(QStringLiteral("••••"));
-    QLineEdit* card = h.line(QStringLiteral("edtCardNo"), QStringLiteral("labCardNo"), QStringLiteral("Card No"), 10);
+    h.line(QStringLiteral("edtCardNo"), QStringLiteral("labCardNo"), QStringLiteral("Card No"), 10);
     cmbGroupNo = h.combo(QStringLiteral("cmbGroupNo"), QStringLiteral("labGroupNo"), QStringLiteral("Group"));
     cmbDepartmentNo = h.combo(QStringLiteral("cmbDepartmentNo"), QStringLiteral("labHolderDepartment"), QStringLiteral("Department"));
     cmbOccuTitle = h.combo(QStringLiteral("cmbOccuTitle"), QStringLiteral("labOccuTitle"), QStringLiteral("Title"));
@@ -110,8 +107,8 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     btnPunchCard->setCheckable(true);
     btnPunchCard->setMinimumWidth(80);
     h.row(QStringLiteral("labPunchCard"), QStringLiteral("Punch Card"), btnPunchCard);
-    QLineEdit* remarks = h.line(QStringLiteral("edtHolderRemarks"), QStringLiteral("labHolderRemarks"),
-                                QStringLiteral("Remarks"), 50);
+    h.line(QStringLiteral("edtHolderRemarks"), QStringLiteral("labHolderRemarks"),
+           QStringLiteral("Remarks"), 50);
     imgHolder = new QLabel(h.panel);
     imgHolder->setObjectName(QStringLiteral("imgHolder"));
     imgHolder->setFixedSize(96, 120);
@@ -127,126 +124,175 @@ TfrmHolder::TfrmHolder(TfrmMain& main, QWidget* parent)
     photoRow->addLayout(photoButtons);
     photoRow->addStretch();
     h.form->addRow(photoRow);
-    fillCombos();
+}
 
-    holders = new ui::EditingPage(service.holders(), h.view, {QStringLiteral("HolderName")}, h.panel, no,
-                                  h.buttons, this);
+void TfrmHolder::makeHolderEditor() {
+    ui::MasterPage& h = holderPage;
+    auto* no = h.panel->findChild<QLineEdit*>(QStringLiteral("edtHolderNo"));
+    holders = new ui::EditingPage(service().holders(), h.view, {QStringLiteral("HolderName")},
+                                  h.panel, no, h.buttons, this);
     holders->bind(QStringLiteral("HolderNo"), no, Binding::Kind::Text, true);
-    holders->bind(QStringLiteral("HolderName"), name, Binding::Kind::Text, true, true);
-    holders->bind(QStringLiteral("Birthday"), birthday, Binding::Kind::Date);
-    holders->bind(QStringLiteral("CardNo"), card, Binding::Kind::Text);
+    holders->bind(QStringLiteral("HolderName"),
+                  h.panel->findChild<QLineEdit*>(QStringLiteral("edtHolderName")),
+                  Binding::Kind::Text, true, true);
+    holders->bind(QStringLiteral("Birthday"),
+                  h.panel->findChild<QDateEdit*>(QStringLiteral("picBirthday")),
+                  Binding::Kind::Date);
+    holders->bind(QStringLiteral("CardNo"),
+                  h.panel->findChild<QLineEdit*>(QStringLiteral("edtCardNo")), Binding::Kind::Text);
     holders->bind(QStringLiteral("GroupNo"), cmbGroupNo, Binding::Kind::KeyCombo);
     holders->bind(QStringLiteral("DepartmentNo"), cmbDepartmentNo, Binding::Kind::KeyCombo, true);
     holders->bind(QStringLiteral("TitleNo"), cmbOccuTitle, Binding::Kind::KeyCombo);
     holders->bind(QStringLiteral("TypeNo"), cmbOccuType, Binding::Kind::KeyCombo);
     holders->bind(QStringLiteral("PunchCard"), btnPunchCard, Binding::Kind::Toggle);
-    holders->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text, false, true);
-    // The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
-    holders->extraToEdit = [this](const masterdata::Record& r) {
-        edtHolderPIN->clear();
-        setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
-        showPunchCard();
-    };
-    // Append keeps the fields of the holder shown before, but a new holder never
-    // starts with a PIN someone else typed, nor in the group (the rights) of the
-    // holder shown: he starts in the group with the fewest rights.
-    holders->onAppend = [this, service] {
-        edtHolderPIN->clear();
-        const QString group = service.leastPrivilegedGroup();
-        cmbGroupNo->setCurrentIndex(
-            group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
-    };
-    const auto pinValid = [this] {
-        if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
-            return true;
-        ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
-                     this);
-        edtHolderPIN->clear();
-        edtHolderPIN->setFocus();
-        return false;
-    };
-    holders->extraFromEdit = [this](masterdata::Record& r) {
-        r[QStringLiteral("PhotoPath")] = photoPath_;
-        if (!edtHolderPIN->text().isEmpty())
-            r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
-    };
-    holders->numberEditable = [](const masterdata::Record& r) {
-        return r.value(QStringLiteral("CheckMark")).toInt() != 1;
-    };
+    holders->bind(QStringLiteral("Remarks"),
+                  h.panel->findChild<QLineEdit*>(QStringLiteral("edtHolderRemarks")),
+                  Binding::Kind::Text, false, true);
     holders->checkExists = false; // the service checks number and card
-    // Clearing Punch Card removes his rosters and results from the working month
-    // on: the clerk is told which months go before anything is written.
-    holders->validate = [this, service, pinValid](const masterdata::Record& r) {
-        if (!pinValid())
-            return false;
-        if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
-            return true;
-        QStringList months;
-        try {
-            months = service.monthsLostWithoutPunchCard(holders->currentKey());
-        } catch (const Error& e) {
-            ui::showError(e, this);
-            return false;
-        }
-        if (months.isEmpty())
-            return true;
-        const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
-                                       QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
-                                                      "(the working month and later); earlier months stay. Continue?"));
-        return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
-    };
-    holders->saver = [service](const masterdata::Record& r, bool isNew, const QString& original) {
-        service.saveHolder(r, isNew, original);
-    };
-    holders->deleter = [service](const QString& no) { service.deleteHolder(no); };
-    holders->afterSave = [this](const masterdata::Record&) { main_.actRefresh(); };
-    holders->afterDelete = [this] { main_.actRefresh(); };
-
-    connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
-    connect(btnLoad, &QPushButton::clicked, this, [this] {
-        const QString f = ui::getOpenFileName(s_, this, QString(), QString(),
-                                                       ui::fileFilter(s_, {"Pictures", "Pictures",
-                                                                           {QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                                                            QStringLiteral("png"), QStringLiteral("bmp"),
-                                                                            QStringLiteral("gif")}}));
-        if (!f.isEmpty())
-            setPhoto(f);
-    });
-    connect(btnClear, &QPushButton::clicked, this, [this] { setPhoto(QString()); });
-    for (auto [page, report] : {std::pair{&departmentPage, "Department"}, std::pair{&holderPage, "Holder"}}) {
-        const QString name = QString::fromLatin1(report);
-        connect(page->print, &QPushButton::clicked, this, [this, name] {
-            reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
-            printAndShow(&main_, s_, main_.connection(), reports::buildReport(name, s_, main_.connection(), p));
-        });
-        connect(page->close, &QPushButton::clicked, this, &QDialog::accept);
-    }
-    departments->reload();
-    departments->toEdit();
-    holders->reload();
-    holders->toEdit();
-    pgcHolder->setCurrentIndex(1); // opens on the holders
+    holders->setHooks(this);
 }
 
+void TfrmHolder::wire() {
+    connect(btnPunchCard, &QToolButton::toggled, this, &TfrmHolder::showPunchCard);
+    connect(holderPage.panel->findChild<QPushButton*>(QStringLiteral("btnLoad")),
+            &QPushButton::clicked, this, &TfrmHolder::loadPhoto);
+    connect(holderPage.panel->findChild<QPushButton*>(QStringLiteral("btnClear")),
+            &QPushButton::clicked, this, [this] { setPhoto(QString()); });
+    for (auto [page, report] : {std::pair{&departmentPage, "Department"}, std::pair{&holderPage, "Holder"}}) {
+        const QString name = QString::fromLatin1(report);
+        connect(page->print, &QPushButton::clicked, this, [this, name] { printList(name); });
+        connect(page->close, &QPushButton::clicked, this, &QDialog::accept);
+    }
+}
+
+void TfrmHolder::loadPhoto() {
+    const QString f = ui::getOpenFileName(
+        s_, this, QString(), QString(),
+        ui::fileFilter(s_, {"Pictures",
+                            "Pictures",
+                            {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                             QStringLiteral("bmp"), QStringLiteral("gif")}}));
+    if (!f.isEmpty()) setPhoto(f);
+}
+
+void TfrmHolder::printList(const QString& report) {
+    reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
+    printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
+                 reports::buildReport(report, s_, ctx_.connection(), p));
+}
+
+masterdata::Holders TfrmHolder::service() const {
+    return masterdata::Holders(ctx_.connection(), s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
+}
+
+void TfrmHolder::DepartmentHooks::save(const masterdata::RecordStore&, const Record& r, bool isNew,
+                                       const QString&) {
+    w_.service().saveDepartment(r, isNew);
+}
+
+void TfrmHolder::DepartmentHooks::remove(const masterdata::RecordStore&, const QString& no) {
+    w_.service().deleteDepartment(no);
+}
+
+QString TfrmHolder::DepartmentHooks::deleteNote(const Record& r) {
+    const int n = w_.service().holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
+    if (n == 0)
+        return QString();
+    return w_.s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
+                        QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
+        .arg(n);
+}
+
+void TfrmHolder::DepartmentHooks::deleted() {
+    w_.fillCombos();
+    w_.holders->reload(w_.holders->currentKey());
+    w_.ctx_.changed(ui::WindowContext::Change::Lists);
+    w_.ctx_.changed(ui::WindowContext::Change::Rows);
+}
+
+void TfrmHolder::DepartmentHooks::saved(const Record&) {
+    w_.fillCombos();
+    w_.ctx_.changed(ui::WindowContext::Change::Lists);
+}
+
+// The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
+void TfrmHolder::extraToEdit(const Record& r) {
+    edtHolderPIN->clear();
+    setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
+    showPunchCard();
+}
+
+// Append keeps the fields of the holder shown before, but a new holder never
+// starts with a PIN someone else typed, nor in the group (the rights) of the
+// holder shown: he starts in the group with the fewest rights.
+void TfrmHolder::appended() {
+    edtHolderPIN->clear();
+    const QString group = service().leastPrivilegedGroup();
+    cmbGroupNo->setCurrentIndex(
+        group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
+}
+
+bool TfrmHolder::pinValid() {
+    if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
+        return true;
+    ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
+                    this);
+    edtHolderPIN->clear();
+    edtHolderPIN->setFocus();
+    return false;
+}
+
+void TfrmHolder::extraFromEdit(Record& r) {
+    r[QStringLiteral("PhotoPath")] = photoPath_;
+    if (!edtHolderPIN->text().isEmpty())
+        r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
+}
+
+bool TfrmHolder::numberEditable(const Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() != 1; }
+
+// Clearing Punch Card removes his rosters and results from the working month
+// on: the clerk is told which months go before anything is written.
+bool TfrmHolder::validate(const Record& r) {
+    if (!pinValid())
+        return false;
+    if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
+        return true;
+    QStringList months;
+    try {
+        months = service().monthsLostWithoutPunchCard(holders->currentKey());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
+    if (months.isEmpty())
+        return true;
+    const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
+                                   QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
+                                                  "(the working month and later); earlier months stay. Continue?"));
+    return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
+}
+
+void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+    service().saveHolder(r, isNew, originalKey);
+}
+
+void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) { service().deleteHolder(no); }
+
+void TfrmHolder::saved(const Record&) { ctx_.changed(ui::WindowContext::Change::Rows); }
+
+void TfrmHolder::deleted() { ctx_.changed(ui::WindowContext::Change::Rows); }
+
 void TfrmHolder::fillCombos() {
-    struct Fill {
-        QComboBox* box;
-        const char* table;
-        const char* key;
-        const char* name;
-    };
-    const Fill fills[] = {{cmbGroupNo, "GroupData", "GroupNo", "GroupName"},
-                          {cmbDepartmentNo, "DepartmentData", "DepartmentNo", "DepartmentName"},
-                          {cmbOccuTitle, "OccupationTitle", "TitleNo", "TitleName"},
-                          {cmbOccuType, "OccupationType", "TypeNo", "TypeName"}};
-    for (const Fill& f : fills) {
-        const QString shown = f.box->currentText();
-        f.box->clear();
-        QSqlQuery q = db::OpenTableOrdered(main_.connection(), QString::fromLatin1(f.table), QString::fromLatin1(f.key));
-        while (db::next(q))
-            f.box->addItem(q.value(QString::fromLatin1(f.key)).toString() + QLatin1Char('=') +
-                           q.value(QString::fromLatin1(f.name)).toString());
-        f.box->setCurrentText(shown);
+    const std::pair<QComboBox*, masterdata::CodeList> fills[] = {
+        {cmbGroupNo, masterdata::CodeList::Groups},
+        {cmbDepartmentNo, masterdata::CodeList::Departments},
+        {cmbOccuTitle, masterdata::CodeList::OccupationTitles},
+        {cmbOccuType, masterdata::CodeList::OccupationTypes}};
+    for (const auto& [box, list] : fills) {
+        const QString shown = box->currentText();
+        box->clear();
+        box->addItems(masterdata::codeNameItems(ctx_.connection(), list));
+        box->setCurrentText(shown);
     }
 }
 

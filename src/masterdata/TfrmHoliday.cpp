@@ -1,7 +1,7 @@
 #include "masterdata/TfrmHoliday.h"
 
-#include "db/Statements.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
+#include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 #include "ui/Messages.h"
@@ -22,15 +22,34 @@ namespace gravo {
 
 using ui::Binding;
 
-TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent), main_(main) {
+TfrmHoliday::TfrmHoliday(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent), ctx_(ctx) {
     resize(1000, 560);
     auto* lay = new QVBoxLayout(this);
     pgcHoliday = new QTabWidget(this);
     pgcHoliday->setObjectName(QStringLiteral("pgcHoliday"));
     lay->addWidget(pgcHoliday);
+    buildCalendarPage();
+    wireCalendar();
+    buildTypePage();
 
-    // Calendar page.
+    // Shifts, year, and the calendar of the first shift in the working year.
+    try {
+        cmbShiftNo->addItems(
+            masterdata::codeNameItems(ctx_.connection(), masterdata::CodeList::Shifts));
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    cmbYear->setCurrentText(s_.sys.YearStr.isEmpty() ? QString::number(QDate::currentDate().year())
+                                                     : s_.sys.YearStr);
+    connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
+    connect(cmbShiftNo, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
+    types->reload();
+    types->toEdit();
+    shiftOrYearChanged();
+}
+
+void TfrmHoliday::buildCalendarPage() {
     QWidget* setup = ui::addTranslatedPage(pgcHoliday, "tbsHolidaySetup", QStringLiteral("Holiday Setup"));
     auto* sl = new QVBoxLayout(setup);
     auto* bar = new QHBoxLayout;
@@ -47,12 +66,10 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     bar->addWidget(ui::tagged(new QLabel(QStringLiteral("Shift"), setup), "labShift"));
     bar->addWidget(cmbShiftNo);
     bar->addStretch();
-    auto* btnDaySave = ui::tagged(new QPushButton(QStringLiteral("Save"), setup), "btnDaySave");
-    auto* btnDayDelete = ui::tagged(new QPushButton(QStringLiteral("Delete"), setup), "btnDayDelete");
-    auto* btnDayClose = ui::tagged(new QPushButton(QStringLiteral("Close"), setup), "btnDayClose");
-    bar->addWidget(btnDaySave);
-    bar->addWidget(btnDayDelete);
-    bar->addWidget(btnDayClose);
+    for (auto [name, caption] :
+         {std::pair{"btnDaySave", "Save"}, std::pair{"btnDayDelete", "Delete"},
+          std::pair{"btnDayClose", "Close"}})
+        bar->addWidget(ui::tagged(new QPushButton(QString::fromLatin1(caption), setup), name));
     sl->addLayout(bar);
     auto* grid = new QGridLayout;
     grid->setSpacing(1);
@@ -62,6 +79,25 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
         head->setFrameShape(QFrame::Panel);
         grid->addWidget(head, 0, d);
     }
+    for (int m = 1; m <= 12; ++m) {
+        grid->addWidget(new QLabel(QLocale::c().monthName(m, QLocale::ShortFormat), setup), m, 0);
+        for (int d = 1; d <= 31; ++d) {
+            auto* b = new QToolButton(setup);
+            b->setObjectName(QStringLiteral("btnDay%1_%2").arg(m).arg(d));
+            b->setCheckable(true);
+            b->setFixedSize(28, 24);
+            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            buttons_[m - 1][d - 1] = b;
+            grid->addWidget(b, m, d);
+        }
+    }
+    sl->addLayout(grid);
+    sl->addStretch();
+}
+
+// A day button remembers its weekday when pressed; its context menu selects or
+// clears that weekday all year.
+void TfrmHoliday::wireCalendar() {
     auto* menu = new QMenu(this);
     QAction* every = menu->addAction(QStringLiteral("Select Every Week"));
     every->setObjectName(QStringLiteral("mnuSelectWeek"));
@@ -72,29 +108,25 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
     connect(every, &QAction::triggered, this, [this] { selectEveryWeek(true); });
     connect(cancelEvery, &QAction::triggered, this, [this] { selectEveryWeek(false); });
     for (int m = 1; m <= 12; ++m) {
-        grid->addWidget(new QLabel(QLocale::c().monthName(m, QLocale::ShortFormat), setup), m, 0);
         for (int d = 1; d <= 31; ++d) {
-            auto* b = new QToolButton(setup);
-            b->setObjectName(QStringLiteral("btnDay%1_%2").arg(m).arg(d));
-            b->setCheckable(true);
-            b->setFixedSize(28, 24);
-            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            QToolButton* b = buttons_[m - 1][d - 1];
             connect(b, &QToolButton::pressed, this, [this, m, d] { rememberWeekday(m, d); });
-            connect(b, &QToolButton::customContextMenuRequested, this, [this, m, d, b, menu](const QPoint& at) {
-                rememberWeekday(m, d);
-                menu->popup(b->mapToGlobal(at));
-            });
-            buttons_[m - 1][d - 1] = b;
-            grid->addWidget(b, m, d);
+            connect(b, &QToolButton::customContextMenuRequested, this,
+                    [this, m, d, b, menu](const QPoint& at) {
+                        rememberWeekday(m, d);
+                        menu->popup(b->mapToGlobal(at));
+                    });
         }
     }
-    sl->addLayout(grid);
-    sl->addStretch();
-    connect(btnDaySave, &QPushButton::clicked, this, &TfrmHoliday::btnDaySaveClick);
-    connect(btnDayDelete, &QPushButton::clicked, this, &TfrmHoliday::btnDayDeleteClick);
-    connect(btnDayClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(findChild<QPushButton*>(QStringLiteral("btnDaySave")), &QPushButton::clicked, this,
+            &TfrmHoliday::btnDaySaveClick);
+    connect(findChild<QPushButton*>(QStringLiteral("btnDayDelete")), &QPushButton::clicked, this,
+            &TfrmHoliday::btnDayDeleteClick);
+    connect(findChild<QPushButton*>(QStringLiteral("btnDayClose")), &QPushButton::clicked, this,
+            &QDialog::accept);
+}
 
-    // Named holidays page.
+void TfrmHoliday::buildTypePage() {
     QWidget* typeTab = ui::addTranslatedPage(pgcHoliday, "tbsHolidayType", QStringLiteral("Holiday Type"));
     (new QVBoxLayout(typeTab))->addWidget((typePage = ui::makeMasterPage(typeTab, QStringLiteral("Type"), false, false)).page);
     typePage.view->setObjectName(QStringLiteral("lsbType"));
@@ -107,47 +139,37 @@ TfrmHoliday::TfrmHoliday(TfrmMain& main, QWidget* parent)
         day->addItem(QString::number(i));
     }
     QLineEdit* remarks = typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"), QStringLiteral("Remarks"), 50);
-    masterdata::Holidays service(main.connection());
-    types = new ui::EditingPage(service.named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
+    types = new ui::EditingPage(masterdata::Holidays(ctx_.connection()).named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
                                 typePage.buttons, this);
     types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
     types->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
     types->suggestNumber = false;
-    types->lister = [service] { return service.namedInCalendarOrder(); };
     types->checkExists = false;
-    types->numberEditable = [](const masterdata::Record&) { return true; };
-    types->extraToEdit = [month, day](const masterdata::Record& r) {
-        month->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
-        day->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
-    };
-    types->extraFromEdit = [month, day](masterdata::Record& r) {
-        r[QStringLiteral("HolidayMonth")] = month->currentText();
-        r[QStringLiteral("HolidayDay")] = day->currentText();
-    };
-    types->saver = [service](const masterdata::Record& r, bool isNew, const QString& dataNo) {
-        service.saveNamed(r, isNew, dataNo);
-    };
-    types->afterSave = [this](const masterdata::Record&) { GetHoliday(); };
+    types->setHooks(this);
     connect(typePage.close, &QPushButton::clicked, this, &QDialog::accept);
-
-    // Shifts, year, and the calendar of the first shift in the working year.
-    try {
-        QSqlQuery q = db::OpenTableOrdered(main.connection(), QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"));
-        while (db::next(q))
-            cmbShiftNo->addItem(q.value(QStringLiteral("ShiftNo")).toString() + QLatin1Char('=') +
-                                q.value(QStringLiteral("ShiftName")).toString());
-    } catch (const Error& e) {
-        ui::showError(e, this);
-    }
-    cmbYear->setCurrentText(s_.sys.YearStr.isEmpty() ? QString::number(QDate::currentDate().year()) : s_.sys.YearStr);
-    connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
-    connect(cmbShiftNo, &QComboBox::currentTextChanged, this, &TfrmHoliday::shiftOrYearChanged);
-    types->reload();
-    types->toEdit();
-    shiftOrYearChanged();
 }
 
-QString TfrmHoliday::shiftNo() const { return TextBefore(cmbShiftNo->currentText(), QStringLiteral("=")); }
+std::optional<QList<ui::EditingHooks::Record>> TfrmHoliday::listRows() {
+    return masterdata::Holidays(ctx_.connection()).namedInCalendarOrder();
+}
+
+void TfrmHoliday::extraToEdit(const Record& r) {
+    findChild<QComboBox*>(QStringLiteral("cmbMonth"))->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbDay"))->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
+}
+
+void TfrmHoliday::extraFromEdit(Record& r) {
+    r[QStringLiteral("HolidayMonth")] = findChild<QComboBox*>(QStringLiteral("cmbMonth"))->currentText();
+    r[QStringLiteral("HolidayDay")] = findChild<QComboBox*>(QStringLiteral("cmbDay"))->currentText();
+}
+
+void TfrmHoliday::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& dataNo) {
+    masterdata::Holidays(ctx_.connection()).saveNamed(r, isNew, dataNo);
+}
+
+QString TfrmHoliday::shiftNo() const {
+    return masterdata::codeOfItem(cmbShiftNo->currentText());
+}
 
 QString TfrmHoliday::weekdayText(int dayOfWeek) const {
     static const char* keys[] = {"btnMo", "btnTu", "btnWe", "btnTh", "btnFr", "btnSa", "btnSu"};
@@ -171,7 +193,7 @@ void TfrmHoliday::SetBtnWeek(int year) {
 }
 
 void TfrmHoliday::HolidayToBtn() {
-    masterdata::Holidays h(main_.connection());
+    masterdata::Holidays h(ctx_.connection());
     if (!h.hasCalendar(shiftNo(), cmbYear->currentText())) {
         for (auto& month : buttons_)
             for (QToolButton* b : month)
@@ -186,7 +208,7 @@ void TfrmHoliday::HolidayToBtn() {
 }
 
 void TfrmHoliday::GetHoliday() {
-    for (const auto& [m, d] : masterdata::Holidays(main_.connection()).namedDays()) {
+    for (const auto& [m, d] : masterdata::Holidays(ctx_.connection()).namedDays()) {
         QToolButton* b = buttons_[m - 1][d - 1];
         b->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
         b->setChecked(true);
@@ -217,7 +239,7 @@ void TfrmHoliday::selectEveryWeek(bool down) {
 void TfrmHoliday::btnDaySaveClick() {
     if (cmbShiftNo->currentText().isEmpty() || cmbYear->currentText().isEmpty())
         return;
-    masterdata::Holidays h(main_.connection());
+    masterdata::Holidays h(ctx_.connection());
     try {
         if (h.hasCalendar(shiftNo(), cmbYear->currentText()) &&
             ui::AskOkCancel(ui::messageText(QStringLiteral("RecordReplace"),
@@ -238,7 +260,7 @@ void TfrmHoliday::btnDayDeleteClick() {
     if (ui::AskOkCancel(ui::messageText(QStringLiteral("DeleteRecord"), QStringLiteral("Delete this Record ?")), this) != 1)
         return;
     try {
-        masterdata::Holidays(main_.connection()).deleteCalendar(shiftNo(), cmbYear->currentText());
+        masterdata::Holidays(ctx_.connection()).deleteCalendar(shiftNo(), cmbYear->currentText());
     } catch (const Error& e) {
         ui::showError(e, this);
     }

@@ -1,6 +1,7 @@
 #include "masterdata/TfrmOccupation.h"
 
-#include "frame/TfrmMain.h"
+#include "masterdata/RecordStore.h"
+#include "ui/WindowContext.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 
@@ -13,9 +14,9 @@ namespace gravo {
 
 using ui::Binding;
 
-TfrmOccupation::TfrmOccupation(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmOccupation", QStringLiteral("Occupation Management"), parent) {
-    db::Connection& c = main.connection();
+TfrmOccupation::TfrmOccupation(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmOccupation", QStringLiteral("Occupation Management"), parent), ctx_(ctx) {
+    db::Connection& c = ctx.connection();
     auto* lay = new QVBoxLayout(this);
     pgcOccupation = new QTabWidget(this);
     pgcOccupation->setObjectName(QStringLiteral("pgcOccupation"));
@@ -53,12 +54,11 @@ TfrmOccupation::TfrmOccupation(TfrmMain& main, QWidget* parent)
             k.page->view, {QString::fromLatin1(k.name)}, k.page->panel, no, k.page->buttons, this);
         editor->bind(QString::fromLatin1(k.no), no, Binding::Kind::Text, true);
         editor->bind(QString::fromLatin1(k.name), name, Binding::Kind::Text, true, true);
-        // The main window's filters list the names.
-        editor->afterSave = [&main](const masterdata::Record&) { main.fillFilters(); };
+        editor->setHooks(this);
         const QString report = QString::fromLatin1(k.report);
-        connect(k.page->print, &QPushButton::clicked, this, [this, &main, report] {
+        connect(k.page->print, &QPushButton::clicked, this, [this, &ctx, report] {
             reports::ReportParams p{s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, {}, {}, {}};
-            printAndShow(&main, s_, main.connection(), reports::buildReport(report, s_, main.connection(), p));
+            printAndShow(ctx.mainWindow(), s_, ctx.connection(), reports::buildReport(report, s_, ctx.connection(), p));
         });
         connect(k.page->close, &QPushButton::clicked, this, &QDialog::accept);
         editor->reload();
@@ -67,5 +67,7 @@ TfrmOccupation::TfrmOccupation(TfrmMain& main, QWidget* parent)
     }
     pgcOccupation->setCurrentIndex(1); // opens on the types
 }
+
+void TfrmOccupation::saved(const Record&) { ctx_.changed(ui::WindowContext::Change::Lists); }
 
 } // namespace gravo

@@ -1,27 +1,28 @@
 #pragma once
+#include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
+class QGridLayout;
 class QStackedWidget;
 class QTableView;
 class QStandardItemModel;
 class QToolButton;
 
 namespace gravo {
-class TfrmMain;
+namespace ui {
+class WindowContext;
+}
 
 // Shift Management: shift types with up to six sections, and on a second page the
 // departments that may use the current shift.
-class TfrmShift : public ui::GravoDialog {
+class TfrmShift : public ui::GravoDialog, private ui::EditingHooks {
     Q_OBJECT
 public:
-    TfrmShift(TfrmMain& main, QWidget* parent = nullptr);
+    TfrmShift(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
-    QStackedWidget* pages;
     ui::MasterPage typePage;
     ui::EditingPage* editor;
-    QTableView* dgdSet;
-    QPushButton* btnDepartment;
     QToolButton* checkPanel(const QString& name) const;
 
     void showDepartments(); // the "Department" button
@@ -32,9 +33,27 @@ protected:
     void done(int r) override;
 
 private:
+    QStackedWidget* pages;
+    QTableView* dgdSet;
+    QPushButton* btnDepartment;
+
+    // The shift page beyond its bound fields: the cycle, the sections a new shift
+    // starts with, and the service's checks on save and delete.
+    void extraToEdit(const Record& r) override;
+    void extraFromEdit(Record& r) override;
+    void appended() override;
+    void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+              const QString& originalKey) override;
+    void remove(const masterdata::RecordStore& store, const QString& key) override;
+
+    void buildTypePage();
+    void addSection(QGridLayout* sections, int k);
+    QWidget* buildSetPage();
+    void wire();
+    void printShifts();
     void showCheck(QToolButton* panel);
     void setGridTitles();
-    TfrmMain& main_;
+    ui::WindowContext& ctx_;
     QStandardItemModel* setModel_;
     QString shownShift_;
 };

@@ -1,6 +1,7 @@
 #include "masterdata/TfrmSystem.h"
 
-#include "frame/TfrmMain.h"
+#include "masterdata/RecordStore.h"
+#include "ui/WindowContext.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -29,8 +30,8 @@ const QList<GroupFlag>& groupFlags() {
     return f;
 }
 
-TfrmSystem::TfrmSystem(TfrmMain& main, QWidget* parent)
-    : GravoDialog(main.session(), "frmSystem", QStringLiteral("System Management"), parent) {
+TfrmSystem::TfrmSystem(ui::WindowContext& ctx, QWidget* parent)
+    : GravoDialog(ctx.session(), "frmSystem", QStringLiteral("System Management"), parent) {
     auto* lay = new QVBoxLayout(this);
     page = ui::makeMasterPage(this, QString(), false, false);
     lay->addWidget(page.page);
@@ -42,7 +43,7 @@ TfrmSystem::TfrmSystem(TfrmMain& main, QWidget* parent)
         page.line(QStringLiteral("edtGroupRemarks"), QStringLiteral("labGroupRemarks"), QStringLiteral("Remarks"), 50);
     auto* box = ui::tagged(new QGroupBox(QStringLiteral("Permissions"), page.panel), "grbPermission");
     auto* grid = new QGridLayout(box);
-    editor = new ui::EditingPage(masterdata::RecordStore(main.connection(), QStringLiteral("GroupData"),
+    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("GroupData"),
                                                          QStringLiteral("GroupNo"), QStringLiteral("GroupNo")),
                                  page.view, {QStringLiteral("GroupName")}, page.panel, no, page.buttons, this);
     editor->bind(QStringLiteral("GroupNo"), no, Binding::Kind::Text, true);
@@ -57,13 +58,14 @@ TfrmSystem::TfrmSystem(TfrmMain& main, QWidget* parent)
         ++i;
     }
     static_cast<QFormLayout*>(page.form)->addRow(box);
-    // The built-in group cannot be deleted.
-    editor->canDelete = [](const masterdata::Record& r) {
-        return r.value(QStringLiteral("GroupNo")).toString() != QLatin1String("0000");
-    };
+    editor->setHooks(this);
     connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
     editor->reload();
     editor->toEdit();
+}
+
+bool TfrmSystem::canDelete(const Record& r) {
+    return r.value(QStringLiteral("GroupNo")).toString() != QLatin1String("0000");
 }
 
 } // namespace gravo

@@ -1,6 +1,7 @@
 #include "reports/TfrmAbsentView.h"
 
-#include "frame/TfrmMain.h"
+#include "leave/Confirmations.h"
+#include "ui/WindowContext.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr int ConfirmColumn = 5;
 }
 
-TfrmAbsentView::TfrmAbsentView(TfrmMain& main, QWidget* parent)
-    : ListWindow(main, "frmAbsentView", QStringLiteral("Absent View"), "dgdAbsent", parent) {
+TfrmAbsentView::TfrmAbsentView(ui::WindowContext& ctx, QWidget* parent)
+    : ListWindow(ctx, "frmAbsentView", QStringLiteral("Absent View"), "dgdAbsent", parent) {
     addDateRange(picFromDate, picToDate);
     controls()->addStretch();
     for (QDateEdit* d : {picFromDate, picToDate})
@@ -55,8 +56,8 @@ void TfrmAbsentView::list() {
     fill(
         [this] {
             const reports::ReportRequest r = reports::buildReport(QStringLiteral("AbsentView"), s_,
-                                                                  main_.connection(), params());
-            return main_.connection().runNamed(r.sql, r.values);
+                                                                  ctx_.connection(), params());
+            return ctx_.connection().runNamed(r.sql, r.values);
         },
         columns());
 }
@@ -73,8 +74,8 @@ void TfrmAbsentView::cellClicked(int row, int column) {
 
 void TfrmAbsentView::print() {
     printAndShow(
-        &main_, s_, main_.connection(),
-        reports::buildReport(QStringLiteral("AbsentView"), s_, main_.connection(), params()));
+        ctx_.mainWindow(), s_, ctx_.connection(),
+        reports::buildReport(QStringLiteral("AbsentView"), s_, ctx_.connection(), params()));
 }
 
 } // namespace gravo

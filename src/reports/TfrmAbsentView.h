@@ -12,10 +12,7 @@ namespace gravo {
 class TfrmAbsentView : public ui::ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmAbsentView(TfrmMain& main, QWidget* parent = nullptr);
-
-    QDateEdit* picFromDate;
-    QDateEdit* picToDate;
+    explicit TfrmAbsentView(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
     void list();
     // A click on a cell: on the Confirm column it turns that event's Confirm over.
@@ -27,6 +24,9 @@ protected:
     void print() override;
 
 private:
+    QDateEdit* picFromDate;
+    QDateEdit* picToDate;
+
     QList<Column> columns() const;
     QString department_;
 };

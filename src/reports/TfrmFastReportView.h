@@ -22,7 +22,6 @@ public:
 
     // Shows a prepared report, opening at page width.
     void showReport(reports::PreparedReport report);
-    reports::ReportPages* frPreview1;
     QToolButton* button(const QString& name) const;
 
     void saveTo(const QString& path); // by extension: .pdf .html .csv, else prepared report
@@ -34,6 +33,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    reports::ReportPages* frPreview1;
+
     void print();
     Session& s_;
     QLabel* labPage_;

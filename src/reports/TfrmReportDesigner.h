@@ -21,9 +21,6 @@ class TfrmReportDesigner : public ui::GravoDialog {
 public:
     TfrmReportDesigner(Session& s, db::Connection& c, const QString& path, QWidget* parent = nullptr);
 
-    QPlainTextEdit* edtSource;
-    reports::ReportPages* frPreview;
-    QLabel* labError;
     const QString& loadError() const { return loadError_; }
 
     void refreshPreview();
@@ -34,6 +31,10 @@ protected:
     void discardEdits() override;
 
 private:
+    QPlainTextEdit* edtSource;
+    reports::ReportPages* frPreview;
+    QLabel* labError;
+
     db::Connection& c_;
     QString path_;
     QString savedText_;

@@ -15,7 +15,6 @@ class TfrmReportList : public ui::GravoDialog {
     Q_OBJECT
 public:
     TfrmReportList(Session& s, db::Connection& c, QWidget* parent = nullptr);
-    QTableWidget* sgList;
     // The template path of the selected row (empty when none).
     QString selectedTemplate() const;
 
@@ -23,6 +22,8 @@ public Q_SLOTS:
     void btnOkClick();
 
 private:
+    QTableWidget* sgList;
+
     db::Connection& c_;
 };
 

@@ -1,7 +1,7 @@
 #include "reports/TfrmWorkTime.h"
 
 #include "db/DepartmentFilter.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "reports/WorkTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -11,8 +11,8 @@
 
 namespace gravo {
 
-TfrmWorkTime::TfrmWorkTime(TfrmMain& main, QWidget* parent)
-    : MonthListWindow(main, "frmWorkTime", QStringLiteral("Working Time Statistics"),
+TfrmWorkTime::TfrmWorkTime(ui::WindowContext& ctx, QWidget* parent)
+    : MonthListWindow(ctx, "frmWorkTime", QStringLiteral("Working Time Statistics"),
                       "dgdWorkTime", QStringLiteral("WorkTime"), parent) {
     chart = new ui::StatChart(this, &s_);
     setBeside(chart);
@@ -33,7 +33,7 @@ void TfrmWorkTime::monthChanged() {
     if (p.year != 0) {
         try {
             NullProgress progress;
-            reports::recomputeWorkTime(main_.connection(), p.year, p.month, p.department, progress);
+            reports::recomputeWorkTime(ctx_.connection(), p.year, p.month, p.department, progress);
         } catch (const Error& e) {
             ui::showError(e, this);
         }

@@ -10,9 +10,7 @@ namespace gravo {
 class TfrmWorkTime : public ui::MonthListWindow {
     Q_OBJECT
 public:
-    explicit TfrmWorkTime(TfrmMain& main, QWidget* parent = nullptr);
-
-    ui::StatChart* chart;
+    explicit TfrmWorkTime(ui::WindowContext& ctx, QWidget* parent = nullptr);
 
 protected:
     QList<Column> columns() const override;
@@ -20,6 +18,8 @@ protected:
     void departmentChosen(const QString& name) override;
 
 private:
+    ui::StatChart* chart;
+
     void showChart();
 };
 

@@ -71,7 +71,10 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
         s_.ReadSetting(QStringLiteral("Database"), QStringLiteral("DBType"), QStringLiteral("0")));
     selectType(t);
     edtString->setText(setup::editTextFor(s_.sys.DBString, t));
+    wire();
+}
 
+void TfrmDatabaseSetup::wire() {
     connect(btnTest, &QPushButton::clicked, this, [this] {
         if (connectionTest())
             ui::ShowInfo(ui::messageText(QStringLiteral("Connect"),
@@ -83,16 +86,7 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
         s_.sys.DBConnected = false;
         reject();
     });
-    connect(btnAccess, &QPushButton::clicked, this, [this] {
-        const QString f = ui::getSaveFileName(
-            this, QString(), s_.sys.AppPath + QStringLiteral("GRAVO.db"),
-            ui::fileFilter(s_, {"SQLite", "SQLite database", {QStringLiteral("db")}}), nullptr,
-            QFileDialog::DontConfirmOverwrite);
-        if (f.isEmpty())
-            return;
-        selectType(DbType::SQLite);
-        edtString->setText(setup::sampleFile(f));
-    });
+    connect(btnAccess, &QPushButton::clicked, this, &TfrmDatabaseSetup::btnAccessClick);
     connect(btnSQL, &QPushButton::clicked, this, [this] {
         selectType(DbType::PostgreSQL);
         edtString->setText(setup::sampleServer());
@@ -101,6 +95,16 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
         selectType(DbType::ODBC);
         edtString->setText(setup::sampleOdbc());
     });
+}
+
+void TfrmDatabaseSetup::btnAccessClick() {
+    const QString f = ui::getSaveFileName(
+        this, QString(), s_.sys.AppPath + QStringLiteral("GRAVO.db"),
+        ui::fileFilter(s_, {"SQLite", "SQLite database", {QStringLiteral("db")}}), nullptr,
+        QFileDialog::DontConfirmOverwrite);
+    if (f.isEmpty()) return;
+    selectType(DbType::SQLite);
+    edtString->setText(setup::sampleFile(f));
 }
 
 void TfrmDatabaseSetup::selectType(DbType t) {

@@ -17,6 +17,17 @@ class TfrmDatabaseSetup : public ui::GravoDialog {
 public:
     explicit TfrmDatabaseSetup(Session& s, QWidget* parent = nullptr);
 
+    setup::DbType selectedType() const;
+    // The string Test and OK build from the kind and the edit box.
+    QString builtString() const;
+    bool connectionTest();
+
+public Q_SLOTS:
+    void btnOkClick();
+
+private:
+    void wire();
+    void btnAccessClick();
     QLineEdit* edtString;
     QRadioButton* rabAccess; // an SQLite file
     QRadioButton* rabMsSql;  // a PostgreSQL server
@@ -28,15 +39,6 @@ public:
     QPushButton* btnSQL;
     QPushButton* btnMySQL;
 
-    setup::DbType selectedType() const;
-    // The string Test and OK build from the kind and the edit box.
-    QString builtString() const;
-    bool connectionTest();
-
-public Q_SLOTS:
-    void btnOkClick();
-
-private:
     void selectType(setup::DbType t);
 };
 

@@ -1,8 +1,8 @@
 #include "ui/CrossWindow.h"
 
 #include "db/DepartmentFilter.h"
-#include "frame/TfrmMain.h"
-#include "frame/TfrmProgress.h"
+#include "ui/WindowContext.h"
+#include "ui/TfrmProgress.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -37,9 +37,9 @@ BarData crossBars(const db::CrossTable& t, bool perDepartment) {
     return d;
 }
 
-CrossWindow::CrossWindow(TfrmMain& main, const char* name, const QString& caption,
+CrossWindow::CrossWindow(ui::WindowContext& ctx, const char* name, const QString& caption,
                          const char* gridName, QWidget* parent)
-    : ListWindow(main, name, caption, gridName, parent) {
+    : ListWindow(ctx, name, caption, gridName, parent) {
     chart = new StatChart(this, &s_);
     setBeside(chart);
 }
@@ -54,7 +54,7 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
     // Column titles: the codes' names.
     QStringList titles;
     for (const QString& code : cross_.codes) {
-        const QString name = reports::attendName(main_.connection(), code);
+        const QString name = reports::attendName(ctx_.connection(), code);
         titles << (name.isEmpty() ? code : name);
     }
     fillCross(cross_, titles, codeWidth);
@@ -89,8 +89,8 @@ bool CrossWindow::printCross(const std::function<void(Progress&)>& fill,
         return false;
     }
     try {
-        printAndShow(&main_, s_, main_.connection(),
-                     reports::buildReport(report, s_, main_.connection(), p));
+        printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
+                     reports::buildReport(report, s_, ctx_.connection(), p));
     } catch (const Error& e) {
         showError(e, this);
         return false;

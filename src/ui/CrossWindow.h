@@ -18,16 +18,17 @@ BarData crossBars(const db::CrossTable& t, bool perDepartment);
 class CrossWindow : public ListWindow {
     Q_OBJECT
 public:
-    CrossWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName,
+    CrossWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
                 QWidget* parent);
 
-    StatChart* chart;
     // The rows the grid and the chart show.
     const db::CrossTable& cross() const { return cross_; }
     // The department chosen last; empty for every department.
     const QString& department() const { return department_; }
 
 protected:
+    StatChart* chart;
+
     // Shows a cross table in the grid and the chart (an error is shown, the grid emptied).
     void showCross(const std::function<db::CrossTable()>& compute, int codeWidth = 0);
     // Fills the print table from the rows shown and prints the report; false when

@@ -1,6 +1,7 @@
 #include "ui/EditingPage.h"
 
-#include "masterdata/Holders.h"
+#include "masterdata/RecordStore.h"
+#include "syslib/DuplicateKey.h"
 #include "syslib/CivilTime.h"
 #include "syslib/TextRoutines.h"
 #include "syslib/TimeArith.h"
@@ -25,9 +26,18 @@ namespace gravo::ui {
 
 using masterdata::Record;
 
+namespace {
+// The hooks of a page whose window adds nothing to the pattern.
+EditingHooks& plainHooks() {
+    static EditingHooks plain;
+    return plain;
+}
+} // namespace
+
 EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
                          QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent)
-    : QObject(parent), store_(std::move(store)), view_(view), listColumns_(std::move(listColumns)),
+    : QObject(parent), store_(std::make_unique<masterdata::RecordStore>(std::move(store))),
+      hooks_(&plainHooks()), view_(view), listColumns_(std::move(listColumns)),
       model_(new QStandardItemModel(this)), panel_(fieldPanel), number_(numberField), buttons_(buttons) {
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,6 +75,22 @@ QLabel* formLabel(QWidget* panel, QWidget* field) {
 }
 } // namespace
 
+EditingPage::~EditingPage() = default;
+
+void EditingPage::setHooks(EditingHooks* hooks) { hooks_ = hooks ? hooks : &plainHooks(); }
+
+void EditingHooks::save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+                        const QString& originalKey) {
+    if (isNew)
+        store.insert(r);
+    else
+        store.update(originalKey, r);
+}
+
+void EditingHooks::remove(const masterdata::RecordStore& store, const QString& key) {
+    store.remove(key);
+}
+
 void EditingPage::bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required,
                        bool clearOnAppend) {
     bindings_.append({column, widget, kind, required, clearOnAppend, {}});
@@ -99,13 +125,13 @@ QString EditingPage::caption(const Binding& b) const {
 }
 
 QString EditingPage::describe(const Record& r) const {
-    if (describer)
-        return describer(r);
+    if (const QString described = hooks_->describe(r); !described.isEmpty())
+        return described;
     QString nameCol = nameColumn;
     for (const QString& c : listColumns_)
-        if (nameCol.isEmpty() && c.compare(store_.key(), Qt::CaseInsensitive) != 0)
+        if (nameCol.isEmpty() && c.compare(store_->key(), Qt::CaseInsensitive) != 0)
             nameCol = c;
-    const QString key = r.value(store_.key()).toString().trimmed();
+    const QString key = r.value(store_->key()).toString().trimmed();
     const QString name = nameCol.isEmpty() ? QString() : r.value(nameCol).toString().trimmed();
     return name.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(name, key);
 }
@@ -117,7 +143,8 @@ void EditingPage::setFilter(const QString& column, const QVariant& value) {
 
 void EditingPage::reload(const QString& selectKey) {
     try {
-        rows_ = lister ? lister() : store_.list(filterColumn_, filterValue_);
+        std::optional<QList<Record>> listed = hooks_->listRows();
+        rows_ = listed ? *std::move(listed) : store_->list(filterColumn_, filterValue_);
     } catch (const Error& e) {
         showError(e, view_);
         return;
@@ -131,7 +158,7 @@ void EditingPage::reload(const QString& selectKey) {
             items << new QStandardItem(rows_[i].value(c).toString());
         model_->appendRow(items);
         if (!selectKey.isEmpty() &&
-            rows_[i].value(store_.key()).toString().compare(selectKey, Qt::CaseInsensitive) == 0)
+            rows_[i].value(store_->key()).toString().compare(selectKey, Qt::CaseInsensitive) == 0)
             select = i;
     }
     if (select >= 0)
@@ -155,7 +182,7 @@ Record EditingPage::current() const {
     return row >= 0 && row < rows_.size() ? rows_[row] : Record();
 }
 
-QString EditingPage::currentKey() const { return current().value(store_.key()).toString(); }
+QString EditingPage::currentKey() const { return current().value(store_->key()).toString(); }
 
 void EditingPage::showValue(const Binding& b, const QVariant& v) {
     switch (b.kind) {
@@ -213,8 +240,7 @@ void EditingPage::toEdit() {
     shown_ = r;
     for (const Binding& b : bindings_)
         showValue(b, r.value(b.column));
-    if (extraToEdit)
-        extraToEdit(r);
+    hooks_->extraToEdit(r);
     updateDeleteButton();
 }
 
@@ -222,8 +248,7 @@ Record EditingPage::fromEdit() const {
     Record r;
     for (const Binding& b : bindings_)
         r[b.column] = valueOf(b);
-    if (extraFromEdit)
-        extraFromEdit(r);
+    hooks_->extraFromEdit(r);
     return r;
 }
 
@@ -242,7 +267,7 @@ void EditingPage::modify(bool editing) {
 
 void EditingPage::updateDeleteButton() {
     const Record r = shown_;
-    buttons_.remove->setEnabled(!editing_ && !r.isEmpty() && (!canDelete || canDelete(r)));
+    buttons_.remove->setEnabled(!editing_ && !r.isEmpty() && hooks_->canDelete(r));
 }
 
 void EditingPage::append() {
@@ -251,7 +276,7 @@ void EditingPage::append() {
         number_->clear(); // a number left from the row shown would be typed onto
         try {
             if (suggestNumber)
-                number_->setText(store_.suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
+                number_->setText(store_->suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
         } catch (const Error& e) {
             showError(e, view_);
         }
@@ -262,8 +287,7 @@ void EditingPage::append() {
         if (b.clearOnAppend && b.kind == Binding::Kind::Text)
             static_cast<QLineEdit*>(b.widget)->clear();
     isNew_ = true;
-    if (onAppend)
-        onAppend();
+    hooks_->appended();
 }
 
 void EditingPage::edit() {
@@ -271,40 +295,32 @@ void EditingPage::edit() {
         return;
     modify(true);
     toEdit();
-    const bool editable = numberEditable && numberEditable(shown_);
+    const bool editable = hooks_->numberEditable(shown_);
     if (number_)
         number_->setEnabled(editable);
     isNew_ = false;
-    if (onEdit)
-        onEdit();
+    hooks_->editing();
 }
 
 void EditingPage::remove() {
     const Record r = shown_; // the record on the panel, never a stale highlight
-    if (editing_ || r.isEmpty() || (canDelete && !canDelete(r)))
+    if (editing_ || r.isEmpty() || !hooks_->canDelete(r))
         return;
     QString question = messageText(QStringLiteral("DeleteNamed"), QStringLiteral("Delete %1?")).arg(describe(r));
-    if (deleteNote) {
-        const QString note = deleteNote(r);
-        if (!note.isEmpty())
-            question += QLatin1Char('\n') + note;
-    }
+    if (const QString note = hooks_->deleteNote(r); !note.isEmpty())
+        question += QLatin1Char('\n') + note;
     if (AskOkCancel(question, view_) != 1)
         return;
     try {
-        const QString key = r.value(store_.key()).toString();
-        if (deleter)
-            deleter(key);
-        else
-            store_.remove(key);
+        const QString key = r.value(store_->key()).toString();
+        hooks_->remove(*store_, key);
     } catch (const Error& e) {
         showError(e, view_);
     }
     reload();
     modify(false);
     toEdit();
-    if (afterDelete)
-        afterDelete();
+    hooks_->deleted();
 }
 
 bool EditingPage::refuse(const Binding& b, const QString& messageKey, const QString& def) {
@@ -331,20 +347,15 @@ bool EditingPage::save() {
     if (!checkFields())
         return false;
     const Record r = fromEdit();
-    if (validate && !validate(r))
+    if (!hooks_->validate(r))
         return false;
-    const QString key = r.value(store_.key()).toString();
+    const QString key = r.value(store_->key()).toString();
     const QString originalKey = currentKey();
     try {
-        if (isNew_ && checkExists && store_.exists(key))
-            throw masterdata::DuplicateKey(store_.key());
-        if (saver)
-            saver(r, isNew_, originalKey);
-        else if (isNew_)
-            store_.insert(r);
-        else
-            store_.update(originalKey, r);
-    } catch (const masterdata::DuplicateKey& d) {
+        if (isNew_ && checkExists && store_->exists(key))
+            throw DuplicateKey(store_->key());
+        hooks_->save(*store_, r, isNew_, originalKey);
+    } catch (const DuplicateKey& d) {
         showWarning(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
         for (const Binding& b : bindings_)
             if (b.column == d.field())
@@ -354,7 +365,7 @@ bool EditingPage::save() {
         // A key the database itself refused: said in this system's words, not the driver's.
         bool taken = false;
         try {
-            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) && store_.exists(key);
+            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) && store_->exists(key);
         } catch (const Error&) {
         }
         if (taken) {
@@ -370,8 +381,7 @@ bool EditingPage::save() {
     reload(key);
     toEdit();
     isNew_ = false;
-    if (afterSave)
-        afterSave(r);
+    hooks_->saved(r);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-#include "masterdata/RecordStore.h"
+#include "ui/EditingHooks.h"
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -28,7 +29,7 @@ struct Binding {
 // The editing pattern every master-data page shares: a list of rows, a panel of
 // fields bound to columns, and Append / Edit / Delete / Save / Cancel switching the
 // page between browsing and editing. XxxToEdit, EditToXxx and XxxModify are
-// toEdit(), fromEdit() and modify(); what differs per window goes in the hooks.
+// toEdit(), fromEdit() and modify(); what differs per window goes in its hooks.
 class EditingPage : public QObject {
     Q_OBJECT
 public:
@@ -44,32 +45,14 @@ public:
     // numberField may be null where the key is not typed (a record number).
     EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
                 QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent);
+    ~EditingPage() override;
 
     void bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required = false,
               bool clearOnAppend = false);
 
-    // Hooks (all optional).
-    std::function<void(const masterdata::Record& r, bool isNew, const QString& originalKey)> saver;
-    std::function<void(const QString& key)> deleter;
-    std::function<void(const masterdata::Record& saved)> afterSave;
-    std::function<void()> onAppend; // after Append has prepared the fields
-    std::function<void()> afterDelete;
-    std::function<bool(const masterdata::Record& current)> canDelete;
-    // Edit: whether the number field stays enabled for this row (default: disabled).
-    std::function<bool(const masterdata::Record& current)> numberEditable;
-    // Extra fields beyond the bindings.
-    std::function<void(const masterdata::Record& r)> extraToEdit;
-    std::function<void(masterdata::Record& r)> extraFromEdit;
-    // The rows listed, when they are not simply the table's (or the filter's).
-    std::function<QList<masterdata::Record>()> lister;
-    // Save: checks of the whole record after the required fields; false keeps the
-    // page editing (the hook has said why).
-    std::function<bool(const masterdata::Record& r)> validate;
-    std::function<void()> onEdit; // after Edit has filled the fields
-    // How questions name a record, when "Name (number)" does not say it.
-    std::function<QString(const masterdata::Record& r)> describer;
-    // A sentence added to the delete question (what else the delete touches).
-    std::function<QString(const masterdata::Record& current)> deleteNote;
+    // What the window's page does beyond the pattern (by default: nothing more).
+    // The hooks outlive the page (the window that owns the page gives itself).
+    void setHooks(EditingHooks* hooks);
     // Enter in a field moves on (and saves from the last); off for a window that has
     // its own Enter flow.
     bool enterMovesOn = true;
@@ -97,7 +80,7 @@ public:
     bool isNew() const { return isNew_; }
     int rowCount() const;
     void selectRow(int row);
-    const masterdata::RecordStore& store() const { return store_; }
+    const masterdata::RecordStore& store() const { return *store_; }
 
     void toEdit();                       // XxxToEdit
     masterdata::Record fromEdit() const; // EditToXxx (without posting)
@@ -127,7 +110,8 @@ private:
     QVariant valueOf(const Binding& b) const;
     void updateDeleteButton();
 
-    masterdata::RecordStore store_;
+    std::unique_ptr<masterdata::RecordStore> store_;
+    EditingHooks* hooks_;
     QAbstractItemView* view_;
     QStringList listColumns_;
     QStandardItemModel* model_;

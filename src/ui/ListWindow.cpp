@@ -1,10 +1,11 @@
 #include "ui/ListWindow.h"
 
 #include "db/CrossTable.h"
+#include "leave/Confirmations.h"
 #include "db/Statements.h"
 #include "ui/DateRangeUi.h"
 #include "ui/DepartmentTree.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "ui/FrozenTableView.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
@@ -28,15 +29,13 @@
 
 namespace gravo::ui {
 
-ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName,
+ListWindow::ListWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
                        QWidget* parent)
-    : GravoDialog(main.session(), name, caption, parent), main_(main) {
+    : GravoDialog(ctx.session(), name, caption, parent), ctx_(ctx) {
     resize(900, 520);
     auto* lay = layout_ = new QGridLayout(this);
-    tvwDepartment = new QTreeWidget(this);
+    tvwDepartment = new DepartmentTree(this);
     tvwDepartment->setObjectName(QStringLiteral("tvwDepartment"));
-    tvwDepartment->setHeaderHidden(true);
-    tvwDepartment->setItemsExpandable(false);
     tvwDepartment->setRootIsDecorated(false);
     tvwDepartment->setMaximumWidth(220);
     lay->addWidget(tvwDepartment, 0, 0, 3, 1);
@@ -59,17 +58,7 @@ ListWindow::ListWindow(TfrmMain& main, const char* name, const QString& caption,
     lay->addLayout(buttons_ = buttonRow({btnPrint, btnClose}), 2, 1);
     lay->setColumnStretch(1, 1);
 
-    auto* root = new QTreeWidgetItem(tvwDepartment, {s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                                                               QStringLiteral("ALL Department"))});
-    try {
-        QSqlQuery q = db::OpenTable(main.connection(), QStringLiteral("DepartmentData"));
-        while (db::next(q))
-            new QTreeWidgetItem(root, {q.value(QStringLiteral("DepartmentName")).toString()});
-        addNoDepartmentNodeIfNeeded(root, s_, main.connection());
-    } catch (const Error& e) {
-        showError(e, this);
-    }
-    tvwDepartment->expandAll();
+    tvwDepartment->fill(s_, ctx.connection());
     connect(tvwDepartment, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { departmentChosen(departmentOfNode(item)); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { print(); });
@@ -319,7 +308,7 @@ bool ListWindow::toggleConfirm(int row, leave::Confirmable t) {
     const QSqlRecord& r = rows_[row];
     const int shown = r.value(QStringLiteral("Confirm")).toInt() == 1 ? 1 : 0;
     try {
-        switch (leave::setConfirm(main_.connection(), t, r.value(QStringLiteral("DataNo")).toLongLong(), shown,
+        switch (leave::setConfirm(ctx_.connection(), t, r.value(QStringLiteral("DataNo")).toLongLong(), shown,
                                   shown == 1 ? 0 : 1, s_.sys.LoginHolderNo)) {
         case leave::ConfirmOutcome::Done:
             setField(row, QStringLiteral("Confirm"), shown == 1 ? 0 : 1);

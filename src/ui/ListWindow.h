@@ -1,5 +1,5 @@
 #pragma once
-#include "leave/Confirmations.h"
+#include "ui/DepartmentTree.h"
 #include "ui/FrozenTableView.h"
 #include "ui/GravoDialog.h"
 
@@ -12,6 +12,10 @@ namespace gravo::db {
 struct CrossTable;
 }
 
+namespace gravo::leave {
+enum class Confirmable;
+}
+
 class QComboBox;
 class QSplitter;
 class QDateEdit;
@@ -20,14 +24,11 @@ class QHBoxLayout;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace gravo {
-class TfrmMain;
-}
-
 namespace gravo::ui {
+
+class WindowContext;
 
 // The list and statistics windows' shared shape: the department tree on the left
 // ("ALL Department", one node per department, and "(no department)" when a holder
@@ -36,7 +37,7 @@ namespace gravo::ui {
 class ListWindow : public GravoDialog {
     Q_OBJECT
 public:
-    ListWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName, QWidget* parent);
+    ListWindow(WindowContext& ctx, const char* name, const QString& caption, const char* gridName, QWidget* parent);
 
     // How a grid column shows a field of the rows.
     struct Column {
@@ -46,13 +47,7 @@ public:
         bool stretch = false; // takes the width the others leave (else the last column does)
     };
 
-    QTreeWidget* tvwDepartment;
-    // No and Name (and Confirm where the grid has it) stay at the left while the
-    // other columns scroll sideways.
-    FrozenTableView* grid;
     QStandardItemModel* model;
-    QPushButton* btnPrint;
-    QPushButton* btnClose;
 
     // The rows the grid shows, as the query gave them.
     const QList<QSqlRecord>& rows() const { return rows_; }
@@ -64,6 +59,13 @@ public:
     bool toggleConfirm(int row, leave::Confirmable t);
 
 protected:
+    DepartmentTree* tvwDepartment;
+    // No and Name (and Confirm where the grid has it) stay at the left while the
+    // other columns scroll sideways.
+    FrozenTableView* grid;
+    QPushButton* btnPrint;
+    QPushButton* btnClose;
+
     // The window's controls above the grid.
     QHBoxLayout* controls() const { return controls_; }
     // Fills the grid from a query (none: the columns only); errors are shown and
@@ -88,7 +90,7 @@ protected:
     virtual void departmentChosen(const QString& name) = 0;
     virtual void print() = 0;
 
-    TfrmMain& main_;
+    WindowContext& ctx_;
 
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;

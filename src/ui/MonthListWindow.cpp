@@ -1,6 +1,6 @@
 #include "ui/MonthListWindow.h"
 
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "reports/PrintUi.h"
 #include "syslib/Session.h"
 
@@ -9,9 +9,9 @@
 
 namespace gravo::ui {
 
-MonthListWindow::MonthListWindow(TfrmMain& main, const char* name, const QString& caption,
+MonthListWindow::MonthListWindow(ui::WindowContext& ctx, const char* name, const QString& caption,
                                  const char* gridName, const QString& report, QWidget* parent)
-    : ListWindow(main, name, caption, gridName, parent), report_(report) {
+    : ListWindow(ctx, name, caption, gridName, parent), report_(report) {
     addMonthBoxes(cmbYear, cmbMonth);
     controls()->addStretch();
     for (QComboBox* b : {cmbYear, cmbMonth})
@@ -40,8 +40,8 @@ void MonthListWindow::list() {
     fill(
         [this, p] {
             const reports::ReportRequest r =
-                reports::buildReport(report_, s_, main_.connection(), p);
-            return main_.connection().runNamed(r.sql, r.values);
+                reports::buildReport(report_, s_, ctx_.connection(), p);
+            return ctx_.connection().runNamed(r.sql, r.values);
         },
         columns());
 }
@@ -53,8 +53,8 @@ void MonthListWindow::departmentChosen(const QString& name) {
 
 void MonthListWindow::print() {
     if (params().year == 0) return;
-    printAndShow(&main_, s_, main_.connection(),
-                 reports::buildReport(report_, s_, main_.connection(), params()));
+    printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
+                 reports::buildReport(report_, s_, ctx_.connection(), params()));
 }
 
 } // namespace gravo::ui

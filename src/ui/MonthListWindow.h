@@ -12,11 +12,8 @@ namespace gravo::ui {
 class MonthListWindow : public ListWindow {
     Q_OBJECT
 public:
-    MonthListWindow(TfrmMain& main, const char* name, const QString& caption, const char* gridName,
+    MonthListWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
                     const QString& report, QWidget* parent);
-
-    QComboBox* cmbYear;
-    QComboBox* cmbMonth;
 
     // What the grid lists and Print prints: the boxes' month, the department chosen.
     reports::ReportParams params() const;
@@ -25,6 +22,9 @@ public:
     void list();
 
 protected:
+    QComboBox* cmbYear;
+    QComboBox* cmbMonth;
+
     void departmentChosen(const QString& name) override;
     void print() override;
     // A new month was typed or picked.

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using gravo::test::named;
+
 using namespace gravo;
 using gravo::test::scalar;
 
@@ -36,6 +38,7 @@ protected:
     AnalysisWindows() : WindowFixture(QDate(2026, 3, 30)) {}
     void SetUp() override {
         WindowFixture::SetUp();
+        main = std::make_unique<TfrmMain>(*s, c);
         c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
               "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
@@ -54,29 +57,30 @@ protected:
         main->fillFilters();
         main->actRefresh();
     }
+    std::unique_ptr<TfrmMain> main;
     QString stored(int day) {
         return scalar(c, QString("Select Day%1 From AttendResult Where HolderNo = 'H1'").arg(day)).toString();
     }
 };
 
 TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
-    TfrmAnalyzeRange w(*main);
-    EXPECT_EQ(w.cmbFrom->currentText(), "30");
-    EXPECT_EQ(w.cmbTo->currentText(), "30");
-    EXPECT_EQ(w.labMonth->text(), "3");
-    EXPECT_TRUE(w.btnCancel->isDefault());
-    w.chkAllMonth->setChecked(true);
-    EXPECT_EQ(w.cmbFrom->currentText() + "-" + w.cmbTo->currentText(), "1-31");
-    EXPECT_TRUE(w.chkAllMonth->isChecked());
-    w.cmbFrom->setCurrentText("6");
-    EXPECT_FALSE(w.chkAllMonth->isChecked());
-    w.cmbTo->setCurrentText("5");
+    TfrmAnalyzeRange w(*ctx, main->departmentNames());
+    EXPECT_EQ(named<QComboBox>(&w, "cmbFrom")->currentText(), "30");
+    EXPECT_EQ(named<QComboBox>(&w, "cmbTo")->currentText(), "30");
+    EXPECT_EQ(named<QLabel>(&w, "labMonth")->text(), "3");
+    EXPECT_TRUE(named<QPushButton>(&w, "btnCancel")->isDefault());
+    named<QCheckBox>(&w, "chkAllMonth")->setChecked(true);
+    EXPECT_EQ(named<QComboBox>(&w, "cmbFrom")->currentText() + "-" + named<QComboBox>(&w, "cmbTo")->currentText(), "1-31");
+    EXPECT_TRUE(named<QCheckBox>(&w, "chkAllMonth")->isChecked());
+    named<QComboBox>(&w, "cmbFrom")->setCurrentText("6");
+    EXPECT_FALSE(named<QCheckBox>(&w, "chkAllMonth")->isChecked());
+    named<QComboBox>(&w, "cmbTo")->setCurrentText("5");
     w.show();
     w.btnOkClick();
     EXPECT_FALSE(w.confirmed());
     EXPECT_EQ(boxes, QStringList{"Invalid Date"}); // the shipped text of the key
     EXPECT_TRUE(w.isVisible()); // open for the correction
-    w.cmbTo->setCurrentText("7");
+    named<QComboBox>(&w, "cmbTo")->setCurrentText("7");
     w.btnOkClick();
     EXPECT_TRUE(w.confirmed());
     EXPECT_EQ(w.range().firstDay, 6);
@@ -86,10 +90,10 @@ TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
 TEST_F(AnalysisWindows, AnalyzeItemRunsTheRangeAndTheGridsShowTheNewCodes) {
     c.run("Update AttendResult Set Day1 = 'kept'");
     gravo::test::onModal<TfrmAnalyzeRange>([](TfrmAnalyzeRange* w) {
-        w->cmbDepartmentName->setCurrentIndex(1); // Sales
-        w->cmbFrom->setCurrentText("30");
-        w->cmbTo->setCurrentText("31");
-        w->btnOk->click();
+        named<QComboBox>(w, "cmbDepartmentName")->setCurrentIndex(1); // Sales
+        named<QComboBox>(w, "cmbFrom")->setCurrentText("30");
+        named<QComboBox>(w, "cmbTo")->setCurrentText("31");
+        named<QPushButton>(w, "btnOk")->click();
     });
     main->item("mnuAttendAnalyze")->trigger();
     EXPECT_EQ(stored(30), "BA");
@@ -115,17 +119,17 @@ TEST_F(AnalysisWindows, DetailWindowJudgesTheDayFromItsPunchWindowAndWritesNothi
     // A double click on Monday's cell of the roster grid opens it.
     QString shown;
     gravo::test::onModal<TfrmAnalyze>([&](TfrmAnalyze* w) {
-        shown = w->labResultCode->text() + " " + w->labHolderName->text() + " " +
-                QString::number(w->dgdRecord->rowCount()) + " " + w->pnlEndResult[1]->text();
-        w->btnClose->click();
+        shown = named<QLabel>(w, "labResultCode")->text() + " " + named<QLabel>(w, "labHolderName")->text() + " " +
+                QString::number(named<QTableWidget>(w, "dgdRecord")->rowCount()) + " " + named<QLabel>(w, "pnlEndResult2")->text();
+        named<QPushButton>(w, "btnClose")->click();
     });
-    main->dgdArrange->setCurrentIndex(main->arrangeModel->index(0, 31));
+    named<QTableView>(main, "dgdArrange")->setCurrentIndex(main->arrangeModel->index(0, 31));
     main->actAnalyzeShow();
     EXPECT_EQ(shown, "BA Ann 4 Leave Early");
     // The name column and a day without shift open nothing.
-    main->dgdArrange->setCurrentIndex(main->arrangeModel->index(0, 1));
+    named<QTableView>(main, "dgdArrange")->setCurrentIndex(main->arrangeModel->index(0, 1));
     main->actAnalyzeShow();
-    main->dgdArrange->setCurrentIndex(main->arrangeModel->index(0, 30)); // Sunday 29
+    named<QTableView>(main, "dgdArrange")->setCurrentIndex(main->arrangeModel->index(0, 30)); // Sunday 29
     main->actAnalyzeShow();
     EXPECT_EQ(stored(30), "");
     EXPECT_TRUE(boxes.isEmpty());

@@ -10,7 +10,7 @@
 #include "frame/TfrmMain.h"
 #include "frame/TfrmNewPin.h"
 #include "frame/Login.h"
-#include "frame/TfrmProgress.h"
+#include "ui/TfrmProgress.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
 #include "masterdata/TfrmController.h"
@@ -47,6 +47,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+using gravo::test::named;
+
 using namespace gravo;
 using namespace gravo::test;
 
@@ -76,6 +78,10 @@ protected:
     void startAndLogin(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
         start(s, c, main);
         ASSERT_TRUE(s.sys.DBConnected);
+        loginAndShow(s, c, main, date);
+    }
+    // Logs the admin in for the given date and shows the main window.
+    void loginAndShow(Session& s, db::Connection& c, TfrmMain& main, const QDate& date) {
         frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
         login(date);
         main.show();
@@ -84,9 +90,9 @@ protected:
     static constexpr const char* AdminPin = "2468";
     void login(const QDate& date, const QString& pin = AdminPin) {
         onModal<TfrmLogin>([date, pin](TfrmLogin* w) {
-            w->mocLogin->setSelectedDate(date);
-            w->edtPIN->setText(pin);
-            QTest::keyClick(w->edtPIN, Qt::Key_Return);
+            named<QCalendarWidget>(w, "mocLogin")->setSelectedDate(date);
+            named<QLineEdit>(w, "edtPIN")->setText(pin);
+            QTest::keyClick(named<QLineEdit>(w, "edtPIN"), Qt::Key_Return);
         });
     }
     QTemporaryDir dir;
@@ -102,7 +108,7 @@ TEST_F(Desktop, FirstLoginCreatesTheDatabaseAndEnablesOnlyGrantedItems) {
     startAndLogin(s, c, main, QDate(2004, 2, 10));
     EXPECT_TRUE(QFile::exists(dir.filePath("GRAVO.db")));
     EXPECT_EQ(s.sys.YearStr, "2004");
-    EXPECT_EQ(main.pnlMonth->text(), "2");
+    EXPECT_EQ(named<QLabel>(&main, "pnlMonth")->text(), "2");
     EXPECT_TRUE(main.item("mnuGroupLevel")->isEnabled());
     EXPECT_TRUE(main.item("mnuLanguageSelect")->isEnabled());
     for (const char* off : {"mnuHolder", "mnuDatabaseSetup", "mnuAttendAnalyze", "mnuRules"})
@@ -113,7 +119,7 @@ TEST_F(Desktop, FirstLoginCreatesTheDatabaseAndEnablesOnlyGrantedItems) {
         EXPECT_TRUE(main.item(on)->isEnabled()) << on;
     EXPECT_TRUE(main.toolButton("btnLogout")->isEnabled());
     EXPECT_TRUE(main.toolButton("btnExit")->isEnabled());
-    EXPECT_EQ(main.cmbDepartmentName->itemText(0), "ALL Department");
+    EXPECT_EQ(named<QComboBox>(&main, "cmbDepartmentName")->itemText(0), "ALL Department");
 
     // February 2004: 29 titled days, weekends fuchsia, the working day's cells sky blue.
     EXPECT_EQ(main.attendModel->titleText(2), "1");
@@ -143,22 +149,49 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     ASSERT_EQ(main.arrangeModel->rowCount(), 2);
     EXPECT_EQ(s.sys.CurHolderNo, "1");
     const QModelIndex cell = main.attendModel->index(1, 4);
-    main.PageControl1->setCurrentIndex(0);
-    main.dgdAttend->setCurrentIndex(cell);
-    Q_EMIT main.dgdAttend->clicked(cell);
+    named<QTabWidget>(&main, "PageControl1")->setCurrentIndex(0);
+    named<QTableView>(&main, "dgdAttend")->setCurrentIndex(cell);
+    Q_EMIT named<QTableView>(&main, "dgdAttend")->clicked(cell);
     EXPECT_EQ(s.sys.CurHolderNo, "2");
-    EXPECT_EQ(main.dgdArrange->currentIndex().row(), 1);
-    EXPECT_EQ(main.dgdArrange->currentIndex().column(), 4);
+    EXPECT_EQ(named<QTableView>(&main, "dgdArrange")->currentIndex().row(), 1);
+    EXPECT_EQ(named<QTableView>(&main, "dgdArrange")->currentIndex().column(), 4);
     // the hint is the cell's own (under the mouse), not the one first clicked
     EXPECT_EQ(main.attendModel->index(1, 4).data(Qt::ToolTipRole).toString(), "Worked"); // "V " trimmed finds V
     EXPECT_EQ(main.attendModel->index(0, 4).data(Qt::ToolTipRole).toString(), "");
-    EXPECT_TRUE(main.dgdAttend->toolTip().isEmpty());
-    EXPECT_TRUE(main.dgdAttend->hasMouseTracking());
-    main.cmbDepartmentName->setCurrentText("Nowhere");
+    EXPECT_TRUE(named<QTableView>(&main, "dgdAttend")->toolTip().isEmpty());
+    EXPECT_TRUE(named<QTableView>(&main, "dgdAttend")->hasMouseTracking());
+    named<QComboBox>(&main, "cmbDepartmentName")->setCurrentText("Nowhere");
     EXPECT_EQ(main.attendModel->rowCount(), 0);
     EXPECT_EQ(s.sys.CurHolderNo, "");
-    main.cmbDepartmentName->setCurrentIndex(0);
+    named<QComboBox>(&main, "cmbDepartmentName")->setCurrentIndex(0);
     EXPECT_EQ(main.attendModel->rowCount(), 2);
+    main.close();
+}
+
+TEST_F(Desktop, WindowsSayWhatTheyChangedAndTheMainWindowShowsIt) {
+    Session s(dir.path());
+    db::Connection c;
+    TfrmMain main(s, c);
+    start(s, c, main);
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
+    loginAndShow(s, c, main, QDate(2004, 2, 10));
+    auto* grid = main.findChild<QTableView*>("dgdAttend");
+    auto* departments = main.findChild<QComboBox*>("cmbDepartmentName");
+    ui::WindowContext& ctx = main.context();
+
+    c.run("Update AttendResult Set Day3 = 'SL' Where HolderNo = '1'");
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
+    ctx.changed(ui::WindowContext::Change::Rows);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "SL");
+    EXPECT_EQ(departments->findText("Sales"), -1); // rows only: the lists stay
+    ctx.changed(ui::WindowContext::Change::Lists);
+    EXPECT_EQ(departments->findText("Sales"), 1);
+    EXPECT_EQ(departments->currentIndex(), 0);
+
+    // A list that cannot be read is shown as an error, not thrown into the window.
+    c.run("Drop Table OccupationTitle");
+    ctx.changed(ui::WindowContext::Change::Lists);
+    EXPECT_EQ(boxes.size(), 1);
     main.close();
 }
 
@@ -188,33 +221,33 @@ TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
         return out;
     };
     EXPECT_EQ(rows().size(), 3);
-    main.cmbDepartmentName->setCurrentText("Assembly");
+    named<QComboBox>(&main, "cmbDepartmentName")->setCurrentText("Assembly");
     EXPECT_EQ(rows(), (QStringList{"H000001", "H000002"}));
-    main.cmbOccuType->setCurrentText("Driver"); // narrows the department's rows
+    named<QComboBox>(&main, "cmbOccuType")->setCurrentText("Driver"); // narrows the department's rows
     EXPECT_EQ(rows(), (QStringList{"H000001"}));
-    EXPECT_EQ(main.cmbDepartmentName->currentText(), "Assembly");
-    main.cmbDepartmentName->setCurrentIndex(0);
+    EXPECT_EQ(named<QComboBox>(&main, "cmbDepartmentName")->currentText(), "Assembly");
+    named<QComboBox>(&main, "cmbDepartmentName")->setCurrentIndex(0);
     EXPECT_EQ(rows(), (QStringList{"H000001", "H000003"}));
-    main.cmbOccuType->setCurrentIndex(0);
-    main.edtSearch->setText("chan");
+    named<QComboBox>(&main, "cmbOccuType")->setCurrentIndex(0);
+    named<QLineEdit>(&main, "edtSearch")->setText("chan");
     EXPECT_EQ(rows(), (QStringList{"H000002"}));
-    main.edtSearch->setText("00003");
+    named<QLineEdit>(&main, "edtSearch")->setText("00003");
     EXPECT_EQ(rows(), (QStringList{"H000003"}));
-    main.edtSearch->clear();
+    named<QLineEdit>(&main, "edtSearch")->clear();
     EXPECT_EQ(rows().size(), 3);
     // the number column fits its numbers
-    EXPECT_GE(main.dgdAttend->columnWidth(0), static_cast<QAbstractItemView*>(main.dgdAttend)->sizeHintForColumn(0));
+    EXPECT_GE(named<QTableView>(&main, "dgdAttend")->columnWidth(0), static_cast<QAbstractItemView*>(named<QTableView>(&main, "dgdAttend"))->sizeHintForColumn(0));
 
     // right after login the cursor stands on the working day; the day report prints it,
     // and prints the working day too when the number column is selected
     EXPECT_EQ(main.selectedColumn(), 11);
     for (int column : {11, 0}) {
-        main.dgdArrange->setCurrentIndex(main.arrangeModel->index(0, column));
+        named<QTableView>(&main, "dgdArrange")->setCurrentIndex(main.arrangeModel->index(0, column));
         main.openItem("mnuAttendToday");
         auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
         ASSERT_TRUE(view) << column;
         EXPECT_TRUE(view->isVisible());
-        EXPECT_TRUE(view->frPreview1->report().plainText().contains("2004-02-10")) << column;
+        EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")->report().plainText().contains("2004-02-10")) << column;
         view->hide();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
@@ -237,7 +270,7 @@ TEST_F(Desktop, ExitClosesAndTheNextLoginStartsAtTheLastWorkingMonth) {
     db::Connection c;
     c.open(QString::fromLatin1(DefaultDBString), dir.path());
     TfrmLogin login(s, c, nullptr);
-    EXPECT_EQ(login.mocLogin->selectedDate(), QDate(2004, 2, 10));
+    EXPECT_EQ(named<QCalendarWidget>(&login, "mocLogin")->selectedDate(), QDate(2004, 2, 10));
 }
 
 TEST_F(Desktop, WrongPinEmptiesTheBoxAndExitEndsTheProgram) {
@@ -249,10 +282,10 @@ TEST_F(Desktop, WrongPinEmptiesTheBoxAndExitEndsTheProgram) {
     c.run("Update HolderData Set HolderPIN = '1234'");
     bool sawEmptied = false;
     onModal<TfrmLogin>([&](TfrmLogin* w) {
-        w->edtPIN->setText("9999");
-        w->btnLogin->click();
-        sawEmptied = w->edtPIN->text().isEmpty() && w->isVisible();
-        w->btnExit->click();
+        named<QLineEdit>(w, "edtPIN")->setText("9999");
+        named<QPushButton>(w, "btnLogin")->click();
+        sawEmptied = named<QLineEdit>(w, "edtPIN")->text().isEmpty() && w->isVisible();
+        named<QPushButton>(w, "btnExit")->click();
     });
     main.show();
     ASSERT_TRUE(waitFor([&] { return !main.isVisible(); }));
@@ -271,16 +304,16 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
 
     bool relogin = false;
     onModal<TfrmLanguageSelect>([&](TfrmLanguageSelect* w) {
-        ASSERT_EQ(w->lstLanguage->count(), 2);
-        EXPECT_EQ(w->lstLanguage->currentItem()->text(), "English");
-        EXPECT_EQ(w->labCurrent->text(), "English");
-        w->lstLanguage->setCurrentItem(w->lstLanguage->findItems("繁體中文", Qt::MatchExactly).first());
+        ASSERT_EQ(named<QListWidget>(w, "lstLanguage")->count(), 2);
+        EXPECT_EQ(named<QListWidget>(w, "lstLanguage")->currentItem()->text(), "English");
+        EXPECT_EQ(named<QLabel>(w, "labCurrent")->text(), "English");
+        named<QListWidget>(w, "lstLanguage")->setCurrentItem(named<QListWidget>(w, "lstLanguage")->findItems("繁體中文", Qt::MatchExactly).first());
         onModal<TfrmLogin>([&](TfrmLogin* l) {
             relogin = true;
             EXPECT_EQ(l->windowTitle(), "登入");
-            EXPECT_EQ(l->btnLogin->text(), "登入");
-            l->edtPIN->setText(AdminPin);
-            l->btnLogin->click();
+            EXPECT_EQ(named<QPushButton>(l, "btnLogin")->text(), "登入");
+            named<QLineEdit>(l, "edtPIN")->setText(AdminPin);
+            named<QPushButton>(l, "btnLogin")->click();
         });
         w->btnOkClick();
     });
@@ -304,8 +337,8 @@ TEST_F(Desktop, DatabaseSetupStoresWhatItTestedAndNothingOnFailure) {
     s.sys.DBString = "Provider=SQLite;Data Source=GRAVO.db";
     {
         TfrmDatabaseSetup w(s);
-        EXPECT_TRUE(w.rabAccess->isChecked());
-        EXPECT_EQ(w.edtString->text(), "GRAVO.db");
+        EXPECT_TRUE(named<QRadioButton>(&w, "rabAccess")->isChecked());
+        EXPECT_EQ(named<QLineEdit>(&w, "edtString")->text(), "GRAVO.db");
         w.btnOkClick();
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
@@ -314,20 +347,20 @@ TEST_F(Desktop, DatabaseSetupStoresWhatItTestedAndNothingOnFailure) {
     EXPECT_TRUE(s.sys.DBConnected);
 
     TfrmDatabaseSetup w(s);
-    w.btnSQL->click();
-    EXPECT_TRUE(w.rabMsSql->isChecked());
-    w.edtString->setText("Host=127.0.0.1;Port=1;Database=x;User ID=u;Password=p");
+    named<QPushButton>(&w, "btnSQL")->click();
+    EXPECT_TRUE(named<QRadioButton>(&w, "rabMsSql")->isChecked());
+    named<QLineEdit>(&w, "edtString")->setText("Host=127.0.0.1;Port=1;Database=x;User ID=u;Password=p");
     boxes.clear();
     w.btnOkClick();
     EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_EQ(s.ReadSetting("Database", "DBString", ""), "Provider=SQLite;Data Source=GRAVO.db");
-    w.edtString->setText("   ");
-    w.rabAccess->setChecked(true);
+    named<QLineEdit>(&w, "edtString")->setText("   ");
+    named<QRadioButton>(&w, "rabAccess")->setChecked(true);
     boxes.clear();
-    w.btnTest->click();
+    named<QPushButton>(&w, "btnTest")->click();
     EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
-    w.btnCancel->click();
+    named<QPushButton>(&w, "btnCancel")->click();
     EXPECT_FALSE(s.sys.DBConnected);
 }
 
@@ -371,6 +404,7 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     c.open("Provider=SQLite;Data Source=GRAVO.db", dir.path());
     schema::SchemaCheck(c).run();
     TfrmMain main(s, c);
+    ui::WindowContext& ctx = main.context();
     TfrmLogin login(s, c, nullptr);
     TfrmNewPin newPin(s);
     TfrmAbout about(s);
@@ -378,21 +412,21 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmLanguageSelect lang(s, nullptr);
     TfrmDatabaseSetup setup(s);
     s.sys.setWorkDate(QDate(2004, 2, 1));
-    TfrmHolder holder(main);
-    TfrmOccupation occupation(main);
-    TfrmController controller(main);
-    TfrmSystem groups(main);
-    TfrmAttendType types(main);
-    TfrmAttendanceRule rules(main);
-    TfrmShift shifts(main);
-    TfrmArrange arrange(main);
-    TfrmHoliday holiday(main);
+    TfrmHolder holder(ctx);
+    TfrmOccupation occupation(ctx);
+    TfrmController controller(ctx);
+    TfrmSystem groups(ctx);
+    TfrmAttendType types(ctx);
+    TfrmAttendanceRule rules(ctx);
+    TfrmShift shifts(ctx);
+    TfrmArrange arrange(ctx);
+    TfrmHoliday holiday(ctx);
     TfrmFastReportView preview(s);
     TfrmReportList reportList(s, c);
     TfrmInOutSetup inOutSetup(s);
-    TfrmInOutRead inOutRead(main);
-    TfrmInOutView inOutView(main);
-    TfrmAnalyzeRange analyzeRange(main);
+    TfrmInOutRead inOutRead(ctx);
+    TfrmInOutView inOutView(ctx);
+    TfrmAnalyzeRange analyzeRange(ctx, main.departmentNames());
     TfrmAnalyze analyze(s, analysis::DayDetail{});
     const QList<QWidget*> windows{&main,       &login,     &newPin,    &about,     &progress,   &lang,      &setup,
                                   &holder,     &occupation, &controller, &groups,   &types,     &rules,

@@ -1,4 +1,5 @@
 #include "frame/Login.h"
+#include "frame/TfrmMain.h"
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmNewPin.h"
 #include "leave/TfrmLeaveInput.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using gravo::test::named;
+
 using namespace gravo;
 using namespace gravo::test;
 
@@ -26,12 +29,17 @@ namespace {
 class LoginWindow : public WindowFixture {
 protected:
     LoginWindow() : WindowFixture(QDate(2004, 2, 10)) {}
+    void SetUp() override {
+        WindowFixture::SetUp();
+        main = std::make_unique<TfrmMain>(*s, c);
+    }
+    std::unique_ptr<TfrmMain> main;
     // Presses Login with a PIN; true when the window let the holder in.
     bool tryPin(TfrmLogin& w, const QString& pin) {
         s->sys.LoginOK = false;
-        w.edtPIN->setText(pin);
+        named<QLineEdit>(&w, "edtPIN")->setText(pin);
         w.btnLoginClick();
-        EXPECT_TRUE(w.edtPIN->text().isEmpty()); // the typed PIN never stays in the box
+        EXPECT_TRUE(named<QLineEdit>(&w, "edtPIN")->text().isEmpty()); // the typed PIN never stays in the box
         return s->sys.LoginOK;
     }
     QString adminPin() { return scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0000'").toString(); }
@@ -56,18 +64,18 @@ struct NoNewPinWindow {
 
 TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
     TfrmLogin cancelled(*s, c, main.get());
-    onModal<TfrmNewPin>([](TfrmNewPin* d) { d->btnCancel->click(); });
+    onModal<TfrmNewPin>([](TfrmNewPin* d) { named<QPushButton>(d, "btnCancel")->click(); });
     EXPECT_FALSE(tryPin(cancelled, ""));
     EXPECT_EQ(adminPin(), "");
 
     TfrmLogin w(*s, c, main.get());
-    ASSERT_EQ(w.cmbHolderName->currentText(), "admin");
+    ASSERT_EQ(named<QComboBox>(&w, "cmbHolderName")->currentText(), "admin");
     onModal<TfrmNewPin>([](TfrmNewPin* d) {
         EXPECT_EQ(d->windowTitle(), "New PIN");
         for (auto [first, second] : {std::pair{"2468", "2469"}, {"246", "246"}, {"2468", "2468"}}) {
-            d->edtNewPIN->setText(first);
-            d->edtConfirmPIN->setText(second);
-            d->btnOk->click();
+            named<QLineEdit>(d, "edtNewPIN")->setText(first);
+            named<QLineEdit>(d, "edtConfirmPIN")->setText(second);
+            named<QPushButton>(d, "btnOk")->click();
         }
     });
     EXPECT_TRUE(tryPin(w, ""));
@@ -89,8 +97,8 @@ TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
 TEST_F(LoginWindow, HolderWithoutPinIsRefusedWithAMessage) {
     c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo) Values ('7', 'Al', '0000')");
     TfrmLogin w(*s, c, main.get());
-    w.cmbHolderName->setCurrentIndex(w.cmbHolderName->findData("7"));
-    ASSERT_EQ(w.cmbHolderName->currentText(), "Al");
+    named<QComboBox>(&w, "cmbHolderName")->setCurrentIndex(named<QComboBox>(&w, "cmbHolderName")->findData("7"));
+    ASSERT_EQ(named<QComboBox>(&w, "cmbHolderName")->currentText(), "Al");
     {
         NoNewPinWindow guard;
         EXPECT_FALSE(tryPin(w, ""));
@@ -109,20 +117,20 @@ TEST_F(LoginWindow, ThreeWrongPinsMakeEachFurtherTryWaitLonger) {
     frame::setHolderPin(c, "0000", "2468");
     TfrmLogin w(*s, c, main.get());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(w.labPinWait->isVisibleTo(&w)) << i;
+        EXPECT_FALSE(named<QLabel>(&w, "labPinWait")->isVisibleTo(&w)) << i;
         EXPECT_FALSE(tryPin(w, "1111"));
     }
-    EXPECT_TRUE(w.labPinWait->isVisibleTo(&w));
-    EXPECT_TRUE(w.labPinWait->text().contains("1 s")) << w.labPinWait->text().toStdString();
+    EXPECT_TRUE(named<QLabel>(&w, "labPinWait")->isVisibleTo(&w));
+    EXPECT_TRUE(named<QLabel>(&w, "labPinWait")->text().contains("1 s")) << named<QLabel>(&w, "labPinWait")->text().toStdString();
     now = 999;
     EXPECT_FALSE(tryPin(w, "2468")); // the right PIN is not even looked at yet
     now = 1000;
     EXPECT_FALSE(tryPin(w, "1111"));
-    EXPECT_TRUE(w.labPinWait->text().contains("2 s"));
+    EXPECT_TRUE(named<QLabel>(&w, "labPinWait")->text().contains("2 s"));
     now = 2999;
     EXPECT_FALSE(tryPin(w, "2468"));
     now = 3000;
-    EXPECT_TRUE(waitFor([&] { return !w.labPinWait->isVisibleTo(&w); }, 2000)); // the hint goes by itself
+    EXPECT_TRUE(waitFor([&] { return !named<QLabel>(&w, "labPinWait")->isVisibleTo(&w); }, 2000)); // the hint goes by itself
     EXPECT_TRUE(tryPin(w, "2468"));
     EXPECT_TRUE(boxes.isEmpty());
 
@@ -150,13 +158,13 @@ TEST_F(LoginWindow, CalendarsPickersAndFileDialogsSpeakTheLanguageInForce) {
     {
         TfrmLogin w(*s, c, main.get());
         w.show();
-        EXPECT_EQ(w.mocLogin->locale().language(), QLocale::Chinese);
-        EXPECT_EQ(w.mocLogin->locale().territory(), QLocale::Taiwan);
+        EXPECT_EQ(named<QCalendarWidget>(&w, "mocLogin")->locale().language(), QLocale::Chinese);
+        EXPECT_EQ(named<QCalendarWidget>(&w, "mocLogin")->locale().territory(), QLocale::Taiwan);
         // A date picker's calendar is a window of its own.
-        TfrmLeaveInput leave(*main);
+        TfrmLeaveInput leave(*ctx);
         leave.show();
-        EXPECT_EQ(leave.picDate->calendarWidget()->locale().language(), QLocale::Chinese);
-        EXPECT_EQ(leave.picDate->locale().language(), QLocale::Chinese);
+        EXPECT_EQ(named<QDateEdit>(&leave, "picDate")->calendarWidget()->locale().language(), QLocale::Chinese);
+        EXPECT_EQ(named<QDateEdit>(&leave, "picDate")->locale().language(), QLocale::Chinese);
         // The file dialog's own words, its type names and the filters of ours.
         EXPECT_EQ(folder(), QString::fromUtf8("資料夾"));
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("尋找於："));
@@ -165,7 +173,7 @@ TEST_F(LoginWindow, CalendarsPickersAndFileDialogsSpeakTheLanguageInForce) {
     s->openLanguage("ENG");
     TfrmLogin w(*s, c, main.get());
     w.show();
-    EXPECT_EQ(w.mocLogin->locale().language(), QLocale::English);
+    EXPECT_EQ(named<QCalendarWidget>(&w, "mocLogin")->locale().language(), QLocale::English);
     EXPECT_EQ(folder(), "Folder");
     EXPECT_EQ(ui::fileFilter(*s, {"Pictures", "Pictures", {"jpg"}}), "Pictures (*.jpg)");
 }

@@ -1,5 +1,5 @@
-#include "frame/TfrmMain.h"
-#include "frame/TfrmProgress.h"
+#include "ui/WindowContext.h"
+#include "ui/TfrmProgress.h"
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using gravo::test::named;
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -49,8 +51,8 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
     {
         TfrmInOutSetup w(*s);
         EXPECT_EQ(w.kind(), "QLN47C"); // missing setting
-        w.edtString->setText("/nowhere/inout.db");
-        w.btnOk->click();
+        named<QLineEdit>(&w, "edtString")->setText("/nowhere/inout.db");
+        named<QPushButton>(&w, "btnOk")->click();
         // The reason follows the headline.
         EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: /nowhere/inout.db"});
         boxes.clear();
@@ -70,16 +72,16 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
         EXPECT_EQ(w.fields["edtTableName"]->text(), "InOut");
         EXPECT_EQ(w.fields["edtHolderNo"]->text(), "Staff");
         EXPECT_EQ(w.fields["edtDepartTableName"]->text(), "Department");
-        w.edtString->setText("inout.db");
-        w.btnOk->click();
+        named<QLineEdit>(&w, "edtString")->setText("inout.db");
+        named<QPushButton>(&w, "btnOk")->click();
     }
     EXPECT_EQ(ini("System", "RemoteDatabase"), "TREVIK");
     EXPECT_EQ(ini("InOutData", "DBString"), "Provider=SQLite;Data Source=inout.db");
     EXPECT_EQ(ini("CardData", "TableName"), "Card");
     {
         TfrmInOutSetup again(*s);
-        EXPECT_EQ(again.edtString->text(), "inout.db");
-        again.btnOk->click();
+        EXPECT_EQ(named<QLineEdit>(&again, "edtString")->text(), "inout.db");
+        named<QPushButton>(&again, "btnOk")->click();
     }
     EXPECT_EQ(ini("InOutData", "DBString"), "Provider=SQLite;Data Source=inout.db");
     EXPECT_EQ(ini("InOutData", "DBType"), "0");
@@ -95,26 +97,26 @@ TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
     c.run("Insert Into HolderData (HolderNo, HolderName, CardNo) Values ('H001', 'Ann', 'C001')");
     {
         TfrmInOutSetup w(*s);
-        w.rabLogFile->setChecked(true);
-        w.edtString->setText("2_attlog.dat");
+        named<QRadioButton>(&w, "rabLogFile")->setChecked(true);
+        named<QLineEdit>(&w, "edtString")->setText("2_attlog.dat");
         w.presetButtons["btnInOutAttLog"]->click();
-        w.btnOk->click();
+        named<QPushButton>(&w, "btnOk")->click();
     }
     EXPECT_EQ(ini("InOutData", "DBString"), "Provider=LogFile;Data Source=2_attlog.dat");
     EXPECT_EQ(ini("InOutData", "DBType"), "3");
     EXPECT_EQ(ini("GateData", "TableName"), "TERMINALS");
-    TfrmInOutRead w(*main);
+    TfrmInOutRead w(*ctx);
     w.show();
-    ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 1; }));
-    EXPECT_EQ(w.sgdGateSelect->item(0, 0)->text(), "2");
+    ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 1; }));
+    EXPECT_EQ(named<QTableWidget>(&w, "sgdGateSelect")->item(0, 0)->text(), "2");
     EXPECT_TRUE(w.btnInOutReadClick());
-    EXPECT_EQ(w.rdtRead->toPlainText(), "H001  Ann --> 1\n"
+    EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(), "H001  Ann --> 1\n"
                                         "Punches read: 1 (table ATTLOG, 2026-03-01 .. 2026-03-31)\nStored: 1\n"
                                         "Skipped rows, each with its reason: 2\n"
                                         "  2_attlog.dat line 3: \"?\" not a punch line\n"
                                         "  2_attlog.dat line 2, card C001: \"2026-03-30 08:00:00\" repeats "
                                         "2_attlog.dat line 1")
-        << w.rdtRead->toPlainText().toStdString();
+        << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 0);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
@@ -122,9 +124,9 @@ TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
 TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose) {
     useFixture();
     {
-        TfrmInOutRead w(*main);
-        EXPECT_EQ(w.picFrom->date(), QDate(2026, 3, 1));
-        EXPECT_EQ(w.picTo->date(), QDate(2026, 3, 31));
+        TfrmInOutRead w(*ctx);
+        EXPECT_EQ(named<QDateEdit>(&w, "picFrom")->date(), QDate(2026, 3, 1));
+        EXPECT_EQ(named<QDateEdit>(&w, "picTo")->date(), QDate(2026, 3, 31));
         const auto counts = [&] {
             QStringList n;
             for (const char* table : {"DepartmentData", "DepartmentShift", "HolderData", "AttendData", "ControllerData"})
@@ -133,25 +135,25 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
         };
         const QStringList before = counts();
         w.show();
-        ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 2; }));
+        ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 2; }));
         // Opening writes nothing: a department deleted here does not come back unasked.
         gravo::test::waitFor([] { return false; }, 300);
         EXPECT_EQ(counts(), before);
-        EXPECT_TRUE(w.rdtRead->toPlainText().isEmpty());
+        EXPECT_TRUE(named<QTextEdit>(&w, "rdtRead")->toPlainText().isEmpty());
         // Its button imports them and says what it added.
-        w.btnDepartRead->click();
-        EXPECT_EQ(w.rdtRead->toPlainText(), "D1  Sales\nD2  Works\nDepartments read: 2 (table Department)\nAdded: 2")
-            << w.rdtRead->toPlainText().toStdString();
+        named<QPushButton>(&w, "btnDepartRead")->click();
+        EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(), "D1  Sales\nD2  Works\nDepartments read: 2 (table Department)\nAdded: 2")
+            << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
         EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt(), 1);
         EXPECT_TRUE(w.btnCardReadClick());
-        EXPECT_TRUE(w.rdtRead->toPlainText().startsWith("H001  Ann\nH002  Bob\nH003  Cy\nCards read: 4 (table Card)\n"))
-            << w.rdtRead->toPlainText().toStdString();
+        EXPECT_TRUE(named<QTextEdit>(&w, "rdtRead")->toPlainText().startsWith("H001  Ann\nH002  Bob\nH003  Cy\nCards read: 4 (table Card)\n"))
+            << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
         // Gate 2 off: its punches stay out.
-        w.sgdGateSelect->cellClicked(1, 2);
-        EXPECT_EQ(w.sgdGateSelect->item(1, 2)->text(), "0");
+        named<QTableWidget>(&w, "sgdGateSelect")->cellClicked(1, 2);
+        EXPECT_EQ(named<QTableWidget>(&w, "sgdGateSelect")->item(1, 2)->text(), "0");
         EXPECT_TRUE(w.btnInOutReadClick());
         // The summary closes the log: where every punch read went.
-        EXPECT_EQ(w.rdtRead->toPlainText(),
+        EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(),
                   "H001  Ann --> 3\nH002  Bob --> 1\nH003  Cy --> 1\n"
                   "Punches read: 10 (table InOut, 2026-03-01 .. 2026-03-31)\nStored: 5\nAlready there: 1\n"
                   "Skipped, no holder has the card: 1\nSkipped, gate not selected: 2\n"
@@ -159,18 +161,18 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
                   "  The gate list is read from table ControllerUnit and does not know these gates. Name the "
                   "terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; GRAVO.ini [GateData] "
                   "TableName, GateNo, GateName) or give the gates a name there.")
-            << w.rdtRead->toPlainText().toStdString();
+            << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
         EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where ControllerID = '2'").toInt(), 0);
         w.btnCloseClick();
     }
     EXPECT_EQ(ini("SelectControl", "2"), "0");
     EXPECT_EQ(ini("SelectControl", "1"), "1");
     {
-        TfrmInOutRead w(*main);
+        TfrmInOutRead w(*ctx);
         w.show();
-        ASSERT_TRUE(gravo::test::waitFor([&] { return w.sgdGateSelect->rowCount() == 2; }));
-        EXPECT_EQ(w.sgdGateSelect->item(1, 2)->text(), "0");
-        w.sgdGateSelect->cellClicked(1, 2);
+        ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 2; }));
+        EXPECT_EQ(named<QTableWidget>(&w, "sgdGateSelect")->item(1, 2)->text(), "0");
+        named<QTableWidget>(&w, "sgdGateSelect")->cellClicked(1, 2);
         w.reject(); // the close box forgets the change
     }
     EXPECT_EQ(ini("SelectControl", "2"), "0");
@@ -179,7 +181,7 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
 
 TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
     s->SysIni.writeString("InOutData", "DBString", "Provider=SQLite;Data Source=gone.db");
-    TfrmInOutRead w(*main);
+    TfrmInOutRead w(*ctx);
     w.show();
     EXPECT_TRUE(gravo::test::waitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: " + dir.filePath("gone.db")});
@@ -189,17 +191,17 @@ TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
 TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch) {
     useFixture();
     {
-        TfrmInOutRead r(*main);
+        TfrmInOutRead r(*ctx);
         r.show();
-        ASSERT_TRUE(gravo::test::waitFor([&] { return r.sgdGateSelect->rowCount() == 2; }));
+        ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&r, "sgdGateSelect")->rowCount() == 2; }));
         r.btnDepartReadClick();
         r.btnCardReadClick();
         r.btnInOutReadClick();
         r.reject();
     }
     c.run("Delete From ControllerData Where ControllerID = '2'"); // its punches drop out of the list
-    TfrmInOutView w(*main);
-    w.picFrom->setDate(QDate(2026, 3, 28));
+    TfrmInOutView w(*ctx);
+    named<QDateEdit>(&w, "picFrom")->setDate(QDate(2026, 3, 28));
     w.show();
     ASSERT_EQ(w.model->rowCount(), 4);
     const QStringList first{w.model->item(0, 0)->text(), w.model->item(0, 1)->text(), w.model->item(0, 2)->text(),
@@ -208,12 +210,12 @@ TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch)
     // Departments in number order: D1 (H001, H003) before D2 (H002).
     EXPECT_EQ(w.model->item(2, 0)->text(), "H003");
     EXPECT_EQ(w.model->item(3, 0)->text(), "H002");
-    QTreeWidgetItem* works = w.tvwDepartment->topLevelItem(0)->child(1);
+    QTreeWidgetItem* works = named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0)->child(1);
     ASSERT_EQ(works->text(0), "Works");
-    w.tvwDepartment->itemClicked(works, 0);
+    named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(works, 0);
     EXPECT_EQ(w.model->rowCount(), 1);
     EXPECT_EQ(w.lastRequest().values.size(), 3); // the department travels to the print
-    w.picTo->setDate(QDate(2026, 3, 27));
+    named<QDateEdit>(&w, "picTo")->setDate(QDate(2026, 3, 27));
     EXPECT_EQ(w.model->rowCount(), 0);
 }
 

@@ -1,4 +1,5 @@
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
+#include "support/Gui.h"
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
@@ -25,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+using gravo::test::named;
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -56,8 +59,8 @@ protected:
     int count(const QString& sql) { return scalar(c, sql).toInt(); }
     template <typename W>
     void fillTimes(W& w, const char* from, const char* to) {
-        w.edtFromTime->setText(from);
-        w.edtToTime->setText(to);
+        named<QLineEdit>(&w, "edtFromTime")->setText(from);
+        named<QLineEdit>(&w, "edtToTime")->setText(to);
     }
     QString lastBox() const { return boxes.isEmpty() ? QString() : boxes.last(); }
 };
@@ -65,14 +68,14 @@ protected:
 } // namespace
 
 TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
-    TfrmLeaveInput w(*main);
+    TfrmLeaveInput w(*ctx);
     w.show();
     EXPECT_EQ(w.editor->rowCount(), 0);
-    EXPECT_FALSE(w.page.form->isRowVisible(w.labDays));
+    EXPECT_FALSE(w.page.form->isRowVisible(named<QLabel>(&w, "labDays")));
     w.page.buttons.append->click();
-    EXPECT_TRUE(w.cmbHolderNo->currentText().startsWith("0001=")); // the main window's holder
-    EXPECT_TRUE(w.page.form->isRowVisible(w.labDays));
-    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("SL", Qt::MatchStartsWith));
+    EXPECT_TRUE(named<QComboBox>(&w, "cmbHolderNo")->currentText().startsWith("0001=")); // the main window's holder
+    EXPECT_TRUE(w.page.form->isRowVisible(named<QLabel>(&w, "labDays")));
+    named<QComboBox>(&w, "cmbAttendNo")->setCurrentIndex(named<QComboBox>(&w, "cmbAttendNo")->findText("SL", Qt::MatchStartsWith));
 
     struct Refusal {
         const char *from, *to, *message;
@@ -93,18 +96,18 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 
     // Thursday 6 to Saturday 8: the Saturday has no shift.
     fillTimes(w, "10:00", "15:00");
-    w.cmbDays->setCurrentText("3");
+    named<QComboBox>(&w, "cmbDays")->setCurrentText("3");
     ASSERT_TRUE(w.editor->save()) << lastBox().toStdString();
     EXPECT_TRUE(lastBox().endsWith("2004-05-08")) << lastBox().toStdString();
     EXPECT_FALSE(w.editor->isEditing());
     EXPECT_EQ(count("Select Count(*) From LeaveData Where TotalTime = 4 And Confirm = 0 And AttendNo = 'SL'"), 2);
     EXPECT_EQ(w.editor->rowCount(), 1); // the search day's
-    EXPECT_EQ(w.pnlTotalTime->text(), "4");
+    EXPECT_EQ(named<QLabel>(&w, "pnlTotalTime")->text(), "4");
 
     w.page.buttons.edit->click();
-    EXPECT_FALSE(w.cmbHolderNo->isEnabled());
-    EXPECT_FALSE(w.page.form->isRowVisible(w.labDays));
-    w.edtToTime->setText("13:00");
+    EXPECT_FALSE(named<QComboBox>(&w, "cmbHolderNo")->isEnabled());
+    EXPECT_FALSE(w.page.form->isRowVisible(named<QLabel>(&w, "labDays")));
+    named<QLineEdit>(&w, "edtToTime")->setText("13:00");
     ASSERT_TRUE(w.editor->save());
     EXPECT_EQ(count("Select Count(*) From LeaveData Where ToTime = '13:00' And TotalTime = 2"), 1);
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 2);
@@ -119,7 +122,7 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     EXPECT_EQ(count("Select Count(*) From AuditLog Where ChangedBy = '0002'"), 4); // 2 inserts, edit, delete
 
     w.page.buttons.append->click();
-    w.cmbHolderNo->setCurrentText("0002=Bob Wu");
+    named<QComboBox>(&w, "cmbHolderNo")->setCurrentText("0002=Bob Wu");
     fillTimes(w, "08:00", "12:00");
     EXPECT_FALSE(w.editor->save());
     EXPECT_EQ(lastBox(), "This 'Shift' is not exists!");
@@ -128,8 +131,8 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 
     // The leave of the 7th is there: a second one over part of it is refused.
     w.page.buttons.append->click();
-    w.picDate->setDate(QDate(2004, 5, 7));
-    w.cmbDays->setCurrentText("1");
+    named<QDateEdit>(&w, "picDate")->setDate(QDate(2004, 5, 7));
+    named<QComboBox>(&w, "cmbDays")->setCurrentText("1");
     fillTimes(w, "14:00", "16:00");
     EXPECT_FALSE(w.editor->save());
     EXPECT_TRUE(lastBox().contains("This time overlaps a record already entered for the holder: 2004-05-07 10:00-15:00"))
@@ -139,57 +142,57 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 }
 
 TEST_F(LeaveWindows, EnterMovesThroughTheFieldsAndNeverSaves) {
-    TfrmLeaveInput w(*main);
+    TfrmLeaveInput w(*ctx);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.page.buttons.append->click();
-    w.cmbHolderNo->setCurrentText("9999");
-    QTest::keyClick(w.cmbHolderNo, Qt::Key_Return);
+    named<QComboBox>(&w, "cmbHolderNo")->setCurrentText("9999");
+    QTest::keyClick(named<QComboBox>(&w, "cmbHolderNo"), Qt::Key_Return);
     EXPECT_EQ(lastBox(), "This 'No' is not exists!");
-    w.cmbHolderNo->setCurrentText("0001=Ann Lee");
-    QTest::keyClick(w.cmbHolderNo, Qt::Key_Return);
-    EXPECT_TRUE(w.edtReason->hasFocus());
-    QTest::keyClick(w.edtReason, Qt::Key_Return);
-    EXPECT_TRUE(w.cmbAttendNo->hasFocus());
-    QTest::keyClick(w.cmbAttendNo, Qt::Key_Return);
-    EXPECT_TRUE(w.picDate->hasFocus());
-    QTest::keyClick(w.picDate, Qt::Key_Return);
-    EXPECT_TRUE(w.edtFromTime->hasFocus());
-    w.edtFromTime->setText("09:00");
-    QTest::keyClick(w.edtFromTime, Qt::Key_Return);
-    EXPECT_EQ(w.edtToTime->text(), "09:00"); // copied on
-    EXPECT_TRUE(w.edtToTime->hasFocus());
-    w.edtToTime->setText("11:00");
-    QTest::keyClick(w.edtToTime, Qt::Key_Return);
-    EXPECT_TRUE(w.cmbUnit->hasFocus());
-    EXPECT_EQ(w.pnlTotalTime->text(), "2");
-    w.cmbUnit->setCurrentText("0.5");
-    QTest::keyClick(w.cmbUnit, Qt::Key_Return);
+    named<QComboBox>(&w, "cmbHolderNo")->setCurrentText("0001=Ann Lee");
+    QTest::keyClick(named<QComboBox>(&w, "cmbHolderNo"), Qt::Key_Return);
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtReason")->hasFocus());
+    QTest::keyClick(named<QLineEdit>(&w, "edtReason"), Qt::Key_Return);
+    EXPECT_TRUE(named<QComboBox>(&w, "cmbAttendNo")->hasFocus());
+    QTest::keyClick(named<QComboBox>(&w, "cmbAttendNo"), Qt::Key_Return);
+    EXPECT_TRUE(named<QDateEdit>(&w, "picDate")->hasFocus());
+    QTest::keyClick(named<QDateEdit>(&w, "picDate"), Qt::Key_Return);
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtFromTime")->hasFocus());
+    named<QLineEdit>(&w, "edtFromTime")->setText("09:00");
+    QTest::keyClick(named<QLineEdit>(&w, "edtFromTime"), Qt::Key_Return);
+    EXPECT_EQ(named<QLineEdit>(&w, "edtToTime")->text(), "09:00"); // copied on
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtToTime")->hasFocus());
+    named<QLineEdit>(&w, "edtToTime")->setText("11:00");
+    QTest::keyClick(named<QLineEdit>(&w, "edtToTime"), Qt::Key_Return);
+    EXPECT_TRUE(named<QComboBox>(&w, "cmbUnit")->hasFocus());
+    EXPECT_EQ(named<QLabel>(&w, "pnlTotalTime")->text(), "2");
+    named<QComboBox>(&w, "cmbUnit")->setCurrentText("0.5");
+    QTest::keyClick(named<QComboBox>(&w, "cmbUnit"), Qt::Key_Return);
     EXPECT_TRUE(w.editor->isEditing());
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 0);
 }
 
 TEST_F(LeaveWindows, OverTimeInputRefusesOverlapsAndTakesHolidayKindsOnADayOff) {
-    TfrmOverTimeInput w(*main);
+    TfrmOverTimeInput w(*ctx);
     w.show();
     w.page.buttons.append->click();
-    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("PJ", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbType")->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("PJ", Qt::MatchStartsWith));
     fillTimes(w, "16:30", "19:00");
     EXPECT_FALSE(w.editor->save());
     EXPECT_EQ(lastBox(), "Input Time Overlapping Arrange!");
     fillTimes(w, "17:00", "19:30");
-    w.cmbUnit->setCurrentText("0.5");
-    w.edtTotalTime->setText("99"); // typed hours are never stored
+    named<QComboBox>(&w, "cmbUnit")->setCurrentText("0.5");
+    named<QLineEdit>(&w, "edtTotalTime")->setText("99"); // typed hours are never stored
     ASSERT_TRUE(w.editor->save());
     EXPECT_EQ(scalar(c, "Select TotalTime From OverTimeData").toDouble(), 2.5);
 
     w.page.buttons.append->click();
-    w.picDate->setDate(QDate(2004, 5, 8));
+    named<QDateEdit>(&w, "picDate")->setDate(QDate(2004, 5, 8));
     fillTimes(w, "09:00", "12:00");
     EXPECT_FALSE(w.editor->save());
     EXPECT_EQ(lastBox(), "This 'Shift' is not exists!");
-    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("JJ", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbType")->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("JJ", Qt::MatchStartsWith));
     ASSERT_TRUE(w.editor->save());
     EXPECT_EQ(count("Select Count(*) From OverTimeData"), 2);
 }
@@ -201,11 +204,11 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), 1});
     c.run(leave, {"0001", civil(2004, 5, 31, 23, 30), 0});
     c.run(leave, {"0001", civil(2004, 6, 1, 0, 0), 0});
-    TfrmLeaveView w(*main);
+    TfrmLeaveView w(*ctx);
     w.show();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString(); // opens without a word
-    EXPECT_EQ(w.picFromDate->date(), QDate(2004, 5, 1));
-    EXPECT_EQ(w.picToDate->date(), QDate(2004, 5, 31));
+    EXPECT_EQ(named<QDateEdit>(&w, "picFromDate")->date(), QDate(2004, 5, 1));
+    EXPECT_EQ(named<QDateEdit>(&w, "picToDate")->date(), QDate(2004, 5, 31));
     EXPECT_EQ(w.model->rowCount(), 0); // empty until a choice
 
     auto listed = [&w] {
@@ -214,7 +217,7 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
             out << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text() + " " + w.model->item(r, 8)->text();
         return out;
     };
-    w.btnSearch->click();
+    named<QPushButton>(&w, "btnSearch")->click();
     EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 0", "0001 2004-05-31 0", "0002 2004-05-07 1"}));
 
     w.cellClicked(0, 8);
@@ -231,8 +234,8 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     EXPECT_TRUE(lastBox().contains("changed by another user")) << lastBox().toStdString();
     EXPECT_EQ(w.model->item(1, 8)->text(), "1");
 
-    w.rabNotConfirm->setChecked(true);
-    w.btnSearch->click();
+    named<QRadioButton>(&w, "rabNotConfirm")->setChecked(true);
+    named<QPushButton>(&w, "btnSearch")->click();
     EXPECT_EQ(listed(), QStringList{"0001 2004-05-06 0"});
     const reports::ReportRequest printed = w.lastRequest();
     QSqlQuery q = c.runNamed(printed.sql, printed.values);
@@ -242,17 +245,17 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     EXPECT_EQ(printedRows, 1);
 
     // A department lists all its records, day by day, whatever the dates.
-    QTreeWidgetItem* assembly = w.tvwDepartment->topLevelItem(0)->child(0);
+    QTreeWidgetItem* assembly = named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0)->child(0);
     ASSERT_EQ(assembly->text(0), "Assembly");
-    Q_EMIT w.tvwDepartment->itemClicked(assembly, 0);
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(assembly, 0);
     EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 0", "0002 2004-05-07 1", "0001 2004-05-31 1",
                                      "0001 2004-06-01 0"}));
 
     // Coming back to the window keeps the range the user searched.
-    w.picFromDate->setDate(QDate(2004, 5, 5));
+    named<QDateEdit>(&w, "picFromDate")->setDate(QDate(2004, 5, 5));
     w.hide();
     w.show();
-    EXPECT_EQ(w.picFromDate->date(), QDate(2004, 5, 5));
+    EXPECT_EQ(named<QDateEdit>(&w, "picFromDate")->date(), QDate(2004, 5, 5));
 }
 
 TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
@@ -261,30 +264,30 @@ TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
     c.run(ot, {"0002", civil(2004, 5, 3, 18, 0)});
     c.run(ot, {"0001", civil(2004, 5, 4, 18, 0)});
     c.run(ot, {"0001", civil(2004, 5, 2, 18, 0)});
-    TfrmOverTimeView w(*main);
+    TfrmOverTimeView w(*ctx);
     w.show();
-    Q_EMIT w.tvwDepartment->itemClicked(w.tvwDepartment->topLevelItem(0), 0);
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0), 0);
     QStringList order;
     for (int r = 0; r < w.model->rowCount(); ++r)
         order << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text().left(10);
     EXPECT_EQ(order, (QStringList{"0001 2004-05-02", "0001 2004-05-04", "0002 2004-05-03"}));
-    w.btnSearch->click(); // a search lists day by day
+    named<QPushButton>(&w, "btnSearch")->click(); // a search lists day by day
     EXPECT_EQ(w.model->item(0, 2)->text().left(10), "2004-05-02");
     EXPECT_EQ(w.model->item(1, 2)->text().left(10), "2004-05-03");
 }
 
 TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZero) {
-    TfrmOverTimeInput w(*main);
+    TfrmOverTimeInput w(*ctx);
     w.show();
     // The necessary fields are marked as such.
-    for (QWidget* field : {static_cast<QWidget*>(w.cmbHolderNo), static_cast<QWidget*>(w.edtFromTime),
-                           static_cast<QWidget*>(w.edtToTime), static_cast<QWidget*>(w.cmbUnit)})
+    for (QWidget* field : {static_cast<QWidget*>(named<QComboBox>(&w, "cmbHolderNo")), static_cast<QWidget*>(named<QLineEdit>(&w, "edtFromTime")),
+                           static_cast<QWidget*>(named<QLineEdit>(&w, "edtToTime")), static_cast<QWidget*>(named<QComboBox>(&w, "cmbUnit"))})
         EXPECT_TRUE(qobject_cast<QLabel*>(w.page.form->labelForField(field))->text().endsWith(" *"))
             << field->objectName().toStdString();
-    EXPECT_FALSE(qobject_cast<QLabel*>(w.page.form->labelForField(w.edtReason))->text().endsWith(" *"));
+    EXPECT_FALSE(qobject_cast<QLabel*>(w.page.form->labelForField(named<QLineEdit>(&w, "edtReason")))->text().endsWith(" *"));
 
     w.page.buttons.append->click();
-    w.cmbAttendNo->setCurrentIndex(w.cmbAttendNo->findText("PJ", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbType")->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("PJ", Qt::MatchStartsWith));
     struct Case {
         const char *holder, *from, *to, *unit, *message;
     } cases[] = {
@@ -295,16 +298,16 @@ TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZ
         {"0001=Ann Lee", "18:00", "20:00", "0", "The unit must be 1 or 0.5!"},
     };
     for (const Case& k : cases) {
-        w.cmbHolderNo->setCurrentText(k.holder);
+        named<QComboBox>(&w, "cmbHolderNo")->setCurrentText(k.holder);
         fillTimes(w, k.from, k.to);
-        w.cmbUnit->setCurrentText(k.unit);
+        named<QComboBox>(&w, "cmbUnit")->setCurrentText(k.unit);
         EXPECT_FALSE(w.editor->save()) << k.message;
         EXPECT_EQ(lastBox(), k.message);
         EXPECT_EQ(kinds.last(), ui::BoxKind::Warning);
     }
     EXPECT_EQ(count("Select Count(*) From OverTimeData"), 0);
-    w.cmbHolderNo->setCurrentText("0001=Ann Lee");
-    w.cmbUnit->setCurrentText("0.5");
+    named<QComboBox>(&w, "cmbHolderNo")->setCurrentText("0001=Ann Lee");
+    named<QComboBox>(&w, "cmbUnit")->setCurrentText("0.5");
     fillTimes(w, "18:00", "20:30");
     ASSERT_TRUE(w.editor->save());
     EXPECT_EQ(scalar(c, "Select Unit From OverTimeData").toDouble(), 0.5);
@@ -318,23 +321,23 @@ TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
     c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
           "Values ('0001', 'SL', ?, '08:00', '17:00', 8, 0)",
           {civil(2004, 5, 6, 8, 0)});
-    TfrmLeaveView w(*main);
+    TfrmLeaveView w(*ctx);
     w.show();
-    w.picFromDate->setDate(QDate(2004, 5, 3));
-    w.btnSearch->click();
+    named<QDateEdit>(&w, "picFromDate")->setDate(QDate(2004, 5, 3));
+    named<QPushButton>(&w, "btnSearch")->click();
     // The grid shows the day once too: the times have columns of their own.
-    EXPECT_EQ(w.grid->model()->index(0, 2).data().toString(), "2004-05-06");
-    w.btnPrint->click();
-    auto* preview = main->findChild<TfrmFastReportView*>("frmFastReportView");
+    EXPECT_EQ(w.model->item(0, 2)->text(), "2004-05-06");
+    named<QPushButton>(&w, "btnPrint")->click();
+    auto* preview = host->findChild<TfrmFastReportView*>("frmFastReportView");
     ASSERT_NE(preview, nullptr) << boxes.join('|').toStdString();
-    const QString text = preview->frPreview1->report().plainText();
+    const QString text = named<reports::ReportPages>(preview, "frPreview1")->report().plainText();
     EXPECT_TRUE(text.contains("2004-05-03 ~ 2004-05-31")) << text.toStdString();
     EXPECT_TRUE(text.contains("2004-05-06 08:00 - 17:00")) << text.toStdString();
     EXPECT_FALSE(text.contains("08:00:00")) << text.toStdString();
     // A department's list takes every day.
-    Q_EMIT w.tvwDepartment->itemClicked(w.tvwDepartment->topLevelItem(0)->child(0), 0);
-    w.btnPrint->click();
-    EXPECT_TRUE(preview->frPreview1->report().plainText().contains("all dates"));
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0)->child(0), 0);
+    named<QPushButton>(&w, "btnPrint")->click();
+    EXPECT_TRUE(named<reports::ReportPages>(preview, "frPreview1")->report().plainText().contains("all dates"));
 }
 
 // A long name in a narrow window: No, Name and Confirm stay at the left whatever
@@ -350,7 +353,7 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
         SCOPED_TRACE(leaveView ? "leave" : "overtime");
         std::unique_ptr<ui::ListWindow> w;
         if (leaveView) {
-            auto* v = new TfrmLeaveView(*main);
+            auto* v = new TfrmLeaveView(*ctx);
             w.reset(v);
             v->resize(520, 480);
             v->show();
@@ -359,14 +362,14 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
             c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
                   "Values ('0001', 'PJ', ?, '18:00', '20:00', 2, 0)",
                   {civil(2004, 5, 6, 18, 0)});
-            auto* v = new TfrmOverTimeView(*main);
+            auto* v = new TfrmOverTimeView(*ctx);
             w.reset(v);
             v->resize(520, 480);
             v->show();
             v->search();
         }
         ASSERT_GE(w->model->rowCount(), 1);
-        ui::FrozenTableView* g = w->grid;
+        auto* g = named<ui::FrozenTableView>(w, leaveView ? "dgdLeave" : "dgdOverTime");
         EXPECT_EQ(g->frozenColumns(), (QList<int>{0, 1, 8}));
         EXPECT_EQ(g->horizontalHeader()->visualIndex(8), 2); // Confirm right after the name
         // The name gives way before it hides the rest of the grid; its hint has it whole.

@@ -1,6 +1,7 @@
 #include "analysis/AttendanceStats.h"
+#include "support/Gui.h"
 #include "db/DepartmentFilter.h"
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "leave/RecordQuery.h"
 #include "leave/Statistics.h"
 #include "leave/TfrmLeaveView.h"
@@ -17,6 +18,8 @@
 
 #include <QStandardItemModel>
 #include <QTreeWidget>
+
+using gravo::test::named;
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -199,19 +202,19 @@ TEST_F(NoDepartmentWindows, LeaveViewOffersTheGroupAndConfirmsHisLeave) {
         c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
               "Values (?, 'SL', ?, '08:00', '12:00', 4, 0)",
               {no, civil(2004, 5, 6, 8, 0)});
-    TfrmLeaveView w(*main);
+    TfrmLeaveView w(*ctx);
     w.show();
-    QTreeWidgetItem* root = w.tvwDepartment->topLevelItem(0);
+    QTreeWidgetItem* root = named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 2);
     QTreeWidgetItem* none = root->child(1);
     EXPECT_EQ(none->text(0), "(no department)");
-    Q_EMIT w.tvwDepartment->itemClicked(none, 0);
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(none, 0);
     ASSERT_EQ(w.model->rowCount(), 1);
     EXPECT_EQ(w.model->item(0, 0)->text(), "0002");
     w.cellClicked(0, 8);
     EXPECT_EQ(scalar(c, "Select Confirm From LeaveData Where HolderNo = '0002'").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select Confirm From LeaveData Where HolderNo = '0001'").toInt(), 0);
-    Q_EMIT w.tvwDepartment->itemClicked(root->child(0), 0); // Assembly
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(root->child(0), 0); // Assembly
     ASSERT_EQ(w.model->rowCount(), 1);
     EXPECT_EQ(w.model->item(0, 0)->text(), "0001");
 }

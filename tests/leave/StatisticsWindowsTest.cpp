@@ -1,5 +1,6 @@
 #include "analysis/TfrmAttendance.h"
-#include "frame/TfrmMain.h"
+#include "support/Gui.h"
+#include "ui/WindowContext.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmOverTimeStatistical.h"
 #include "leave/TfrmPatch.h"
@@ -31,6 +32,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
+
+using gravo::test::named;
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -111,16 +114,16 @@ protected:
         return out;
     }
     static void choose(ui::ListWindow& w, const QString& node) {
-        QTreeWidgetItem* root = w.tvwDepartment->topLevelItem(0);
+        QTreeWidgetItem* root = named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0);
         QTreeWidgetItem* item = root;
         for (int i = 0; i < root->childCount(); ++i)
             if (root->child(i)->text(0) == node) item = root->child(i);
-        Q_EMIT w.tvwDepartment->itemClicked(item, 0);
+        Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(item, 0);
     }
     // What the preview holds, as the CSV export writes it.
     QStringList printed() {
         const QString file = dir.filePath("printed.csv");
-        reportPreview(main.get(), *s)->saveTo(file);
+        reportPreview(host.get(), *s)->saveTo(file);
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return QString::fromUtf8(f.readAll()).trimmed().split('\n');
@@ -137,7 +140,7 @@ int column(const QStringList& header, const QString& name) {
 } // namespace
 
 TEST_F(StatisticsWindows, LeaveStatisticsListEveryDepartmentFirstAndPrintWhatTheGridShows) {
-    TfrmLeaveStatistical w(*main);
+    TfrmLeaveStatistical w(*ctx);
     w.show();
     const QStringList all = gridLines(w);
     ASSERT_EQ(all.size(), 3) << all.join('\n').toStdString(); // both holders with confirmed leave
@@ -145,19 +148,19 @@ TEST_F(StatisticsWindows, LeaveStatisticsListEveryDepartmentFirstAndPrintWhatThe
     EXPECT_TRUE(all[1].split(';').contains("7.5"));
     EXPECT_TRUE(all[2].startsWith("0003;Cai Lin;"));
     // The chart follows: every department (largest first), stacked by code.
-    EXPECT_EQ(w.chart->shown().categories, (QStringList{"Office", "Assembly"}));
+    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->shown().categories, (QStringList{"Office", "Assembly"}));
 
     choose(w, "Office");
     EXPECT_EQ(gridLines(w).size(), 2);
-    w.picFromDate->setDate(QDate(2004, 5, 5)); // the dates keep the department
+    named<QDateEdit>(&w, "picFromDate")->setDate(QDate(2004, 5, 5)); // the dates keep the department
     const QStringList office = gridLines(w);
     ASSERT_EQ(office.size(), 1 + 0)
         << office.join('\n').toStdString(); // Cai's leave of the 4th left the range
-    w.picFromDate->setDate(QDate(2004, 5, 1));
+    named<QDateEdit>(&w, "picFromDate")->setDate(QDate(2004, 5, 1));
     choose(w, "ALL Department");
     ASSERT_EQ(gridLines(w).size(), 3);
 
-    w.btnPrint->click();
+    named<QPushButton>(&w, "btnPrint")->click();
     const QStringList rows = printed();
     ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();
     const QStringList header = rows[0].split(';');
@@ -181,9 +184,9 @@ TEST_F(StatisticsWindows, OvertimePrintNamesACodeWithoutColumnAndLeavesTheTableA
           "'0009', 'Old', 1)");
     c.run("Update AttendType Set AttendGroup = '1', Visible = 1 Where AttendNo = 'D1'");
     overtime("0001", "D1", 20, 2, 1);
-    TfrmOverTimeStatistical w(*main);
+    TfrmOverTimeStatistical w(*ctx);
     w.show();
-    w.btnPrint->click();
+    named<QPushButton>(&w, "btnPrint")->click();
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.last().contains("'D1'")) << boxes.last().toStdString();
     EXPECT_EQ(scalar(c, "Select Count(*) From OverTimeStaTemp").toInt(), 1);
@@ -191,7 +194,7 @@ TEST_F(StatisticsWindows, OvertimePrintNamesACodeWithoutColumnAndLeavesTheTableA
 }
 
 TEST_F(StatisticsWindows, AttendanceRecomputesOnlyForAnotherMonth) {
-    TfrmAttendance w(*main);
+    TfrmAttendance w(*ctx);
     w.show();
     QStringList lines = gridLines(w);
     // Every holder of every department, with his totals, and first the administrator,
@@ -207,27 +210,27 @@ TEST_F(StatisticsWindows, AttendanceRecomputesOnlyForAnotherMonth) {
     c.run("Insert Into AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, Confirm) Values "
           "('0002', ?, ?, 'EA', 0)",
           {civil(2004, 5, 7, 16), civil(2004, 5, 7, 17)});
-    w.btnSearch->click(); // the same month: not recomputed
+    named<QPushButton>(&w, "btnSearch")->click(); // the same month: not recomputed
     EXPECT_EQ(
         scalar(c, "Select Count(*) From Attendance Where HolderNo = '0002' And AttendNo = 'EA'")
             .toInt(),
         0);
-    w.cmbMonth->setCurrentText("6");
-    w.btnSearch->click();
+    named<QComboBox>(&w, "cmbMonth")->setCurrentText("6");
+    named<QPushButton>(&w, "btnSearch")->click();
     EXPECT_EQ(scalar(c, "Select Count(*) From Attendance").toInt(), 0);
-    w.cmbMonth->setCurrentText("5");
-    w.btnSearch->click();
+    named<QComboBox>(&w, "cmbMonth")->setCurrentText("5");
+    named<QPushButton>(&w, "btnSearch")->click();
     EXPECT_EQ(
         scalar(c, "Select Count(*) From Attendance Where HolderNo = '0002' And AttendNo = 'EA'")
             .toInt(),
         1);
-    w.cmbYear->setCurrentText("twenty");
-    w.btnSearch->click();
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("twenty");
+    named<QPushButton>(&w, "btnSearch")->click();
     EXPECT_EQ(w.month(), QDate(2004, 5, 1));
 }
 
 TEST_F(StatisticsWindows, AbsentViewListsTheWholeToDayAndConfirmsByAClick) {
-    TfrmAbsentView w(*main);
+    TfrmAbsentView w(*ctx);
     w.show();
     QStringList lines = gridLines(w);
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
@@ -244,19 +247,19 @@ TEST_F(StatisticsWindows, AbsentViewListsTheWholeToDayAndConfirmsByAClick) {
 TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
     c.run("Insert Into AttendRule (HolderNo, BecomePatch) Values ('0002', 1)");
     {
-        TfrmPatch w(*main);
+        TfrmPatch w(*ctx);
         w.show();
         const QStringList lines = gridLines(w);
         ASSERT_EQ(lines.size(), 4);
         EXPECT_EQ(lines[2], "0002;Bob Wu;2.5");
         EXPECT_EQ(lines[3], "0003;Cai Lin;1"); // his rule does not say so
     }
-    TfrmWorkTime w(*main);
+    TfrmWorkTime w(*ctx);
     w.show();
     QStringList lines = gridLines(w);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[1], "0001;Ann Lee;176;8;16");
-    EXPECT_EQ(w.chart->shown().categories, (QStringList{"Assembly", "Office"}));
+    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->shown().categories, (QStringList{"Assembly", "Office"}));
     const auto out = cli({"stats", "worktime", "--month", "2004-05", "--department", "Office"});
     ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
     EXPECT_EQ(out.out, "HolderNo;HolderName;DepartmentName;StandardTime;ActualTime;ArrangeTime\n"
@@ -268,57 +271,57 @@ TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
 
 TEST_F(StatisticsWindows, CodeCaptionsShowWholeAndTheChartDividerIsKept) {
     {
-        TfrmAttendance w(*main);
+        TfrmAttendance w(*ctx);
         w.resize(1000, 600);
         w.show();
-        QHeaderView* h = w.grid->horizontalHeader();
+        QHeaderView* h = named<ui::FrozenTableView>(&w, "dgdAttend")->horizontalHeader();
         ASSERT_GT(w.model->columnCount(), 4);
         for (int col = 2; col < w.model->columnCount(); ++col) {
             const QString title = w.model->headerData(col, Qt::Horizontal).toString();
             for (const QString& line : title.split('\n'))
-                EXPECT_LE(h->fontMetrics().horizontalAdvance(line), w.grid->columnWidth(col)) << title.toStdString();
+                EXPECT_LE(h->fontMetrics().horizontalAdvance(line), named<ui::FrozenTableView>(&w, "dgdAttend")->columnWidth(col)) << title.toStdString();
             // the code with its name in the title's hint
             EXPECT_TRUE(w.model->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString().contains(": "));
         }
-        EXPECT_EQ(w.grid->frozenColumns(), (QList<int>{0, 1}));
+        EXPECT_EQ(named<ui::FrozenTableView>(&w, "dgdAttend")->frozenColumns(), (QList<int>{0, 1}));
         // Dragged shut, the chart stays hidden the next time.
         w.findChild<QSplitter*>("splChart")->setSizes({900, 0});
-        w.btnClose->click();
+        named<QPushButton>(&w, "btnClose")->click();
     }
     EXPECT_TRUE(Session(dir.path()).ReadSetting("frmAttendance", "Chart", "").endsWith(",0"));
     QList<int> given;
     {
-        TfrmAttendance w(*main);
+        TfrmAttendance w(*ctx);
         w.show();
         auto* chk = w.findChild<QCheckBox*>("chkChart");
         ASSERT_TRUE(chk);
         EXPECT_FALSE(chk->isChecked());
-        EXPECT_FALSE(w.chart->isVisible());
+        EXPECT_FALSE(named<ui::StatChart>(&w, "chtStatistics")->isVisible());
         chk->setChecked(true);
-        EXPECT_TRUE(w.chart->isVisible());
+        EXPECT_TRUE(named<ui::StatChart>(&w, "chtStatistics")->isVisible());
         auto* split = w.findChild<QSplitter*>("splChart");
         EXPECT_GT(split->sizes().value(1), 0);
         split->setSizes({650, 330});
         given = split->sizes();
-        w.btnClose->click();
+        named<QPushButton>(&w, "btnClose")->click();
     }
-    TfrmAttendance w(*main);
+    TfrmAttendance w(*ctx);
     w.show();
-    EXPECT_TRUE(w.chart->isVisible());
+    EXPECT_TRUE(named<ui::StatChart>(&w, "chtStatistics")->isVisible());
     EXPECT_NEAR(w.findChild<QSplitter*>("splChart")->sizes().value(1), given.value(1), 2);
 }
 
 TEST_F(StatisticsWindows, ChartNamesWhatWhenAndWhereAndFollowsTheTheme) {
-    TfrmLeaveStatistical w(*main);
+    TfrmLeaveStatistical w(*ctx);
     w.show();
     choose(w, "Office");
-    const QString title = w.chart->title();
+    const QString title = named<ui::StatChart>(&w, "chtStatistics")->title();
     EXPECT_TRUE(title.contains("Leave Statistics")) << title.toStdString();
     EXPECT_TRUE(title.contains("2004-05-01 ~ 2004-05-31")) << title.toStdString();
     EXPECT_TRUE(title.contains("Office")) << title.toStdString();
-    EXPECT_EQ(w.chart->view()->chart()->title(), title); // drawn, so saved with the picture
+    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->view()->chart()->title(), title); // drawn, so saved with the picture
     choose(w, "ALL Department");
-    EXPECT_TRUE(w.chart->title().contains("ALL Department"));
+    EXPECT_TRUE(named<ui::StatChart>(&w, "chtStatistics")->title().contains("ALL Department"));
 
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(45, 45, 45));
@@ -326,13 +329,13 @@ TEST_F(StatisticsWindows, ChartNamesWhatWhenAndWhereAndFollowsTheTheme) {
     dark.setColor(QPalette::Text, QColor(235, 235, 235));
     dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
     w.setPalette(dark);
-    QChart* chart = w.chart->view()->chart();
+    QChart* chart = named<ui::StatChart>(&w, "chtStatistics")->view()->chart();
     EXPECT_LT(chart->backgroundBrush().color().lightness(), 128);
     EXPECT_GT(chart->titleBrush().color().lightness(), 128);
     for (QAbstractAxis* a : chart->axes())
         EXPECT_GT(a->labelsBrush().color().lightness(), 128);
     const QString png = dir.filePath("chart.png");
-    ASSERT_NO_THROW(w.chart->savePng(png));
+    ASSERT_NO_THROW(named<ui::StatChart>(&w, "chtStatistics")->savePng(png));
     const QImage saved(png);
     ASSERT_FALSE(saved.isNull());
     EXPECT_LT(QColor(saved.pixel(saved.width() / 2, 3)).lightness(), 128); // not a white sheet

@@ -1,4 +1,4 @@
-#include "frame/TfrmMain.h"
+#include "ui/WindowContext.h"
 #include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
@@ -41,6 +41,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using gravo::test::named;
+
 using namespace gravo;
 using gravo::test::scalar;
 
@@ -55,7 +57,7 @@ protected:
 // One page of a window under the editing pattern.
 struct PageCase {
     const char* name;
-    std::function<std::pair<QDialog*, ui::EditingPage*>(TfrmMain&)> open;
+    std::function<std::pair<QDialog*, ui::EditingPage*>(ui::WindowContext&)> open;
     const char* numberField;
     const char* nameField;
     const char* table;
@@ -75,7 +77,7 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     auto occupation = [](int page) {
-        return [page](TfrmMain& m) {
+        return [page](ui::WindowContext& m) {
             auto* w = new TfrmOccupation(m);
             return std::pair<QDialog*, ui::EditingPage*>{w, page == 0 ? w->titles : w->types};
         };
@@ -83,20 +85,20 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
     const PageCase cases[] = {
         {"titles", occupation(0), "edtTitleNo", "edtTitleName", "OccupationTitle", "TitleNo", "TitleName", "T1"},
         {"types", occupation(1), "edtTypeNo", "edtTypeName", "OccupationType", "TypeNo", "TypeName", "Y1"},
-        {"controllers", [](TfrmMain& m) { auto* w = new TfrmController(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"controllers", [](ui::WindowContext& m) { auto* w = new TfrmController(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtControllerID", "edtStationName", "ControllerData", "ControllerID", "StationName", "1", true},
-        {"groups", [](TfrmMain& m) { auto* w = new TfrmSystem(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"groups", [](ui::WindowContext& m) { auto* w = new TfrmSystem(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtGroupNo", "edtGroupName", "GroupData", "GroupNo", "GroupName", "0000"},
-        {"attend types", [](TfrmMain& m) { auto* w = new TfrmAttendType(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"attend types", [](ui::WindowContext& m) { auto* w = new TfrmAttendType(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtAttendNo", "edtAttendName", "AttendType", "AttendNo", "AttendName", "LA", false, true},
-        {"departments", [](TfrmMain& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
+        {"departments", [](ui::WindowContext& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
          "edtDepartmentNo", "edtDepartmentName", "DepartmentData", "DepartmentNo", "DepartmentName", "D1"},
-        {"shifts", [](TfrmMain& m) { auto* w = new TfrmShift(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"shifts", [](ui::WindowContext& m) { auto* w = new TfrmShift(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
          "edtTypeShiftNo", "edtTypeShiftName", "ShiftType", "ShiftNo", "ShiftName", "A"},
     };
     for (const PageCase& pc : cases) {
         SCOPED_TRACE(pc.name);
-        auto [window, page] = pc.open(*main);
+        auto [window, page] = pc.open(*ctx);
         std::unique_ptr<QDialog> owner(window);
         auto* number = window->findChild<QLineEdit*>(pc.numberField);
         auto* name = window->findChild<QLineEdit*>(pc.nameField);
@@ -170,13 +172,13 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
 }
 
 TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
-    TfrmSystem groups(*main);
+    TfrmSystem groups(*ctx);
     EXPECT_EQ(groups.editor->currentKey(), "0000");
     EXPECT_FALSE(groups.page.buttons.remove->isEnabled());
     groups.editor->remove();
     EXPECT_EQ(count("Select Count(*) From GroupData"), 1);
 
-    TfrmAttendType types(*main);
+    TfrmAttendType types(*ctx);
     EXPECT_EQ(types.editor->currentKey(), "V"); // the first code of group 0
     EXPECT_FALSE(types.page.buttons.remove->isEnabled());
     types.editor->edit();
@@ -186,7 +188,7 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
     EXPECT_EQ(s->ManagerIni.readString("AttendType", types.editor->currentKey()), "Missing");
 
     // a code saved on the Leave tab belongs to group 3
-    types.tabType->setCurrentIndex(3);
+    named<QTabBar>(&types, "tabType")->setCurrentIndex(3);
     types.editor->append();
     types.findChild<QLineEdit*>("edtAttendNo")->setText("QQ");
     types.findChild<QLineEdit*>("edtAttendName")->setText("Quiet Leave");
@@ -196,7 +198,7 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
 
 TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
     c.run("Insert Into ControllerData (ControllerID, StationName) Values ('7', 'Gate')");
-    TfrmController w(*main);
+    TfrmController w(*ctx);
     w.editor->append();
     w.findChild<QLineEdit*>("edtControllerID")->setText("7");
     w.findChild<QLineEdit*>("edtStationName")->setText("Other");
@@ -209,27 +211,27 @@ TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
 
 TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->append();
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
     w.findChild<QLineEdit*>("edtCardNo")->setText("C100");
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
-    w.edtHolderPIN->setText("4321");
-    w.btnPunchCard->setChecked(true);
-    EXPECT_EQ(w.btnPunchCard->text(), "Yes");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("4321");
+    named<QToolButton>(&w, "btnPunchCard")->setChecked(true);
+    EXPECT_EQ(named<QToolButton>(&w, "btnPunchCard")->text(), "Yes");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0100'").toString(), "D1");
     const QString pin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
     EXPECT_EQ(checkPin(pin, "4321"), PinCheck::Right);
-    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtHolderPIN")->text().isEmpty());
     EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '2'"), 1);
 
     w.holders->edit();
     EXPECT_FALSE(w.findChild<QLineEdit*>("edtHolderNo")->isEnabled()); // saved here: number fixed
     // Clearing Punch Card asks first, naming the months that go; January stays.
     c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr) Values ('0100', '2004', '1')");
-    w.btnPunchCard->setChecked(false);
+    named<QToolButton>(&w, "btnPunchCard")->setChecked(false);
     answer = 2;
     boxes.clear();
     EXPECT_FALSE(w.holders->save());
@@ -253,22 +255,22 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
 
 TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->append();
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
-    w.edtHolderPIN->setText("4321");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("4321");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     const QString annPin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
 
     // A PIN typed while editing Ann and then cancelled must not reach the next holder either.
     w.holders->edit();
-    w.edtHolderPIN->setText("9999");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("9999");
     w.holders->cancel();
     w.holders->append();
-    EXPECT_TRUE(w.edtHolderPIN->text().isEmpty());
-    EXPECT_EQ(w.cmbDepartmentNo->currentText(), "D1=Assembly"); // kept from Ann
+    EXPECT_TRUE(named<QLineEdit>(&w, "edtHolderPIN")->text().isEmpty());
+    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(), "D1=Assembly"); // kept from Ann
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0101");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Bob");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
@@ -285,11 +287,11 @@ TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
         c.run("Insert Into AttendRule (HolderNo) Values (?)", {h.first});
         c.run("Insert Into WorkTimeData (HolderNo, YearStr, MonthStr, StandardTime) Values (?, '2004', '2', 176)", {h.first});
     }
-    TfrmAttendanceRule w(*main);
-    QTreeWidgetItem* one = w.trvDepartment->topLevelItem(0)->child(0);
+    TfrmAttendanceRule w(*ctx);
+    QTreeWidgetItem* one = named<QTreeWidget>(&w, "trvDepartment")->topLevelItem(0)->child(0);
     ASSERT_EQ(one->text(0), "One");
     EXPECT_EQ(one->childCount(), 2);
-    w.trvDepartment->setCurrentItem(one);
+    named<QTreeWidget>(&w, "trvDepartment")->setCurrentItem(one);
     w.findChild<QSpinBox*>("sdtLaterLate")->setValue(12);
     w.findChild<QLineEdit*>("edtDeLateOneTimes")->setText("1.5");
     EXPECT_FALSE(w.btnSaveClick()); // not a whole number: nothing written
@@ -321,7 +323,7 @@ TEST_F(MasterWindows, NewDatabaseHoldsTheInitialCodes) {
 TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Two')");
-    TfrmShift w(*main);
+    TfrmShift w(*ctx);
     w.editor->append();
     EXPECT_EQ(w.findChild<QLineEdit*>("edtTypeStartTime1")->displayText(), "08:00");
     EXPECT_EQ(w.findChild<QLineEdit*>("edtTypeEndTime2")->displayText(), "17:00");
@@ -340,8 +342,8 @@ TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
     EXPECT_EQ(count("Select Count(*) From DepartmentShift Where ShiftNo = 'N' And ShiftSelect = 0"), 2);
 
     w.showDepartments();
-    ASSERT_EQ(w.dgdSet->model()->rowCount(), 2);
-    const QModelIndex cell = w.dgdSet->model()->index(0, 3);
+    ASSERT_EQ(named<QTableView>(&w, "dgdSet")->model()->rowCount(), 2);
+    const QModelIndex cell = named<QTableView>(&w, "dgdSet")->model()->index(0, 3);
     w.dgdSetClicked(cell);
     EXPECT_EQ(count("Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"), 1);
     w.dgdSetClicked(cell);
@@ -362,13 +364,13 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo) Values (?, 'H', 'D1', 1, ?)",
               {no, QString("C") + no});
     s->sys.setWorkDate(QDate(2004, 3, 1));
-    TfrmArrange w(*main);
-    w.cmbYear->setCurrentText("20"); // still typing: nothing happens
+    TfrmArrange w(*ctx);
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("20"); // still typing: nothing happens
     EXPECT_EQ(count("Select Count(*) From ArrangeData"), 2);     // March, created on opening
-    w.cmbYear->setCurrentText("2004");
-    w.cmbMonth->setCurrentText("2");
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("2004");
+    named<QComboBox>(&w, "cmbMonth")->setCurrentText("2");
     EXPECT_EQ(count("Select Count(*) From ArrangeData Where MonthStr = '2'"), 2);
-    auto* model = w.dgdArrange->model();
+    auto* model = named<QTableView>(&w, "dgdArrange")->model();
     EXPECT_EQ(model->headerData(30, Qt::Horizontal).toString(), "29");
     EXPECT_EQ(model->headerData(31, Qt::Horizontal).toString(), "");
     EXPECT_EQ(model->headerData(32, Qt::Horizontal).toString(), "");
@@ -379,25 +381,25 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
     EXPECT_EQ(model->index(0, 2).data().toString(), ""); // Sunday the 1st
 
     w.chooseDepartment("One");
-    ASSERT_EQ(w.dbgDepartShift->model()->rowCount(), 1); // only the selected shift
-    w.dgdArrange->setCurrentIndex(model->index(1, 2));
+    ASSERT_EQ(named<QTableView>(&w, "dbgDepartShift")->model()->rowCount(), 1); // only the selected shift
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 2));
     w.putShift();
     EXPECT_EQ(scalar(c, "Select Day1 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "N");
-    w.dgdArrange->setCurrentIndex(model->index(1, 3));
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 3));
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-    QApplication::sendEvent(w.dgdArrange, &space);
+    QApplication::sendEvent(named<QTableView>(&w, "dgdArrange"), &space);
     EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "");
 
-    w.dgdArrange->setCurrentIndex(model->index(0, 33));
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(0, 33));
     w.dgdArrangeCellClick(model->index(0, 33));
     EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"), 0);
-    EXPECT_EQ(w.pnlHolderNo->text(), "1");
+    EXPECT_EQ(named<QLabel>(&w, "pnlHolderNo")->text(), "1");
 
-    EXPECT_FALSE(w.btnPaste->isEnabled());
-    w.dgdArrange->setCurrentIndex(model->index(1, 2));
+    EXPECT_FALSE(named<QPushButton>(&w, "btnPaste")->isEnabled());
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 2));
     w.btnCopyClick();
-    EXPECT_TRUE(w.btnPaste->isEnabled());
-    w.dgdArrange->setCurrentIndex(model->index(0, 2));
+    EXPECT_TRUE(named<QPushButton>(&w, "btnPaste")->isEnabled());
+    named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(0, 2));
     w.btnPasteClick();
     EXPECT_EQ(scalar(c, "Select Coalesce(Day1, '') || '/' || Coalesce(Day2, '') || '/' || Coalesce(Day3, '') From ArrangeData Where HolderNo = '1' And MonthStr = '2'").toString(),
               "N//A");
@@ -408,13 +410,13 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Late')");
     c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values ('New Year', '1', '1')");
-    TfrmHoliday w(*main);
-    w.cmbYear->setCurrentText("2005");
+    TfrmHoliday w(*ctx);
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("2005");
     EXPECT_FALSE(w.dayButton(2, 29)->isVisibleTo(&w)); // 2005 is no leap year
     EXPECT_TRUE(w.dayButton(2, 28)->isVisibleTo(&w));
     EXPECT_EQ(w.dayButton(1, 1)->text(), "Sa");        // 1 January 2005
     for (const char* shift : {"B=Late", "A=Day"}) {
-        w.cmbShiftNo->setCurrentText(shift);
+        named<QComboBox>(&w, "cmbShiftNo")->setCurrentText(shift);
         EXPECT_TRUE(w.dayButton(1, 1)->isChecked()) << shift;
         EXPECT_FALSE(w.dayButton(1, 2)->isChecked()) << shift;
     }
@@ -468,10 +470,10 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
 TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
     c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('FC', 'Family Care Leave', '3', 98)");
     c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('ZL', 'Zone Leave', '3', 99)");
-    TfrmAttendType w(*main);
+    TfrmAttendType w(*ctx);
     auto* name = w.findChild<QLineEdit*>("edtAttendName");
     w.editor->selectRow(1); // a row of the General tab
-    w.tabType->setCurrentIndex(3);
+    named<QTabBar>(&w, "tabType")->setCurrentIndex(3);
     // after the tab change the panel shows the highlighted row of the Leave tab
     EXPECT_EQ(name->text(), w.editor->current().value("AttendName").toString());
     EXPECT_EQ(w.editor->shown().value("AttendNo"), w.editor->current().value("AttendNo"));
@@ -494,7 +496,7 @@ TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
 TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0100', 'Ann', 'D1')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->reload("0100");
     auto* birthday = w.findChild<QDateEdit*>("picBirthday");
     EXPECT_TRUE(ui::isEmptyDate(birthday));
@@ -528,14 +530,16 @@ TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
 
 TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.show();
     w.activateWindow();
     ASSERT_TRUE(gravo::test::waitFor([&] { return w.isVisible(); }));
     bool fileDialogOpened = false;
+    // The watch may outlive this test: past the check it touches nothing here.
+    auto watching = std::make_shared<bool>(true);
     gravo::test::onModal<QDialog>(
-        [&](QDialog* d) {
-            if (d != &w) {
+        [&, watching](QDialog* d) {
+            if (*watching && d != &w) {
                 fileDialogOpened = true;
                 d->reject();
             }
@@ -548,6 +552,7 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     QTest::keyClick(name, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(fileDialogOpened); // Enter never presses the photo's Load
+    *watching = false;
     EXPECT_EQ(w.focusWidget(), w.findChild<QDateEdit*>("picBirthday"));
     EXPECT_TRUE(w.holders->isEditing());
 
@@ -560,7 +565,7 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     EXPECT_TRUE(w.holders->isEditing());
 
     // Enter in the last field saves
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
     auto* remarks = w.findChild<QLineEdit*>("edtHolderRemarks");
     remarks->setFocus();
     QTest::keyClick(remarks, Qt::Key_Return);
@@ -579,7 +584,7 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
     for (const char* no : {"1", "2"})
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, 'N', 'D1')", {no});
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.departments->selectRow(0);
     ASSERT_EQ(w.departments->currentKey(), "D1");
     answer = 1;
@@ -590,15 +595,15 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     EXPECT_TRUE(boxes[0].contains("2 holder")) << boxes[0].toStdString();
     EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')"), 2);
     w.holders->reload("1");
-    EXPECT_EQ(w.cmbDepartmentNo->currentText(), ""); // under no department, ready to be moved
+    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(), ""); // under no department, ready to be moved
     w.holders->edit();
-    w.cmbDepartmentNo->setCurrentText("D2=Office");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D2=Office");
     ASSERT_TRUE(w.holders->save());
     EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '1'").toString(), "D2");
 }
 
 TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
-    TfrmShift w(*main);
+    TfrmShift w(*ctx);
     w.editor->append();
     w.findChild<QLineEdit*>("edtTypeShiftNo")->setText("N");
     w.findChild<QLineEdit*>("edtTypeShiftName")->setText("Night");
@@ -626,27 +631,27 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView) Values ('G9', 'Staff', 1)");
     s->sys.LoginHolderNo = "0000";
-    TfrmHolder w(*main);
+    TfrmHolder w(*ctx);
     w.holders->reload("0000");
-    ASSERT_TRUE(w.cmbGroupNo->currentText().startsWith("0000=")); // the admin on show
+    ASSERT_TRUE(named<QComboBox>(&w, "cmbGroupNo")->currentText().startsWith("0000=")); // the admin on show
 
     w.holders->append();
-    EXPECT_EQ(w.cmbGroupNo->currentText(), "G9=Staff"); // never the admin's group
+    EXPECT_EQ(named<QComboBox>(&w, "cmbGroupNo")->currentText(), "G9=Staff"); // never the admin's group
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
-    w.cmbDepartmentNo->setCurrentText("D1=Assembly");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
     for (const QString bad : {"12", "    "}) {
         boxes.clear();
-        w.edtHolderPIN->setText(bad);
+        named<QLineEdit>(&w, "edtHolderPIN")->setText(bad);
         EXPECT_FALSE(w.holders->save()) << bad.toStdString();
         EXPECT_EQ(boxes, QStringList{"A PIN needs at least 4 characters, not only blanks!"});
         EXPECT_EQ(count("Select Count(*) From HolderData Where HolderNo = '0100'"), 0);
     }
-    w.edtHolderPIN->setText("ab 1");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("ab 1");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select GroupNo From HolderData Where HolderNo = '0100'").toString(), "G9");
     w.holders->edit();
-    w.edtHolderPIN->setText("9753");
+    named<QLineEdit>(&w, "edtHolderPIN")->setText("9753");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
     w.holders->edit();
     w.findChild<QLineEdit*>("edtHolderRemarks")->setText("no new PIN");
@@ -662,5 +667,5 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     c.run("Delete From GroupData Where GroupNo = 'G9'");
     w.holders->reload("0000");
     w.holders->append();
-    EXPECT_EQ(w.cmbGroupNo->currentIndex(), -1);
+    EXPECT_EQ(named<QComboBox>(&w, "cmbGroupNo")->currentIndex(), -1);
 }

@@ -63,11 +63,11 @@ TEST_P(Holders, PunchCardEntersAndLeavesAttendanceAndDeleteLeavesNothing) {
 
 TEST_P(Holders, NewHolderNeedsAFreeNumberAndCardButMayHaveNoCard) {
     service().saveHolder(holder("a01", "D1", 0, "C1"), true);
-    EXPECT_THROW(service().saveHolder(holder("A01", "D1", 0, "C9"), true), masterdata::DuplicateKey);
+    EXPECT_THROW(service().saveHolder(holder("A01", "D1", 0, "C9"), true), DuplicateKey);
     try {
         service().saveHolder(holder("B02", "D1", 0, "c1"), true);
         FAIL();
-    } catch (const masterdata::DuplicateKey& d) {
+    } catch (const DuplicateKey& d) {
         EXPECT_EQ(d.field(), "CardNo");
     }
     service().saveHolder(holder("B02", "D1", 0, ""), true);
@@ -105,7 +105,7 @@ TEST_P(Holders, DepartmentGetsAShiftRowPerShiftAndLosesThemWhenDeleted) {
     service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1' And ShiftSelect = 0").toInt(), 2);
     EXPECT_THROW(service().saveDepartment({{"DepartmentNo", "d1"}, {"DepartmentName", "Two"}}, true),
-                 masterdata::DuplicateKey);
+                 DuplicateKey);
     service().deleteDepartment("D1");
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift").toInt(), 0);
 }
@@ -164,7 +164,7 @@ TEST_P(Holders, RenumberingAnImportedHolderCarriesEveryRowAndRefusesATakenNumber
     };
 
     Record moved = holder("H1", "", 0, "CIMP1");
-    EXPECT_THROW(service().saveHolder(holder("h2", "", 0, "CIMP1"), false, "IMP1"), masterdata::DuplicateKey);
+    EXPECT_THROW(service().saveHolder(holder("h2", "", 0, "CIMP1"), false, "IMP1"), DuplicateKey);
     EXPECT_EQ(rowsOf("IMP1"), 12); // refused: nothing moved
     EXPECT_EQ(rows("HolderData", "IMP1"), 1);
 

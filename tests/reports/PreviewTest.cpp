@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using gravo::test::named;
+
 using namespace gravo;
 
 namespace {
@@ -70,23 +72,23 @@ TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
     EXPECT_EQ(view->size(), QSize(800, 600));
     EXPECT_TRUE(view->screen()->availableGeometry().size().expandedTo(view->size()) ==
                 view->screen()->availableGeometry().size()); // never larger than the screen
-    EXPECT_EQ(view->frPreview1->zoom(), reports::ReportPages::Zoom::PageWidth);
+    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->zoom(), reports::ReportPages::Zoom::PageWidth);
     EXPECT_TRUE(view->button("btnZoomPage")->isChecked());
-    EXPECT_TRUE(view->frPreview1->report().plainText().contains("Bob O'Neil"));
+    EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")->report().plainText().contains("Bob O'Neil"));
     view->button("btnZoom100")->click();
-    EXPECT_EQ(view->frPreview1->scale(), 1.0);
+    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->scale(), 1.0);
     EXPECT_FALSE(view->button("btnZoomPage")->isChecked());
     view->button("btnLast")->click();
-    EXPECT_EQ(view->frPreview1->page(), view->frPreview1->report().pageCount() - 1);
+    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->page(), named<reports::ReportPages>(view, "frPreview1")->report().pageCount() - 1);
     view->button("btnClose")->click();
     EXPECT_FALSE(view->isVisible());
 
     // save as a prepared report and load it back
     const QString file = dir.filePath("month.grp");
     view->saveTo(file);
-    view->frPreview1->setReport({});
+    named<reports::ReportPages>(view, "frPreview1")->setReport({});
     view->loadFrom(file);
-    EXPECT_TRUE(view->frPreview1->report().plainText().contains("Bob O'Neil"));
+    EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")->report().plainText().contains("Bob O'Neil"));
 }
 
 TEST_F(Preview, MissingTemplateShowsTheErrorAndNoPreview) {
@@ -102,34 +104,34 @@ TEST_F(Preview, MissingTemplateShowsTheErrorAndNoPreview) {
 
 TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
     TfrmReportList list(*session, c);
-    ASSERT_EQ(list.sgList->rowCount(), 17);
-    EXPECT_EQ(list.sgList->item(0, 1)->text(), "AttendDay.frf");
-    list.sgList->selectRow(15);
+    ASSERT_EQ(named<QTableWidget>(&list, "sgList")->rowCount(), 17);
+    EXPECT_EQ(named<QTableWidget>(&list, "sgList")->item(0, 1)->text(), "AttendDay.frf");
+    named<QTableWidget>(&list, "sgList")->selectRow(15);
     EXPECT_TRUE(list.selectedTemplate().endsWith("Report/Shift.frf"));
 
     TfrmReportDesigner designer(*session, c, list.selectedTemplate());
     ASSERT_TRUE(designer.loadError().isEmpty());
-    EXPECT_TRUE(designer.frPreview->report().plainText().contains("Night"));
-    QString source = designer.edtSource->toPlainText();
-    designer.edtSource->setPlainText(source + "\n{{#broken}}");
+    EXPECT_TRUE(named<reports::ReportPages>(&designer, "frPreview")->report().plainText().contains("Night"));
+    QString source = named<QPlainTextEdit>(&designer, "edtSource")->toPlainText();
+    named<QPlainTextEdit>(&designer, "edtSource")->setPlainText(source + "\n{{#broken}}");
     designer.refreshPreview();
-    EXPECT_FALSE(designer.labError->text().isEmpty());
+    EXPECT_FALSE(named<QLabel>(&designer, "labError")->text().isEmpty());
     EXPECT_FALSE(designer.save()); // a broken template is not written
     // nor one nested deep enough to exhaust the program
-    designer.edtSource->setPlainText(source + "\n" + QString("<table><tr><td>").repeated(3000));
+    named<QPlainTextEdit>(&designer, "edtSource")->setPlainText(source + "\n" + QString("<table><tr><td>").repeated(3000));
     designer.refreshPreview();
-    EXPECT_TRUE(designer.labError->text().contains("nested"))
-        << designer.labError->text().toStdString();
+    EXPECT_TRUE(named<QLabel>(&designer, "labError")->text().contains("nested"))
+        << named<QLabel>(&designer, "labError")->text().toStdString();
     EXPECT_FALSE(designer.save());
     {
         QFile kept(dir.filePath("Report/Shift.frf"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_FALSE(kept.readAll().contains("<td><table>"));
     }
-    designer.edtSource->setPlainText(source.replace("[[footer]]", "<p>EDITED</p>\n[[footer]]"));
+    named<QPlainTextEdit>(&designer, "edtSource")->setPlainText(source.replace("[[footer]]", "<p>EDITED</p>\n[[footer]]"));
     designer.refreshPreview();
-    EXPECT_TRUE(designer.labError->text().isEmpty());
-    EXPECT_TRUE(designer.frPreview->report().plainText().contains("EDITED"));
+    EXPECT_TRUE(named<QLabel>(&designer, "labError")->text().isEmpty());
+    EXPECT_TRUE(named<reports::ReportPages>(&designer, "frPreview")->report().plainText().contains("EDITED"));
     ASSERT_TRUE(designer.save());
     QFile saved(dir.filePath("Report/Shift.frf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -147,17 +149,17 @@ TEST_F(Preview, DesignerPreviewsEachTemplateWithItsOwnTextsAndAsksBeforeDropping
     ASSERT_NE(inOutName, dayName);
 
     TfrmReportDesigner designer(*session, c, dir.filePath("Report/AttendDay.frf"));
-    const QString text = designer.frPreview->report().plainText();
+    const QString text = named<reports::ReportPages>(&designer, "frPreview")->report().plainText();
     EXPECT_TRUE(text.contains(dayName)) << text.toStdString();
     EXPECT_FALSE(!inOutName.isEmpty() && text.contains(inOutName));
 
     designer.show();
-    designer.edtSource->appendPlainText("<p>draft</p>");
+    named<QPlainTextEdit>(&designer, "edtSource")->appendPlainText("<p>draft</p>");
     boxes.clear();
     designer.reject(); // OK: the draft is dropped
     EXPECT_EQ(boxes, QStringList{"Discard the changes not saved?"});
     EXPECT_FALSE(designer.isVisible());
-    EXPECT_FALSE(designer.edtSource->toPlainText().contains("draft"));
+    EXPECT_FALSE(named<QPlainTextEdit>(&designer, "edtSource")->toPlainText().contains("draft"));
     designer.show();
     boxes.clear();
     designer.reject(); // nothing unsaved: no question
@@ -178,7 +180,7 @@ TEST_F(Preview, PreviewPrintedFromAModalWindowBelongsToItAndTakesInput) {
             QApplication::processEvents();
             // a click reaches it (a window blocked by the dialog would drop it)
             QTest::mouseClick(view->button("btnZoom100"), Qt::LeftButton);
-            usable = view->frPreview1->zoom() == reports::ReportPages::Zoom::Percent100;
+            usable = named<reports::ReportPages>(view, "frPreview1")->zoom() == reports::ReportPages::Zoom::Percent100;
         }
         d->accept();
     });

@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace gravo::test {
 
@@ -38,6 +41,20 @@ inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The child of a window that bears the object name given, as a T (the window's
+// controls are its own; tests reach them by the names the language files use).
+// A missing one fails the test that asked for it.
+template <typename T>
+T* named(const QObject* window, const char* name) {
+    if (T* child = window->findChild<T*>(QString::fromLatin1(name)))
+        return child;
+    throw std::logic_error(std::string("no control named ") + name);
+}
+template <typename T, typename W>
+T* named(const std::unique_ptr<W>& window, const char* name) {
+    return named<T>(window.get(), name);
 }
 
 } // namespace gravo::test

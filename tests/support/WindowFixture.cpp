@@ -15,7 +15,8 @@ void WindowFixture::SetUp() {
     schema::SchemaCheck check(c);
     schema::addInitialData(check, *s);
     check.run();
-    main = std::make_unique<TfrmMain>(*s, c);
+    host = std::make_unique<QWidget>();
+    ctx = std::make_unique<ui::WindowContext>(*s, c, host.get());
     ui::setMessageSession(s.get());
     ui::setBoxHandler([this](ui::BoxKind kind, const QString&, const QString& text) {
         boxes << text;

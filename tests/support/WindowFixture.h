@@ -1,21 +1,23 @@
 #pragma once
 #include "db/Connection.h"
-#include "frame/TfrmMain.h"
 #include "syslib/Progress.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QDate>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace gravo::test {
 
 // A working directory with the shipped language files, an SQLite database with its
-// initial data, a session on the working date given, and a main window for the
-// windows to refresh. Message boxes are recorded; OK/Cancel questions get `answer`.
+// initial data, a session on the working date given, and the context the windows
+// take, with a stand-in for the main window that previews stay open under.
+// Message boxes are recorded; OK/Cancel questions get `answer`.
 class WindowFixture : public ::testing::Test {
 protected:
     explicit WindowFixture(const QDate& workDate) : workDate_(workDate) {}
@@ -25,7 +27,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Session> s;
     db::Connection c;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<ui::WindowContext> ctx;
     QStringList boxes;
     QList<ui::BoxKind> kinds; // the icon of each box, in step with `boxes`
     int answer = 1;

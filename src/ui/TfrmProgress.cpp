@@ -1,4 +1,4 @@
-#include "frame/TfrmProgress.h"
+#include "ui/TfrmProgress.h"
 
 #include "language/ApplyLanguageUi.h"
 #include "syslib/Session.h"
