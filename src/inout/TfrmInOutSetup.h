@@ -19,13 +19,6 @@ class TfrmInOutSetup : public ui::GravoDialog {
 public:
     explicit TfrmInOutSetup(Session& s, QWidget* parent = nullptr);
 
-    QPushButton *btnInOutTrevik, *btnInOutQln47c, *btnCardTrevik, *btnCardQln47c, *btnDepartTrevik,
-        *btnDepartQln47c;
-    // The mapping field of each InOutMapping member, by control name.
-    QMap<QString, QLineEdit*> fields;
-    // The preset buttons of the mapping pages by name (btnInOutAtt2000, btnCardAttLog …).
-    QMap<QString, QPushButton*> presetButtons;
-
     // The kind the next OK stores.
     const QString& kind() const { return mapping_.kind; }
     QString dbType() const;
@@ -47,6 +40,13 @@ private:
     void btnAccessClick();
     void btnSQLClick();
     void btnMySQLClick();
+    QPushButton *btnInOutTrevik, *btnInOutQln47c, *btnCardTrevik, *btnCardQln47c, *btnDepartTrevik,
+        *btnDepartQln47c;
+    // The mapping field of each InOutMapping member, by control name.
+    QMap<QString, QLineEdit*> fields;
+    // The preset buttons of the mapping pages by name (btnInOutAtt2000, btnCardAttLog …).
+    QMap<QString, QPushButton*> presetButtons;
+
     QTabWidget* pages;
     QLineEdit* edtString;
     QRadioButton *rabAccess, *rabMsSql, *rabMySQL, *rabLogFile;

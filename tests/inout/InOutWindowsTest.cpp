@@ -59,19 +59,19 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
         EXPECT_FALSE(QFile::exists(dir.filePath("GRAVO.ini")) && s->SysIni.hasKey("InOutData", "DBString"));
 
         // The fingerprint program's preset fills every page, its gate table included.
-        w.presetButtons["btnCardAtt2000"]->click();
-        EXPECT_EQ(w.fields["edtTableName"]->text(), "CHECKINOUT");
-        EXPECT_EQ(w.fields["edtIODate"]->text(), "CHECKTIME");
-        EXPECT_EQ(w.fields["edtIOTime"]->text(), "CHECKTIME");
-        EXPECT_EQ(w.fields["edtGateTable"]->text(), "Machines");
-        EXPECT_EQ(w.fields["edtDepartmentName"]->text(), "DEPTNAME");
+        named<QPushButton>(&w, "btnCardAtt2000")->click();
+        EXPECT_EQ(named<QLineEdit>(&w, "edtTableName")->text(), "CHECKINOUT");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtIODate")->text(), "CHECKTIME");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtIOTime")->text(), "CHECKTIME");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtGateTable")->text(), "Machines");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtDepartmentName")->text(), "DEPTNAME");
         EXPECT_EQ(w.kind(), "TREVIK");
 
-        w.btnDepartTrevik->click();
-        EXPECT_EQ(w.fields["edtGateTable"]->text(), "");
-        EXPECT_EQ(w.fields["edtTableName"]->text(), "InOut");
-        EXPECT_EQ(w.fields["edtHolderNo"]->text(), "Staff");
-        EXPECT_EQ(w.fields["edtDepartTableName"]->text(), "Department");
+        named<QPushButton>(&w, "btnDepartTrevik")->click();
+        EXPECT_EQ(named<QLineEdit>(&w, "edtGateTable")->text(), "");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtTableName")->text(), "InOut");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtHolderNo")->text(), "Staff");
+        EXPECT_EQ(named<QLineEdit>(&w, "edtDepartTableName")->text(), "Department");
         named<QLineEdit>(&w, "edtString")->setText("inout.db");
         named<QPushButton>(&w, "btnOk")->click();
     }
@@ -99,7 +99,7 @@ TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
         TfrmInOutSetup w(*s);
         named<QRadioButton>(&w, "rabLogFile")->setChecked(true);
         named<QLineEdit>(&w, "edtString")->setText("2_attlog.dat");
-        w.presetButtons["btnInOutAttLog"]->click();
+        named<QPushButton>(&w, "btnInOutAttLog")->click();
         named<QPushButton>(&w, "btnOk")->click();
     }
     EXPECT_EQ(ini("InOutData", "DBString"), "Provider=LogFile;Data Source=2_attlog.dat");
