@@ -1,6 +1,6 @@
 #include "frame/TfrmAbout.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
 #include "syslib/Version.h"
 #include "ui/Messages.h"

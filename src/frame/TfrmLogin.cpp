@@ -3,7 +3,7 @@
 #include "analysis/Provisioning.h"
 #include "frame/Login.h"
 #include "frame/TfrmNewPin.h"
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
 #include "ui/GravoDialog.h"
 #include "ui/Messages.h"

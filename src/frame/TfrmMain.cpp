@@ -5,7 +5,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Statements.h"
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"

@@ -28,7 +28,7 @@
 #include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "reports/TfrmReportList.h"
 #include "ui/MonthGridUi.h"
 #include "setup/TfrmDatabaseSetup.h"

@@ -1,7 +1,7 @@
 #include "inout/TfrmInOutView.h"
 
 #include "ui/WindowContext.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
 

@@ -1,6 +1,6 @@
 #include "language/TfrmLanguageSelect.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 

@@ -1,10 +1,12 @@
 #include "leave/DayRecords.h"
 
 #include "db/Statements.h"
+#include "schema/Tables.h"
+
 
 namespace gravo::leave {
 
-QList<masterdata::Record> recordsOfDay(const db::Connection& c, Kind k, const QDate& day) {
+QList<QVariantMap> recordsOfDay(const db::Connection& c, Kind k, const QDate& day) {
     QSqlQuery q = db::OpenSqlForDay(
         c,
         QStringLiteral("SELECT HolderData.HolderName, %1.* FROM HolderData INNER JOIN %1 ON "
@@ -12,9 +14,9 @@ QList<masterdata::Record> recordsOfDay(const db::Connection& c, Kind k, const QD
                        "Order By %2, %1.DataNo")
             .arg(tableOf(k), dateColumnOf(k)),
         day);
-    QList<masterdata::Record> rows;
+    QList<QVariantMap> rows;
     while (db::next(q))
-        rows.append(masterdata::recordOf(q));
+        rows.append(schema::rowOf(q));
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/WindowContext.h"
 #include "leave/DayRecords.h"
 #include "masterdata/Lookups.h"
+#include "masterdata/RecordStore.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"

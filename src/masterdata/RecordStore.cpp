@@ -9,13 +9,7 @@
 
 namespace gravo::masterdata {
 
-Record recordOf(const QSqlQuery& q) {
-    Record r;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        r[schema::canonicalName(rec.fieldName(i))] = q.value(i);
-    return r;
-}
+Record recordOf(const QSqlQuery& q) { return schema::rowOf(q); }
 
 RecordStore::RecordStore(db::Connection& c, QString table, QString key, QString listOrder)
     : c_(c), table_(std::move(table)), key_(std::move(key)), order_(std::move(listOrder)) {}

@@ -3,7 +3,7 @@
 #include "db/Statements.h"
 #include "ui/WindowContext.h"
 #include "masterdata/Roster.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/DayColumns.h"
 #include "syslib/Session.h"
 #include "ui/DepartmentTree.h"

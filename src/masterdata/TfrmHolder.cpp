@@ -3,7 +3,7 @@
 #include "ui/WindowContext.h"
 #include "masterdata/Holders.h"
 #include "masterdata/Lookups.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"

@@ -2,7 +2,7 @@
 
 #include "ui/WindowContext.h"
 #include "masterdata/Shifts.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 #include "ui/Messages.h"

@@ -2,7 +2,7 @@
 
 #include "leave/Confirmations.h"
 #include "ui/WindowContext.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 

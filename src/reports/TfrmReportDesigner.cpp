@@ -1,8 +1,8 @@
 #include "reports/TfrmReportDesigner.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "reports/ReportCatalog.h"
-#include "reports/ReportPagesUi.h"
+#include "ui/ReportPagesUi.h"
 #include "reports/ReportTitle.h"
 #include "syslib/AtomicFile.h"
 #include "syslib/Session.h"

@@ -1,6 +1,6 @@
 #include "reports/TfrmReportList.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "reports/ReportList.h"
 #include "reports/TfrmReportDesigner.h"
 #include "syslib/Session.h"

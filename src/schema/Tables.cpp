@@ -3,6 +3,7 @@
 #include "syslib/Error.h"
 
 #include <QHash>
+#include <QSqlRecord>
 
 namespace gravo::schema {
 
@@ -225,6 +226,14 @@ const Table& table(const QString& name) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return t;
     throw Error(QStringLiteral("Unknown table %1").arg(name));
+}
+
+QVariantMap rowOf(const QSqlQuery& q) {
+    QVariantMap r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        r[canonicalName(rec.fieldName(i))] = q.value(i);
+    return r;
 }
 
 QString canonicalName(const QString& name) {

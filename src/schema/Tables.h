@@ -1,7 +1,9 @@
 #pragma once
 #include "db/Dialect.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantMap>
 #include <vector>
 
 namespace gravo::schema {
@@ -29,6 +31,9 @@ const Table& table(const QString& name);
 // A column name as this system spells it (HolderNo), for a name an engine handed
 // back folded to lower case (holderno); names it does not know stay as they are.
 QString canonicalName(const QString& name);
+
+// A fetched row as column name (spelt as above) to value.
+QVariantMap rowOf(const QSqlQuery& q);
 
 // The width of a text column (0 when the column is not text or unknown).
 int charWidth(const QString& table, const QString& column);

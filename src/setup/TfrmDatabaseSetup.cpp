@@ -1,6 +1,6 @@
 #include "setup/TfrmDatabaseSetup.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
 #include "ui/FileDialogs.h"

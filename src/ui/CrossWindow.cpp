@@ -3,7 +3,7 @@
 #include "db/DepartmentFilter.h"
 #include "ui/WindowContext.h"
 #include "ui/TfrmProgress.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 

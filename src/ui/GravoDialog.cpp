@@ -1,6 +1,6 @@
 #include "ui/GravoDialog.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/EditingPage.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"

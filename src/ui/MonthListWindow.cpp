@@ -1,7 +1,7 @@
 #include "ui/MonthListWindow.h"
 
 #include "ui/WindowContext.h"
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/TfrmProgress.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
 
 #include <QApplication>

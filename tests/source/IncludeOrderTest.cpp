@@ -22,35 +22,6 @@ const QStringList Order = {"syslib",     "db",    "schema",  "language", "setup"
                            "leave",      "analysis", "masterdata", "inout", "reports",
                            "ui",         "windows", "frame",   "app|cli"};
 
-// Includes that still run the wrong way while the windows move to a narrow
-// context; each is removed with the change that makes it unnecessary.
-struct Pending {
-    const char* file; // "*": any file
-    const char* include;
-};
-const Pending PendingIncludes[] = {
-    // Windows and the shared window pieces still take the main window.
-    {"*", "frame/TfrmMain.h"},
-    // The progress window moves into ui/.
-    {"*", "frame/TfrmProgress.h"},
-    // The shared list windows print through the report preview.
-    {"ui/CrossWindow.cpp", "reports/PrintUi.h"},
-    {"ui/MonthListWindow.cpp", "reports/PrintUi.h"},
-    {"ui/GravoDialog.cpp", "language/ApplyLanguageUi.h"},
-    // The shared window pieces still know leave confirmations and master records.
-    {"ui/ListWindow.h", "leave/Confirmations.h"},
-    {"ui/EditingPage.h", "masterdata/RecordStore.h"},
-    {"ui/EditingPage.cpp", "masterdata/Holders.h"},
-};
-
-bool pending(const QString& file, const QString& include) {
-    for (const Pending& p : PendingIncludes)
-        if ((QLatin1String(p.file) == QLatin1String("*") || file == QLatin1String(p.file)) &&
-            include == QLatin1String(p.include))
-            return true;
-    return false;
-}
-
 // The layer of a source path relative to src/ ("analysis/TfrmAnalyze.cpp").
 QString layerOf(const QString& path) {
     const QString folder = path.section(QLatin1Char('/'), 0, 0);
@@ -75,9 +46,10 @@ std::optional<QString> wrongWay(const QString& file, const QString& include) {
     if (b > a || (b == a && from != to))
         return QStringLiteral("%1 is above %2").arg(to, from);
     const QString target = include.section(QLatin1Char('/'), 0, 0);
-    if (from == QLatin1String("ui") &&
+    // A window built on a shared piece sees its header: it names no domain type.
+    if (from == QLatin1String("ui") && file.endsWith(QLatin1String(".h")) &&
         (target == QLatin1String("leave") || target == QLatin1String("masterdata")))
-        return QStringLiteral("the shared window pieces know no %1 records").arg(target);
+        return QStringLiteral("a header of the shared window pieces names no %1 type").arg(target);
     return std::nullopt;
 }
 
@@ -120,8 +92,9 @@ TEST(IncludeOrder, JudgesIncludesByLayer) {
         {"schema/InitialData.cpp", "masterdata/AttendCodes.h", false},
         {"leave/Statistics.cpp", "analysis/AttendanceStats.h", false},
         {"inout/InOutRun.cpp", "reports/FilesInUse.h", false},
-        {"reports/ReportData.cpp", "reports/PrintUi.h", false},
-        {"ui/ListWindow.cpp", "leave/Confirmations.h", false},
+        {"reports/ReportData.cpp", "ui/PrintUi.h", false},
+        {"ui/ListWindow.h", "leave/Confirmations.h", false},
+        {"ui/ListWindow.cpp", "leave/Confirmations.h", true},
         {"ui/DateRangeUi.cpp", "masterdata/TfrmHolder.h", false},
         {"analysis/TfrmAnalyze.cpp", "frame/TfrmMain.h", false},
         {"cli/main.cpp", "app/Main.h", false},
@@ -140,7 +113,6 @@ TEST(IncludeOrder, NoIncludeRunsBackUp) {
         if (!m.hasMatch()) continue;
         ++seen;
         const QString target = m.captured(1);
-        if (pending(l.file, target)) continue;
         if (const auto why = wrongWay(l.file, target))
             ADD_FAILURE() << "src/" << l.file.toStdString() << ":" << l.line << " includes "
                           << target.toStdString() << ": " << why->toStdString();

@@ -1,5 +1,5 @@
 #include "db/Attendance.h"
-#include "reports/TfrmFastReportView.h"
+#include "ui/TfrmFastReportView.h"
 #include "schema/SchemaCheck.h"
 #include "support/Cli.h"
 #include "support/Fixture.h"

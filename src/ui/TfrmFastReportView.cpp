@@ -1,8 +1,8 @@
-#include "reports/TfrmFastReportView.h"
+#include "ui/TfrmFastReportView.h"
 
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 #include "inout/FilesInUse.h"
-#include "reports/ReportPagesUi.h"
+#include "ui/ReportPagesUi.h"
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
 #include "ui/FileDialogs.h"

@@ -1,6 +1,6 @@
-#include "reports/PrintUi.h"
+#include "ui/PrintUi.h"
 
-#include "reports/TfrmFastReportView.h"
+#include "ui/TfrmFastReportView.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 

@@ -1,4 +1,4 @@
-#include "reports/ReportPagesUi.h"
+#include "ui/ReportPagesUi.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "language/ApplyLanguageUi.h"
+#include "ui/ApplyLanguage.h"
 
 #include "language/Languages.h"
 #include "syslib/Error.h"
