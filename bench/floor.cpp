@@ -50,13 +50,13 @@ struct Stmt {
     ~Stmt() { sqlite3_finalize(s); }
     bool step() {
         const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db.h));
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.h));
         return false;
     }
-    void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), int(v.size()), SQLITE_TRANSIENT); }
+    void text(int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+    }
     void reset() {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
@@ -65,7 +65,8 @@ struct Stmt {
 
 // Reads every column of every row as the program must (text or number), so no
 // read is skipped; returns the rows read.
-long readAll(const Db& db, const std::string& sql, const std::vector<std::string>& params, size_t& bytes) {
+long readAll(const Db& db, const std::string& sql, const std::vector<std::string>& params,
+             size_t& bytes) {
     Stmt q(db, sql);
     for (size_t i = 0; i < params.size(); ++i)
         q.text(int(i + 1), params[i]);
@@ -96,7 +97,8 @@ struct Result {
 
 std::string col(sqlite3_stmt* s, int i) {
     const auto* t = sqlite3_column_text(s, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, i))) : std::string();
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(s, i)))
+             : std::string();
 }
 
 std::string days(int first, int last, const char* prefix) {
@@ -120,11 +122,13 @@ int main(int argc, char** argv) {
             month = argv[i + 1];
     }
     if (dbFile.empty() || answers.empty() || month.size() != 7) {
-        std::fprintf(stderr, "usage: %s --db COPY.db --answers ANALYSED.db --month YYYY-MM\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --db COPY.db --answers ANALYSED.db --month YYYY-MM\n",
+                     argv[0]);
         return 2;
     }
     try {
-        const int year = std::atoi(month.substr(0, 4).c_str()), mon = std::atoi(month.substr(5, 2).c_str());
+        const int year = std::atoi(month.substr(0, 4).c_str()),
+                  mon = std::atoi(month.substr(5, 2).c_str());
         static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
         const int last = lengths[mon - 1] + (mon == 2 && leap ? 1 : 0);
@@ -137,14 +141,18 @@ int main(int argc, char** argv) {
         std::vector<Result> results;
         {
             Db a(answers);
-            Stmt q(a, "SELECT HolderNo, ScheDateTime, AttendNo, RecDateTime, DeltaTime FROM AbsentData "
-                      "WHERE Confirm = 0 AND ScheDateTime BETWEEN ? AND ? ORDER BY DataNo");
+            Stmt q(
+                a,
+                "SELECT HolderNo, ScheDateTime, AttendNo, RecDateTime, DeltaTime FROM AbsentData "
+                "WHERE Confirm = 0 AND ScheDateTime BETWEEN ? AND ? ORDER BY DataNo");
             q.text(1, date1);
             q.text(2, date2);
             while (q.step())
-                events.push_back({col(q.s, 0), col(q.s, 1), col(q.s, 2), col(q.s, 3), sqlite3_column_int64(q.s, 4),
+                events.push_back({col(q.s, 0), col(q.s, 1), col(q.s, 2), col(q.s, 3),
+                                  sqlite3_column_int64(q.s, 4),
                                   sqlite3_column_type(q.s, 3) != SQLITE_NULL});
-            Stmt r(a, "SELECT DataNo, " + days(1, last, "Day") + " FROM AttendResult WHERE YearStr = ? AND MonthStr = ?");
+            Stmt r(a, "SELECT DataNo, " + days(1, last, "Day") +
+                          " FROM AttendResult WHERE YearStr = ? AND MonthStr = ?");
             r.text(1, y);
             r.text(2, m);
             while (r.step()) {
@@ -164,33 +172,51 @@ int main(int argc, char** argv) {
             Db db(dbFile);
             db.exec("PRAGMA synchronous=NORMAL");
             db.exec("BEGIN IMMEDIATE");
-            readAll(db, "SELECT HolderNo, HolderName, DepartmentNo, PunchCard FROM HolderData", {}, bytes);
-            readAll(db, "SELECT HolderNo, EffectiveTime, EarlyTime, LaterLate, LaterAbsent, AdvanceEarly, AdvanceAbsent "
-                        "FROM AttendRule", {}, bytes);
+            readAll(db, "SELECT HolderNo, HolderName, DepartmentNo, PunchCard FROM HolderData", {},
+                    bytes);
+            readAll(db,
+                    "SELECT HolderNo, EffectiveTime, EarlyTime, LaterLate, LaterAbsent, "
+                    "AdvanceEarly, AdvanceAbsent "
+                    "FROM AttendRule",
+                    {}, bytes);
             readAll(db, "SELECT * FROM ShiftType", {}, bytes);
-            readAll(db, "SELECT HolderNo, " + days(1, last, "Day") + " FROM ArrangeData WHERE YearStr = ? AND MonthStr = ?",
+            readAll(db,
+                    "SELECT HolderNo, " + days(1, last, "Day") +
+                        " FROM ArrangeData WHERE YearStr = ? AND MonthStr = ?",
                     {y, m}, bytes);
-            readAll(db, "SELECT DataNo, HolderNo FROM AttendResult WHERE YearStr = ? AND MonthStr = ? "
-                        "ORDER BY HolderNo, DataNo", {y, m}, bytes);
-            readAll(db, "SELECT LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, LeaveData.FromTime, "
-                        "LeaveData.ToTime FROM LeaveData JOIN HolderData ON LeaveData.HolderNo = HolderData.HolderNo "
-                        "WHERE LeaveData.Confirm = 1 AND LeaveData.LeaveDate BETWEEN ? AND ?",
+            readAll(db,
+                    "SELECT DataNo, HolderNo FROM AttendResult WHERE YearStr = ? AND MonthStr = ? "
+                    "ORDER BY HolderNo, DataNo",
+                    {y, m}, bytes);
+            readAll(db,
+                    "SELECT LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, "
+                    "LeaveData.FromTime, "
+                    "LeaveData.ToTime FROM LeaveData JOIN HolderData ON LeaveData.HolderNo = "
+                    "HolderData.HolderNo "
+                    "WHERE LeaveData.Confirm = 1 AND LeaveData.LeaveDate BETWEEN ? AND ?",
                     {date1, date2}, bytes);
-            punches = readAll(db, "SELECT AttendData.HolderNo, AttendData.RecDateTime FROM AttendData "
-                                  "WHERE AttendData.HolderNo IN (SELECT HolderNo FROM HolderData) "
-                                  "AND AttendData.RecDateTime BETWEEN ? AND ? "
-                                  "AND AttendData.ControllerID IN (SELECT ControllerID FROM ControllerData) "
-                                  "ORDER BY AttendData.HolderNo, AttendData.RecDateTime",
-                              {date1, date2}, bytes);
-            Stmt del(db, "DELETE FROM AbsentData WHERE Confirm = 0 AND ScheDateTime BETWEEN ? AND ?");
+            punches =
+                readAll(db,
+                        "SELECT AttendData.HolderNo, AttendData.RecDateTime FROM AttendData "
+                        "WHERE AttendData.HolderNo IN (SELECT HolderNo FROM HolderData) "
+                        "AND AttendData.RecDateTime BETWEEN ? AND ? "
+                        "AND AttendData.ControllerID IN (SELECT ControllerID FROM ControllerData) "
+                        "ORDER BY AttendData.HolderNo, AttendData.RecDateTime",
+                        {date1, date2}, bytes);
+            Stmt del(db,
+                     "DELETE FROM AbsentData WHERE Confirm = 0 AND ScheDateTime BETWEEN ? AND ?");
             del.text(1, date1);
             del.text(2, date2);
             del.step();
-            readAll(db, "SELECT HolderNo, ScheDateTime, AttendNo FROM AbsentData WHERE ScheDateTime BETWEEN ? AND ?",
+            readAll(db,
+                    "SELECT HolderNo, ScheDateTime, AttendNo FROM AbsentData WHERE ScheDateTime "
+                    "BETWEEN ? AND ?",
                     {date1, date2}, bytes);
 
-            Stmt ins(db, "INSERT INTO AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, DeltaTime) "
-                         "VALUES (?, ?, ?, ?, ?)");
+            Stmt ins(
+                db,
+                "INSERT INTO AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, DeltaTime) "
+                "VALUES (?, ?, ?, ?, ?)");
             for (const Event& e : events) {
                 ins.text(1, e.holder);
                 ins.text(2, e.sche);
@@ -219,9 +245,10 @@ int main(int argc, char** argv) {
             }
             db.exec("COMMIT");
         }
-        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("floor %.3f s punches %ld events %zu daycodes %zu\n", secs, punches, events.size(),
-                    results.size() * size_t(last));
+        const double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("floor %.3f s punches %ld events %zu daycodes %zu\n", secs, punches,
+                    events.size(), results.size() * size_t(last));
         return bytes == size_t(-1) ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

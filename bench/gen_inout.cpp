@@ -7,6 +7,7 @@
 //
 //   gravo-bench-inout --holders N --month YYYY-MM --out FILE
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <cstdio>
 #include <random>
 
 static void exec(QSqlQuery& q, const QString& sql) {
@@ -34,23 +34,23 @@ int main(int argc, char** argv) {
     cli.add_option("--out", out);
     CLI11_PARSE(cli, argc, argv);
     const QDate first = QDate::fromString(QString::fromStdString(month) + "-01", "yyyy-MM-dd");
-    if (!first.isValid())
-        return 2;
+    if (!first.isValid()) return 2;
     QFile::remove(QString::fromStdString(out));
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
     db.setDatabaseName(QString::fromStdString(out));
-    if (!db.open())
-        return 1;
+    if (!db.open()) return 1;
     QSqlQuery q(db);
     exec(q, "PRAGMA journal_mode=OFF");
     exec(q, "PRAGMA synchronous=OFF");
     db.transaction();
     exec(q, "Create Table ControllerUnit (ControllerID INTEGER, ControllerName TEXT)");
-    exec(q, "Insert Into ControllerUnit Values (1, 'Main gate'), (2, 'Side gate'), (3, 'Canteen'), (4, 'Store')");
+    exec(q, "Insert Into ControllerUnit Values (1, 'Main gate'), (2, 'Side gate'), (3, 'Canteen'), "
+            "(4, 'Store')");
     exec(q, "Create Table Department (DepartmentNo TEXT, DepartmentName TEXT)");
     exec(q, "Create Table Card (CardNo TEXT, Holder TEXT, Staff TEXT, DepartmentNo TEXT)");
-    exec(q, "Create Table InOut (ControllerID INTEGER, ControllerName TEXT, CardNo TEXT, IODate DATE, "
-            "IOTime TIME, No1 TEXT, No2 TEXT)");
+    exec(q,
+         "Create Table InOut (ControllerID INTEGER, ControllerName TEXT, CardNo TEXT, IODate DATE, "
+         "IOTime TIME, No1 TEXT, No2 TEXT)");
     const int departments = (holders + 49) / 50;
     q.prepare("Insert Into Department Values (?, ?)");
     for (int d = 1; d <= departments; ++d) {
@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
         ins.addBindValue(gate);
         ins.addBindValue(card);
         ins.addBindValue(day.toString("yyyy-MM-dd"));
-        ins.addBindValue(QString("%1:%2:%3").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'))
+        ins.addBindValue(QString("%1:%2:%3")
+                             .arg(minutes / 60, 2, 10, QChar('0'))
+                             .arg(minutes % 60, 2, 10, QChar('0'))
                              .arg(pct(rng) % 60, 2, 10, QChar('0')));
         ins.exec();
         ++punches;
@@ -83,16 +85,13 @@ int main(int argc, char** argv) {
     for (int h = 1; h <= holders; ++h) {
         const QString card = QString("C%1").arg(h, 7, 10, QChar('0'));
         for (QDate day = first; day.month() == first.month(); day = day.addDays(1)) {
-            if (day.dayOfWeek() > 5)
-                continue;
+            if (day.dayOfWeek() > 5) continue;
             const int r = pct(rng);
-            if (r < 2)
-                continue; // absent
+            if (r < 2) continue; // absent
             const int gate = 1 + (h % 2);
             const int shift = h % 3 == 2 ? 60 : 0; // the late-day pattern starts an hour later
             int in = 8 * 60 + shift - 5 + jitter(rng);
-            if (r < 8)
-                in += 13; // late
+            if (r < 8) in += 13;  // late
             if (r < 8 || r >= 10) // 8 and 9: the arrival is missing
                 punch(gate, card, day, in);
             if (h % 3 == 0) {
@@ -100,12 +99,9 @@ int main(int argc, char** argv) {
                 punch(3, card, day, 12 * 60 + 45 + jitter(rng));
             }
             int outTime = 17 * 60 + shift + 5 + jitter(rng);
-            if (r >= 90)
-                outTime -= 13; // early
-            if (r % 17 != 3)
-                punch(gate, card, day, outTime);
-            if (r == 50)
-                punch(gate, card, day, outTime); // read twice
+            if (r >= 90) outTime -= 13; // early
+            if (r % 17 != 3) punch(gate, card, day, outTime);
+            if (r == 50) punch(gate, card, day, outTime); // read twice
         }
     }
     db.commit();

@@ -5,7 +5,6 @@
 // GRAVO_SHOT_DARK=1 shows them on a dark theme.
 #include "analysis/TfrmAttendance.h"
 #include "db/Attendance.h"
-#include "ui/WindowContext.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmOverTimeStatistical.h"
 #include "leave/TfrmPatch.h"
@@ -14,6 +13,7 @@
 #include "syslib/Session.h"
 #include "ui/DarkPalette.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <cstdio>
 #include <functional>
@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
         QDate::fromString(QString::fromLocal8Bit(argv[2]) + QStringLiteral("-01"), Qt::ISODate);
     try {
         Session s;
-        if (argc == 5)
-            s.openLanguage(QString::fromLocal8Bit(argv[4]));
+        if (argc == 5) s.openLanguage(QString::fromLocal8Bit(argv[4]));
         ui::setMessageSession(&s);
         ui::setBoxHandler([](ui::BoxKind, const QString&, const QString& text) {
             std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());

@@ -1,12 +1,12 @@
 // Draws the program's pictures (splash, login background, view background, and
 // the icon of the system menu entry).
 // Build and run by hand: see the README's developer notes.
+#include <cmath>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QImage>
-#include <cmath>
 
 static void clockFace(QPainter& p, QPointF c, double r, QColor ring) {
     p.setPen(QPen(ring, r * 0.08));
@@ -33,7 +33,8 @@ static QImage background(int w, int h, QColor top, QColor bottom) {
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 9; ++i) {
         p.setBrush(QColor(255, 255, 255, 10 + i * 2));
-        p.drawEllipse(QPointF(w * (0.1 + 0.11 * i), h * (0.85 - 0.07 * (i % 4))), 40 + 9 * i, 40 + 9 * i);
+        p.drawEllipse(QPointF(w * (0.1 + 0.11 * i), h * (0.85 - 0.07 * (i % 4))), 40 + 9 * i,
+                      40 + 9 * i);
     }
     return img;
 }
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         p.setPen(Qt::white);
         QFont f(QStringLiteral("DejaVu Sans"), 30, QFont::Bold);
         p.setFont(f);
-        p.drawText(QRect(270, 130, 360, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("GRAVO"));
+        p.drawText(QRect(270, 130, 360, 60), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("GRAVO"));
         f.setPointSize(14);
         f.setBold(false);
         p.setFont(f);
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
                    QStringLiteral("Time Attendance Management"));
         f.setPointSize(10);
         p.setFont(f);
-        p.drawText(QRect(20, 395, 600, 30), Qt::AlignLeft, QStringLiteral("Checking the database…"));
+        p.drawText(QRect(20, 395, 600, 30), Qt::AlignLeft,
+                   QStringLiteral("Checking the database…"));
     }
     logo.save(dir + QStringLiteral("/Logo.jpg"), "JPG", 90);
 

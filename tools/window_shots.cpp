@@ -5,32 +5,32 @@
 #include "db/Connection.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmMain.h"
-#include "ui/ApplyLanguage.h"
 #include "leave/TfrmLeaveInput.h"
-#include "reports/ReportCatalog.h"
-#include "ui/TfrmFastReportView.h"
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
+#include "masterdata/TfrmAttendanceRule.h"
+#include "reports/ReportCatalog.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
-#include "masterdata/TfrmAttendanceRule.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/DarkPalette.h"
 #include "ui/Messages.h"
+#include "ui/TfrmFastReportView.h"
 #include "ui/WindowContext.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-#include <QDir>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 
 using namespace gravo;
 
@@ -48,7 +48,9 @@ void sampleCompany(db::Connection& c) {
     c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
           "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
     // Dan Ho's department number names no department: he shows under "(no department)".
-    const char* holders[][3] = {{"0001", "Ann Lee", "D1"}, {"0002", "Bob Wu", "D1"}, {"0003", "陳大文", "D2"},
+    const char* holders[][3] = {{"0001", "Ann Lee", "D1"},
+                                {"0002", "Bob Wu", "D1"},
+                                {"0003", "陳大文", "D2"},
                                 {"0004", "Dan Ho", "D999"}};
     QStringList cols, vals;
     for (int d = 1; d <= 31; ++d) {
@@ -56,19 +58,22 @@ void sampleCompany(db::Connection& c) {
         vals << (QDate(2026, 3, d).dayOfWeek() > 5 ? "''" : "'A'");
     }
     for (auto& h : holders) {
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, ?, 1)",
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, "
+              "?, ?, 1)",
               {h[0], h[1], h[2]});
-        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, " + cols.join(',') + ") Values (?, '2026', '3', " +
-                  vals.join(',') + ")",
+        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, " + cols.join(',') +
+                  ") Values (?, '2026', '3', " + vals.join(',') + ")",
               {h[0]});
     }
-    const QString leave = "Insert Into LeaveData (HolderNo, Reason, AttendNo, Unit, LeaveDate, FromTime, ToTime, "
-                          "TotalTime, Confirm) Values (?, ?, ?, 1, ?, ?, ?, ?, ?)";
+    const QString leave =
+        "Insert Into LeaveData (HolderNo, Reason, AttendNo, Unit, LeaveDate, FromTime, ToTime, "
+        "TotalTime, Confirm) Values (?, ?, ?, 1, ?, ?, ?, ?, ?)";
     c.run(leave, {"0001", "Flu", "SL", civil(2026, 3, 5, 8, 0), "08:00", "17:00", 8, 1});
     c.run(leave, {"0002", "Dentist", "XL", civil(2026, 3, 5, 13, 0), "13:00", "15:00", 2, 0});
     c.run(leave, {"0003", "家庭", "FP", civil(2026, 3, 9, 8, 0), "08:00", "12:00", 4, 0});
     c.run(leave, {"0004", "Visa", "SL", civil(2026, 3, 10, 8, 0), "08:00", "12:00", 4, 0});
-    const QString ot = "Insert Into OverTimeData (HolderNo, Reason, AttendNo, Unit, OverTimeDate, FromTime, ToTime, "
+    const QString ot = "Insert Into OverTimeData (HolderNo, Reason, AttendNo, Unit, OverTimeDate, "
+                       "FromTime, ToTime, "
                        "TotalTime, Confirm) Values (?, ?, ?, 0.5, ?, ?, ?, ?, ?)";
     c.run(ot, {"0001", "Stock count", "PJ", civil(2026, 3, 5, 17, 0), "17:00", "19:30", 2.5, 1});
     c.run(ot, {"0002", "Inventory", "JJ", civil(2026, 3, 7, 9, 0), "09:00", "13:00", 4, 0});
@@ -77,21 +82,25 @@ void sampleCompany(db::Connection& c) {
     c.run("Begin");
     for (int d = 3; d <= 100; ++d)
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values (?, ?)",
-              {QStringLiteral("D%1").arg(d), d % 7 == 0 ? QStringLiteral("Quality Assurance and Incoming Inspection %1").arg(d)
-                                                        : QStringLiteral("Department %1").arg(d)});
+              {QStringLiteral("D%1").arg(d),
+               d % 7 == 0 ? QStringLiteral("Quality Assurance and Incoming Inspection %1").arg(d)
+                          : QStringLiteral("Department %1").arg(d)});
     const QString family = QStringLiteral("王李張劉陳楊黃趙吳周");
     const QStringList given{"小明", "美玲", "志強", "淑芬", "建國", "怡君", "家豪", "雅婷"};
     for (int h = 5; h <= 300; ++h) {
         const QString no = QStringLiteral("%1").arg(h, 4, 10, QLatin1Char('0'));
-        const QString name = h == 5 ? QStringLiteral("Alexandria Konstantinopoulou-Vandenberghe Smi")
-                                    : family[h % 10] + given[h % 8];
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, ?, 1)",
+        const QString name = h == 5
+                                 ? QStringLiteral("Alexandria Konstantinopoulou-Vandenberghe Smi")
+                                 : family[h % 10] + given[h % 8];
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, "
+              "?, ?, 1)",
               {no, name, QStringLiteral("D%1").arg(h % 100 + 1)});
         if (h % 3 == 1)
-            c.run(leave, {no, "Family matters", h % 2 ? "AL" : "SL", civil(2026, 3, 10 + h % 12, 8, 0), "08:00", "17:00", 8,
-                          h % 5 ? 1 : 0});
+            c.run(leave, {no, "Family matters", h % 2 ? "AL" : "SL",
+                          civil(2026, 3, 10 + h % 12, 8, 0), "08:00", "17:00", 8, h % 5 ? 1 : 0});
         if (h % 4 == 0)
-            c.run(ot, {no, "Stock count", "PJ", civil(2026, 3, 2 + h % 20, 17, 0), "17:00", "19:30", 2.5, h % 8 ? 1 : 0});
+            c.run(ot, {no, "Stock count", "PJ", civil(2026, 3, 2 + h % 20, 17, 0), "17:00", "19:30",
+                       2.5, h % 8 ? 1 : 0});
     }
     c.run("Commit");
 }
@@ -99,12 +108,35 @@ void sampleCompany(db::Connection& c) {
 // Opens each menu item, grabs the modal window it shows (and any it shows on top,
 // such as a preview) and closes it.
 int menuShots(TfrmMain& main, const QString& out, const QString& lang) {
-    const QStringList items{"mnuHolder", "mnuOccupation", "mnuController", "mnuGroupLevel", "mnuAttendType",
-                            "mnuShiftSetup", "mnuShiftArrange", "mnuHoliday", "mnuRules", "mnuReportDesign",
-                            "mnuAttendToday", "mnuAttendMonth", "mnuInOutSetup", "mnuInOutRead", "mnuInOutView",
-                            "mnuLeaveInput", "mnuLeaveView", "mnuOverTimeInput", "mnuOverTimeView", "mnuAttendSta",
-                            "mnuLeaveStatistical", "mnuOverTimeStatistical", "mnuPatchDays", "mnuAbsentView",
-                            "mnuWorkingTime", "mnuAttendAnalyze", "mnuAbout", "mnuDatabaseSetup", "mnuLanguageSelect"};
+    const QStringList items{"mnuHolder",
+                            "mnuOccupation",
+                            "mnuController",
+                            "mnuGroupLevel",
+                            "mnuAttendType",
+                            "mnuShiftSetup",
+                            "mnuShiftArrange",
+                            "mnuHoliday",
+                            "mnuRules",
+                            "mnuReportDesign",
+                            "mnuAttendToday",
+                            "mnuAttendMonth",
+                            "mnuInOutSetup",
+                            "mnuInOutRead",
+                            "mnuInOutView",
+                            "mnuLeaveInput",
+                            "mnuLeaveView",
+                            "mnuOverTimeInput",
+                            "mnuOverTimeView",
+                            "mnuAttendSta",
+                            "mnuLeaveStatistical",
+                            "mnuOverTimeStatistical",
+                            "mnuPatchDays",
+                            "mnuAbsentView",
+                            "mnuWorkingTime",
+                            "mnuAttendAnalyze",
+                            "mnuAbout",
+                            "mnuDatabaseSetup",
+                            "mnuLanguageSelect"};
     int shots = 0;
     for (const QString& item : items) {
         QString name = item.mid(3);
@@ -137,7 +169,8 @@ int menuShots(TfrmMain& main, const QString& out, const QString& lang) {
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &main && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+            if (w != &main && w->isVisible() &&
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
                 const QString file = QStringLiteral("%1/menu-%2-%3.png").arg(out, name, lang);
                 if (w->grab().save(file)) {
                     std::printf("%s\n", qPrintable(file));
@@ -153,8 +186,7 @@ int menuShots(TfrmMain& main, const QString& out, const QString& lang) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!qEnvironmentVariableIsEmpty("GRAVO_SHOT_DARK"))
         QApplication::setPalette(ui::darkPalette());
@@ -211,7 +243,8 @@ int main(int argc, char** argv) {
          [&] {
              auto* v = new TfrmFastReportView(s);
              const reports::ReportParams p{2026, 3, 5, {}, {}, {}};
-             v->showReport(reports::printReport(reports::buildReport(QStringLiteral("Holder"), s, c, p), s, c));
+             v->showReport(reports::printReport(
+                 reports::buildReport(QStringLiteral("Holder"), s, c, p), s, c));
              return v;
          }},
     };
@@ -235,8 +268,7 @@ int main(int argc, char** argv) {
         shots += menuShots(main, out, lang);
     }
     for (const auto& [name, make] : windows) {
-        if (!wanted.isEmpty() && !wanted.contains(name))
-            continue;
+        if (!wanted.isEmpty() && !wanted.contains(name)) continue;
         QWidget* w = make();
         w->show();
         for (int i = 0; i < 10; ++i)

@@ -1,27 +1,31 @@
 #include "analysis/AnalysisRun.h"
 
-#include "db/BatchWriter.h"
 #include "analysis/CaseKey.h"
-#include "db/PunchReader.h"
-#include "db/TextRows.h"
+#include "db/BatchWriter.h"
 #include "db/Conditions.h"
 #include "db/Dialect.h"
+#include "db/PunchReader.h"
 #include "db/Statements.h"
+#include "db/TextRows.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/ShiftClock.h"
 
+#include <algorithm>
+#include <array>
 #include <QHash>
 #include <QSet>
 #include <QSqlRecord>
-#include <algorithm>
-#include <array>
 #include <vector>
 
 namespace gravo::analysis {
 
-QDateTime AnalysisRange::date1() const { return dayStart(QDate(year, month, firstDay)); }
-QDateTime AnalysisRange::date2() const { return dayEnd(QDate(year, month, lastDay)); }
+QDateTime AnalysisRange::date1() const {
+    return dayStart(QDate(year, month, firstDay));
+}
+QDateTime AnalysisRange::date2() const {
+    return dayEnd(QDate(year, month, lastDay));
+}
 
 namespace {
 
@@ -46,7 +50,8 @@ struct HolderDays {
 };
 
 bool isSectionEvent(const QString& code) {
-    return code == QLatin1String("LA") || code == QLatin1String("EA") || code == QLatin1String("BA");
+    return code == QLatin1String("LA") || code == QLatin1String("EA") ||
+           code == QLatin1String("BA");
 }
 
 QString dayColumns(int firstDay, int lastDay) {
@@ -71,7 +76,8 @@ ShiftRow shiftFrom(const QSqlQuery& q) {
 }
 
 // The rule columns, selected in this order after HolderNo.
-const char* const RuleColumns = "HolderNo, EffectiveTime, EarlyTime, LaterLate, LaterAbsent, AdvanceEarly, AdvanceAbsent";
+const char* const RuleColumns =
+    "HolderNo, EffectiveTime, EarlyTime, LaterLate, LaterAbsent, AdvanceEarly, AdvanceAbsent";
 
 Tolerances tolerancesFrom(const QSqlQuery& q) {
     return {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
@@ -110,14 +116,16 @@ private:
     QDate firstDate() const { return QDate(r_.year, r_.month, r_.firstDay); }
     QDate lastDate() const { return QDate(r_.year, r_.month, r_.lastDay); }
     bool inRange(const QDate& d) const { return d >= firstDate() && d <= lastDate(); }
-    int cellIndex(const QDate& d) const { return int(d.toJulianDay() - firstDate().toJulianDay() + 1); }
+    int cellIndex(const QDate& d) const {
+        return int(d.toJulianDay() - firstDate().toJulianDay() + 1);
+    }
     bool inScope(const QString& holderNo) const { return holders_.contains(holderNo); }
     QString deptFilter(const QString& column) const {
-        return dept().isEmpty() ? QString() : QStringLiteral(" And ") + column + QStringLiteral(" = ?");
+        return dept().isEmpty() ? QString()
+                                : QStringLiteral(" And ") + column + QStringLiteral(" = ?");
     }
     db::Values withDept(db::Values v) const {
-        if (!dept().isEmpty())
-            v << dept();
+        if (!dept().isEmpty()) v << dept();
         return v;
     }
 
@@ -137,17 +145,21 @@ private:
         if (!dept().isEmpty())
             where.add(QStringLiteral("DepartmentNo = :dept"), {{QStringLiteral(":dept"), dept()}});
         QSqlQuery q = c_.runNamed(
-            QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") + where.where(),
+            QStringLiteral("Select HolderNo, HolderName, DepartmentNo, PunchCard From HolderData") +
+                where.where(),
             where.values());
         while (db::next(q))
-            holders_.insert(q.value(0).toString(),
-                            {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                             q.value(3).toInt() != 0, {}});
+            holders_.insert(q.value(0).toString(), {q.value(0).toString(),
+                                                    q.value(1).toString(),
+                                                    q.value(2).toString(),
+                                                    q.value(3).toInt() != 0,
+                                                    {}});
     }
 
     // Every holder's tolerances, by holder.
     void loadRules() {
-        QSqlQuery q = c_.run(QStringLiteral("Select %1 From AttendRule").arg(QLatin1String(RuleColumns)));
+        QSqlQuery q =
+            c_.run(QStringLiteral("Select %1 From AttendRule").arg(QLatin1String(RuleColumns)));
         while (db::next(q))
             rules_.insert(q.value(0).toString(), tolerancesFrom(q));
     }
@@ -169,38 +181,37 @@ private:
     void loadRoster() {
         const QString y = QString::number(r_.year), m = QString::number(r_.month);
         roster_.reserve(holders_.size());
-        const int from = std::max(1, r_.firstDay - 1), to = std::min(firstDate().daysInMonth(), r_.lastDay + 1);
+        const int from = std::max(1, r_.firstDay - 1),
+                  to = std::min(firstDate().daysInMonth(), r_.lastDay + 1);
         db::TextRows q(c_,
-                   QStringLiteral("Select HolderNo, ") + dayColumns(from, to) +
-                       QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
-                   {y, m});
+                       QStringLiteral("Select HolderNo, ") + dayColumns(from, to) +
+                           QStringLiteral(" From ArrangeData Where YearStr = ? And MonthStr = ?"),
+                       {y, m});
         while (q.next()) {
             const CaseKey h(q.text(0));
-            if (!holders_.contains(h) || roster_.contains(h))
-                continue;
+            if (!holders_.contains(h) || roster_.contains(h)) continue;
             Cells cells;
             for (int d = from; d <= to; ++d)
-                cells[size_t(cellIndex(QDate(r_.year, r_.month, d)))] = q.text(d - from + 1).trimmed();
+                cells[size_t(cellIndex(QDate(r_.year, r_.month, d)))] =
+                    q.text(d - from + 1).trimmed();
             roster_.emplace(h, std::move(cells));
         }
         for (const QDate& side : {firstDate().addDays(-1), lastDate().addDays(1)})
-            if (side.month() != r_.month)
-                loadSideCell(side);
+            if (side.month() != r_.month) loadSideCell(side);
     }
 
     // The range's day codes are all rewritten, so none is read.
     void loadResults() {
         const QString y = QString::number(r_.year), m = QString::number(r_.month);
         results_.reserve(size_t(holders_.size()));
-        QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? And "
-                                            "MonthStr = ? Order By HolderNo, DataNo"),
-                             {y, m});
+        QSqlQuery q =
+            c_.run(QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? And "
+                                  "MonthStr = ? Order By HolderNo, DataNo"),
+                   {y, m});
         while (db::next(q)) {
             const QString h = q.value(1).toString();
-            if (!inScope(h))
-                continue;
-            if (!resultAt_.contains(h))
-                resultAt_.insert(h, results_.size());
+            if (!inScope(h)) continue;
+            if (!resultAt_.contains(h)) resultAt_.insert(h, results_.size());
             results_.push_back({q.value(0).toLongLong(), h, {}});
         }
     }
@@ -208,17 +219,22 @@ private:
     // The confirmed leaves of the range's days, by the day they belong to.
     void loadLeaves() {
         QSqlQuery q = c_.run(
-            QStringLiteral("Select LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, LeaveData.FromTime, "
-                           "LeaveData.ToTime From LeaveData Inner Join HolderData On LeaveData.HolderNo = "
-                           "HolderData.HolderNo Where LeaveData.Confirm = 1 And LeaveData.LeaveDate Between ? And ?") +
+            QStringLiteral(
+                "Select LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, "
+                "LeaveData.FromTime, "
+                "LeaveData.ToTime From LeaveData Inner Join HolderData On LeaveData.HolderNo = "
+                "HolderData.HolderNo Where LeaveData.Confirm = 1 And LeaveData.LeaveDate Between ? "
+                "And ?") +
                 deptFilter(QStringLiteral("HolderData.DepartmentNo")) +
-                QStringLiteral(" Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
+                QStringLiteral(
+                    " Order By LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.DataNo"),
             withDept({r_.date1(), dayEnd(lastDate().addDays(1))}));
         // A leave in the night part of a night shift is that shift's day's leave.
         while (db::next(q)) {
             const QString holderNo = q.value(0).toString();
             const QDateTime at = leaveStart(civilFromValue(q.value(1)), q.value(3).toString());
-            const QDate day = roster_.contains(holderNo) ? dayOfLeave(at, daysOf(holderNo)) : at.date();
+            const QDate day =
+                roster_.contains(holderNo) ? dayOfLeave(at, daysOf(holderNo)) : at.date();
             if (inRange(day))
                 leaves_.push_back({holderNo, day, q.value(2).toString(), q.value(3).toString(),
                                    q.value(4).toString()});
@@ -237,7 +253,9 @@ private:
         for (auto it = roster_.cbegin(); it != roster_.cend(); ++it) {
             const HolderDays days = daysOf(it.key().text);
             if (const ShiftClock* k = days(firstDate()); k && k->inUse)
-                lo_ = std::min(lo_, dayStart(firstDate()).addSecs(qint64(k->windowStart(days.effective)) * 60));
+                lo_ = std::min(
+                    lo_,
+                    dayStart(firstDate()).addSecs(qint64(k->windowStart(days.effective)) * 60));
             if (const ShiftClock* k = days(lastDate()); k && k->inUse)
                 hi_ = std::max(hi_, dayStart(lastDate()).addSecs(qint64(k->windowEnd()) * 60));
         }
@@ -245,16 +263,17 @@ private:
 
     // The shift number of the day before the range or after it, in another month.
     void loadSideCell(const QDate& side) {
-        db::TextRows q(c_,
-                   QStringLiteral("Select HolderNo, Day%1 From ArrangeData Where YearStr = ? And MonthStr = ?")
-                       .arg(side.day()),
-                   {QString::number(side.year()), QString::number(side.month())});
+        db::TextRows q(
+            c_,
+            QStringLiteral(
+                "Select HolderNo, Day%1 From ArrangeData Where YearStr = ? And MonthStr = ?")
+                .arg(side.day()),
+            {QString::number(side.year()), QString::number(side.month())});
         QSet<CaseKey> seen;
         while (q.next()) {
             const CaseKey h(q.text(0));
             const auto it = roster_.find(h);
-            if (it == roster_.end() || seen.contains(h))
-                continue;
+            if (it == roster_.end() || seen.contains(h)) continue;
             seen.insert(h);
             (*it)[size_t(cellIndex(side))] = q.text(1).trimmed();
         }
@@ -267,13 +286,12 @@ private:
         days.count = r_.lastDay - r_.firstDay + 3;
         days.effective = rules_.value(holderNo).EffectiveTime;
         const auto it = roster_.constFind(holderNo);
-        if (it == roster_.constEnd())
-            return days;
-        static const ShiftClock none; // a number that names no shift: a day with a shift but no sections
+        if (it == roster_.constEnd()) return days;
+        static const ShiftClock
+            none; // a number that names no shift: a day with a shift but no sections
         for (int i = 0; i < days.count; ++i) {
             const QString& cell = (*it)[size_t(i)];
-            if (cell.isEmpty())
-                continue;
+            if (cell.isEmpty()) continue;
             const auto k = clocks_.constFind(cell);
             days.clock[size_t(i)] = k != clocks_.constEnd() ? &*k : &none;
         }
@@ -283,7 +301,8 @@ private:
     // The range's punches of the holders in scope, found per holder through the
     // holder-and-time index: neither this count nor the pass reads other months.
     QString punchesOfRange() const {
-        return QStringLiteral(" From AttendData Where AttendData.HolderNo In (Select HolderNo From HolderData") +
+        return QStringLiteral(" From AttendData Where AttendData.HolderNo In (Select HolderNo From "
+                              "HolderData") +
                (dept().isEmpty() ? QString() : QStringLiteral(" Where DepartmentNo = ?")) +
                QStringLiteral(") And AttendData.RecDateTime Between ? And ?");
     }
@@ -302,7 +321,8 @@ private:
             p_.step();
             const auto it = roster_.constFind(row.holderNo);
             for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
-                const bool shift = it != roster_.constEnd() && !(*it)[size_t(d - r_.firstDay + 1)].isEmpty();
+                const bool shift =
+                    it != roster_.constEnd() && !(*it)[size_t(d - r_.firstDay + 1)].isEmpty();
                 row.days[size_t(d - 1)] = shift ? QStringLiteral("X") : QString();
             }
         }
@@ -310,7 +330,8 @@ private:
 
     QString deptOfEvent() const {
         return dept().isEmpty() ? QString()
-                                : QStringLiteral(" And HolderNo In (Select HolderNo From HolderData Where DepartmentNo = ?)");
+                                : QStringLiteral(" And HolderNo In (Select HolderNo From "
+                                                 "HolderData Where DepartmentNo = ?)");
     }
 
     // The day an event written before was judged on: a night's events lie on the
@@ -318,20 +339,18 @@ private:
     // own shift belongs to that date.
     QDate dayOfEvent(const QString& holderNo, const QDateTime& sche, const QString& code) const {
         const QDate date = sche.date();
-        if (!isSectionEvent(code) || !roster_.contains(holderNo))
-            return date;
+        if (!isSectionEvent(code) || !roster_.contains(holderNo)) return date;
         const HolderDays days = daysOf(holderNo);
         const ShiftClock* before = days(date.addDays(-1));
-        if (!before || before->inUse == 0)
-            return date;
+        if (!before || before->inUse == 0) return date;
         const qint64 s = civilSeconds(sche), base = daySeconds(date.addDays(-1));
-        if (s < base + qint64(before->firstStart()) * 60 || s > base + qint64(before->lastEnd()) * 60)
+        if (s < base + qint64(before->firstStart()) * 60 ||
+            s > base + qint64(before->lastEnd()) * 60)
             return date;
         if (code != QLatin1String("EA"))
             if (const ShiftClock* own = days(date))
                 for (int i = 0; i < own->inUse; ++i)
-                    if (daySeconds(date) + qint64(own->start[size_t(i)]) * 60 == s)
-                        return date;
+                    if (daySeconds(date) + qint64(own->start[size_t(i)]) * 60 == s) return date;
         return date.addDays(-1);
     }
 
@@ -340,19 +359,24 @@ private:
     // after the range each event is judged by the day it belongs to.
     void deleteEvents() {
         if (r_.firstDay < r_.lastDay)
-            c_.run(QStringLiteral("Delete From AbsentData Where Confirm = 0 And ScheDateTime Between ? And ?") +
-                       deptOfEvent(),
-                   withDept({dayStart(firstDate().addDays(1)), r_.date2()}));
+            c_.run(
+                QStringLiteral(
+                    "Delete From AbsentData Where Confirm = 0 And ScheDateTime Between ? And ?") +
+                    deptOfEvent(),
+                withDept({dayStart(firstDate().addDays(1)), r_.date2()}));
         QList<qint64> gone;
         {
-            QSqlQuery q = c_.run(QStringLiteral("Select DataNo, HolderNo, ScheDateTime, AttendNo From AbsentData Where "
-                                                "Confirm = 0 And (ScheDateTime Between ? And ? Or ScheDateTime Between "
-                                                "? And ?)") +
-                                     deptOfEvent(),
-                                 withDept({r_.date1(), dayEnd(firstDate()), dayStart(lastDate().addDays(1)),
-                                           dayEnd(lastDate().addDays(1))}));
+            QSqlQuery q =
+                c_.run(QStringLiteral(
+                           "Select DataNo, HolderNo, ScheDateTime, AttendNo From AbsentData Where "
+                           "Confirm = 0 And (ScheDateTime Between ? And ? Or ScheDateTime Between "
+                           "? And ?)") +
+                           deptOfEvent(),
+                       withDept({r_.date1(), dayEnd(firstDate()), dayStart(lastDate().addDays(1)),
+                                 dayEnd(lastDate().addDays(1))}));
             while (db::next(q))
-                if (inRange(dayOfEvent(q.value(1).toString(), civilFromValue(q.value(2)), q.value(3).toString())))
+                if (inRange(dayOfEvent(q.value(1).toString(), civilFromValue(q.value(2)),
+                                       q.value(3).toString())))
                     gone << q.value(0).toLongLong();
         }
         for (qsizetype i = 0; i < gone.size(); i += 500) {
@@ -361,7 +385,8 @@ private:
             for (qint64 n : part)
                 v << n;
             c_.run(QStringLiteral("Delete From AbsentData Where DataNo In (") +
-                       QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                       QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                       QLatin1Char(')'),
                    v);
         }
     }
@@ -376,15 +401,16 @@ private:
         // when: 00:00 of the day the shift is laid on
         ev_.LoadShift(shifts_.value(shiftNo), when);
         if (!ev_.shiftTimesValid())
-            throw Error(QStringLiteral("Shift %1 has a time that is not a clock time (holder %2, day %3).")
-                            .arg(shiftNo, ev_.holder.HolderNo, when.date().toString(QStringLiteral("yyyy-MM-dd"))));
+            throw Error(
+                QStringLiteral("Shift %1 has a time that is not a clock time (holder %2, day %3).")
+                    .arg(shiftNo, ev_.holder.HolderNo,
+                         when.date().toString(QStringLiteral("yyyy-MM-dd"))));
     }
 
     bool loadHolder(const QString& holderNo) {
         const auto h = holders_.constFind(holderNo);
         const auto rule = rules_.constFind(holderNo);
-        if (h == holders_.constEnd() || rule == rules_.constEnd())
-            return false;
+        if (h == holders_.constEnd() || rule == rules_.constEnd()) return false;
         HolderStruct hs = *h;
         hs.rule = *rule;
         ev_.LoadHolder(hs);
@@ -394,13 +420,15 @@ private:
     // One ordered pass over the punches of the range, a group per holder and day.
     void punchPass() {
         // Punches of a holder or a reader this database does not know are not analysed.
-        db::PunchReader q(c_,
-                      // As text: a server's driver would turn every timestamp into a local date-time first.
-                      QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text)") +
-                          punchesOfRange() +
-                          QStringLiteral(" And AttendData.ControllerID In (Select ControllerID From ControllerData) "
-                                         "Order By AttendData.HolderNo, AttendData.RecDateTime"),
-                      punchValues());
+        db::PunchReader q(
+            c_,
+            // As text: a server's driver would turn every timestamp into a local date-time first.
+            QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text)") +
+                punchesOfRange() +
+                QStringLiteral(
+                    " And AttendData.ControllerID In (Select ControllerID From ControllerData) "
+                    "Order By AttendData.HolderNo, AttendData.RecDateTime"),
+            punchValues());
         bool open = false;
         QString groupHolder, lastShift;
         int groupDay = 0;
@@ -414,19 +442,16 @@ private:
                 rowHolder = holderNo;
                 const auto it = roster_.constFind(holderNo);
                 roster = it != roster_.constEnd() && rules_.contains(holderNo) ? &*it : nullptr;
-                if (roster)
-                    days = daysOf(holderNo);
+                if (roster) days = daysOf(holderNo);
             }
-            if (!roster)
-                continue; // no roster row or no rule: not analysed
+            if (!roster) continue; // no roster row or no rule: not analysed
             const QDateTime& t = q.time();
             if (!t.isValid()) {
                 ++counts_.badPunches; // text that is no time, stored by another program
                 continue;
             }
             const QDate day = dayOfPunch(t, days.effective, days);
-            if (!inRange(day))
-                continue; // no shift, or a day outside the range
+            if (!inRange(day)) continue; // no shift, or a day outside the range
             const int d = day.day();
             const QString& shiftNo = (*roster)[size_t(cellIndex(day))];
             if (!open) {
@@ -440,8 +465,7 @@ private:
             } else if (!(CaseKey(holderNo) == CaseKey(groupHolder)) || d != groupDay) {
                 ev_.DecideResult(true, groupDay);
                 writeCode(groupHolder, groupDay);
-                if (!(CaseKey(holderNo) == CaseKey(groupHolder)))
-                    loadHolder(holderNo);
+                if (!(CaseKey(holderNo) == CaseKey(groupHolder))) loadHolder(holderNo);
                 groupHolder = holderNo;
                 groupDay = d;
                 ev_.setDay(day);
@@ -474,26 +498,30 @@ private:
         // A day the leave turns from both late and early into early (its late start
         // excused) gets the early leaving's event, which its punch pass did not queue.
         QList<AbsentEvent> early;
-        db::Prepared punches(c_, QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where HolderNo = ? "
-                                                "And RecDateTime Between ? And ? Order By RecDateTime"));
+        db::Prepared punches(
+            c_,
+            QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where HolderNo = ? "
+                           "And RecDateTime Between ? And ? Order By RecDateTime"));
         ev_.clearLeaves();
         size_t i = 0;
         while (i < leaves_.size()) {
             const Leave& first = leaves_[i];
             size_t end = i;
-            while (end < leaves_.size() && CaseKey(leaves_[end].holderNo) == CaseKey(first.holderNo) &&
+            while (end < leaves_.size() &&
+                   CaseKey(leaves_[end].holderNo) == CaseKey(first.holderNo) &&
                    leaves_[end].day == first.day)
                 ++end;
             for (size_t k = i; k < end && k < i + 2; ++k)
                 ev_.setLeave(int(k - i), leaves_[k].code, leaves_[k].from, leaves_[k].to);
             const auto roster = roster_.constFind(first.holderNo);
-            if (resultAt_.contains(first.holderNo) && roster != roster_.constEnd() && loadHolder(first.holderNo)) {
+            if (resultAt_.contains(first.holderNo) && roster != roster_.constEnd() &&
+                loadHolder(first.holderNo)) {
                 const int d = first.day.day();
                 const HolderDays days = daysOf(first.holderNo);
                 loadShift((*roster)[size_t(cellIndex(first.day))], dayStart(first.day));
                 ev_.ResetResult();
-                QSqlQuery& q = punches.exec(
-                    {first.holderNo, dayStart(first.day.addDays(-1)), dayEnd(first.day.addDays(1))});
+                QSqlQuery& q = punches.exec({first.holderNo, dayStart(first.day.addDays(-1)),
+                                             dayEnd(first.day.addDays(1))});
                 while (db::next(q))
                     if (const QDateTime t = civilFromValue(q.value(0));
                         t.isValid() && dayOfPunch(t, days.effective, days) == first.day)
@@ -501,8 +529,8 @@ private:
                 ev_.DecideResult(false, d);
                 writeCode(first.holderNo, d);
                 if (ev_.result.day == QLatin1String("EA"))
-                    early.push_back({ev_.early.HolderNo, ev_.early.code, ev_.early.scheduled, ev_.early.punch,
-                                     ev_.early.day});
+                    early.push_back({ev_.early.HolderNo, ev_.early.code, ev_.early.scheduled,
+                                     ev_.early.punch, ev_.early.day});
             }
             ev_.clearLeaves();
             ev_.ResetResult();
@@ -512,11 +540,12 @@ private:
         }
         ev_.queue.resize(queued);
         for (const AbsentEvent& e : early) {
-            const bool queuedBefore = std::any_of(ev_.queue.cbegin(), ev_.queue.cend(), [&](const AbsentEvent& q) {
-                return q.code == e.code && q.day == e.day && CaseKey(q.HolderNo) == CaseKey(e.HolderNo);
-            });
-            if (!queuedBefore)
-                ev_.queue.push_back(e);
+            const bool queuedBefore =
+                std::any_of(ev_.queue.cbegin(), ev_.queue.cend(), [&](const AbsentEvent& q) {
+                    return q.code == e.code && q.day == e.day &&
+                           CaseKey(q.HolderNo) == CaseKey(e.HolderNo);
+                });
+            if (!queuedBefore) ev_.queue.push_back(e);
         }
         dropCoveredEvents();
     }
@@ -527,19 +556,17 @@ private:
     void dropCoveredEvents() {
         QHash<QString, QList<const Leave*>> byDay;
         const auto key = [](const QString& holderNo, const QDate& day) {
-            return holderNo.trimmed().toLower() + QLatin1Char('\x1f') + QString::number(day.toJulianDay());
+            return holderNo.trimmed().toLower() + QLatin1Char('\x1f') +
+                   QString::number(day.toJulianDay());
         };
         for (const Leave& l : leaves_)
             byDay[key(l.holderNo, l.day)] << &l;
-        if (byDay.isEmpty())
-            return;
+        if (byDay.isEmpty()) return;
         ev_.queue.removeIf([&](const AbsentEvent& e) {
-            if (!isSectionEvent(e.code) || !e.day.isValid())
-                return false;
+            if (!isSectionEvent(e.code) || !e.day.isValid()) return false;
             const QString at = e.scheduled.time().toString(QStringLiteral("HH:mm"));
             for (const Leave* l : byDay.value(key(e.HolderNo, e.day)))
-                if (DayEvaluator::IsLeaveTime(l->from, l->to, at))
-                    return true;
+                if (DayEvaluator::IsLeaveTime(l->from, l->to, at)) return true;
             return false;
         });
     }
@@ -548,37 +575,41 @@ private:
         for (const ResultRow& row : results_)
             for (int d = r_.firstDay; d <= r_.lastDay; ++d)
                 if (row.days[size_t(d - 1)] == QLatin1String("X"))
-                    ev_.QueueAbsent(row.holderNo, QStringLiteral("X"), dayStart(QDate(r_.year, r_.month, d)));
+                    ev_.QueueAbsent(row.holderNo, QStringLiteral("X"),
+                                    dayStart(QDate(r_.year, r_.month, d)));
     }
 
     // Writes the queue. An event is left out when its holder already has an
     // event of the range with the same scheduled time and the same code.
     void AppendAbsent() {
         QSet<QString> existing;
-        const auto eventKey = [](const QString& holder, const QDateTime& sche, const QString& code) {
-            return holder.trimmed().toLower() + QLatin1Char('\x1f') + QString::number(sche.toMSecsSinceEpoch()) +
-                   QLatin1Char('\x1f') + code.trimmed().toUpper();
+        const auto eventKey = [](const QString& holder, const QDateTime& sche,
+                                 const QString& code) {
+            return holder.trimmed().toLower() + QLatin1Char('\x1f') +
+                   QString::number(sche.toMSecsSinceEpoch()) + QLatin1Char('\x1f') +
+                   code.trimmed().toUpper();
         };
         {
-            QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
-                                                "ScheDateTime Between ? And ?"),
-                                 {r_.date1(), dayEnd(lastDate().addDays(1))});
+            QSqlQuery q = c_.run(
+                QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
+                               "ScheDateTime Between ? And ?"),
+                {r_.date1(), dayEnd(lastDate().addDays(1))});
             while (db::next(q))
-                existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)), q.value(2).toString()));
+                existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)),
+                                         q.value(2).toString()));
         }
-        db::BatchWriter insert(c_,
-                           QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
-                                          "DeltaTime) Values "),
-                           QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
+        db::BatchWriter insert(
+            c_,
+            QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
+                           "DeltaTime) Values "),
+            QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
         p_.setMaximum(int(ev_.queue.size()));
         p_.setValue(0);
         for (const AbsentEvent& e : ev_.queue) {
             p_.step();
-            if (!e.scheduled.isValid() || e.HolderNo.trimmed().isEmpty())
-                continue;
+            if (!e.scheduled.isValid() || e.HolderNo.trimmed().isEmpty()) continue;
             const QString k = eventKey(e.HolderNo, e.scheduled, e.code);
-            if (existing.contains(k))
-                continue;
+            if (existing.contains(k)) continue;
             // Whole minutes between the clock times, across midnight where a night's punch lies.
             const auto minutes = [](const QDateTime& t) {
                 return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
@@ -589,7 +620,8 @@ private:
             else if (e.code == QLatin1String("EA"))
                 delta = minutes(e.scheduled) - minutes(e.punch);
             insert.add({e.HolderNo, civilText(e.scheduled), e.code,
-                        e.punch.isValid() ? QVariant(civilText(e.punch)) : QVariant(QMetaType::fromType<QString>()),
+                        e.punch.isValid() ? QVariant(civilText(e.punch))
+                                          : QVariant(QMetaType::fromType<QString>()),
                         int(delta)});
             existing.insert(k);
             counts_.events[e.code] += 1;
@@ -602,34 +634,37 @@ private:
     db::BatchWriter resultWriter() const {
         QStringList sets, names{QStringLiteral("n")}, marks{QStringLiteral("?")};
         for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
-            sets << (batchRows_ == 1 ? QStringLiteral("Day%1 = ?").arg(d) : QStringLiteral("Day%1 = v.d%1").arg(d));
+            sets << (batchRows_ == 1 ? QStringLiteral("Day%1 = ?").arg(d)
+                                     : QStringLiteral("Day%1 = v.d%1").arg(d));
             names << QStringLiteral("d%1").arg(d);
             marks << QStringLiteral("?");
         }
         const QString set = sets.join(QStringLiteral(", "));
         if (batchRows_ == 1)
-            return db::BatchWriter(c_, QStringLiteral("Update AttendResult Set ") + set + QStringLiteral(" Where DataNo = "),
-                               QStringLiteral("?"), QString(), 1);
-        return db::BatchWriter(c_, QStringLiteral("With v (") + names.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") As (Values "),
-                           QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                           QStringLiteral(") Update AttendResult Set ") + set +
-                               QStringLiteral(" From v Where AttendResult.DataNo = Cast(v.n As BigInt)"),
-                           batchRows_);
+            return db::BatchWriter(c_,
+                                   QStringLiteral("Update AttendResult Set ") + set +
+                                       QStringLiteral(" Where DataNo = "),
+                                   QStringLiteral("?"), QString(), 1);
+        return db::BatchWriter(
+            c_,
+            QStringLiteral("With v (") + names.join(QStringLiteral(", ")) +
+                QStringLiteral(") As (Values "),
+            QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            QStringLiteral(") Update AttendResult Set ") + set +
+                QStringLiteral(" From v Where AttendResult.DataNo = Cast(v.n As BigInt)"),
+            batchRows_);
     }
 
     void writeResults() {
         db::BatchWriter update = resultWriter();
         for (const ResultRow& row : results_) {
             db::Values v;
-            if (batchRows_ > 1)
-                v << row.dataNo;
+            if (batchRows_ > 1) v << row.dataNo;
             for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
                 v << row.days[size_t(d - 1)];
                 counts_.dayCodes[row.days[size_t(d - 1)]] += 1;
             }
-            if (batchRows_ == 1)
-                v << row.dataNo;
+            if (batchRows_ == 1) v << row.dataNo;
             update.add(v);
         }
         update.flush();
@@ -655,7 +690,8 @@ private:
 
 } // namespace
 
-AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress, int batchRows) {
+AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress,
+                           int batchRows) {
     if (!QDate(range.year, range.month, range.firstDay).isValid() ||
         !QDate(range.year, range.month, range.lastDay).isValid() || range.lastDay < range.firstDay)
         throw Error(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!"));
@@ -673,7 +709,8 @@ ShiftClock clockOf(const ShiftRow& s) {
 }
 
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo) {
-    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"), shiftNo);
+    QSqlQuery q =
+        db::OpenWhereText(c, QStringLiteral("ShiftType"), QStringLiteral("ShiftNo"), shiftNo);
     return db::next(q) ? shiftFrom(q) : ShiftRow();
 }
 

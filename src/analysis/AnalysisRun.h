@@ -18,10 +18,10 @@ struct AnalysisRange {
 };
 
 struct AnalysisCounts {
-    int holders = 0;              // result rows re-initialised and written
-    QMap<QString, int> dayCodes;  // holder-days of the range per day code ("" included)
-    QMap<QString, int> events;    // AbsentData rows written per code
-    int badPunches = 0;           // punches of the range whose stored time is no time: skipped
+    int holders = 0;             // result rows re-initialised and written
+    QMap<QString, int> dayCodes; // holder-days of the range per day code ("" included)
+    QMap<QString, int> events;   // AbsentData rows written per code
+    int badPunches = 0;          // punches of the range whose stored time is no time: skipped
 };
 
 // The analysis of a range in one transaction: the range's day codes are reset
@@ -33,7 +33,8 @@ struct AnalysisCounts {
 // a clock time stops the run naming the shift, the holder and the day.
 // Events and day codes are written batchRows rows to a statement (0: what suits
 // the engine, see db::Dialect::batchRows); every batch size stores the same rows.
-AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress, int batchRows = 0);
+AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progress& progress,
+                           int batchRows = 0);
 
 // A ShiftType row read by number (ignoring case); found is false when none.
 ShiftRow readShift(const db::Connection& c, const QString& shiftNo);

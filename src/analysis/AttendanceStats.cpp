@@ -1,9 +1,9 @@
 #include "analysis/AttendanceStats.h"
 
 #include "db/Conditions.h"
+#include "leave/PrintTables.h"
 #include "schema/ScratchTables.h"
 #include "syslib/CivilTime.h"
-#include "leave/PrintTables.h"
 
 namespace gravo::analysis {
 

@@ -21,8 +21,7 @@ inline size_t qHash(const CaseKey& k, size_t seed = 0) noexcept {
     for (const QChar c : k.text) {
         char16_t u = c.unicode();
         if (u < 0x80) {
-            if (u >= u'A' && u <= u'Z')
-                u = char16_t(u + 32);
+            if (u >= u'A' && u <= u'Z') u = char16_t(u + 32);
         } else {
             u = c.toCaseFolded().unicode();
         }

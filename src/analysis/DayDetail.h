@@ -16,6 +16,7 @@ struct DayDetail {
     QList<PunchLine> punches; // the punches of the punch window at known gates
 };
 
-DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QDate& day, const QString& shiftNo);
+DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QDate& day,
+                      const QString& shiftNo);
 
 } // namespace gravo::analysis

@@ -18,8 +18,12 @@ int numberAt(const QString& text, int pos) {
 
 } // namespace
 
-int DayEvaluator::hourOf(const QString& text) { return numberAt(text, 0); }
-int DayEvaluator::minuteOf(const QString& text) { return numberAt(text, 3); }
+int DayEvaluator::hourOf(const QString& text) {
+    return numberAt(text, 0);
+}
+int DayEvaluator::minuteOf(const QString& text) {
+    return numberAt(text, 3);
+}
 
 QDateTime DayEvaluator::startAt(int i) const {
     return dayStart(shift.day).addSecs(qint64(shift.clock.start[size_t(i)]) * 60);
@@ -37,7 +41,9 @@ qint64 minuteCount(const QDateTime& t) {
 
 } // namespace
 
-void DayEvaluator::LoadHolder(const HolderStruct& h) { holder = h; }
+void DayEvaluator::LoadHolder(const HolderStruct& h) {
+    holder = h;
+}
 
 void DayEvaluator::LoadShift(const ShiftRow& row, const QDateTime& d) {
     shift = ShiftStruct();
@@ -54,11 +60,9 @@ void DayEvaluator::LoadShift(const ShiftRow& row, const QDateTime& d) {
         s.endMinute = quint8(minuteOf(s.endText));
         s.startCheck = row.StartCheck[size_t(i)];
         s.endCheck = row.EndCheck[size_t(i)];
-        if (shift.inUse == 6 && isBlankTime(s.startText))
-            shift.inUse = i;
+        if (shift.inUse == 6 && isBlankTime(s.startText)) shift.inUse = i;
     }
-    if (!row.found)
-        shift.inUse = 0;
+    if (!row.found) shift.inUse = 0;
     for (int i = 0; i < shift.inUse; ++i) {
         const SectionStruct& s = shift.section[size_t(i)];
         shift.clock.add(s.startHour * 60 + s.startMinute, s.endHour * 60 + s.endMinute);
@@ -71,15 +75,15 @@ void DayEvaluator::setDay(const QDate& day) {
     // Without sections the window holds the first six hours of the day.
     const QDateTime base = dayStart(day);
     shift.windowStart =
-        shift.inUse ? base.addSecs(qint64(shift.clock.windowStart(holder.rule.EffectiveTime)) * 60) : base;
+        shift.inUse ? base.addSecs(qint64(shift.clock.windowStart(holder.rule.EffectiveTime)) * 60)
+                    : base;
     shift.windowEnd = base.addSecs(qint64(shift.clock.windowEnd()) * 60);
 }
 
 bool DayEvaluator::shiftTimesValid() const {
     for (int i = 0; i < shift.inUse; ++i) {
         const SectionStruct& s = shift.section[size_t(i)];
-        if (!isClockTime(s.startText.trimmed()) || !isClockTime(s.endText.trimmed()))
-            return false;
+        if (!isClockTime(s.startText.trimmed()) || !isClockTime(s.endText.trimmed())) return false;
     }
     return true;
 }
@@ -113,7 +117,8 @@ void DayEvaluator::AnalyzePunch(const QDateTime& t) {
         if (s.endCheck) {
             const qint64 e = p - (base + shift.clock.end[size_t(i)]);
             const bool lastSection = i == shift.inUse - 1;
-            const bool belongs = lastSection ? e >= -r.AdvanceAbsent : (e >= -r.AdvanceAbsent && e < r.EarlyTime);
+            const bool belongs =
+                lastSection ? e >= -r.AdvanceAbsent : (e >= -r.AdvanceAbsent && e < r.EarlyTime);
             if (belongs) {
                 if (e < -r.AdvanceEarly) {
                     result.end[size_t(i)] = QStringLiteral("EA");
@@ -129,21 +134,19 @@ void DayEvaluator::AnalyzePunch(const QDateTime& t) {
 
 bool DayEvaluator::IsLeaveTime(const QString& from, const QString& to, const QString& t) {
     if (to < from)
-        return (t >= from && t <= QLatin1String("23:59")) || (t >= QLatin1String("00:00") && t <= to);
+        return (t >= from && t <= QLatin1String("23:59")) ||
+               (t >= QLatin1String("00:00") && t <= to);
     return from <= t && t <= to;
 }
 
 void DayEvaluator::DecideResult(bool queueEvents, int day) {
     result.day = V;
     for (const SlotStruct& slot : result.leave) {
-        if (slot.code.isEmpty())
-            continue;
+        if (slot.code.isEmpty()) continue;
         for (int i = 0; i < shift.inUse; ++i) {
             const SectionStruct& s = shift.section[size_t(i)];
-            if (IsLeaveTime(slot.from, slot.to, s.startText))
-                result.start[size_t(i)] = slot.code;
-            if (IsLeaveTime(slot.from, slot.to, s.endText))
-                result.end[size_t(i)] = slot.code;
+            if (IsLeaveTime(slot.from, slot.to, s.startText)) result.start[size_t(i)] = slot.code;
+            if (IsLeaveTime(slot.from, slot.to, s.endText)) result.end[size_t(i)] = slot.code;
         }
     }
     bool late = false, earlySeen = false;
@@ -156,23 +159,20 @@ void DayEvaluator::DecideResult(bool queueEvents, int day) {
         }
         if (!st.isEmpty() && st != V) {
             result.day = st;
-            if (result.day == QLatin1String("LA"))
-                late = true;
+            if (result.day == QLatin1String("LA")) late = true;
         }
         if (!en.isEmpty() && en != V) {
             result.day = en;
-            if (result.day == QLatin1String("EA"))
-                earlySeen = true;
+            if (result.day == QLatin1String("EA")) earlySeen = true;
         }
     }
-    if (late && earlySeen)
-        result.day = QStringLiteral("BA");
-    if (!queueEvents)
-        return;
+    if (late && earlySeen) result.day = QStringLiteral("BA");
+    if (!queueEvents) return;
     if (result.day == QLatin1String("BA")) {
         const QDate date(year_, month_, day);
         QueueAbsent(holder.HolderNo, QStringLiteral("BA"),
-                    dayStart(date).addSecs(qint64(shift.clock.firstStart()) * 60), QDateTime(), date);
+                    dayStart(date).addSecs(qint64(shift.clock.firstStart()) * 60), QDateTime(),
+                    date);
     } else if (result.day == QLatin1String("EA")) {
         QueueAbsent(early.HolderNo, early.code, early.scheduled, early.punch, early.day);
     }

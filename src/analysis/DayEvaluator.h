@@ -1,10 +1,10 @@
 #pragma once
 #include "syslib/ShiftClock.h"
 
+#include <array>
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <array>
 
 namespace gravo::analysis {
 
@@ -37,7 +37,7 @@ struct SectionStruct {
 struct ShiftStruct {
     QString ShiftNo, ShiftName;
     std::array<SectionStruct, 6> section;
-    int inUse = 0; // sections in use: those before the first blank start time
+    int inUse = 0;    // sections in use: those before the first blank start time
     ShiftClock clock; // the sections laid on their day: a night section ends the next day
     QDate day;        // the day the sections are laid on
     QDateTime windowStart, windowEnd; // the punch window of the day
@@ -63,7 +63,7 @@ struct EarlyDataStruct {
 struct AbsentEvent {
     QString HolderNo, code;
     QDateTime scheduled, punch; // punch invalid: none
-    QDate day;                  // the day judged: a night's events may be scheduled on the next date
+    QDate day; // the day judged: a night's events may be scheduled on the next date
 };
 
 // Judges one holder's day against his shift and tolerances: classifies each punch

@@ -11,7 +11,8 @@ namespace {
 constexpr int TableStandardTime = 176; // AttendRule's default
 }
 
-void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns, db::Values& values) {
+void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns,
+                       db::Values& values) {
     columns << QStringLiteral("Cycle") << QStringLiteral("Lock");
     values << 7 << 1;
     for (int d = 1; d <= 31; ++d) {
@@ -23,8 +24,10 @@ void rosterStartValues(int year, int month, const QString& defaultShift, QString
     }
 }
 
-void appendRosterRow(const db::Connection& c, const QString& holderNo, int year, int month, const QString& defaultShift) {
-    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
+void appendRosterRow(const db::Connection& c, const QString& holderNo, int year, int month,
+                     const QString& defaultShift) {
+    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"),
+                     QStringLiteral("MonthStr")};
     db::Values values{holderNo, QString::number(year), QString::number(month)};
     rosterStartValues(year, month, defaultShift, cols, values);
     QStringList marks;
@@ -68,37 +71,36 @@ void Provisioner::load() {
 
 void Provisioner::insertMonthRow(const QString& table, const QString& no,
                                  const QStringList& extraColumns, const db::Values& extraValues) {
-    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")};
+    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"),
+                     QStringLiteral("MonthStr")};
     db::Values values{no, yearStr_, monthStr_};
     cols += extraColumns;
     values += extraValues;
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    c_.run(QStringLiteral("Insert Into %1 (%2) Values (%3)")
-               .arg(c_.identifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           values);
+    c_.run(
+        QStringLiteral("Insert Into %1 (%2) Values (%3)")
+            .arg(c_.identifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        values);
 }
 
 void Provisioner::CheckRule(const QString& no) {
-    if (rules_.contains(no.toLower()))
-        return;
+    if (rules_.contains(no.toLower())) return;
     c_.run(QStringLiteral("Insert Into AttendRule (HolderNo) Values (?)"), {no});
     rules_.insert(no.toLower(), TableStandardTime);
     ++counts.AttendRule;
 }
 
 void Provisioner::CheckPatch(const QString& no) {
-    if (patch_.contains(no))
-        return;
+    if (patch_.contains(no)) return;
     insertMonthRow(QStringLiteral("PatchData"), no);
     patch_.insert(no);
     ++counts.PatchData;
 }
 
 void Provisioner::CheckArrangeData(const QString& no) {
-    if (arrange_.contains(no))
-        return;
+    if (arrange_.contains(no)) return;
     QStringList cols;
     db::Values values;
     rosterStartValues(year_, month_, defaultShift_, cols, values);
@@ -108,16 +110,14 @@ void Provisioner::CheckArrangeData(const QString& no) {
 }
 
 void Provisioner::CheckAttendResult(const QString& no) {
-    if (result_.contains(no))
-        return;
+    if (result_.contains(no)) return;
     insertMonthRow(QStringLiteral("AttendResult"), no);
     result_.insert(no);
     ++counts.AttendResult;
 }
 
 void Provisioner::CheckWorkTimeData(const QString& no) {
-    if (worktime_.contains(no))
-        return;
+    if (worktime_.contains(no)) return;
     // A part-timer's month is as long as his rule says, not the table's 176 hours.
     insertMonthRow(QStringLiteral("WorkTimeData"), no, {QStringLiteral("StandardTime")},
                    {rules_.value(no.toLower(), TableStandardTime)});

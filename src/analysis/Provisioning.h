@@ -2,10 +2,10 @@
 #include "db/Connection.h"
 #include "syslib/Progress.h"
 
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <functional>
 
 namespace gravo::analysis {
 
@@ -62,10 +62,12 @@ ProvisionCounts provisionCardHolders(db::Connection& c, int year, int month, Pro
 
 // The starting values of a new roster row: Cycle 7, Lock 1 and the default shift on
 // every Monday to Friday of the month (other cells stay empty).
-void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns, db::Values& values);
+void rosterStartValues(int year, int month, const QString& defaultShift, QStringList& columns,
+                       db::Values& values);
 
 // Inserts a new roster row with those starting values.
-void appendRosterRow(const db::Connection& c, const QString& holderNo, int year, int month, const QString& defaultShift);
+void appendRosterRow(const db::Connection& c, const QString& holderNo, int year, int month,
+                     const QString& defaultShift);
 
 // The first ShiftType row's number, empty without shifts.
 QString defaultShiftNo(const db::Connection& c);

@@ -1,8 +1,8 @@
 #include "analysis/TfrmAnalyze.h"
 
-#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -27,9 +27,9 @@ QLabel* value(QWidget* parent, const QString& name, const QString& text = QStrin
 }
 
 QString slotText(const analysis::SlotStruct& s) {
-    if (s.code.isEmpty())
-        return QString();
-    return s.code + QStringLiteral("  ") + s.name + QStringLiteral("  ") + s.from + QStringLiteral(" ~ ") + s.to;
+    if (s.code.isEmpty()) return QString();
+    return s.code + QStringLiteral("  ") + s.name + QStringLiteral("  ") + s.from +
+           QStringLiteral(" ~ ") + s.to;
 }
 
 } // namespace
@@ -52,11 +52,14 @@ TfrmAnalyze::TfrmAnalyze(Session& s, const analysis::DayDetail& detail, QWidget*
     for (int i = 0; i < 6; ++i, ++row) {
         const size_t k = size_t(i);
         const QString n = QString::number(i + 1);
-        pnlStartResult[k] = value(result, QStringLiteral("pnlStartResult") + n, ev.result.startName[k]);
+        pnlStartResult[k] =
+            value(result, QStringLiteral("pnlStartResult") + n, ev.result.startName[k]);
         chkStart[k] = new QCheckBox(result);
         chkStart[k]->setObjectName(QStringLiteral("chkStart") + n);
-        labStartTime[k] = value(result, QStringLiteral("labStartTime") + n, ev.shift.section[k].startText);
-        labEndTime[k] = value(result, QStringLiteral("labEndTime") + n, ev.shift.section[k].endText);
+        labStartTime[k] =
+            value(result, QStringLiteral("labStartTime") + n, ev.shift.section[k].startText);
+        labEndTime[k] =
+            value(result, QStringLiteral("labEndTime") + n, ev.shift.section[k].endText);
         chkEnd[k] = new QCheckBox(result);
         chkEnd[k]->setObjectName(QStringLiteral("chkEnd") + n);
         pnlEndResult[k] = value(result, QStringLiteral("pnlEndResult") + n, ev.result.endName[k]);
@@ -74,14 +77,18 @@ TfrmAnalyze::TfrmAnalyze(Session& s, const analysis::DayDetail& detail, QWidget*
         g->addWidget(chkEnd[k], row, 5);
         g->addWidget(pnlEndResult[k], row, 6);
     }
-    g->addWidget(tagged(new QLabel(QStringLiteral("Ask For Leave"), result), "labLeave"), row++, 0, 1, 7);
+    g->addWidget(tagged(new QLabel(QStringLiteral("Ask For Leave"), result), "labLeave"), row++, 0,
+                 1, 7);
     for (size_t k = 0; k < 2; ++k) {
-        labLeave[k] = value(result, QStringLiteral("labLeave%1").arg(k + 1), slotText(ev.result.leave[k]));
+        labLeave[k] =
+            value(result, QStringLiteral("labLeave%1").arg(k + 1), slotText(ev.result.leave[k]));
         g->addWidget(labLeave[k], row++, 0, 1, 7);
     }
-    g->addWidget(tagged(new QLabel(QStringLiteral("Ask For OT"), result), "labOverTime"), row++, 0, 1, 7);
+    g->addWidget(tagged(new QLabel(QStringLiteral("Ask For OT"), result), "labOverTime"), row++, 0,
+                 1, 7);
     for (size_t k = 0; k < 2; ++k) {
-        labOverTime[k] = value(result, QStringLiteral("labOverTime%1").arg(k + 1), slotText(ev.result.overtime[k]));
+        labOverTime[k] = value(result, QStringLiteral("labOverTime%1").arg(k + 1),
+                               slotText(ev.result.overtime[k]));
         g->addWidget(labOverTime[k], row++, 0, 1, 7);
     }
     g->addWidget(tagged(new QLabel(QStringLiteral("Result:"), result), "labResult"), row, 0);
@@ -99,7 +106,9 @@ TfrmAnalyze::TfrmAnalyze(Session& s, const analysis::DayDetail& detail, QWidget*
     dgdRecord->verticalHeader()->hide();
     dgdRecord->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < detail.punches.size(); ++r) {
-        dgdRecord->setItem(r, 0, new QTableWidgetItem(detail.punches[r].when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        dgdRecord->setItem(r, 0,
+                           new QTableWidgetItem(detail.punches[r].when.toString(
+                               QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         dgdRecord->setItem(r, 1, new QTableWidgetItem(detail.punches[r].station));
     }
     dgdRecord->resizeColumnToContents(0);
@@ -115,8 +124,10 @@ TfrmAnalyze::TfrmAnalyze(Session& s, const analysis::DayDetail& detail, QWidget*
 void TfrmAnalyze::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     dgdRecord->setHorizontalHeaderLabels(
-        {s_.common(QStringLiteral("Field"), QStringLiteral("RecDateTime"), QStringLiteral("RecDateTime")),
-         s_.common(QStringLiteral("Field"), QStringLiteral("StationName"), QStringLiteral("Station Name"))});
+        {s_.common(QStringLiteral("Field"), QStringLiteral("RecDateTime"),
+                   QStringLiteral("RecDateTime")),
+         s_.common(QStringLiteral("Field"), QStringLiteral("StationName"),
+                   QStringLiteral("Station Name"))});
     btnClose->setFocus();
 }
 
@@ -125,9 +136,10 @@ void TfrmAnalyze::showFor(ui::WindowContext& ctx, const QString& holderNo, const
     Session& s = ctx.session();
     const QDate day(s.sys.WorkYear, s.sys.WorkMonth, d);
     if (!day.isValid()) {
-        ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")) +
-                         QStringLiteral("%1/%2/%3").arg(s.sys.WorkYear).arg(s.sys.WorkMonth).arg(d),
-                     parent);
+        ui::ShowInfo(
+            ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")) +
+                QStringLiteral("%1/%2/%3").arg(s.sys.WorkYear).arg(s.sys.WorkMonth).arg(d),
+            parent);
         return;
     }
     try {

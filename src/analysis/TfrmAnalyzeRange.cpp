@@ -1,9 +1,9 @@
 #include "analysis/TfrmAnalyzeRange.h"
 
 #include "masterdata/Lookups.h"
-#include "ui/TfrmProgress.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/TfrmProgress.h"
 #include "ui/WindowContext.h"
 
 #include <QCheckBox>
@@ -18,7 +18,8 @@ using ui::tagged;
 
 TfrmAnalyzeRange::TfrmAnalyzeRange(ui::WindowContext& ctx, const QStringList& departments,
                                    QWidget* parent)
-    : GravoDialog(ctx.session(), "frmAnalyzeRange", QStringLiteral("Analyze Range Select"), parent), ctx_(ctx) {
+    : GravoDialog(ctx.session(), "frmAnalyzeRange", QStringLiteral("Analyze Range Select"), parent),
+      ctx_(ctx) {
     auto* g = new QGridLayout(this);
     g->addWidget(tagged(new QLabel(QStringLiteral("Department"), this), "labDepartment"), 0, 0);
     cmbDepartmentName = new QComboBox(this);
@@ -52,25 +53,29 @@ TfrmAnalyzeRange::TfrmAnalyzeRange(ui::WindowContext& ctx, const QStringList& de
     g->addLayout(buttonRow({btnOk, btnCancel}), 4, 0, 1, 4);
 
     connect(chkAllMonth, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on)
-            return;
+        if (!on) return;
         cmbFrom->setCurrentIndex(0);
         cmbTo->setCurrentIndex(cmbTo->count() - 1);
         chkAllMonth->setChecked(true); // setting cmbFrom unchecked it
     });
-    connect(cmbFrom, &QComboBox::currentIndexChanged, this, [this] { chkAllMonth->setChecked(false); });
+    connect(cmbFrom, &QComboBox::currentIndexChanged, this,
+            [this] { chkAllMonth->setChecked(false); });
     connect(btnOk, &QPushButton::clicked, this, &TfrmAnalyzeRange::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfrmAnalyzeRange::departmentName() const { return cmbDepartmentName->currentText(); }
+QString TfrmAnalyzeRange::departmentName() const {
+    return cmbDepartmentName->currentText();
+}
 
 void TfrmAnalyzeRange::btnOkClick() {
     confirmed_ = false;
     const int first = cmbFrom->currentText().toInt(), last = cmbTo->currentText().toInt();
     if (last < first) {
         // The window stays open for the correction.
-        ui::showWarning(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!")), this);
+        ui::showWarning(
+            ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!")),
+            this);
         cmbTo->setFocus();
         return;
     }
@@ -88,8 +93,7 @@ std::optional<QString> TfrmAnalyzeRange::analyze(ui::WindowContext& ctx,
     {
         TfrmAnalyzeRange w(ctx, departments, parent);
         w.exec();
-        if (!w.confirmed())
-            return std::nullopt;
+        if (!w.confirmed()) return std::nullopt;
         department = w.departmentName();
         range = w.range();
     }

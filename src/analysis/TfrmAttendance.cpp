@@ -1,10 +1,10 @@
 #include "analysis/TfrmAttendance.h"
 
 #include "analysis/AttendanceStats.h"
-#include "ui/WindowContext.h"
+#include "leave/PrintTables.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
-#include "leave/PrintTables.h"
+#include "ui/WindowContext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -66,7 +66,7 @@ void TfrmAttendance::print() {
     printCross(
         [this, shown](Progress& pr) {
             leave::fillPrintTable(ctx_.connection(), QStringLiteral("LeaveStaTemp"),
-                               QStringLiteral("HoldertNo"), false, shown, pr);
+                                  QStringLiteral("HoldertNo"), false, shown, pr);
         },
         p, QStringLiteral("Attendance"));
 }

@@ -43,18 +43,16 @@ int finishOutput(int rc) {
     QTextStream& out = standardOutput();
     out.flush();
     QFile& file = outputFile();
-    if (out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError)
-        return rc;
-    QTextStream(stderr) << "The output could not be written!\nCannot write standard output: " << file.errorString()
-                        << '\n';
+    if (out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError) return rc;
+    QTextStream(stderr) << "The output could not be written!\nCannot write standard output: "
+                        << file.errorString() << '\n';
     return rc == 0 ? 1 : rc;
 }
 
 void printError(const Error& e) {
     QTextStream err(stderr);
     err << e.text() << '\n';
-    if (const QString detail = errorDetail(e); !detail.isEmpty())
-        err << detail << '\n';
+    if (const QString detail = errorDetail(e); !detail.isEmpty()) err << detail << '\n';
 }
 
 int refuseFileInUse(const std::string& file) {
@@ -107,16 +105,14 @@ int usage(const char* what) {
 void StderrProgress::setValue(int v) {
     value_ = v;
     const int percent = max_ > 0 ? int(qint64(v) * 100 / max_) : 0;
-    if (percent == shownPercent_)
-        return;
+    if (percent == shownPercent_) return;
     shownPercent_ = percent;
     std::fprintf(stderr, "\r%s %d/%d (%d%%)", label_.toLocal8Bit().constData(), v, max_, percent);
     std::fflush(stderr);
 }
 
 StderrProgress::~StderrProgress() {
-    if (shownPercent_ >= 0)
-        std::fprintf(stderr, "\n");
+    if (shownPercent_ >= 0) std::fprintf(stderr, "\n");
 }
 
 } // namespace gravo::cli

@@ -1,12 +1,12 @@
 #pragma once
 #include "db/Connection.h"
-#include "syslib/Error.h"
 #include "syslib/CsvField.h"
+#include "syslib/Error.h"
 #include "syslib/Progress.h"
 #include "syslib/Session.h"
 
-#include <QTextStream>
 #include <functional>
+#include <QTextStream>
 
 namespace gravo::cli {
 

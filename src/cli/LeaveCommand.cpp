@@ -2,8 +2,8 @@
 // windows' rules without the windows, so that leave can be loaded in bulk.
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "leave/AuditLog.h"
 #include "db/DepartmentFilter.h"
+#include "leave/AuditLog.h"
 #include "leave/Confirmations.h"
 #include "leave/EntryChecks.h"
 #include "leave/LeaveRules.h"
@@ -11,9 +11,9 @@
 #include "syslib/CivilTime.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <QSqlRecord>
 #include <QTextStream>
-#include <cstdio>
 
 namespace gravo::cli {
 
@@ -34,29 +34,39 @@ CLI::App* addEntry(CLI::App* parent, EntryOptions& o, bool leave) {
         "add", leave ? "Record a leave (one row per working day), unconfirmed"
                      : "Record an overtime, unconfirmed");
     add->add_option("--holder", o.holder, "Holder number, e.g. --holder H000001")->required();
-    add->add_option("--code", o.code, leave ? "Leave code, e.g. --code SL" : "Overtime code, e.g. --code PJ")->required();
+    add->add_option("--code", o.code,
+                    leave ? "Leave code, e.g. --code SL" : "Overtime code, e.g. --code PJ")
+        ->required();
     add->add_option("--date", o.date, "Day, e.g. --date 2026-03-05")->required();
     add->add_option("--from", o.from, "From time, e.g. --from 08:00")->required();
     add->add_option("--to", o.to, "To time, e.g. --to 17:00")->required();
-    add->add_option("--unit", o.unit, "Rounding unit in hours: 1 (whole hours, the default) or 0.5, e.g. --unit 0.5");
+    add->add_option("--unit", o.unit,
+                    "Rounding unit in hours: 1 (whole hours, the default) or 0.5, e.g. --unit 0.5");
     if (leave)
         add->add_option("--days", o.days, "Consecutive days, 1 to 31 (default 1), e.g. --days 3");
     add->add_option("--reason", o.reason, "Reason, up to 50 characters, e.g. --reason \"Flu\"");
-    add->footer(leave ? "Example:\n  gravo-cli leave add --holder H000001 --code SL --date 2026-03-05 --from 08:00 "
+    add->footer(leave ? "Example:\n  gravo-cli leave add --holder H000001 --code SL --date "
+                        "2026-03-05 --from 08:00 "
                         "--to 17:00 --days 3 --reason \"Flu\""
-                      : "Example:\n  gravo-cli overtime add --holder H000001 --code PJ --date 2026-03-05 --from 17:00 "
+                      : "Example:\n  gravo-cli overtime add --holder H000001 --code PJ --date "
+                        "2026-03-05 --from 17:00 "
                         "--to 19:30 --unit 0.5");
     return add;
 }
 
 CLI::App* addList(CLI::App* parent, ListOptions& o) {
-    auto* list = parent->add_subcommand("list", "List records as ';'-separated lines with a header");
+    auto* list =
+        parent->add_subcommand("list", "List records as ';'-separated lines with a header");
     list->add_option("--from", o.from, "First day, e.g. --from 2026-03-01");
     list->add_option("--to", o.to, "Last day, e.g. --to 2026-03-31");
-    list->add_option("--department", o.department, "Department name, e.g. --department \"Assembly\"");
-    auto* c = list->add_flag("--confirmed", o.confirmed, "Confirmed records only, e.g. --confirmed");
-    list->add_flag("--unconfirmed", o.unconfirmed, "Unconfirmed records only, e.g. --unconfirmed")->excludes(c);
-    list->footer("Example:\n  gravo-cli leave list --from 2026-03-01 --to 2026-03-31 --department \"Assembly\" "
+    list->add_option("--department", o.department,
+                     "Department name, e.g. --department \"Assembly\"");
+    auto* c =
+        list->add_flag("--confirmed", o.confirmed, "Confirmed records only, e.g. --confirmed");
+    list->add_flag("--unconfirmed", o.unconfirmed, "Unconfirmed records only, e.g. --unconfirmed")
+        ->excludes(c);
+    list->footer("Example:\n  gravo-cli leave list --from 2026-03-01 --to 2026-03-31 --department "
+                 "\"Assembly\" "
                  "--unconfirmed");
     return list;
 }
@@ -66,24 +76,24 @@ int runAdd(leave::Kind k, const EntryOptions& o) {
     e.holderNo = QString::fromStdString(o.holder);
     e.attendNo = QString::fromStdString(o.code);
     e.date = isoDay(o.date);
-    if (!e.date.isValid())
-        return usage("--date takes a day as YYYY-MM-DD");
+    if (!e.date.isValid()) return usage("--date takes a day as YYYY-MM-DD");
     e.fromTime = QString::fromStdString(o.from);
     e.toTime = QString::fromStdString(o.to);
     e.unit = QString::fromStdString(o.unit);
-    if (!leave::unitText(e.unit))
-        return usage("--unit takes 1 (whole hours) or 0.5 (half hours)");
+    if (!leave::unitText(e.unit)) return usage("--unit takes 1 (whole hours) or 0.5 (half hours)");
     e.reason = QString::fromStdString(o.reason);
     e.days = o.days;
     return withDatabase([&](Session& s, db::Connection& c, QTextStream& out) {
         // A code of the other group (or none) is refused: the windows only offer
         // their own group's codes.
         const QString group = k == leave::Kind::Leave ? QStringLiteral("3") : QStringLiteral("1");
-        if (!db::next(c.run(QStringLiteral("Select AttendNo From AttendType Where AttendNo = ? And AttendGroup = ?"),
-                            {e.attendNo, group})))
+        if (!db::next(
+                c.run(QStringLiteral(
+                          "Select AttendNo From AttendType Where AttendNo = ? And AttendGroup = ?"),
+                      {e.attendNo, group})))
             throw Error(QStringLiteral("%1 is not a %2 code.")
                             .arg(e.attendNo, k == leave::Kind::Leave ? QStringLiteral("leave")
-                                                                      : QStringLiteral("overtime")));
+                                                                     : QStringLiteral("overtime")));
         leave::SaveResult r;
         try {
             r = leave::saveEntry(c, k, e, std::nullopt, leave::commandLineUser());
@@ -115,13 +125,17 @@ int runList(leave::Kind k, const ListOptions& o) {
             << ";FromTime;ToTime;TotalTime;AttendNo;Reason;Confirm\n";
         while (db::next(q)) {
             const QSqlRecord r = q.record();
-            auto val = [&r](const char* col) { return csvField(r.value(QString::fromLatin1(col)).toString().trimmed()); };
+            auto val = [&r](const char* col) {
+                return csvField(r.value(QString::fromLatin1(col)).toString().trimmed());
+            };
             out << val("DataNo") << ';' << val("HolderNo") << ';' << val("HolderName") << ';'
-                << csvField(db::departmentShown(s, r.value(QStringLiteral("DepartmentName")).toString().trimmed()))
-                << ';' << civilText(civilFromValue(r.value(leave::dateColumnOf(k)))).left(16) << ';' << val("FromTime")
-                << ';' << val("ToTime") << ';' << QString::number(r.value(QStringLiteral("TotalTime")).toDouble())
-                << ';' << val("AttendNo") << ';' << val("Reason") << ';' << r.value(QStringLiteral("Confirm")).toInt()
-                << '\n';
+                << csvField(db::departmentShown(
+                       s, r.value(QStringLiteral("DepartmentName")).toString().trimmed()))
+                << ';' << civilText(civilFromValue(r.value(leave::dateColumnOf(k)))).left(16) << ';'
+                << val("FromTime") << ';' << val("ToTime") << ';'
+                << QString::number(r.value(QStringLiteral("TotalTime")).toDouble()) << ';'
+                << val("AttendNo") << ';' << val("Reason") << ';'
+                << r.value(QStringLiteral("Confirm")).toInt() << '\n';
         }
     });
 }

@@ -6,9 +6,9 @@
 #include "syslib/Pin.h"
 
 #include <CLI/CLI.hpp>
-#include <QTextStream>
 #include <cstdio>
 #include <iostream>
+#include <QTextStream>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,10 +34,8 @@ QString readSecretLine(const char* prompt, bool terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fprintf(stderr, "\n");
     }
-    if (!got)
-        throw Error(QStringLiteral("No PIN was given on standard input"));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+    if (!got) throw Error(QStringLiteral("No PIN was given on standard input"));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return QString::fromStdString(line);
 }
 

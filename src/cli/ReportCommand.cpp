@@ -92,12 +92,15 @@ private:
         p.to = to;
         p.department = QString::fromStdString(department_);
         const QString name = QString::fromStdString(name_);
-        reports::buildReport(name, session, c, p); // an unknown name is refused before anything is computed
+        reports::buildReport(name, session, c,
+                             p); // an unknown name is refused before anything is computed
         p.department = db::departmentTyped(c, session, p.department);
         db::checkDepartment(c, p.department);
         if (!p.department.isEmpty() && !reports::takesDepartment(name))
-            throw Error(QStringLiteral("The report %1 does not list by department; --department does not apply.")
-                            .arg(name));
+            throw Error(
+                QStringLiteral(
+                    "The report %1 does not list by department; --department does not apply.")
+                    .arg(name));
         // A statistics report prints what its window would compute now, not the
         // table as some earlier run left it.
         if (reports::isStatisticsReport(name)) {

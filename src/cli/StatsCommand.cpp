@@ -54,7 +54,8 @@ void writeListing(QTextStream& out, const Session& s, const db::Connection& c,
             return csvField(rec.value(QString::fromLatin1(col)).toString().trimmed());
         };
         out << text("HolderNo") << ';' << text("HolderName") << ';'
-            << csvField(db::departmentShown(s, rec.value(QStringLiteral("DepartmentName")).toString().trimmed()));
+            << csvField(db::departmentShown(
+                   s, rec.value(QStringLiteral("DepartmentName")).toString().trimmed()));
         for (const QString& n : numbers)
             out << ';' << number(rec.value(n));
         out << '\n';
@@ -82,8 +83,7 @@ int runStats(const std::string& what, const Options& o) {
     // Checked before the database is opened: nothing is computed for an output
     // that may not be written.
     if (!o.out.empty())
-        if (const int rc = refuseFileInUse(o.out))
-            return rc;
+        if (const int rc = refuseFileInUse(o.out)) return rc;
     return withDatabase([&](Session& s, db::Connection& c, QTextStream& stdOut) {
         p.department = db::departmentTyped(c, s, p.department);
         db::checkDepartment(c, p.department);
@@ -98,9 +98,10 @@ int runStats(const std::string& what, const Options& o) {
             analysis::refreshAttendance(c, p.year, p.month);
             writeCross(out, s, analysis::attendanceStatistics(c, p.department));
         } else if (ranged) {
-            writeCross(out, s, leave::statistics(
-                                c, what == "leave" ? leave::Kind::Leave : leave::Kind::OverTime,
-                                p.from, p.to, p.department));
+            writeCross(
+                out, s,
+                leave::statistics(c, what == "leave" ? leave::Kind::Leave : leave::Kind::OverTime,
+                                  p.from, p.to, p.department));
         } else {
             const bool patch = what == "patch";
             const QString report = patch ? QStringLiteral("PatchSta") : QStringLiteral("WorkTime");

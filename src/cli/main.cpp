@@ -34,8 +34,7 @@ Commands describe(CLI::App& cli, std::string& dir) {
 int runCommand(int argc, char** argv) {
     gravo::pinLocalTimeZone();
     // Reports are laid out with fonts, without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     CLI::App cli{
         "Time attendance manager without a window: works on the same GRAVO.ini, database,\n"

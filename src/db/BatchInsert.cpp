@@ -28,9 +28,9 @@ QString manyRows(const QString& head, const QString& row, qsizetype rows, const 
 }
 
 QString BatchInsert::statement(qsizetype rows) const {
-    const QString one =
-        QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
-        QLatin1Char(')');
+    const QString one = QLatin1Char('(') +
+                        QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
+                        QLatin1Char(')');
     QStringList keys;
     for (int k : key_)
         keys << columns_[k];
@@ -70,8 +70,7 @@ QString BatchInsert::keyOf(const Values& row) const {
 
 QList<bool> BatchInsert::flush() {
     if (pending_.isEmpty()) return {};
-    QList<bool> stored =
-        c_.dialect().returnsStoredKeys() ? flushChunk() : flushRowByRow();
+    QList<bool> stored = c_.dialect().returnsStoredKeys() ? flushChunk() : flushRowByRow();
     pending_.clear();
     return stored;
 }

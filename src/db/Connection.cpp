@@ -18,17 +18,20 @@ static QString nextConnectionName() {
 
 Connection::Connection() : dialect_(&Dialect::of(Engine::Unknown)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 QSqlDatabase Connection::database() const {
     return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
 }
 
-bool Connection::isOpen() const { return !name_.isEmpty() && database().isOpen(); }
+bool Connection::isOpen() const {
+    return !name_.isEmpty() && database().isOpen();
+}
 
 void Connection::close() {
-    if (name_.isEmpty())
-        return;
+    if (name_.isEmpty()) return;
     prepared_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -40,12 +43,13 @@ void Connection::close() {
 
 void Connection::fail(const QString& context, const QString& driverText) const {
     QString text = scrub(driverText.trimmed(), password_);
-    if (!context.isEmpty())
-        text = context + QStringLiteral(": ") + text;
+    if (!context.isEmpty()) text = context + QStringLiteral(": ") + text;
     throw DbError(text);
 }
 
-QString Connection::errorText(const QString& what) const { return scrub(what, password_); }
+QString Connection::errorText(const QString& what) const {
+    return scrub(what, password_);
+}
 
 void Connection::open(const QString& connString, const QString& baseDir, Mode mode) {
     close();
@@ -81,15 +85,15 @@ QString Connection::identifier(const QString& name) const {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!re.match(name).hasMatch())
         throw Error(QStringLiteral("FieldNameError"), QStringLiteral("Field Name Error!"));
-    if (!quoteIdentifiers_)
-        return name;
+    if (!quoteIdentifiers_) return name;
     return database().driver()->escapeIdentifier(name, QSqlDriver::FieldName);
 }
 
 QVariant bindable(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
-        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(civilText(v.toDateTime()));
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                          : QVariant(civilText(v.toDateTime()));
     case QMetaType::QDate:
         return v.isNull() ? QVariant(QMetaType::fromType<QString>())
                           : QVariant(civilText(dayStart(v.toDate())));
@@ -118,8 +122,7 @@ QSqlQuery& Connection::prepared(const QString& sql) const {
     if (prepared_.size() >= 256) prepared_.clear();
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(QString(), q.lastError().text());
+    if (!q.prepare(sql)) fail(QString(), q.lastError().text());
     return *prepared_.insert(sql, q);
 }
 
@@ -138,16 +141,13 @@ QSqlQuery Connection::run(const QString& sql, const Values& values, bool forward
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (values.isEmpty()) {
-        if (!q.exec(sql))
-            fail(QString(), q.lastError().text());
+        if (!q.exec(sql)) fail(QString(), q.lastError().text());
         return q;
     }
-    if (!q.prepare(sql))
-        fail(QString(), q.lastError().text());
+    if (!q.prepare(sql)) fail(QString(), q.lastError().text());
     for (const QVariant& v : values)
         q.addBindValue(bindable(v));
-    if (!q.exec())
-        fail(QString(), q.lastError().text());
+    if (!q.exec()) fail(QString(), q.lastError().text());
     return q;
 }
 
@@ -155,33 +155,33 @@ QSqlQuery Connection::runNamed(const QString& sql, const NamedValues& values,
                                bool forwardOnly) const {
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql))
-        fail(QString(), q.lastError().text());
+    if (!q.prepare(sql)) fail(QString(), q.lastError().text());
     for (const auto& [name, v] : values)
         q.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name,
                     bindable(v));
-    if (!q.exec())
-        fail(QString(), q.lastError().text());
+    if (!q.exec()) fail(QString(), q.lastError().text());
     return q;
 }
 
 Prepared::Prepared(const Connection& c, const QString& sql) : c_(c), q_(c.database()) {
     q_.setForwardOnly(true);
-    if (!q_.prepare(sql))
-        throw DbError(c_.errorText(q_.lastError().text()));
+    if (!q_.prepare(sql)) throw DbError(c_.errorText(q_.lastError().text()));
 }
 
 QSqlQuery& Prepared::exec(const Values& values) {
     for (qsizetype i = 0; i < values.size(); ++i)
         q_.bindValue(int(i), bindable(values[i]));
-    if (!q_.exec())
-        throw DbError(c_.errorText(q_.lastError().text()));
+    if (!q_.exec()) throw DbError(c_.errorText(q_.lastError().text()));
     return q_;
 }
 
-void Connection::begin() { dialect_->begin(*this); }
+void Connection::begin() {
+    dialect_->begin(*this);
+}
 
-void Connection::beginRun() { dialect_->beginRun(*this); }
+void Connection::beginRun() {
+    dialect_->beginRun(*this);
+}
 
 bool next(QSqlQuery& q) {
     if (q.next()) return true;
@@ -189,8 +189,12 @@ bool next(QSqlQuery& q) {
     return false;
 }
 
-void Connection::commit() { dialect_->commit(*this); }
+void Connection::commit() {
+    dialect_->commit(*this);
+}
 
-void Connection::rollback() { dialect_->rollback(*this); }
+void Connection::rollback() {
+    dialect_->rollback(*this);
+}
 
 } // namespace gravo::db

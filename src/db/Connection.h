@@ -101,7 +101,9 @@ private:
 // damaged file, a lost server) throws DbError instead of looking like the end of
 // the rows.
 bool next(QSqlQuery& q);
-inline bool next(QSqlQuery&& q) { return next(q); }
+inline bool next(QSqlQuery&& q) {
+    return next(q);
+}
 
 // A value as it is bound: date-times as civil text, everything else unchanged.
 QVariant bindable(const QVariant& v);

@@ -18,10 +18,8 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
         if (eq < 0 || (semi >= 0 && semi < eq)) {
             // a part without '=': keep it as a key without value
             const QString part = t.mid(i, semi < 0 ? -1 : semi - i).trimmed();
-            if (!part.isEmpty())
-                pairs_.append({part, QString()});
-            if (semi < 0)
-                break;
+            if (!part.isEmpty()) pairs_.append({part, QString()});
+            if (semi < 0) break;
             i = semi + 1;
             continue;
         }
@@ -53,10 +51,8 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
             semi = t.indexOf(QLatin1Char(';'), j);
             val = t.mid(j, semi < 0 ? -1 : semi - j).trimmed();
         }
-        if (!key.isEmpty())
-            pairs_.append({key, val});
-        if (semi < 0)
-            break;
+        if (!key.isEmpty()) pairs_.append({key, val});
+        if (semi < 0) break;
         i = semi + 1;
     }
 }
@@ -64,8 +60,7 @@ ConnectionString::ConnectionString(const QString& text) : text_(text) {
 QString ConnectionString::value(std::initializer_list<const char*> keys, const QString& def) const {
     for (const char* k : keys) {
         for (const auto& p : pairs_) {
-            if (p.first.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-                return p.second;
+            if (p.first.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return p.second;
         }
     }
     return def;
@@ -73,8 +68,7 @@ QString ConnectionString::value(std::initializer_list<const char*> keys, const Q
 
 bool ConnectionString::has(const char* key) const {
     for (const auto& p : pairs_)
-        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-            return true;
+        if (p.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -94,30 +88,28 @@ Engine ConnectionString::engine() const {
     if (!text_.contains(QLatin1Char('=')))
         return text_.trimmed().isEmpty() ? Engine::Unknown : Engine::ODBC;
     const QString p = value({"Provider"}).trimmed();
-    if (p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
-        return Engine::SQLite;
-    if (p.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
-        return Engine::PostgreSQL;
+    if (p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) return Engine::SQLite;
+    if (p.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) return Engine::PostgreSQL;
     if (p.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive))
         return Engine::Access;
     if (p.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0 ||
         p.startsWith(QLatin1String("MSDASQL"), Qt::CaseInsensitive))
         return Engine::ODBC;
-    if (p.isEmpty() && (has("Driver") || has("DSN")))
-        return Engine::ODBC;
+    if (p.isEmpty() && (has("Driver") || has("DSN"))) return Engine::ODBC;
     return Engine::Unknown;
 }
 
-QString ConnectionString::password() const { return value({"Password", "PWD"}); }
+QString ConnectionString::password() const {
+    return value({"Password", "PWD"});
+}
 
 QString connectionValue(const QString& v) {
-    const bool plain = !v.contains(QLatin1Char(';')) && v == v.trimmed() && !v.startsWith(QLatin1Char('"')) &&
-                       !v.startsWith(QLatin1Char('\''));
-    if (plain)
-        return v;
-    if (!v.contains(QLatin1Char('\'')))
-        return QLatin1Char('\'') + v + QLatin1Char('\'');
-    return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const bool plain = !v.contains(QLatin1Char(';')) && v == v.trimmed() &&
+                       !v.startsWith(QLatin1Char('"')) && !v.startsWith(QLatin1Char('\''));
+    if (plain) return v;
+    if (!v.contains(QLatin1Char('\''))) return QLatin1Char('\'') + v + QLatin1Char('\'');
+    return QLatin1Char('"') + QString(v).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString ConnectionString::toString() const {
@@ -128,19 +120,17 @@ QString ConnectionString::toString() const {
 }
 
 QString ConnectionString::redacted() const {
-    if (!text_.contains(QLatin1Char('=')))
-        return text_;
+    if (!text_.contains(QLatin1Char('='))) return text_;
     QStringList parts;
     for (const auto& p : pairs_)
         parts << p.first + QLatin1Char('=') +
                      (isPasswordKey(p.first) && !p.second.isEmpty() ? QStringLiteral("***")
-                                                                     : connectionValue(p.second));
+                                                                    : connectionValue(p.second));
     return parts.join(QLatin1Char(';'));
 }
 
 QString scrub(QString text, const QString& secret) {
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("***"));
+    if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"));
     return text;
 }
 

@@ -11,17 +11,16 @@ const QString& noDepartment() {
 }
 
 QString departmentCondition(const QString& department, NamedValues& values) {
-    if (department.isEmpty())
-        return {};
+    if (department.isEmpty()) return {};
     // The join leaves DepartmentData's key empty exactly when the holder has no department.
-    if (department == noDepartment())
-        return QStringLiteral("DepartmentData.DepartmentNo Is Null");
+    if (department == noDepartment()) return QStringLiteral("DepartmentData.DepartmentNo Is Null");
     values.append({QStringLiteral(":name"), department});
     return QStringLiteral("DepartmentData.DepartmentName = :name");
 }
 
 QString noDepartmentCaption(const Session& s) {
-    return s.common(QStringLiteral("Field"), QStringLiteral("NoDepartment"), QStringLiteral("(no department)"));
+    return s.common(QStringLiteral("Field"), QStringLiteral("NoDepartment"),
+                    QStringLiteral("(no department)"));
 }
 
 QString departmentTyped(const Connection& c, const Session& s, const QString& typed) {
@@ -29,7 +28,8 @@ QString departmentTyped(const Connection& c, const Session& s, const QString& ty
     if (t.isEmpty() || (t.compare(noDepartmentCaption(s), Qt::CaseInsensitive) != 0 &&
                         t.compare(QLatin1String("(no department)"), Qt::CaseInsensitive) != 0))
         return typed;
-    QSqlQuery q = c.run(QStringLiteral("Select DepartmentNo From DepartmentData Where DepartmentName = ?"), {t});
+    QSqlQuery q = c.run(
+        QStringLiteral("Select DepartmentNo From DepartmentData Where DepartmentName = ?"), {t});
     return q.next() ? typed : noDepartment();
 }
 
@@ -38,9 +38,10 @@ QString departmentShown(const Session& s, const QString& name) {
 }
 
 bool anyHolderWithoutDepartment(const Connection& c) {
-    QSqlQuery q = c.run(QStringLiteral(
-        "Select HolderData.HolderNo From HolderData LEFT JOIN DepartmentData ON "
-        "DepartmentData.DepartmentNo = HolderData.DepartmentNo Where DepartmentData.DepartmentNo Is Null"));
+    QSqlQuery q = c.run(
+        QStringLiteral("Select HolderData.HolderNo From HolderData LEFT JOIN DepartmentData ON "
+                       "DepartmentData.DepartmentNo = HolderData.DepartmentNo Where "
+                       "DepartmentData.DepartmentNo Is Null"));
     return q.next();
 }
 

@@ -26,7 +26,9 @@ void Dialect::begin(Connection& c) const {
         c.fail(QStringLiteral("Cannot begin a transaction"), c.database().lastError().text());
 }
 
-void Dialect::beginRun(Connection& c) const { begin(c); }
+void Dialect::beginRun(Connection& c) const {
+    begin(c);
+}
 
 void Dialect::commit(Connection& c) const {
     if (!c.database().commit())
@@ -41,16 +43,21 @@ void Dialect::rollback(Connection& c) const {
 // Without a catalogue to ask, the table is tried.
 bool Dialect::tableExists(const Connection& c, const QString& table) const {
     try {
-        c.run(QStringLiteral("Select * From ") + c.identifier(table) + QStringLiteral(" Where 1=0"));
+        c.run(QStringLiteral("Select * From ") + c.identifier(table) +
+              QStringLiteral(" Where 1=0"));
         return true;
     } catch (const DbError&) {
         return false;
     }
 }
 
-bool Dialect::indexExists(const Connection&, const QString&) const { return false; }
+bool Dialect::indexExists(const Connection&, const QString&) const {
+    return false;
+}
 
-QStringList Dialect::preparation(const Connection&) const { return {}; }
+QStringList Dialect::preparation(const Connection&) const {
+    return {};
+}
 
 QString Dialect::skipExisting(const QStringList&) const {
     return QStringLiteral(" On Conflict Do Nothing");
@@ -110,12 +117,10 @@ private:
 class AccessDialect : public UnopenedDialect {
 public:
     AccessDialect()
-        : UnopenedDialect(
-              QStringLiteral("An Access file can only be read by the In/Out import")) {}
+        : UnopenedDialect(QStringLiteral("An Access file can only be read by the In/Out import")) {}
     QList<EngineFile> files(const ConnectionString& cs, const QString& baseDir) const override {
         QString file = cs.value({"Data Source", "Database"}).trimmed();
-        if (!file.isEmpty() && QDir::isRelativePath(file))
-            file = QDir(baseDir).filePath(file);
+        if (!file.isEmpty() && QDir::isRelativePath(file)) file = QDir(baseDir).filePath(file);
         return {{file, false, false}};
     }
     bool runsStatements() const override { return false; }

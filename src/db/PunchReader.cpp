@@ -27,14 +27,12 @@ PunchReader::~PunchReader() = default;
 
 bool PunchReader::next() {
     if (query_) {
-        if (!db::next(*query_))
-            return false;
+        if (!db::next(*query_)) return false;
         holderNo_ = query_->value(0).toString();
         time_ = civilFromValue(query_->value(1));
         return true;
     }
-    if (!native_->statement.step())
-        return false;
+    if (!native_->statement.step()) return false;
     sqlite3_stmt* s = native_->statement.get();
     // The rows come by holder: his number is turned into text once.
     const auto* h = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -59,8 +57,8 @@ bool PunchReader::next() {
         time_ = civilFromValue(QVariant(sqlite3_column_double(s, 1)));
         break;
     default:
-        time_ = civilFromValue(QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
-                                                          sqlite3_column_bytes(s, 1))));
+        time_ = civilFromValue(QVariant(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), sqlite3_column_bytes(s, 1))));
     }
     return true;
 }

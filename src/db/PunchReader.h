@@ -1,8 +1,8 @@
 #pragma once
 #include "db/Connection.h"
 
-#include <QDateTime>
 #include <memory>
+#include <QDateTime>
 
 namespace gravo::db {
 

@@ -18,8 +18,7 @@ namespace {
 
 QString fileNamed(const ConnectionString& cs, const QString& baseDir) {
     QString file = cs.value({"Data Source", "Database"});
-    if (QDir::isRelativePath(file) && !baseDir.isEmpty())
-        file = QDir(baseDir).filePath(file);
+    if (QDir::isRelativePath(file) && !baseDir.isEmpty()) file = QDir(baseDir).filePath(file);
     return file;
 }
 
@@ -52,8 +51,7 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         QString opts = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
-        if (mode == Connection::Mode::ReadOnly)
-            opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        if (mode == Connection::Mode::ReadOnly) opts += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(opts);
         return db;
     }

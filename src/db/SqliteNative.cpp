@@ -7,17 +7,24 @@
 
 namespace gravo::db {
 
-sqlite3* SqliteStatement::handleOf(const Connection& c) { return c.dialect().sqliteHandle(c); }
+sqlite3* SqliteStatement::handleOf(const Connection& c) {
+    return c.dialect().sqliteHandle(c);
+}
 
-SqliteStatement::SqliteStatement(const Connection& c, sqlite3* h, const QString& sql) : c_(c), db_(h) {
+SqliteStatement::SqliteStatement(const Connection& c, sqlite3* h, const QString& sql)
+    : c_(c), db_(h) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
         fail();
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
 
-void SqliteStatement::fail() const { throw DbError(c_.errorText(QString::fromUtf8(sqlite3_errmsg(db_)))); }
+void SqliteStatement::fail() const {
+    throw DbError(c_.errorText(QString::fromUtf8(sqlite3_errmsg(db_))));
+}
 
 void SqliteStatement::bind(const Values& values) {
     sqlite3_reset(stmt_);
@@ -31,31 +38,31 @@ void SqliteStatement::bind(const Values& values) {
         case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            rc = v.isNull() ? sqlite3_bind_null(stmt_, at) : sqlite3_bind_int64(stmt_, at, v.toLongLong());
+            rc = v.isNull() ? sqlite3_bind_null(stmt_, at)
+                            : sqlite3_bind_int64(stmt_, at, v.toLongLong());
             break;
         case QMetaType::Double:
-            rc = v.isNull() ? sqlite3_bind_null(stmt_, at) : sqlite3_bind_double(stmt_, at, v.toDouble());
+            rc = v.isNull() ? sqlite3_bind_null(stmt_, at)
+                            : sqlite3_bind_double(stmt_, at, v.toDouble());
             break;
         default: {
             const QString s = v.toString();
             if (!v.isValid() || v.isNull() || s.isNull()) {
                 rc = sqlite3_bind_null(stmt_, at);
             } else {
-                rc = sqlite3_bind_text16(stmt_, at, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text16(stmt_, at, s.utf16(), int(s.size() * sizeof(QChar)),
+                                         SQLITE_TRANSIENT);
             }
         }
         }
-        if (rc != SQLITE_OK)
-            fail();
+        if (rc != SQLITE_OK) fail();
     }
 }
 
 bool SqliteStatement::step() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        fail();
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) fail();
     return false;
 }
 

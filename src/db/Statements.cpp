@@ -25,8 +25,8 @@ QSqlQuery OpenTableOrdered2(const Connection& c, const QString& table, const QSt
                  {}, forwardOnly);
 }
 
-QSqlQuery OpenWhereNumber(const Connection& c, const QString& table, const QString& column,
-                          int n, bool forwardOnly) {
+QSqlQuery OpenWhereNumber(const Connection& c, const QString& table, const QString& column, int n,
+                          bool forwardOnly) {
     return c.run(selectFrom(c, table) + QStringLiteral(" Where ") + c.identifier(column) +
                      QStringLiteral(" = ?"),
                  {n}, forwardOnly);

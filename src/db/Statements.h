@@ -15,16 +15,15 @@ QSqlQuery OpenTableOrdered(const Connection& c, const QString& table, const QStr
                            bool forwardOnly = true);
 QSqlQuery OpenTableOrdered2(const Connection& c, const QString& table, const QString& column1,
                             const QString& column2, bool forwardOnly = true);
-QSqlQuery OpenWhereNumber(const Connection& c, const QString& table, const QString& column,
-                          int n, bool forwardOnly = true);
+QSqlQuery OpenWhereNumber(const Connection& c, const QString& table, const QString& column, int n,
+                          bool forwardOnly = true);
 QSqlQuery OpenWhereText(const Connection& c, const QString& table, const QString& column,
                         const QString& value, bool forwardOnly = true);
 QSqlQuery OpenWhereText2(const Connection& c, const QString& table, const QString& column1,
                          const QString& value1, const QString& column2, const QString& value2,
                          bool forwardOnly = true);
 QSqlQuery OpenWhereTextOrdered(const Connection& c, const QString& table, const QString& column,
-                               const QString& value, const QString& order,
-                               bool forwardOnly = true);
+                               const QString& value, const QString& order, bool forwardOnly = true);
 // A fixed statement with positional values.
 QSqlQuery OpenSql(const Connection& c, const QString& statement, const Values& values = {},
                   bool forwardOnly = true);

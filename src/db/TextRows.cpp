@@ -18,24 +18,21 @@ TextRows::TextRows(const Connection& c, const QString& sql, const Values& values
 
 TextRows::~TextRows() = default;
 
-bool TextRows::next() { return query_ ? db::next(*query_) : native_->step(); }
+bool TextRows::next() {
+    return query_ ? db::next(*query_) : native_->step();
+}
 
 QString TextRows::text(int column) {
-    if (query_)
-        return query_->value(column).toString();
+    if (query_) return query_->value(column).toString();
     sqlite3_stmt* s = native_->get();
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    if (!t)
-        return QString();
+    if (!t) return QString();
     const int n = sqlite3_column_bytes(s, column);
-    if (n > 16)
-        return QString::fromUtf8(t, n);
+    if (n > 16) return QString::fromUtf8(t, n);
     for (const auto& [bytes, text] : seen_)
-        if (bytes.size() == n && std::memcmp(bytes.constData(), t, size_t(n)) == 0)
-            return text;
+        if (bytes.size() == n && std::memcmp(bytes.constData(), t, size_t(n)) == 0) return text;
     QString text = QString::fromUtf8(t, n);
-    if (seen_.size() < 64)
-        seen_.emplace_back(QByteArray(t, n), text);
+    if (seen_.size() < 64) seen_.emplace_back(QByteArray(t, n), text);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "frame/Login.h"
 
-#include "leave/AuditLog.h"
 #include "db/Statements.h"
+#include "leave/AuditLog.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
 
@@ -45,8 +45,7 @@ QMap<QString, bool> DecideBtn(const QSqlRecord& group) {
     for (const Permission& p : permissionTable()) {
         const bool on = group.value(QLatin1String(p.flag)).toInt() != 0;
         out[QLatin1String(p.menuItem)] = on;
-        if (p.toolButton)
-            out[QLatin1String(p.toolButton)] = on;
+        if (p.toolButton) out[QLatin1String(p.toolButton)] = on;
     }
     return out;
 }
@@ -70,28 +69,28 @@ QList<ListEntry> loginHolders(const db::Connection& c, const QString& groupNo) {
 }
 
 QSqlRecord groupRow(const db::Connection& c, const QString& groupNo) {
-    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("GroupData"), QStringLiteral("GroupNo"), groupNo);
+    QSqlQuery q =
+        db::OpenWhereText(c, QStringLiteral("GroupData"), QStringLiteral("GroupNo"), groupNo);
     return db::next(q) ? q.record() : QSqlRecord();
 }
 
 PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QString& holderNo,
                     const QString& pin) {
-    if (attempts.waitLeft(holderNo) > 0)
-        return PinLogin::Waiting;
-    QSqlQuery q = db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
-    if (!db::next(q))
-        return PinLogin::Wrong;
+    if (attempts.waitLeft(holderNo) > 0) return PinLogin::Waiting;
+    QSqlQuery q =
+        db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
+    if (!db::next(q)) return PinLogin::Wrong;
     const QString stored = q.value(QStringLiteral("HolderPIN")).toString();
     if (stored.trimmed().isEmpty())
-        return holderNo.trimmed() == QLatin1String(BuiltInAdmin) ? PinLogin::NewPinNeeded : PinLogin::NoPin;
+        return holderNo.trimmed() == QLatin1String(BuiltInAdmin) ? PinLogin::NewPinNeeded
+                                                                 : PinLogin::NoPin;
     const PinCheck check = checkPin(stored, pin);
     if (check == PinCheck::Wrong) {
         attempts.failed(holderNo);
         recordFailedLogin(c, holderNo, QDateTime::currentDateTime());
         return PinLogin::Wrong;
     }
-    if (check == PinCheck::RightButPlain)
-        setHolderPin(c, holderNo, pin);
+    if (check == PinCheck::RightButPlain) setHolderPin(c, holderNo, pin);
     attempts.succeeded(holderNo);
     return PinLogin::Right;
 }
@@ -104,7 +103,8 @@ bool setHolderPin(const db::Connection& c, const QString& holderNo, const QStrin
 
 bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString& pin) {
     if (!pinAllowed(pin))
-        throw Error(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText).arg(MinPinLength));
+        throw Error(QStringLiteral("PinTooShort"),
+                    QString::fromLatin1(PinRuleText).arg(MinPinLength));
     QSqlQuery q = c.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ? And "
                                        "(HolderPIN Is Null Or Trim(HolderPIN) = '')"),
                         {hashPin(pin), holderNo});
@@ -113,8 +113,8 @@ bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString
 
 void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when) {
     // Who tried and when: never the PIN itself.
-    leave::writeAudit(c, {when, holderNo, QStringLiteral("HolderData"), holderNo, QStringLiteral("login-failed"),
-                       QString(), QString()});
+    leave::writeAudit(c, {when, holderNo, QStringLiteral("HolderData"), holderNo,
+                          QStringLiteral("login-failed"), QString(), QString()});
 }
 
 } // namespace gravo::frame

@@ -2,8 +2,8 @@
 
 namespace gravo::frame {
 
-GridStatement gridStatement(GridTable table, GridFilter filter, const QString& y,
-                            const QString& m, const QString& n) {
+GridStatement gridStatement(GridTable table, GridFilter filter, const QString& y, const QString& m,
+                            const QString& n) {
     const QString t = table == GridTable::Arrange ? QStringLiteral("ArrangeData")
                                                   : QStringLiteral("AttendResult");
     const QString month = QStringLiteral("%1.YearStr = ? And %1.MonthStr = ?").arg(t);
@@ -17,8 +17,9 @@ GridStatement gridStatement(GridTable table, GridFilter filter, const QString& y
                     month + order,
                 {y, m}};
     case GridFilter::Department:
-        join = QStringLiteral("(DepartmentData INNER JOIN HolderData ON DepartmentData.DepartmentNo = "
-                              "HolderData.DepartmentNo)");
+        join =
+            QStringLiteral("(DepartmentData INNER JOIN HolderData ON DepartmentData.DepartmentNo = "
+                           "HolderData.DepartmentNo)");
         where = QStringLiteral("DepartmentData.DepartmentName = ?");
         break;
     case GridFilter::OccupationType:
@@ -39,8 +40,10 @@ GridStatement gridStatement(GridTable table, GridFilter filter, const QString& y
             {n, y, m}};
 }
 
-GridStatement gridStatement(GridTable table, const GridFilters& f, const QString& y, const QString& m) {
-    const QString t = table == GridTable::Arrange ? QStringLiteral("ArrangeData") : QStringLiteral("AttendResult");
+GridStatement gridStatement(GridTable table, const GridFilters& f, const QString& y,
+                            const QString& m) {
+    const QString t = table == GridTable::Arrange ? QStringLiteral("ArrangeData")
+                                                  : QStringLiteral("AttendResult");
     QString sql = QStringLiteral("select %1.*, HolderData.HolderName from %1 Inner Join HolderData "
                                  "On %1.HolderNo = HolderData.HolderNo ")
                       .arg(t);
@@ -52,13 +55,15 @@ GridStatement gridStatement(GridTable table, const GridFilters& f, const QString
         const char* key;
         const char* nameColumn;
     };
-    for (const Join& j : {Join{f.departmentName, "DepartmentData", "DepartmentNo", "DepartmentName"},
-                          Join{f.typeName, "OccupationType", "TypeNo", "TypeName"},
-                          Join{f.titleName, "OccupationTitle", "TitleNo", "TitleName"}}) {
-        if (j.name.isEmpty())
-            continue;
-        sql += QStringLiteral("Inner Join %1 On %1.%2 = HolderData.%2 ").arg(QLatin1String(j.table), QLatin1String(j.key));
-        where += QStringLiteral(" And %1.%2 = ?").arg(QLatin1String(j.table), QLatin1String(j.nameColumn));
+    for (const Join& j :
+         {Join{f.departmentName, "DepartmentData", "DepartmentNo", "DepartmentName"},
+          Join{f.typeName, "OccupationType", "TypeNo", "TypeName"},
+          Join{f.titleName, "OccupationTitle", "TitleNo", "TitleName"}}) {
+        if (j.name.isEmpty()) continue;
+        sql += QStringLiteral("Inner Join %1 On %1.%2 = HolderData.%2 ")
+                   .arg(QLatin1String(j.table), QLatin1String(j.key));
+        where += QStringLiteral(" And %1.%2 = ?")
+                     .arg(QLatin1String(j.table), QLatin1String(j.nameColumn));
         values << j.name;
     }
     return {sql + where + QStringLiteral(" Order By %1.HolderNo").arg(t), values};

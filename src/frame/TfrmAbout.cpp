@@ -1,8 +1,8 @@
 #include "frame/TfrmAbout.h"
 
-#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
 #include "syslib/Version.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/Messages.h"
 
 #include <QLabel>
@@ -15,8 +15,8 @@ namespace gravo {
 TfrmAbout::TfrmAbout(Session& s, QWidget* parent)
     : GravoDialog(s, "frmAbout", QStringLiteral("About"), parent) {
     auto* lay = new QVBoxLayout(this);
-    auto* labProduct =
-        ui::tagged(new QLabel(QStringLiteral("DALVO Time Attendance Management System"), this), "labProduct");
+    auto* labProduct = ui::tagged(
+        new QLabel(QStringLiteral("DALVO Time Attendance Management System"), this), "labProduct");
     QFont f = labProduct->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
@@ -32,7 +32,8 @@ TfrmAbout::TfrmAbout(Session& s, QWidget* parent)
     lay->addWidget(edtCompany);
     lay->addLayout(buttonRow({btnOk}));
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        s_.WriteSetting(QStringLiteral("System"), QStringLiteral("CompanyName"), edtCompany->text());
+        s_.WriteSetting(QStringLiteral("System"), QStringLiteral("CompanyName"),
+                        edtCompany->text());
         accept();
     });
 }
@@ -42,8 +43,7 @@ void TfrmAbout::showEvent(QShowEvent* e) {
     // The translated label ("Version") followed by the version this program was built as.
     auto* v = findChild<QLabel*>(QStringLiteral("labVersion"));
     const QString version = QStringLiteral(" ") + gravoVersion();
-    if (v && !v->text().endsWith(version))
-        v->setText(v->text() + version);
+    if (v && !v->text().endsWith(version)) v->setText(v->text() + version);
 }
 
 } // namespace gravo

@@ -3,14 +3,14 @@
 #include "analysis/Provisioning.h"
 #include "frame/Login.h"
 #include "frame/TfrmNewPin.h"
-#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/GravoDialog.h"
 #include "ui/Messages.h"
 
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,9 +30,9 @@ namespace {
 // A holder number as it is typed on a command line: quoted unless plain.
 QString shellWord(const QString& s) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    if (plain.match(s).hasMatch())
-        return s;
-    return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+    if (plain.match(s).hasMatch()) return s;
+    return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("'\\''")) +
+           QLatin1Char('\'');
 }
 
 // The login bar follows the provisioning, one step per holder.
@@ -158,9 +158,9 @@ void TfrmLogin::wire() {
 void TfrmLogin::centreOnScreen() {
     // On the screen, not over the main window: at the first login that window has
     // no place of its own yet. A screen smaller than the window shows its top left.
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
     const QRect area = screen->availableGeometry();
     QRect r(QPoint(), size());
     r.moveCenter(area.center());
@@ -184,8 +184,7 @@ void TfrmLogin::paintEvent(QPaintEvent* e) {
 void TfrmLogin::fillHolders() {
     cmbHolderName->clear();
     const QString group = cmbGroupName->currentData().toString();
-    if (cmbGroupName->currentIndex() < 0)
-        return;
+    if (cmbGroupName->currentIndex() < 0) return;
     try {
         for (const frame::ListEntry& h : frame::loginHolders(c_, group))
             cmbHolderName->addItem(h.name, h.key);
@@ -195,18 +194,15 @@ void TfrmLogin::fillHolders() {
 }
 
 void TfrmLogin::btnLoginClick() {
-    if (cmbGroupName->currentText().isEmpty() || cmbHolderName->currentText().isEmpty())
-        return;
+    if (cmbGroupName->currentText().isEmpty() || cmbHolderName->currentText().isEmpty()) return;
     const QString holderNo = cmbHolderName->currentData().toString();
     const QString groupNo = cmbGroupName->currentData().toString();
     try {
-        if (!pinAccepted(holderNo))
-            return;
+        if (!pinAccepted(holderNo)) return;
         s_.sys.setWorkDate(mocLogin->selectedDate());
         s_.sys.LoginHolderNo = holderNo;
         s_.sys.LoginName = cmbHolderName->currentText();
-        if (host_)
-            host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
+        if (host_) host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
         prbLogo->setMinimum(0);
         prbLogo->setValue(0);
         prbLogo->setVisible(true);
@@ -243,16 +239,17 @@ bool TfrmLogin::pinAccepted(const QString& holderNo) {
         showPinWait();
         return false;
     case frame::PinLogin::NoPin:
-        ui::showWarning(ui::messageText(QStringLiteral("PinNotSet"),
-                                        QStringLiteral("This holder has no PIN yet. Set one first in the Holder "
-                                                       "window, or with: gravo-cli pin --holder %1"))
-                            .arg(shellWord(holderNo)),
-                        this);
+        ui::showWarning(
+            ui::messageText(
+                QStringLiteral("PinNotSet"),
+                QStringLiteral("This holder has no PIN yet. Set one first in the Holder "
+                               "window, or with: gravo-cli pin --holder %1"))
+                .arg(shellWord(holderNo)),
+            this);
         return false;
     case frame::PinLogin::NewPinNeeded: {
         TfrmNewPin dialog(s_, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        if (dialog.exec() != QDialog::Accepted) return false;
         // Another desktop may have set the first PIN meanwhile; then that one counts.
         return frame::setFirstPin(c_, holderNo, dialog.pin());
     }
@@ -267,9 +264,10 @@ void TfrmLogin::showPinWait() {
         waitTimer_->stop();
         return;
     }
-    labPinWait->setText(ui::messageText(QStringLiteral("PinWait"),
-                                        QStringLiteral("Too many wrong PINs: the next one is checked in %1 s."))
-                            .arg((left + 999) / 1000));
+    labPinWait->setText(
+        ui::messageText(QStringLiteral("PinWait"),
+                        QStringLiteral("Too many wrong PINs: the next one is checked in %1 s."))
+            .arg((left + 999) / 1000));
     waitTimer_->start();
 }
 

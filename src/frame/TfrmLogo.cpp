@@ -27,8 +27,7 @@ void TfrmLogo::paintEvent(QPaintEvent*) {
 
 void TfrmLogo::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (started_)
-        return;
+    if (started_) return;
     started_ = true;
     QTimer::singleShot(0, this, &TfrmLogo::runCheck);
 }

@@ -5,9 +5,9 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Statements.h"
-#include "ui/ApplyLanguage.h"
 #include "masterdata/Lookups.h"
 #include "syslib/Session.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
@@ -21,8 +21,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,12 +42,12 @@ TfrmMain::TfrmMain(Session& session, db::Connection& db, QWidget* parent)
     buildGrids();
     buildStatusBar();
     // The window comes back where and as large as it was left.
-    const QByteArray geometry =
-        QByteArray::fromBase64(s_.ReadSetting(QStringLiteral("Main"), QStringLiteral("Geometry"), QString()).toLatin1());
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
+    const QByteArray geometry = QByteArray::fromBase64(
+        s_.ReadSetting(QStringLiteral("Main"), QStringLiteral("Geometry"), QString()).toLatin1());
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
     for (QTableView* grid : {dgdAttend, dgdArrange})
-        ui::setNameColumnWidths(grid, s_.ReadSetting(QStringLiteral("Main"), grid->objectName(), QString()));
+        ui::setNameColumnWidths(
+            grid, s_.ReadSetting(QStringLiteral("Main"), grid->objectName(), QString()));
     attendModel->hint = [this](const QString& code) { return attendNames_.value(code.toLower()); };
     connect(&ctx_, &ui::WindowContext::dataChanged, this, &TfrmMain::showChange);
 }
@@ -78,18 +78,22 @@ void TfrmMain::buildStatusBar() {
 
 void TfrmMain::showStatus() {
     // Where the data lives, never the password of the string.
-    const db::ConnectionString cs(s_.sys.DBString.isEmpty() ? QString::fromLatin1(DefaultDBString) : s_.sys.DBString);
+    const db::ConnectionString cs(s_.sys.DBString.isEmpty() ? QString::fromLatin1(DefaultDBString)
+                                                            : s_.sys.DBString);
     QStringList where{cs.value({"Provider"})};
-    for (const QString& part : {cs.value({"Data Source", "Host"}), cs.value({"Database", "Initial Catalog"})})
-        if (!part.isEmpty())
-            where << part;
+    for (const QString& part :
+         {cs.value({"Data Source", "Host"}), cs.value({"Database", "Initial Catalog"})})
+        if (!part.isEmpty()) where << part;
     stsDatabase_->setText(where.join(QStringLiteral(" · ")));
-    stsMonth_->setText(s_.sys.WorkDate.isValid() ? s_.sys.WorkDate.toString(QStringLiteral("yyyy-MM")) : QString());
+    stsMonth_->setText(s_.sys.WorkDate.isValid()
+                           ? s_.sys.WorkDate.toString(QStringLiteral("yyyy-MM"))
+                           : QString());
     stsHolder_->setText(s_.sys.LoginOK ? s_.sys.LoginName : QString());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e) {
-    s_.WriteSetting(QStringLiteral("Main"), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    s_.WriteSetting(QStringLiteral("Main"), QStringLiteral("Geometry"),
+                    QString::fromLatin1(saveGeometry().toBase64()));
     for (QTableView* grid : {dgdAttend, dgdArrange})
         if (const QString widths = ui::nameColumnWidths(grid); !widths.isEmpty())
             s_.WriteSetting(QStringLiteral("Main"), grid->objectName(), widths);
@@ -124,29 +128,51 @@ QAction* TfrmMain::addItem(QAction* a, const char* name) {
 void TfrmMain::buildMenu() {
     const MenuItem sep{nullptr, nullptr};
     const Menu menus[] = {
-        {"mnuFile", "&File",
-         {{"mnuLogout", "&Logout..."}, sep, {"mnuDatabaseSetup", "Database Setup"}, sep,
-          {"mnuInOutRead", "In/Out Data Read"}, {"mnuInOutView", "In/Out Data View"},
-          {"mnuInOutSetup", "In/Out Database Setup"}, {"mnuController", "Controller ID Setup"},
-          sep, {"mnuReportDesign", "Report Design"}, sep, {"mnuExit", "&Exit..."}}},
-        {"mnuShiftType", "Shif&t Type",
+        {"mnuFile",
+         "&File",
+         {{"mnuLogout", "&Logout..."},
+          sep,
+          {"mnuDatabaseSetup", "Database Setup"},
+          sep,
+          {"mnuInOutRead", "In/Out Data Read"},
+          {"mnuInOutView", "In/Out Data View"},
+          {"mnuInOutSetup", "In/Out Database Setup"},
+          {"mnuController", "Controller ID Setup"},
+          sep,
+          {"mnuReportDesign", "Report Design"},
+          sep,
+          {"mnuExit", "&Exit..."}}},
+        {"mnuShiftType",
+         "Shif&t Type",
          {{"mnuShiftSetup", "&Shift Setup"}, {"mnuShiftArrange", "Shift Arrange"}}},
         {"mnuRules", "&Rules", {}},
-        {"mnuOverTime", "&Over Time",
-         {{"mnuOverTimeInput", "Input"}, {"mnuOverTimeView", "View"},
-          {"mnuOverTimeStatistical", "Statistical"}, {"mnuPatchDays", "Patch Days"}}},
-        {"mnuLeave", "&Leave",
-         {{"mnuLeaveInput", "Input"}, {"mnuLeaveView", "View"},
-          {"mnuLeaveStatistical", "Statistical"}, {"mnuAttendType", "Attend Type"}}},
+        {"mnuOverTime",
+         "&Over Time",
+         {{"mnuOverTimeInput", "Input"},
+          {"mnuOverTimeView", "View"},
+          {"mnuOverTimeStatistical", "Statistical"},
+          {"mnuPatchDays", "Patch Days"}}},
+        {"mnuLeave",
+         "&Leave",
+         {{"mnuLeaveInput", "Input"},
+          {"mnuLeaveView", "View"},
+          {"mnuLeaveStatistical", "Statistical"},
+          {"mnuAttendType", "Attend Type"}}},
         {"mnuHoliday", "&Holiday", {}},
         {"mnuAbsent", "&Absent", {{"mnuAbsentView", "View"}, {"mnuWorkingTime", "Working Time"}}},
-        {"mnuAttendance", "Atte&ndance",
-         {{"mnuAttendToday", "Today"}, {"mnuAttendMonth", "Month"},
-          {"mnuAttendSta", "Statistical"}, {"mnuAttendAnalyze", "Analyze"}}},
+        {"mnuAttendance",
+         "Atte&ndance",
+         {{"mnuAttendToday", "Today"},
+          {"mnuAttendMonth", "Month"},
+          {"mnuAttendSta", "Statistical"},
+          {"mnuAttendAnalyze", "Analyze"}}},
         {"mnuEmployee", "&Employee", {{"mnuOccupation", "Occupation"}, {"mnuHolder", "Holder"}}},
-        {"mnuSystem", "&System",
-         {{"mnuLanguageSelect", "Language Select"}, {"mnuGroupLevel", "Group Level"},
-          {"mnuAbout", "About"}, sep}},
+        {"mnuSystem",
+         "&System",
+         {{"mnuLanguageSelect", "Language Select"},
+          {"mnuGroupLevel", "Group Level"},
+          {"mnuAbout", "About"},
+          sep}},
     };
     for (const Menu& menu : menus) {
         if (menu.items.empty()) {
@@ -178,11 +204,12 @@ void TfrmMain::buildToolBar() {
         const char* item;
         QStyle::StandardPixmap icon;
     };
-    const Btn btns[] = {{"btnLogout", "Logout", "mnuLogout", QStyle::SP_DialogResetButton},
-                        {"btnAnalyze", "Analyze", "mnuAttendAnalyze", QStyle::SP_BrowserReload},
-                        {"btnDayReport", "Day Report", "mnuAttendToday", QStyle::SP_FileDialogDetailedView},
-                        {"btnMonthReport", "Month Report", "mnuAttendMonth", QStyle::SP_FileDialogListView},
-                        {"btnExit", "Exit", nullptr, QStyle::SP_DialogCloseButton}};
+    const Btn btns[] = {
+        {"btnLogout", "Logout", "mnuLogout", QStyle::SP_DialogResetButton},
+        {"btnAnalyze", "Analyze", "mnuAttendAnalyze", QStyle::SP_BrowserReload},
+        {"btnDayReport", "Day Report", "mnuAttendToday", QStyle::SP_FileDialogDetailedView},
+        {"btnMonthReport", "Month Report", "mnuAttendMonth", QStyle::SP_FileDialogListView},
+        {"btnExit", "Exit", nullptr, QStyle::SP_DialogCloseButton}};
     for (const Btn& b : btns) {
         auto* t = new QToolButton(bar);
         t->setObjectName(QString::fromLatin1(b.name));
@@ -295,8 +322,7 @@ void TfrmMain::connectGrids() {
     // The filters combine: each box narrows what the others left.
     for (QComboBox* box : {cmbDepartmentName, cmbOccuType, cmbOccuTitle})
         connect(box, &QComboBox::currentTextChanged, this, [this] {
-            if (!fillingFilters_)
-                applyFilters();
+            if (!fillingFilters_) applyFilters();
         });
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { applyFilters(); });
     connect(dgdAttend, &QTableView::clicked, this, &TfrmMain::attendCellClicked);
@@ -314,8 +340,12 @@ void TfrmMain::connectGrids() {
     });
 }
 
-QAction* TfrmMain::item(const QString& name) const { return items_.value(name); }
-QToolButton* TfrmMain::toolButton(const QString& name) const { return buttons_.value(name); }
+QAction* TfrmMain::item(const QString& name) const {
+    return items_.value(name);
+}
+QToolButton* TfrmMain::toolButton(const QString& name) const {
+    return buttons_.value(name);
+}
 
 void TfrmMain::registerWindow(const QString& item, std::function<void()> open) {
     openers_[item] = std::move(open);
@@ -327,7 +357,9 @@ void TfrmMain::openItem(const QString& name) {
         const QAction* a = items_.value(name);
         QString caption = a ? a->text() : name;
         caption.remove(QLatin1Char('&'));
-        ui::ShowInfo(ui::messageText(QStringLiteral("NotAvailable"), QStringLiteral("\"%1\" is not available yet.")).arg(caption),
+        ui::ShowInfo(ui::messageText(QStringLiteral("NotAvailable"),
+                                     QStringLiteral("\"%1\" is not available yet."))
+                         .arg(caption),
                      this);
         return;
     }
@@ -340,14 +372,14 @@ void TfrmMain::openItem(const QString& name) {
 
 void TfrmMain::applyPermissions(const QMap<QString, bool>& enabled) {
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it) {
-        if (QAction* a = items_.value(it.key()))
-            a->setEnabled(it.value());
-        if (QToolButton* b = buttons_.value(it.key()))
-            b->setEnabled(it.value());
+        if (QAction* a = items_.value(it.key())) a->setEnabled(it.value());
+        if (QToolButton* b = buttons_.value(it.key())) b->setEnabled(it.value());
     }
 }
 
-void TfrmMain::actRefresh() { applyFilters(); }
+void TfrmMain::actRefresh() {
+    applyFilters();
+}
 
 void TfrmMain::showDepartment(const QString& name) {
     fillingFilters_ = true;
@@ -359,13 +391,16 @@ void TfrmMain::showDepartment(const QString& name) {
 void TfrmMain::applyFilters() {
     frame::GridFilters f;
     // The department box's first entry stands for every department.
-    if (cmbDepartmentName->currentIndex() != 0 || cmbDepartmentName->currentText() != cmbDepartmentName->itemText(0))
+    if (cmbDepartmentName->currentIndex() != 0 ||
+        cmbDepartmentName->currentText() != cmbDepartmentName->itemText(0))
         f.departmentName = cmbDepartmentName->currentText();
     f.typeName = cmbOccuType->currentText();
     f.titleName = cmbOccuTitle->currentText();
     try {
-        const auto arrange = frame::gridStatement(frame::GridTable::Arrange, f, s_.sys.YearStr, s_.sys.MonthStr);
-        const auto attend = frame::gridStatement(frame::GridTable::Attend, f, s_.sys.YearStr, s_.sys.MonthStr);
+        const auto arrange =
+            frame::gridStatement(frame::GridTable::Arrange, f, s_.sys.YearStr, s_.sys.MonthStr);
+        const auto attend =
+            frame::gridStatement(frame::GridTable::Attend, f, s_.sys.YearStr, s_.sys.MonthStr);
         QSqlQuery qa = c_.run(arrange.sql, arrange.values);
         QSqlQuery qr = c_.run(attend.sql, attend.values);
         arrangeModel->load(qa);
@@ -385,29 +420,29 @@ void TfrmMain::setCurHolder() {
     s_.sys.CurHolderNo = attendModel->text(0, 0);
     // The cursor starts on the working day, which the day report then prints.
     const int column = s_.sys.WorkDay >= 1 && s_.sys.WorkDay <= 31 ? s_.sys.WorkDay + 1 : 0;
-    if (attendModel->rowCount() > 0)
-        dgdAttend->setCurrentIndex(attendModel->index(0, column));
-    if (arrangeModel->rowCount() > 0)
-        dgdArrange->setCurrentIndex(arrangeModel->index(0, column));
+    if (attendModel->rowCount() > 0) dgdAttend->setCurrentIndex(attendModel->index(0, column));
+    if (arrangeModel->rowCount() > 0) dgdArrange->setCurrentIndex(arrangeModel->index(0, column));
 }
 
 void TfrmMain::follow(QTableView* from, QTableView* to) {
     const QModelIndex i = from->currentIndex();
-    if (!i.isValid() || to->model()->rowCount() == 0)
-        return;
+    if (!i.isValid() || to->model()->rowCount() == 0) return;
     const int row = std::min(i.row(), to->model()->rowCount() - 1);
     to->setCurrentIndex(to->model()->index(row, i.column()));
 }
 
-int TfrmMain::selectedColumn() const { return dgdArrange->currentIndex().column(); }
+int TfrmMain::selectedColumn() const {
+    return dgdArrange->currentIndex().column();
+}
 
-int TfrmMain::selectedDay() const { return TextToInt(arrangeModel->titleText(selectedColumn())); }
+int TfrmMain::selectedDay() const {
+    return TextToInt(arrangeModel->titleText(selectedColumn()));
+}
 
 TfrmMain::RosterCell TfrmMain::selectedRosterCell() const {
     RosterCell cell;
     const QModelIndex i = dgdArrange->currentIndex();
-    if (!i.isValid())
-        return cell;
+    if (!i.isValid()) return cell;
     cell.column = i.column();
     cell.holderNo = arrangeModel->text(i.row(), 0);
     cell.shiftNo = arrangeModel->text(i.row(), i.column()).trimmed();
@@ -438,8 +473,7 @@ void TfrmMain::formatDayColumns() {
         FormatDayColumns(s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.WorkDay, holidays);
     attendModel->setDayFormat(f);
     arrangeModel->setDayFormat(f);
-    if (!f.error.isEmpty())
-        throw Error(f.error);
+    if (!f.error.isEmpty()) throw Error(f.error);
 }
 
 void TfrmMain::fillFilters() {
@@ -457,9 +491,9 @@ void TfrmMain::fillFilters() {
             box->insertItem(0, QString()); // the empty entry: no filter
             box->setCurrentIndex(0);
         }
-        cmbDepartmentName->insertItem(
-            0, s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                         QStringLiteral("ALL Department")));
+        cmbDepartmentName->insertItem(0, s_.common(QStringLiteral("Field"),
+                                                   QStringLiteral("AllDepartment"),
+                                                   QStringLiteral("ALL Department")));
         cmbDepartmentName->setCurrentIndex(0);
     } catch (...) {
         fillingFilters_ = false;
@@ -470,7 +504,8 @@ void TfrmMain::fillFilters() {
 
 void TfrmMain::actShowLan() {
     language::ApplyLanguage(this, s_);
-    const QString no = s_.common(QStringLiteral("Field"), QStringLiteral("HolderNo"), QStringLiteral("No"));
+    const QString no =
+        s_.common(QStringLiteral("Field"), QStringLiteral("HolderNo"), QStringLiteral("No"));
     const QString name =
         s_.common(QStringLiteral("Field"), QStringLiteral("HolderName"), QStringLiteral("Name"));
     attendModel->setNameTitles(no, name);
@@ -503,17 +538,17 @@ void TfrmMain::actLogoutExecute() {
     showStatus();
 }
 
-void TfrmMain::actAnalyzeShow() { openItem(QStringLiteral("actAnalyzeShow")); }
+void TfrmMain::actAnalyzeShow() {
+    openItem(QStringLiteral("actAnalyzeShow"));
+}
 
 void TfrmMain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    if (!firstShow_)
-        return;
+    if (!firstShow_) return;
     firstShow_ = false;
     // The first activation opens the login, or ends the program without a database.
     QTimer::singleShot(0, this, [this] {
-        if (!s_.sys.FirstActivation)
-            return;
+        if (!s_.sys.FirstActivation) return;
         s_.sys.FirstActivation = false;
         if (s_.sys.DBConnected)
             actLogoutExecute();

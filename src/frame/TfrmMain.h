@@ -3,8 +3,8 @@
 #include "frame/TfrmLogin.h"
 #include "ui/WindowContext.h"
 
-#include <QMainWindow>
 #include <functional>
+#include <QMainWindow>
 
 class QAction;
 class QComboBox;

@@ -14,10 +14,11 @@ namespace gravo {
 TfrmNewPin::TfrmNewPin(Session& s, QWidget* parent)
     : GravoDialog(s, "frmNewPin", QStringLiteral("New PIN"), parent) {
     auto* lay = new QVBoxLayout(this);
-    auto* info = ui::tagged(new QLabel(QStringLiteral("This holder has no PIN yet. Choose one: it is asked at "
-                                                      "every login from now on."),
-                                       this),
-                            "labNewPinInfo");
+    auto* info = ui::tagged(
+        new QLabel(QStringLiteral("This holder has no PIN yet. Choose one: it is asked at "
+                                  "every login from now on."),
+                   this),
+        "labNewPinInfo");
     info->setWordWrap(true);
     lay->addWidget(info);
     auto* form = new QFormLayout;
@@ -41,14 +42,18 @@ TfrmNewPin::TfrmNewPin(Session& s, QWidget* parent)
     setMinimumWidth(380);
 }
 
-QString TfrmNewPin::pin() const { return edtNewPIN->text(); }
+QString TfrmNewPin::pin() const {
+    return edtNewPIN->text();
+}
 
 void TfrmNewPin::btnOkClick() {
     QString problem;
     if (!pinAllowed(edtNewPIN->text()))
-        problem = ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength);
+        problem = ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText))
+                      .arg(MinPinLength);
     else if (edtNewPIN->text() != edtConfirmPIN->text())
-        problem = ui::messageText(QStringLiteral("PinMismatch"), QStringLiteral("The two PINs differ!"));
+        problem =
+            ui::messageText(QStringLiteral("PinMismatch"), QStringLiteral("The two PINs differ!"));
     if (problem.isEmpty()) {
         accept();
         return;

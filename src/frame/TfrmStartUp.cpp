@@ -1,39 +1,39 @@
 #include "analysis/TfrmAnalyze.h"
 #include "analysis/TfrmAnalyzeRange.h"
-#include "inout/TfrmInOutRead.h"
-#include "inout/TfrmInOutSetup.h"
-#include "inout/TfrmInOutView.h"
-#include "leave/TfrmLeaveInput.h"
-#include "leave/TfrmLeaveView.h"
-#include "leave/TfrmOverTimeInput.h"
-#include "leave/TfrmOverTimeView.h"
 #include "analysis/TfrmAttendance.h"
-#include "leave/TfrmLeaveStatistical.h"
-#include "leave/TfrmOverTimeStatistical.h"
-#include "leave/TfrmPatch.h"
-#include "reports/TfrmAbsentView.h"
-#include "reports/TfrmWorkTime.h"
 #include "db/Attendance.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
 #include "frame/TfrmLogo.h"
 #include "frame/TfrmMain.h"
+#include "inout/TfrmInOutRead.h"
+#include "inout/TfrmInOutSetup.h"
+#include "inout/TfrmInOutView.h"
 #include "language/TfrmLanguageSelect.h"
+#include "leave/TfrmLeaveInput.h"
+#include "leave/TfrmLeaveStatistical.h"
+#include "leave/TfrmLeaveView.h"
+#include "leave/TfrmOverTimeInput.h"
+#include "leave/TfrmOverTimeStatistical.h"
+#include "leave/TfrmOverTimeView.h"
+#include "leave/TfrmPatch.h"
 #include "masterdata/TfrmArrange.h"
-#include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
 #include "masterdata/TfrmHoliday.h"
 #include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
-#include "ui/PrintUi.h"
+#include "reports/TfrmAbsentView.h"
 #include "reports/TfrmReportList.h"
-#include "ui/MonthGridUi.h"
+#include "reports/TfrmWorkTime.h"
 #include "setup/TfrmDatabaseSetup.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/MonthGridUi.h"
+#include "ui/PrintUi.h"
 
 #include <functional>
 #include <utility>
@@ -88,8 +88,7 @@ void runStartUp(Session& s, db::Connection& c, TfrmMain& main) {
 // or nothing) or its title is not a day of the month.
 static int reportDay(TfrmMain& main, const Session& s) {
     const int column = main.selectedColumn();
-    if (column < 2 || column > 32)
-        return s.sys.WorkDay;
+    if (column < 2 || column > 32) return s.sys.WorkDay;
     const int d = main.selectedDay();
     return QDate(s.sys.WorkYear, s.sys.WorkMonth, d).isValid() ? d : s.sys.WorkDay;
 }
@@ -105,8 +104,7 @@ static reports::ReportParams monthParams(const Session& s) {
 namespace {
 
 // Opens window W with the main window's context, modal over the main window.
-template <typename W>
-std::function<void()> modal(TfrmMain& main) {
+template <typename W> std::function<void()> modal(TfrmMain& main) {
     return [&main] { W(main.context(), &main).exec(); };
 }
 
@@ -149,28 +147,26 @@ void registerAttendance(TfrmMain& main) {
     main.registerWindow(QStringLiteral("mnuAttendToday"), [&main, &s, &c] {
         s.sys.ReportDay = s.sys.WorkDay;
         const int day = reportDay(main, s);
-        if (day == 0)
-            return; // no working date yet: nothing to print
+        if (day == 0) return; // no working date yet: nothing to print
         s.sys.ReportDay = quint16(day);
         reports::ReportParams p = monthParams(s);
         p.day = day;
         printAndShow(&main, s, c, reports::buildReport(QStringLiteral("AttendDay"), s, c, p));
     });
     main.registerWindow(QStringLiteral("mnuAttendMonth"), [&main, &s, &c] {
-        printAndShow(&main, s, c, reports::buildReport(QStringLiteral("AttendMonth"), s, c, monthParams(s)));
+        printAndShow(&main, s, c,
+                     reports::buildReport(QStringLiteral("AttendMonth"), s, c, monthParams(s)));
     });
     main.registerWindow(QStringLiteral("mnuAttendAnalyze"), [&main] {
         // The grids show the department chosen, with the codes of the run.
         const auto department =
             TfrmAnalyzeRange::analyze(main.context(), main.departmentNames(), &main);
-        if (department)
-            main.showDepartment(*department);
+        if (department) main.showDepartment(*department);
     });
     main.registerWindow(QStringLiteral("actAnalyzeShow"), [&main] {
         // Outside the day cells and on days without shift nothing opens.
         const TfrmMain::RosterCell cell = main.selectedRosterCell();
-        if (cell.column < 2 || cell.shiftNo.isEmpty())
-            return;
+        if (cell.column < 2 || cell.shiftNo.isEmpty()) return;
         TfrmAnalyze::showFor(main.context(), cell.holderNo, cell.shiftNo, cell.day, &main);
     });
 }
@@ -179,8 +175,10 @@ void registerAttendance(TfrmMain& main) {
 void registerSettings(TfrmMain& main) {
     Session& s = main.session();
     db::Connection& c = main.connection();
-    main.registerWindow(QStringLiteral("mnuReportDesign"), [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
-    main.registerWindow(QStringLiteral("mnuInOutSetup"), [&main, &s] { TfrmInOutSetup(s, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuReportDesign"),
+                        [&main, &s, &c] { TfrmReportList(s, c, &main).exec(); });
+    main.registerWindow(QStringLiteral("mnuInOutSetup"),
+                        [&main, &s] { TfrmInOutSetup(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuAbout"), [&main, &s] { TfrmAbout(s, &main).exec(); });
     main.registerWindow(QStringLiteral("mnuDatabaseSetup"), [&main, &s] {
         const bool was = s.sys.DBConnected;
@@ -196,8 +194,7 @@ void registerSettings(TfrmMain& main) {
             w.exec();
             changed = w.changed();
         }
-        if (changed)
-            main.actLogoutExecute(); // translates the main window, then the login
+        if (changed) main.actLogoutExecute(); // translates the main window, then the login
     });
 }
 

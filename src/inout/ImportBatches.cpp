@@ -72,9 +72,10 @@ QSet<QString> keysOf(const db::Connection& c, const char* table, const char* col
 
 bool storedMeanwhile(const db::Connection& c, const char* table, const char* column,
                      const QString& key, QSet<QString>& known) {
-    if (!db::next(c.run(QStringLiteral("Select %2 From %1 Where %2 = ?")
-                            .arg(c.identifier(QLatin1String(table)), c.identifier(QLatin1String(column))),
-                        {key})))
+    if (!db::next(
+            c.run(QStringLiteral("Select %2 From %1 Where %2 = ?")
+                      .arg(c.identifier(QLatin1String(table)), c.identifier(QLatin1String(column))),
+                  {key})))
         return false;
     known.insert(lowered(key));
     return true;

@@ -14,7 +14,8 @@ namespace gravo::inout {
 class Batches {
 public:
     enum class Lock { Write, Run };
-    Batches(db::Connection& c, int size, Lock lock = Lock::Write) : c_(c), size_(size), lock_(lock) {
+    Batches(db::Connection& c, int size, Lock lock = Lock::Write)
+        : c_(c), size_(size), lock_(lock) {
         begin();
     }
     ~Batches();
@@ -39,7 +40,9 @@ private:
 QString tooLong(const QString& value, const char* table, const char* column, const char* what);
 
 // A key as the imports compare it: without case.
-inline QString lowered(const QString& s) { return s.toLower(); }
+inline QString lowered(const QString& s) {
+    return s.toLower();
+}
 
 // The keys of a column of an attendance table, lowered.
 QSet<QString> keysOf(const db::Connection& c, const char* table, const char* column);

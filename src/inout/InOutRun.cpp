@@ -22,15 +22,15 @@ std::unique_ptr<InOutSource> openConfiguredSource(const Session& s, const InOutM
         return openInOutSource(m.dbString, s.sys.AppPath);
     } catch (const DbError& e) {
         // The reason is the driver's or ours, with any password already removed.
-        throw DetailedError(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!"), e.text());
+        throw DetailedError(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!"),
+                            e.text());
     }
 }
 
 QStringList selectedGates(const QList<Gate>& gates) {
     QStringList numbers;
     for (const Gate& g : gates)
-        if (g.flag == QLatin1String("1"))
-            numbers << g.number;
+        if (g.flag == QLatin1String("1")) numbers << g.number;
     return numbers;
 }
 

@@ -93,7 +93,9 @@ QStringList prefixesOf(const QString& dbType) {
 
 // The path a file kind's field names: its first value, the options after it left.
 QString pathOfField(const QString& field) {
-    return db::ConnectionString(QStringLiteral("Data Source=") + field).value({"Data Source"}).trimmed();
+    return db::ConnectionString(QStringLiteral("Data Source=") + field)
+        .value({"Data Source"})
+        .trimmed();
 }
 
 bool isAccessFile(const QString& field) {
@@ -102,17 +104,17 @@ bool isAccessFile(const QString& field) {
            path.endsWith(QLatin1String(".accdb"), Qt::CaseInsensitive);
 }
 
-bool isFileKind(const QString& dbType) { return dbType != QLatin1String("1") && dbType != QLatin1String("2"); }
+bool isFileKind(const QString& dbType) {
+    return dbType != QLatin1String("1") && dbType != QLatin1String("2");
+}
 
 // The field of a file kind in connection-string form: a path that exists, or one
 // without options after it, is quoted as a whole, so that a ';' or '=' in a file
 // or folder name never becomes an option. A field already quoted, or a path
 // followed by options (the Access sample's password), is taken as written.
 QString quotedPathField(const QString& f) {
-    if (f.startsWith(QLatin1Char('"')) || f.startsWith(QLatin1Char('\'')))
-        return f;
-    if (!f.contains(QLatin1Char(';')) || QFileInfo::exists(f))
-        return db::connectionValue(f);
+    if (f.startsWith(QLatin1Char('"')) || f.startsWith(QLatin1Char('\''))) return f;
+    if (!f.contains(QLatin1Char(';')) || QFileInfo::exists(f)) return db::connectionValue(f);
     return f;
 }
 
@@ -223,7 +225,10 @@ QString sourceConnection(const QString& source, QString& dbType) {
                  ? QStringLiteral("3")
                  : QStringLiteral("0");
     const QString path = db::connectionValue(f);
-    return (dbType == QLatin1String("3") ? LogFilePrefix : isAccessFile(path) ? AccessPrefix : SQLitePrefix) + path;
+    return (dbType == QLatin1String("3") ? LogFilePrefix
+            : isAccessFile(path)         ? AccessPrefix
+                                         : SQLitePrefix) +
+           path;
 }
 
 } // namespace gravo::inout

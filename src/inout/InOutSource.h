@@ -1,9 +1,9 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
-#include <memory>
 
 namespace gravo::inout {
 

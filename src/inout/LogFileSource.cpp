@@ -78,7 +78,8 @@ public:
                                                    QRegularExpression::CaseInsensitiveOption);
         for (const QString& f : files) {
             const auto m = gateOfName.match(QFileInfo(f).fileName());
-            const QString gate = m.hasMatch() ? QString::number(m.captured(1).toLongLong()) : defaultGate;
+            const QString gate =
+                m.hasMatch() ? QString::number(m.captured(1).toLongLong()) : defaultGate;
             fileGates_ << gate;
             if (!gates_.contains(gate)) gates_ << gate;
             LineReader check(f); // unreadable files fail at once, not at the first read
@@ -143,8 +144,9 @@ public:
             fn(row);
         });
         if (unlisted_ > 0)
-            reported_.push_back({QString(), QString(), QString(),
-                                 QStringLiteral("and %1 more lines skipped, not listed").arg(unlisted_)});
+            reported_.push_back(
+                {QString(), QString(), QString(),
+                 QStringLiteral("and %1 more lines skipped, not listed").arg(unlisted_)});
         return handed;
     }
 
@@ -217,7 +219,8 @@ private:
                     printable = printable && (ch == '\t' || (ch >= 0x20 && ch < 0x7f));
                 if (!printable || parts.size() < 2 || user.isEmpty() ||
                     !dateTime.match(when).hasMatch()) {
-                    skip({whereOf(file, lineNo), QString(), shown(raw), QStringLiteral("not a punch line")});
+                    skip({whereOf(file, lineNo), QString(), shown(raw),
+                          QStringLiteral("not a punch line")});
                     continue;
                 }
                 p.time = civilFromValue(QVariant(when));
@@ -238,10 +241,10 @@ private:
     }
 
     QStringList files_;
-    QStringList fileGates_;        // the gate of each file
-    QStringList gates_;            // each gate once
-    QList<SkippedRow> reported_;   // the lines of the last read that are no punch, and the repeats
-    qint64 unlisted_ = 0;          // skipped beyond those listed
+    QStringList fileGates_;      // the gate of each file
+    QStringList gates_;          // each gate once
+    QList<SkippedRow> reported_; // the lines of the last read that are no punch, and the repeats
+    qint64 unlisted_ = 0;        // skipped beyond those listed
 };
 
 } // namespace

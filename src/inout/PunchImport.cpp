@@ -109,7 +109,8 @@ public:
 private:
     // Makes the card's holder the current one; false when no holder has the card.
     bool holderOf(const QString& card) {
-        if (!tallies_.empty() && card.compare(tallies_.back().holder.card, Qt::CaseInsensitive) == 0)
+        if (!tallies_.empty() &&
+            card.compare(tallies_.back().holder.card, Qt::CaseInsensitive) == 0)
             return true;
         const auto it = holders_.constFind(lowered(card));
         if (it == holders_.constEnd()) {
@@ -137,7 +138,8 @@ private:
         QString why = tooLong(card, "AttendData", "CardNo", "card");
         if (why.isEmpty()) why = tooLong(gate, "AttendData", "ControllerID", "gate");
         if (why.isEmpty()) return true;
-        unreadable(card, why.startsWith(QLatin1String("card")) ? QVariant(card) : QVariant(gate), why);
+        unreadable(card, why.startsWith(QLatin1String("card")) ? QVariant(card) : QVariant(gate),
+                   why);
         return false;
     }
 
@@ -201,7 +203,7 @@ private:
         c_.run(QStringLiteral("Insert Into ControllerData (ControllerID, StationName) "
                               "Values (?, ?) On Conflict Do Nothing"),
                {w.gate, name.left(schema::charWidth(QStringLiteral("ControllerData"),
-                                                  QStringLiteral("StationName")))});
+                                                    QStringLiteral("StationName")))});
         controllers_.insert(lowered(w.gate));
         ++result_.gatesAdded;
     }
@@ -249,8 +251,9 @@ PunchImportResult InOutImport::importPunches(const QStringList& selectedGates, c
     result.from = from;
     result.to = to;
     const QList<Gate> listed = gates({});
-    PunchRun run(c_, m_, from, to, chunkRows, batchSize, log,
-                 [this](const QString& gate) { return gateName(gate); }, result);
+    PunchRun run(
+        c_, m_, from, to, chunkRows, batchSize, log,
+        [this](const QString& gate) { return gateName(gate); }, result);
     run.setGates(listed, selectedGates);
     run.run([&] {
         // The source's rows stream through: only a chunk of punches is held.

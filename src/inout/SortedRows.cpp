@@ -81,7 +81,8 @@ void SortedRows::add(QStringList key, SourceRow row) {
 }
 
 void SortedRows::spill() {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const Keyed& a, const Keyed& b) { return keyLess(a.key, b.key); });
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const Keyed& a, const Keyed& b) { return keyLess(a.key, b.key); });
     auto f = std::make_unique<QTemporaryFile>();
     if (!f->open()) throw spillError(f->errorString());
     {

@@ -1,7 +1,5 @@
 #include "inout/TfrmInOutRead.h"
 
-#include "ui/WindowContext.h"
-#include "ui/TfrmProgress.h"
 #include "inout/ImportSummary.h"
 #include "inout/InOutRun.h"
 #include "syslib/DetailedError.h"
@@ -9,6 +7,8 @@
 #include "ui/DateRangeUi.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
+#include "ui/TfrmProgress.h"
+#include "ui/WindowContext.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -25,7 +25,8 @@ namespace gravo {
 using ui::tagged;
 
 TfrmInOutRead::TfrmInOutRead(ui::WindowContext& ctx, QWidget* parent)
-    : GravoDialog(ctx.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent), ctx_(ctx) {
+    : GravoDialog(ctx.session(), "frmInOutRead", QStringLiteral("In/Out Data Read"), parent),
+      ctx_(ctx) {
     resize(760, 440); // room for the import summary beside the gate list
     auto* lay = new QGridLayout(this);
     lay->addWidget(tagged(new QLabel(QStringLiteral("Gate Select"), this), "labGateSelect"), 0, 0);
@@ -37,7 +38,9 @@ TfrmInOutRead::TfrmInOutRead(ui::WindowContext& ctx, QWidget* parent)
     sgdGateSelect->setItemDelegate(new ui::CheckColumnsDelegate({2}, sgdGateSelect));
     lay->addWidget(sgdGateSelect, 1, 0, 3, 1);
 
-    lay->addLayout(ui::dateRange(this, picFrom, picTo, s_.sys.MonthFirst.date(), s_.sys.MonthLast.date()), 0, 1);
+    lay->addLayout(
+        ui::dateRange(this, picFrom, picTo, s_.sys.MonthFirst.date(), s_.sys.MonthLast.date()), 0,
+        1);
     rdtRead = new QTextEdit(this);
     rdtRead->setObjectName(QStringLiteral("rdtRead"));
     rdtRead->setReadOnly(true);
@@ -54,27 +57,30 @@ TfrmInOutRead::TfrmInOutRead(ui::WindowContext& ctx, QWidget* parent)
     connect(btnDepartRead, &QPushButton::clicked, this, [this] { btnDepartReadClick(); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmInOutRead::btnCloseClick);
     connect(sgdGateSelect, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 2)
-            return;
+        if (column != 2) return;
         QTableWidgetItem* flag = sgdGateSelect->item(row, 2);
-        flag->setText(flag->text() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1"));
+        flag->setText(flag->text() == QLatin1String("1") ? QStringLiteral("0")
+                                                         : QStringLiteral("1"));
     });
 }
 
-void TfrmInOutRead::later(const std::function<void()>& fn) { QTimer::singleShot(100, this, fn); }
+void TfrmInOutRead::later(const std::function<void()>& fn) {
+    QTimer::singleShot(100, this, fn);
+}
 
 void TfrmInOutRead::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     sgdGateSelect->setHorizontalHeaderLabels(
-        {s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateNo"), QStringLiteral("Gate No")),
-         s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateName"), QStringLiteral("Gate Name")),
-         s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateSelect"), QStringLiteral("Select"))});
-    if (activated_)
-        return;
+        {s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateNo"),
+                    QStringLiteral("Gate No")),
+         s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateName"),
+                    QStringLiteral("Gate Name")),
+         s_.manager(QStringLiteral("frmInOutRead"), QStringLiteral("GateSelect"),
+                    QStringLiteral("Select"))});
+    if (activated_) return;
     activated_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (!activate())
-            later([this] { reject(); });
+        if (!activate()) later([this] { reject(); });
     });
 }
 
@@ -90,8 +96,7 @@ std::unique_ptr<inout::InOutSource> TfrmInOutRead::CheckOpen(const inout::InOutM
 bool TfrmInOutRead::activate() {
     const inout::InOutMapping m = inout::configuredMapping(s_);
     std::unique_ptr<inout::InOutSource> source = CheckOpen(m);
-    if (!source)
-        return false;
+    if (!source) return false;
     try {
         inout::InOutImport imp(ctx_.connection(), *source, m);
         const QList<inout::Gate> gates = imp.gates(inout::readGateSelection(s_.SysIni));
@@ -102,7 +107,8 @@ bool TfrmInOutRead::activate() {
             sgdGateSelect->setItem(r, 2, new QTableWidgetItem(gates[r].flag));
         }
     } catch (const Error& e) {
-        ui::ShowInfo(withDetail(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")),
+        ui::ShowInfo(withDetail(ui::messageText(QStringLiteral("FieldError"),
+                                                QStringLiteral("Field Name Error!")),
                                 errorDetail(e)),
                      this);
         return false;
@@ -126,25 +132,27 @@ QList<inout::Gate> TfrmInOutRead::gateRows() const {
 bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText, const ImportFn& fn) {
     const inout::InOutMapping m = inout::configuredMapping(s_);
     std::unique_ptr<inout::InOutSource> source = CheckOpen(m);
-    if (!source)
-        return false;
+    if (!source) return false;
     rdtRead->clear();
     inout::InOutImport imp(ctx_.connection(), *source, m);
     std::optional<Error> failure;
     QString detail;
     QStringList summary;
     const inout::LogFn log = [this](const QString& line) { appendLog(line); };
-    TfrmProgress progress(s_, ui::messageText(QLatin1String(textKey), defaultText), [&](Progress& p) {
-        try {
-            summary = fn(imp, p, log);
-        } catch (const Cancelled&) {
-            throw;
-        } catch (const Error& e) {
-            failure = e;
-            detail = errorDetail(e);
-            throw;
-        }
-    }, this);
+    TfrmProgress progress(
+        s_, ui::messageText(QLatin1String(textKey), defaultText),
+        [&](Progress& p) {
+            try {
+                summary = fn(imp, p, log);
+            } catch (const Cancelled&) {
+                throw;
+            } catch (const Error& e) {
+                failure = e;
+                detail = errorDetail(e);
+                throw;
+            }
+        },
+        this);
     const bool done = progress.run();
     for (const QString& line : summary)
         log(line);
@@ -154,7 +162,8 @@ bool TfrmInOutRead::runImport(const char* textKey, const QString& defaultText, c
         if (failure->key().isEmpty())
             ui::showError(failure->text(), this);
         else
-            ui::ShowInfo(withDetail(ui::messageText(QStringLiteral("FieldError"), QStringLiteral("Field Name Error!")),
+            ui::ShowInfo(withDetail(ui::messageText(QStringLiteral("FieldError"),
+                                                    QStringLiteral("Field Name Error!")),
                                     detail),
                          this);
     } else if (!done && !progress.wasCancelled()) {
@@ -167,8 +176,7 @@ void TfrmInOutRead::appendLog(const QString& line) {
     // As plain text: a name holding "<" stays a name, and the summary's indent stays.
     QTextCursor cursor(rdtRead->document());
     cursor.movePosition(QTextCursor::End);
-    if (!rdtRead->document()->isEmpty())
-        cursor.insertBlock();
+    if (!rdtRead->document()->isEmpty()) cursor.insertBlock();
     cursor.insertText(line);
     rdtRead->ensureCursorVisible();
 }
@@ -177,23 +185,27 @@ QString TfrmInOutRead::withDetail(const QString& headline, const QString& detail
     return detail.isEmpty() ? headline : headline + QLatin1Char('\n') + detail;
 }
 
-inout::Texts TfrmInOutRead::texts() const { return inout::sessionTexts(s_); }
+inout::Texts TfrmInOutRead::texts() const {
+    return inout::sessionTexts(s_);
+}
 
 bool TfrmInOutRead::btnInOutReadClick() {
     const QStringList gates = inout::selectedGates(gateRows());
     const QDate from = picFrom->date(), to = picTo->date();
     return runImport("actInOutRead", QStringLiteral("Download In/Out Data,Please Wait..."),
                      [&](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
-                         return inout::punchSummary(imp.importPunches(gates, from, to, p, log), texts());
+                         return inout::punchSummary(imp.importPunches(gates, from, to, p, log),
+                                                    texts());
                      });
 }
 
 bool TfrmInOutRead::btnCardReadClick() {
-    const bool done = runImport("actCardRead", QStringLiteral("Download Card Data.Please Wait..."),
-                                [this](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
-                                    return inout::cardSummary(
-                                        imp.importCards(s_.sys.WorkYear, s_.sys.WorkMonth, p, log), texts());
-                                });
+    const bool done =
+        runImport("actCardRead", QStringLiteral("Download Card Data.Please Wait..."),
+                  [this](inout::InOutImport& imp, Progress& p, const inout::LogFn& log) {
+                      return inout::cardSummary(
+                          imp.importCards(s_.sys.WorkYear, s_.sys.WorkMonth, p, log), texts());
+                  });
     ctx_.changed(ui::WindowContext::Change::Rows);
     return done;
 }

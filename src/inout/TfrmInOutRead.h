@@ -42,7 +42,8 @@ private:
     // Opens the In/Out database of the settings; shows DisConnect and gives null when it cannot.
     std::unique_ptr<inout::InOutSource> CheckOpen(const inout::InOutMapping& m);
     // An import returning its summary lines, which close the log.
-    using ImportFn = std::function<QStringList(inout::InOutImport&, Progress&, const inout::LogFn&)>;
+    using ImportFn =
+        std::function<QStringList(inout::InOutImport&, Progress&, const inout::LogFn&)>;
     bool runImport(const char* textKey, const QString& defaultText, const ImportFn& fn);
     void appendLog(const QString& line);
     // A message headline followed by what went wrong.

@@ -5,9 +5,9 @@
 #include "syslib/Error.h"
 #include "syslib/Session.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileTypes.h"
 #include "ui/MasterPageUi.h"
 #include "ui/Messages.h"
-#include "ui/FileTypes.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -74,7 +74,8 @@ TfrmInOutSetup::TfrmInOutSetup(Session& s, QWidget* parent)
 void TfrmInOutSetup::buildAddressPage() {
     auto* address = ui::addTranslatedPage(pages, "tabAddress", QStringLiteral("Database Address"));
     auto* al = new QGridLayout(address);
-    al->addWidget(tagged(new QLabel(QStringLiteral("Connection String :"), address), "lblString"), 0, 0);
+    al->addWidget(tagged(new QLabel(QStringLiteral("Connection String :"), address), "lblString"),
+                  0, 0);
     edtString = new QLineEdit(address);
     edtString->setObjectName(QStringLiteral("edtString"));
     edtString->setMaxLength(250);
@@ -84,11 +85,13 @@ void TfrmInOutSetup::buildAddressPage() {
     rabAccess = tagged(new QRadioButton(QStringLiteral("Database File"), grbSQL), "rabAccess");
     rabMsSql = tagged(new QRadioButton(QStringLiteral("PostgreSQL"), grbSQL), "rabMsSql");
     rabMySQL = tagged(new QRadioButton(QStringLiteral("ODBC"), grbSQL), "rabMySQL");
-    rabLogFile = tagged(new QRadioButton(QStringLiteral("Terminal Log File"), grbSQL), "rabLogFile");
+    rabLogFile =
+        tagged(new QRadioButton(QStringLiteral("Terminal Log File"), grbSQL), "rabLogFile");
     for (auto* r : {rabAccess, rabMsSql, rabMySQL, rabLogFile})
         gl->addWidget(r);
     al->addWidget(grbSQL, 1, 0, 1, 2);
-    auto* grbDefault = tagged(new QGroupBox(QStringLiteral("Default Sample"), address), "grbDefault");
+    auto* grbDefault =
+        tagged(new QGroupBox(QStringLiteral("Default Sample"), address), "grbDefault");
     auto* dl = new QVBoxLayout(grbDefault);
     btnAccess = tagged(new QPushButton(QStringLiteral("Database File"), grbDefault), "btnAccess");
     btnSQL = tagged(new QPushButton(QStringLiteral("PostgreSQL"), grbDefault), "btnSQL");
@@ -137,7 +140,8 @@ void TfrmInOutSetup::buildMappingPages() {
 // The field shows the part after the provider prefix, so that saving twice
 // stores the same string.
 void TfrmInOutSetup::showSettings() {
-    const QString type = mapping_.dbType == QLatin1String("1") || mapping_.dbType == QLatin1String("2") ||
+    const QString type = mapping_.dbType == QLatin1String("1") ||
+                                 mapping_.dbType == QLatin1String("2") ||
                                  mapping_.dbType == QLatin1String("3")
                              ? mapping_.dbType
                              : QStringLiteral("0");
@@ -154,7 +158,8 @@ void TfrmInOutSetup::showSettings() {
 void TfrmInOutSetup::wire() {
     connect(btnTest, &QPushButton::clicked, this, [this] {
         if (TestConnect())
-            ui::ShowInfo(ui::messageText(QStringLiteral("Connect"), QStringLiteral("Connect Database Successfully!")),
+            ui::ShowInfo(ui::messageText(QStringLiteral("Connect"),
+                                         QStringLiteral("Connect Database Successfully!")),
                          this);
     });
     connect(btnOk, &QPushButton::clicked, this, &TfrmInOutSetup::btnOkClick);
@@ -206,7 +211,8 @@ void TfrmInOutSetup::btnMySQLClick() {
 }
 
 QWidget* TfrmInOutSetup::mappingPage(const char* name, const QString& caption,
-                                     const QList<QPair<const char*, const char*>>& rows, const char* buttonPrefix) {
+                                     const QList<QPair<const char*, const char*>>& rows,
+                                     const char* buttonPrefix) {
     auto* page = ui::addTranslatedPage(pages, name, caption);
     auto* lay = new QHBoxLayout(page);
     auto* grbField = new QGroupBox(QStringLiteral("Field Name"), page);
@@ -238,8 +244,10 @@ QWidget* TfrmInOutSetup::mappingPage(const char* name, const QString& caption,
                    {"Att2000", "att2000 (fingerprint)", inout::PresetAtt2000},
                    {"AttLog", "Terminal Log", inout::PresetAttLog}};
     for (const auto& p : presets) {
-        const QString objectName = QStringLiteral("btn") + QLatin1String(buttonPrefix) + QLatin1String(p.suffix);
-        auto* b = tagged(new QPushButton(QString::fromUtf8(p.caption), grbSample), objectName.toLatin1().constData());
+        const QString objectName =
+            QStringLiteral("btn") + QLatin1String(buttonPrefix) + QLatin1String(p.suffix);
+        auto* b = tagged(new QPushButton(QString::fromUtf8(p.caption), grbSample),
+                         objectName.toLatin1().constData());
         sl->addWidget(b);
         presetButtons.insert(objectName, b);
         const QString preset = QString::fromLatin1(p.preset);
@@ -266,9 +274,15 @@ void TfrmInOutSetup::preset(const QString& kind) {
     mappingToFields();
 }
 
-void TfrmInOutSetup::btnInOutTrevikClick() { preset(QString::fromLatin1(inout::KindTrevik)); }
-void TfrmInOutSetup::btnInOutAtt2000Click() { preset(QString::fromLatin1(inout::PresetAtt2000)); }
-void TfrmInOutSetup::btnInOutQln47cClick() { preset(QString::fromLatin1(inout::KindQln47c)); }
+void TfrmInOutSetup::btnInOutTrevikClick() {
+    preset(QString::fromLatin1(inout::KindTrevik));
+}
+void TfrmInOutSetup::btnInOutAtt2000Click() {
+    preset(QString::fromLatin1(inout::PresetAtt2000));
+}
+void TfrmInOutSetup::btnInOutQln47cClick() {
+    preset(QString::fromLatin1(inout::KindQln47c));
+}
 
 QString TfrmInOutSetup::dbType() const {
     return rabMsSql->isChecked()     ? QStringLiteral("1")
@@ -277,7 +291,9 @@ QString TfrmInOutSetup::dbType() const {
                                      : QStringLiteral("0");
 }
 
-QString TfrmInOutSetup::builtString() const { return inout::connectionFromField(dbType(), edtString->text()); }
+QString TfrmInOutSetup::builtString() const {
+    return inout::connectionFromField(dbType(), edtString->text());
+}
 
 bool TfrmInOutSetup::TestConnect() {
     try {
@@ -286,7 +302,8 @@ bool TfrmInOutSetup::TestConnect() {
     } catch (const Error& e) {
         // The reason follows the headline: a file's path and whether it is missing
         // or unreadable, or the server's answer (never the password).
-        ui::ShowInfo(ui::messageText(QStringLiteral("DisConnect"), QStringLiteral("Connect Database Error!")) +
+        ui::ShowInfo(ui::messageText(QStringLiteral("DisConnect"),
+                                     QStringLiteral("Connect Database Error!")) +
                          QLatin1Char('\n') + e.text(),
                      this);
         return false;
@@ -294,8 +311,7 @@ bool TfrmInOutSetup::TestConnect() {
 }
 
 void TfrmInOutSetup::btnOkClick() {
-    if (!TestConnect())
-        return;
+    if (!TestConnect()) return;
     fieldsToMapping();
     mapping_.dbType = dbType();
     mapping_.dbString = builtString();

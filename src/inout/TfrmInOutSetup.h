@@ -53,7 +53,8 @@ private:
     QPushButton *btnAccess, *btnSQL, *btnMySQL, *btnTest, *btnOk, *btnCancel;
 
     QWidget* mappingPage(const char* name, const QString& caption,
-                         const QList<QPair<const char*, const char*>>& rows, const char* buttonPrefix);
+                         const QList<QPair<const char*, const char*>>& rows,
+                         const char* buttonPrefix);
     void mappingToFields();
     void fieldsToMapping();
     void preset(const QString& kind);

@@ -1,9 +1,9 @@
 #include "inout/TfrmInOutView.h"
 
-#include "ui/WindowContext.h"
-#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -37,7 +37,9 @@ void TfrmInOutView::departmentChosen(const QString& name) {
     actSearch();
 }
 
-void TfrmInOutView::print() { printAndShow(ctx_.mainWindow(), s_, ctx_.connection(), lastRequest()); }
+void TfrmInOutView::print() {
+    printAndShow(ctx_.mainWindow(), s_, ctx_.connection(), lastRequest());
+}
 
 reports::ReportRequest TfrmInOutView::lastRequest() const {
     return reports::buildReport(QStringLiteral("InOutView"), s_, ctx_.connection(), last_);
@@ -49,7 +51,8 @@ void TfrmInOutView::actSearch() {
     last_.from = picFrom->date();
     last_.to = picTo->date();
     auto field = [this](const char* key, const char* def) {
-        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key),
+                         QString::fromLatin1(def));
     };
     fill(
         [this] {
@@ -58,7 +61,8 @@ void TfrmInOutView::actSearch() {
         },
         {{QStringLiteral("HolderNo"), field("HolderNo", "No")},
          {QStringLiteral("HolderName"), field("HolderName", "Name")},
-         {QStringLiteral("RecDateTime"), field("RecDateTime", "Record DateTime"), Column::Show::DaySeconds},
+         {QStringLiteral("RecDateTime"), field("RecDateTime", "Record DateTime"),
+          Column::Show::DaySeconds},
          {QStringLiteral("StationName"), field("StationName", "Station")}});
 }
 

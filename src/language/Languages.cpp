@@ -8,23 +8,22 @@ namespace gravo::language {
 
 QPair<QString, QString> splitCaptionHint(const QString& value) {
     const qsizetype comma = value.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return {QString(), value};
+    if (comma < 0) return {QString(), value};
     return {value.left(comma), value.mid(comma + 1)};
 }
 
 QList<LanguageEntry> languageList(const QString& languagePath) {
     QList<LanguageEntry> out;
-    const QStringList files = QDir(languagePath).entryList({QStringLiteral("Common*.TXT")},
-                                                           QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(languagePath).entryList({QStringLiteral("Common*.TXT")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
-        if (out.size() == 10)
-            break;
+        if (out.size() == 10) break;
         LanguageEntry e;
         e.code = f.mid(6, 3);
         e.commonFile = languagePath + f;
         e.managerFile = languagePath + QStringLiteral("Manager") + e.code + QStringLiteral(".TXT");
-        e.name = ProfileFile(e.commonFile).readString(QStringLiteral("System"), QStringLiteral("Language"));
+        e.name = ProfileFile(e.commonFile)
+                     .readString(QStringLiteral("System"), QStringLiteral("Language"));
         out << e;
     }
     return out;
@@ -43,8 +42,7 @@ int RefreshAttendType(const db::Connection& c, const ProfileFile& manager) {
     int renamed = 0;
     for (const QString& code : codes) {
         const QString name = manager.readString(QStringLiteral("AttendType"), code);
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty()) continue;
         c.run(QStringLiteral("Update AttendType Set AttendName = ? Where AttendNo = ?"),
               {name.left(50), code});
         ++renamed;

@@ -1,7 +1,7 @@
 #include "language/TfrmLanguageSelect.h"
 
-#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/Messages.h"
 
 #include <QGroupBox>
@@ -42,8 +42,7 @@ void TfrmLanguageSelect::fillList() {
     int current = 0;
     for (int i = 0; i < entries_.size(); ++i) {
         lstLanguage->addItem(entries_[i].name);
-        if (entries_[i].name == labCurrent->text())
-            current = i;
+        if (entries_[i].name == labCurrent->text()) current = i;
     }
     if (!entries_.isEmpty()) {
         lstLanguage->setCurrentRow(current);
@@ -57,8 +56,7 @@ void TfrmLanguageSelect::btnOkClick() {
         try {
             language::selectLanguage(s_, entries_[row]);
             changed_ = true;
-            if (c_)
-                language::RefreshAttendType(*c_, s_.ManagerIni);
+            if (c_) language::RefreshAttendType(*c_, s_.ManagerIni);
         } catch (const Error& e) {
             ui::showError(e, this);
         }

@@ -4,8 +4,8 @@
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 
-#include <QSqlField>
 #include <pwd.h>
+#include <QSqlField>
 #include <unistd.h>
 
 namespace gravo::leave {
@@ -19,10 +19,12 @@ QString fitted(const QString& text, const char* column) {
 
 void writeAudit(const db::Connection& c, const AuditEntry& e) {
     const QDateTime when = e.when.isValid() ? e.when : QDateTime::currentDateTime();
-    c.run(QStringLiteral("Insert Into AuditLog (AuditTime, ChangedBy, TableName, RecordKey, Action, BeforeValue, "
+    c.run(QStringLiteral("Insert Into AuditLog (AuditTime, ChangedBy, TableName, RecordKey, "
+                         "Action, BeforeValue, "
                          "AfterValue) Values (?, ?, ?, ?, ?, ?, ?)"),
-          {civil(when.date(), when.time()), fitted(e.changedBy, "ChangedBy"), fitted(e.table, "TableName"),
-           fitted(e.recordKey, "RecordKey"), fitted(e.action, "Action"), fitted(e.before, "BeforeValue"),
+          {civil(when.date(), when.time()), fitted(e.changedBy, "ChangedBy"),
+           fitted(e.table, "TableName"), fitted(e.recordKey, "RecordKey"),
+           fitted(e.action, "Action"), fitted(e.before, "BeforeValue"),
            fitted(e.after, "AfterValue")});
 }
 
@@ -40,8 +42,9 @@ QList<AuditEntry> auditEntries(const db::Connection& c, const QDate& from, const
     QSqlQuery q = c.runNamed(sql, where.values());
     QList<AuditEntry> out;
     while (db::next(q))
-        out.append({civilFromValue(q.value(0)), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
+        out.append({civilFromValue(q.value(0)), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                    q.value(6).toString()});
     return out;
 }
 
@@ -49,8 +52,7 @@ QString auditText(const QSqlRecord& r, const QStringList& columns) {
     QStringList parts;
     for (const QString& col : columns) {
         const int i = r.indexOf(col);
-        if (i < 0)
-            continue;
+        if (i < 0) continue;
         const QVariant v = r.value(i);
         QString text;
         if (v.isNull())

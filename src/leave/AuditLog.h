@@ -10,7 +10,7 @@ namespace gravo::leave {
 // One change that HR must be able to answer for: who changed which record of
 // which table, when, how, and the values before and after as short text.
 struct AuditEntry {
-    QDateTime when;   // set by writeAudit when empty
+    QDateTime when;    // set by writeAudit when empty
     QString changedBy; // the logged-in holder, or "os:<user>" for the command line
     QString table;
     QString recordKey;

@@ -24,7 +24,7 @@ ConfirmOutcome setConfirm(db::Connection& c, Confirmable t, qint64 dataNo, int s
 // Confirms (value 1) or un-confirms (0) every record of a holder on a day (leave
 // and overtime by their date, events by their scheduled time); returns how many
 // records changed. One transaction, one audit row per record changed.
-int confirmDay(db::Connection& c, Confirmable t, const QString& holderNo, const QDate& day, int value,
-               const QString& changedBy);
+int confirmDay(db::Connection& c, Confirmable t, const QString& holderNo, const QDate& day,
+               int value, const QString& changedBy);
 
 } // namespace gravo::leave

@@ -3,7 +3,6 @@
 #include "db/Statements.h"
 #include "schema/Tables.h"
 
-
 namespace gravo::leave {
 
 QList<QVariantMap> recordsOfDay(const db::Connection& c, Kind k, const QDate& day) {

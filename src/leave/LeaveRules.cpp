@@ -31,9 +31,13 @@ QString normalTime(const QString& t) {
     return oneDigitHour.match(s).hasMatch() ? QLatin1Char('0') + s : s;
 }
 
-QString dayText(const QDate& d) { return d.toString(Qt::ISODate); }
+QString dayText(const QDate& d) {
+    return d.toString(Qt::ISODate);
+}
 
-double hours(const QString& text) { return text.toDouble(); }
+double hours(const QString& text) {
+    return text.toDouble();
+}
 
 // The leave hours as a single-precision sum, the way the totals were always kept.
 double leaveHours(const QString& from, const QString& to, const QString& unit) {
@@ -42,27 +46,32 @@ double leaveHours(const QString& from, const QString& to, const QString& unit) {
 
 } // namespace
 
-const QString& tableOf(Kind k) { return k == Kind::Leave ? LeaveTable : OverTimeTable; }
-const QString& dateColumnOf(Kind k) { return k == Kind::Leave ? LeaveDate : OverTimeDate; }
+const QString& tableOf(Kind k) {
+    return k == Kind::Leave ? LeaveTable : OverTimeTable;
+}
+const QString& dateColumnOf(Kind k) {
+    return k == Kind::Leave ? LeaveDate : OverTimeDate;
+}
 
 QStringList recordColumns(Kind k) {
-    return {QStringLiteral("HolderNo"), QStringLiteral("AttendNo"), dateColumnOf(k), QStringLiteral("FromTime"),
-            QStringLiteral("ToTime"),   QStringLiteral("TotalTime"), QStringLiteral("Unit"),
-            QStringLiteral("Reason"),   QStringLiteral("Confirm")};
+    return {QStringLiteral("HolderNo"), QStringLiteral("AttendNo"), dateColumnOf(k),
+            QStringLiteral("FromTime"), QStringLiteral("ToTime"),   QStringLiteral("TotalTime"),
+            QStringLiteral("Unit"),     QStringLiteral("Reason"),   QStringLiteral("Confirm")};
 }
 
 QString describe(const Refusal& r, const Session& s) {
-    QString text = r.key().isEmpty() ? r.text()
-                                     : s.common(QStringLiteral("Message"), r.key(), r.messageTemplate());
+    QString text = r.key().isEmpty()
+                       ? r.text()
+                       : s.common(QStringLiteral("Message"), r.key(), r.messageTemplate());
     if (!r.value().isEmpty() && text.contains(QLatin1String("%1"))) text = text.arg(r.value());
     if (!r.detail().isEmpty())
-        text += QStringLiteral(" (%1)").arg(s.common(QStringLiteral("Field"), r.detail(), r.detail()));
+        text +=
+            QStringLiteral(" (%1)").arg(s.common(QStringLiteral("Field"), r.detail(), r.detail()));
     return text;
 }
 
 bool IsTimeField(const QString& start, const QString& end, const QString& t, bool inclusive) {
-    if (isBlankTime(start) || isBlankTime(end))
-        return false;
+    if (isBlankTime(start) || isBlankTime(end)) return false;
     auto within = [inclusive](const QString& lo, const QString& x, const QString& hi) {
         return inclusive ? (lo <= x && x <= hi) : (lo < x && x < hi);
     };
@@ -71,7 +80,8 @@ bool IsTimeField(const QString& start, const QString& end, const QString& t, boo
     return within(start, t, end);
 }
 
-double leaveTotal(const ShiftPeriods& p, const QString& from, const QString& to, const QString& unit) {
+double leaveTotal(const ShiftPeriods& p, const QString& from, const QString& to,
+                  const QString& unit) {
     float total = 0;
     bool fromFound = false, toFound = false;
     for (int i = 0; i < p.starts.size(); ++i) {
@@ -93,8 +103,7 @@ double leaveTotal(const ShiftPeriods& p, const QString& from, const QString& to,
             total += float(leaveHours(start, to, unit));
         }
     }
-    if (!fromFound || !toFound)
-        throw refusal("NotInSche", "Input Time over Arrange!");
+    if (!fromFound || !toFound) throw refusal("NotInSche", "Input Time over Arrange!");
     return total;
 }
 
@@ -106,27 +115,28 @@ double overTimeTotal(const std::optional<ShiftPeriods>& p, const QString& kind, 
             throw refusal("ShiftNotExists", "This 'Shift' is not exists!");
     } else {
         for (int i = 0; i < p->starts.size(); ++i)
-            if (IsTimeField(p->starts[i], p->ends[i], from, false) || IsTimeField(p->starts[i], p->ends[i], to, false))
+            if (IsTimeField(p->starts[i], p->ends[i], from, false) ||
+                IsTimeField(p->starts[i], p->ends[i], to, false))
                 throw refusal("OverlappingSche", "Input Time Overlapping Arrange!");
     }
     return hours(OverTimeHours(from, to, unit));
 }
 
-std::optional<QString> rosterCell(const db::Connection& c, const QString& holderNo, const QDate& day) {
+std::optional<QString> rosterCell(const db::Connection& c, const QString& holderNo,
+                                  const QDate& day) {
     // The day column comes from a date, never from typed text.
-    QSqlQuery q = c.run(QStringLiteral("Select Day%1 From ArrangeData Where HolderNo = ? And YearStr = ? And "
-                                       "MonthStr = ?")
-                            .arg(day.day()),
-                        {holderNo, QString::number(day.year()), QString::number(day.month())});
-    if (!db::next(q))
-        return std::nullopt;
+    QSqlQuery q =
+        c.run(QStringLiteral("Select Day%1 From ArrangeData Where HolderNo = ? And YearStr = ? And "
+                             "MonthStr = ?")
+                  .arg(day.day()),
+              {holderNo, QString::number(day.year()), QString::number(day.month())});
+    if (!db::next(q)) return std::nullopt;
     return q.value(0).toString().trimmed();
 }
 
 std::optional<ShiftPeriods> shiftPeriods(const db::Connection& c, const QString& shiftNo) {
     QSqlQuery q = c.run(QStringLiteral("Select * From ShiftType Where ShiftNo = ?"), {shiftNo});
-    if (!db::next(q))
-        return std::nullopt;
+    if (!db::next(q)) return std::nullopt;
     ShiftPeriods p;
     p.shiftNo = q.value(QStringLiteral("ShiftNo")).toString();
     for (int i = 1; i <= 6; ++i) {
@@ -136,10 +146,10 @@ std::optional<ShiftPeriods> shiftPeriods(const db::Connection& c, const QString&
     return p;
 }
 
-std::optional<ShiftPeriods> arrangedShift(const db::Connection& c, const QString& holderNo, const QDate& day) {
+std::optional<ShiftPeriods> arrangedShift(const db::Connection& c, const QString& holderNo,
+                                          const QDate& day) {
     const std::optional<QString> cell = rosterCell(c, holderNo, day);
-    if (!cell || cell->isEmpty())
-        return std::nullopt;
+    if (!cell || cell->isEmpty()) return std::nullopt;
     return shiftPeriods(c, *cell);
 }
 
@@ -151,13 +161,13 @@ namespace {
 std::optional<QString> leaveCell(const db::Connection& c, const QString& holderNo, const QDate& day,
                                  const QString& from) {
     const QDate before = day.addDays(-1);
-    if (const std::optional<QString> cell = rosterCell(c, holderNo, before); cell && !cell->isEmpty())
+    if (const std::optional<QString> cell = rosterCell(c, holderNo, before);
+        cell && !cell->isEmpty())
         if (const std::optional<ShiftPeriods> p = shiftPeriods(c, *cell)) {
             const ShiftClock night = ShiftClock::fromTexts(p->starts, p->ends);
             const auto clockOf = [&](const QDate& d) { return d == before ? &night : nullptr; };
             const ClockTime t = parseClockTime(from);
-            if (dayOfLeave(civil(day, QTime(t.hour, t.minute)), clockOf) == before)
-                return cell;
+            if (dayOfLeave(civil(day, QTime(t.hour, t.minute)), clockOf) == before) return cell;
         }
     return rosterCell(c, holderNo, day);
 }
@@ -178,18 +188,20 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
         if (empty)
             throw refusal("FieldEmpty", "Necessary Fields is empty!", QString::fromLatin1(field));
     if (!isClockTime(e.fromTime))
-        throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
+        throw Refusal(QStringLiteral("InvalidTime"),
+                      QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
                       QStringLiteral("FromTime"));
     if (!isClockTime(e.toTime))
-        throw Refusal(QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
+        throw Refusal(QStringLiteral("InvalidTime"),
+                      QStringLiteral("Invalid Time! Hours run 00-23, minutes 00-59"),
                       QStringLiteral("ToTime"));
-    if (!e.date.isValid())
-        throw refusal("InvalidDate", "Invalid Date");
+    if (!e.date.isValid()) throw refusal("InvalidDate", "Invalid Date");
     Plan plan;
     if (k == Kind::OverTime) {
-        const double total =
-            overTimeTotal(arrangedShift(c, e.holderNo, e.date), e.attendNo, e.fromTime, e.toTime, e.unit);
-        if (!db::next(c.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {e.holderNo})))
+        const double total = overTimeTotal(arrangedShift(c, e.holderNo, e.date), e.attendNo,
+                                           e.fromTime, e.toTime, e.unit);
+        if (!db::next(c.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"),
+                            {e.holderNo})))
             throw refusal("HolderNotExists", "This 'No' is not exists!");
         plan.rows.append({e.date, total});
         return plan;
@@ -199,8 +211,7 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
     const std::optional<QString> firstCell = leaveCell(c, e.holderNo, e.date, e.fromTime);
     const std::optional<ShiftPeriods> first =
         firstCell && !firstCell->isEmpty() ? shiftPeriods(c, *firstCell) : std::nullopt;
-    if (!first)
-        throw refusal("ShiftNotExists", "This 'Shift' is not exists!");
+    if (!first) throw refusal("ShiftNotExists", "This 'Shift' is not exists!");
     const double firstTotal = leaveTotal(*first, e.fromTime, e.toTime, e.unit);
     plan.rows.append({e.date, firstTotal});
     for (int i = 1; i < e.days; ++i) {
@@ -215,8 +226,7 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
             continue;
         }
         const std::optional<ShiftPeriods> p = shiftPeriods(c, *cell);
-        if (!p)
-            throw refusal("ShiftNotExists", "This 'Shift' is not exists!", dayText(day));
+        if (!p) throw refusal("ShiftNotExists", "This 'Shift' is not exists!", dayText(day));
         try {
             plan.rows.append({day, leaveTotal(*p, e.fromTime, e.toTime, e.unit)});
         } catch (const Refusal& r) {
@@ -229,7 +239,8 @@ Plan planEntry(const db::Connection& c, Kind k, const Entry& in) {
 namespace {
 
 QSqlRecord readRecord(const db::Connection& c, Kind k, qint64 dataNo) {
-    QSqlQuery q = c.run(QStringLiteral("Select * From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select * From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
     return db::next(q) ? q.record() : QSqlRecord();
 }
 
@@ -242,8 +253,7 @@ QString after(const db::Connection& c, Kind k, qint64 dataNo) {
 SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<qint64> dataNo,
                      const QString& changedBy) {
     Entry e = in;
-    if (dataNo)
-        e.days = 1;
+    if (dataNo) e.days = 1;
     checkUnit(e.unit);
     e.unit = *unitText(e.unit);
     checkReason(e.reason);
@@ -255,36 +265,48 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
     checkOverlap(c, k, holder, normalTime(e.fromTime), normalTime(e.toTime), result.plan, dataNo);
     const ClockTime from = parseClockTime(normalTime(e.fromTime));
     const QString table = tableOf(k), date = dateColumnOf(k);
-    const QVariantList common{holder, e.reason, TextBefore(e.attendNo, QStringLiteral("=")).trimmed(),
+    const QVariantList common{holder, e.reason,
+                              TextBefore(e.attendNo, QStringLiteral("=")).trimmed(),
                               TextToFloat(e.unit)};
     for (const DayRow& row : result.plan.rows) {
         QVariantList v = common;
-        v << civil(row.day, QTime(from.hour, from.minute)) << normalTime(e.fromTime) << normalTime(e.toTime)
-          << row.total;
+        v << civil(row.day, QTime(from.hour, from.minute)) << normalTime(e.fromTime)
+          << normalTime(e.toTime) << row.total;
         if (dataNo) {
             const QSqlRecord before = readRecord(c, k, *dataNo);
             if (before.isEmpty())
                 throw Error(QStringLiteral("RecordGone"),
                             QStringLiteral("This record was deleted by another user meanwhile."));
             v << *dataNo;
-            c.run(QStringLiteral("Update %1 Set HolderNo = ?, Reason = ?, AttendNo = ?, Unit = ?, %2 = ?, "
-                                 "FromTime = ?, ToTime = ?, TotalTime = ? Where DataNo = ?")
+            c.run(QStringLiteral(
+                      "Update %1 Set HolderNo = ?, Reason = ?, AttendNo = ?, Unit = ?, %2 = ?, "
+                      "FromTime = ?, ToTime = ?, TotalTime = ? Where DataNo = ?")
                       .arg(table, date),
                   v);
-            writeAudit(c, {{}, changedBy, table, QString::number(*dataNo), QStringLiteral("edit"),
-                               auditText(before, recordColumns(k)), after(c, k, *dataNo)});
+            writeAudit(c, {{},
+                           changedBy,
+                           table,
+                           QString::number(*dataNo),
+                           QStringLiteral("edit"),
+                           auditText(before, recordColumns(k)),
+                           after(c, k, *dataNo)});
             result.keys << *dataNo;
         } else {
-            QSqlQuery q = c.run(QStringLiteral("Insert Into %1 (HolderNo, Reason, AttendNo, Unit, %2, FromTime, "
-                                               "ToTime, TotalTime, Confirm) Values (?, ?, ?, ?, ?, ?, ?, ?, 0) "
-                                               "Returning DataNo")
-                                    .arg(table, date),
-                                v);
-            if (!db::next(q))
-                throw Error(QStringLiteral("The new %1 row has no key.").arg(table));
+            QSqlQuery q = c.run(
+                QStringLiteral("Insert Into %1 (HolderNo, Reason, AttendNo, Unit, %2, FromTime, "
+                               "ToTime, TotalTime, Confirm) Values (?, ?, ?, ?, ?, ?, ?, ?, 0) "
+                               "Returning DataNo")
+                    .arg(table, date),
+                v);
+            if (!db::next(q)) throw Error(QStringLiteral("The new %1 row has no key.").arg(table));
             const qint64 key = q.value(0).toLongLong();
-            writeAudit(c, {{}, changedBy, table, QString::number(key), QStringLiteral("insert"), QString(),
-                               after(c, k, key)});
+            writeAudit(c, {{},
+                           changedBy,
+                           table,
+                           QString::number(key),
+                           QStringLiteral("insert"),
+                           QString(),
+                           after(c, k, key)});
             result.keys << key;
         }
     }
@@ -295,11 +317,15 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
 bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& changedBy) {
     db::Transaction tx(c);
     const QSqlRecord before = readRecord(c, k, dataNo);
-    if (before.isEmpty())
-        return false;
+    if (before.isEmpty()) return false;
     c.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
-    writeAudit(c, {{}, changedBy, tableOf(k), QString::number(dataNo), QStringLiteral("delete"),
-                       auditText(before, recordColumns(k)), QString()});
+    writeAudit(c, {{},
+                   changedBy,
+                   tableOf(k),
+                   QString::number(dataNo),
+                   QStringLiteral("delete"),
+                   auditText(before, recordColumns(k)),
+                   QString()});
     tx.commit();
     return true;
 }

@@ -2,9 +2,9 @@
 #include "db/Connection.h"
 #include "syslib/Error.h"
 
+#include <optional>
 #include <QDate>
 #include <QStringList>
-#include <optional>
 
 namespace gravo {
 class Session;
@@ -35,7 +35,8 @@ struct ShiftPeriods {
 // message with a place for a value (%1) gets `value` there.
 class Refusal : public Error {
 public:
-    Refusal(const QString& key, const QString& text, QString detail = QString(), QString value = QString())
+    Refusal(const QString& key, const QString& text, QString detail = QString(),
+            QString value = QString())
         : Error(key, value.isEmpty() ? text : text.arg(value)), detail_(std::move(detail)),
           template_(text), value_(std::move(value)) {}
     const QString& detail() const { return detail_; }
@@ -53,7 +54,8 @@ QString describe(const Refusal& r, const Session& s);
 
 // Hours of a leave from..to inside the periods; throws Refusal NotInSche when an
 // end lies in no period. Unit "1" counts whole clock hours, other units half hours.
-double leaveTotal(const ShiftPeriods& p, const QString& from, const QString& to, const QString& unit);
+double leaveTotal(const ShiftPeriods& p, const QString& from, const QString& to,
+                  const QString& unit);
 // Hours of an overtime; with no shift only the kinds GJ and JJ are accepted
 // (ShiftNotExists otherwise); an end strictly inside a period is refused
 // (OverlappingSche).
@@ -62,11 +64,13 @@ double overTimeTotal(const std::optional<ShiftPeriods>& p, const QString& kind, 
 
 // The holder's roster cell of a day: nothing when the month has no roster row,
 // an empty text for a day without shift.
-std::optional<QString> rosterCell(const db::Connection& c, const QString& holderNo, const QDate& day);
+std::optional<QString> rosterCell(const db::Connection& c, const QString& holderNo,
+                                  const QDate& day);
 // The periods of a shift; nothing when no such shift exists.
 std::optional<ShiftPeriods> shiftPeriods(const db::Connection& c, const QString& shiftNo);
 // The arranged shift of a holder's day; nothing when there is none.
-std::optional<ShiftPeriods> arrangedShift(const db::Connection& c, const QString& holderNo, const QDate& day);
+std::optional<ShiftPeriods> arrangedShift(const db::Connection& c, const QString& holderNo,
+                                          const QDate& day);
 
 // What a user typed for one leave or overtime.
 struct Entry {

@@ -53,8 +53,8 @@ void fillPrintTable(db::Connection& c, const QString& table, const QString& hold
     db::Transaction tx(c);
     c.run(QStringLiteral("Delete From ") + c.identifier(table));
     db::Prepared insert(c, QStringLiteral("Insert Into %1 (%2) Values (%3)")
-                           .arg(c.identifier(table), names.join(QLatin1Char(',')),
-                                marks.join(QLatin1Char(','))));
+                               .arg(c.identifier(table), names.join(QLatin1Char(',')),
+                                    marks.join(QLatin1Char(','))));
     for (const db::CrossRow& r : t.rows) {
         if (r.holderNo.isEmpty()) {
             progress.step();

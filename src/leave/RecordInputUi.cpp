@@ -2,7 +2,6 @@
 
 #include "leave/EntryChecks.h"
 
-#include "ui/WindowContext.h"
 #include "leave/DayRecords.h"
 #include "masterdata/Lookups.h"
 #include "masterdata/RecordStore.h"
@@ -10,6 +9,7 @@
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -72,13 +72,16 @@ QDate RecordInput::workDate() const {
 void RecordInput::buildLayout() {
     const bool leaveKind = isLeave();
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(tagged(new QLabel(leaveKind ? QStringLiteral("Ask For Leave Input") : QStringLiteral("Over Time Input"),
+    lay->addWidget(tagged(new QLabel(leaveKind ? QStringLiteral("Ask For Leave Input")
+                                               : QStringLiteral("Over Time Input"),
                                      this),
                           "pnlTitle"));
     page = ui::makeMasterPage(this, QString(), false, false);
     lay->addWidget(page.page, 1);
-    page.view->setObjectName(leaveKind ? QStringLiteral("lsbLeave") : QStringLiteral("lsbOverTime"));
-    page.panel->setObjectName(leaveKind ? QStringLiteral("pnlLeaveData") : QStringLiteral("pnlOverTimeData"));
+    page.view->setObjectName(leaveKind ? QStringLiteral("lsbLeave")
+                                       : QStringLiteral("lsbOverTime"));
+    page.panel->setObjectName(leaveKind ? QStringLiteral("pnlLeaveData")
+                                        : QStringLiteral("pnlOverTimeData"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(tagged(new QLabel(QStringLiteral("Date"), page.page), "labSearchDate"));
@@ -87,18 +90,24 @@ void RecordInput::buildLayout() {
     search->addStretch();
     static_cast<QVBoxLayout*>(page.page->layout())->insertLayout(0, search);
 
-    cmbHolderNo = page.combo(QStringLiteral("cmbHolderNo"), QStringLiteral("labHolderNo"), QStringLiteral("No"));
-    edtReason = page.line(QStringLiteral("edtReason"), QStringLiteral("labReason"), QStringLiteral("Reason"), 50);
+    cmbHolderNo = page.combo(QStringLiteral("cmbHolderNo"), QStringLiteral("labHolderNo"),
+                             QStringLiteral("No"));
+    edtReason = page.line(QStringLiteral("edtReason"), QStringLiteral("labReason"),
+                          QStringLiteral("Reason"), 50);
     cmbAttendNo = page.combo(leaveKind ? QStringLiteral("cmbAttendNo") : QStringLiteral("cmbType"),
-                             leaveKind ? QStringLiteral("labAttendNo") : QStringLiteral("labType"), QStringLiteral("Type"));
+                             leaveKind ? QStringLiteral("labAttendNo") : QStringLiteral("labType"),
+                             QStringLiteral("Type"));
     cmbAttendNo->setEditable(false);
     picDate = datePicker(page.panel, "picDate", workDate());
     page.row(QStringLiteral("labDate"), QStringLiteral("Date"), picDate);
-    edtFromTime = page.line(QStringLiteral("edtFromTime"), QStringLiteral("labFromTime"), QStringLiteral("From"), 5);
-    edtToTime = page.line(QStringLiteral("edtToTime"), QStringLiteral("labToTime"), QStringLiteral("To"), 5);
+    edtFromTime = page.line(QStringLiteral("edtFromTime"), QStringLiteral("labFromTime"),
+                            QStringLiteral("From"), 5);
+    edtToTime = page.line(QStringLiteral("edtToTime"), QStringLiteral("labToTime"),
+                          QStringLiteral("To"), 5);
     for (QLineEdit* t : {edtFromTime, edtToTime})
         t->setInputMask(QStringLiteral("99:99"));
-    cmbUnit = page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
+    cmbUnit =
+        page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
     cmbUnit->addItems({QStringLiteral("0.5"), QStringLiteral("1")});
     cmbUnit->setCurrentText(QStringLiteral("1"));
     pnlTotalTime = nullptr;
@@ -171,8 +180,7 @@ void RecordInput::makeEditor() {
     editor->bind(QStringLiteral("Unit"), cmbUnit->lineEdit(), Binding::Kind::Text, true);
     editor->setHooks(this);
     connect(editor, &ui::EditingPage::modeChanged, this, &RecordInput::modeChanged);
-    if (labDays)
-        page.form->setRowVisible(labDays, false); // shown only while appending
+    if (labDays) page.form->setRowVisible(labDays, false); // shown only while appending
 }
 
 // "Delete SL of Ann Lee on 2004-05-06?": the record's kind and day, not its key.
@@ -261,8 +269,7 @@ void RecordInput::modeChanged(bool editing) {
 // The keyboard flow: Enter moves on through the fields.
 void RecordInput::wireKeys() {
     onEnter(cmbHolderNo, [this] {
-        if (checkHolder())
-            edtReason->setFocus();
+        if (checkHolder()) edtReason->setFocus();
     });
     connect(cmbHolderNo, &QComboBox::activated, this, [this] { edtReason->setFocus(); });
     onEnter(edtReason, [this] { cmbAttendNo->setFocus(); });
@@ -270,10 +277,10 @@ void RecordInput::wireKeys() {
     if (isLeave())
         connect(cmbAttendNo, &QComboBox::activated, this, [this] { picDate->setFocus(); });
     onEnter(picDate, [this] { edtFromTime->setFocus(); });
-    connect(picDate->calendarWidget(), &QCalendarWidget::clicked, this, [this] { edtFromTime->setFocus(); });
+    connect(picDate->calendarWidget(), &QCalendarWidget::clicked, this,
+            [this] { edtFromTime->setFocus(); });
     onEnter(edtFromTime, [this] {
-        if (isLeave())
-            edtToTime->setText(edtFromTime->text());
+        if (isLeave()) edtToTime->setText(edtFromTime->text());
         edtToTime->setFocus();
     });
     onEnter(edtToTime, [this] {
@@ -285,20 +292,20 @@ void RecordInput::wireKeys() {
         connect(cmbDays, &QComboBox::activated, this, [this] { CalTotalTime(); });
     } else {
         onEnter(cmbUnit, [this] {
-            if (checkHolder())
-                edtReason->setFocus();
+            if (checkHolder()) edtReason->setFocus();
         });
         onEnter(edtTotalTime, [this] { cmbAttendNo->setFocus(); });
     }
     connect(cmbUnit, &QComboBox::activated, this, [this] { CalTotalTime(); });
     // A unit typed anew passes through empty: that is refused when saving, not while typing.
     connect(cmbUnit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& unit) {
-        if (!unit.trimmed().isEmpty())
-            CalTotalTime();
+        if (!unit.trimmed().isEmpty()) CalTotalTime();
     });
 }
 
-bool RecordInput::isLeave() const { return kind_ == leave::Kind::Leave; }
+bool RecordInput::isLeave() const {
+    return kind_ == leave::Kind::Leave;
+}
 
 void RecordInput::actRefresh() {
     editor->reload();
@@ -318,8 +325,7 @@ leave::Entry RecordInput::entry() const {
     if (cmbDays && editor->isNew()) {
         bool ok = false;
         e.days = cmbDays->currentText().toInt(&ok);
-        if (!ok)
-            e.days = 0;
+        if (!ok) e.days = 0;
     }
     return e;
 }
@@ -342,8 +348,7 @@ bool RecordInput::refuse(const leave::Refusal& r) {
 }
 
 bool RecordInput::CalTotalTime() {
-    if (!editor->isEditing())
-        return false;
+    if (!editor->isEditing()) return false;
     leave::Entry e = entry();
     e.days = 1; // the hours shown are the first day's
     return showPlanned(e);
@@ -369,7 +374,8 @@ bool RecordInput::checkHolder() {
         ui::showError(e, this);
         return false;
     }
-    ui::showWarning(ui::messageText(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!")),
+    ui::showWarning(ui::messageText(QStringLiteral("HolderNotExists"),
+                                    QStringLiteral("This 'No' is not exists!")),
                     this);
     return false;
 }

@@ -4,8 +4,8 @@
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
-#include <QHash>
 #include <functional>
+#include <QHash>
 
 class QComboBox;
 class QDateEdit;
@@ -52,9 +52,9 @@ private:
     QLineEdit* edtFromTime;
     QLineEdit* edtToTime;
     QComboBox* cmbUnit;
-    QLabel* pnlTotalTime;      // leave: shown only
-    QLineEdit* edtTotalTime;   // overtime: typed, but always worked out again
-    QComboBox* cmbDays;        // leave: consecutive days of a new leave
+    QLabel* pnlTotalTime;    // leave: shown only
+    QLineEdit* edtTotalTime; // overtime: typed, but always worked out again
+    QComboBox* cmbDays;      // leave: consecutive days of a new leave
     QLabel* labDays;
 
     // The page beyond the pattern: the records of the search day, named by kind and

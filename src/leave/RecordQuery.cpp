@@ -30,8 +30,14 @@ QString recordStatement(Kind k, const RecordFilter& f, db::NamedValues& values) 
     // Leave lists a department's days together and a search's holders together;
     // overtime the other way round.
     const bool dayFirst = (k == Kind::Leave) == f.departmentOrder;
-    sql += dayFirst ? QStringLiteral(" Order By DepartmentData.DepartmentNo NULLS FIRST,%1.%2,%1.HolderNo,%1.DataNo").arg(t, date)
-                    : QStringLiteral(" Order By DepartmentData.DepartmentNo NULLS FIRST,%1.HolderNo,%1.%2,%1.DataNo").arg(t, date);
+    sql +=
+        dayFirst
+            ? QStringLiteral(
+                  " Order By DepartmentData.DepartmentNo NULLS FIRST,%1.%2,%1.HolderNo,%1.DataNo")
+                  .arg(t, date)
+            : QStringLiteral(
+                  " Order By DepartmentData.DepartmentNo NULLS FIRST,%1.HolderNo,%1.%2,%1.DataNo")
+                  .arg(t, date);
     return sql;
 }
 

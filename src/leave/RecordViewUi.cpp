@@ -1,11 +1,11 @@
 #include "leave/RecordViewUi.h"
 
 #include "leave/Confirmations.h"
-#include "ui/WindowContext.h"
-#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
 #include "ui/Messages.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -25,10 +25,13 @@ constexpr int ConfirmColumn = 8;
 
 RecordView::RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent)
     : ListWindow(ctx, kind == leave::Kind::Leave ? "frmLeaveView" : "frmOverTimeView",
-                 kind == leave::Kind::Leave ? QStringLiteral("Leave View") : QStringLiteral("Overtime View"),
+                 kind == leave::Kind::Leave ? QStringLiteral("Leave View")
+                                            : QStringLiteral("Overtime View"),
                  kind == leave::Kind::Leave ? "dgdLeave" : "dgdOverTime", parent),
-      kind_(kind), report_(kind == leave::Kind::Leave ? QStringLiteral("LeaveView") : QStringLiteral("OverTimeView")),
-      section_(kind == leave::Kind::Leave ? QStringLiteral("frmLeaveView") : QStringLiteral("frmOverTimeView")) {
+      kind_(kind), report_(kind == leave::Kind::Leave ? QStringLiteral("LeaveView")
+                                                      : QStringLiteral("OverTimeView")),
+      section_(kind == leave::Kind::Leave ? QStringLiteral("frmLeaveView")
+                                          : QStringLiteral("frmOverTimeView")) {
     ragConfirm = tagged(new QGroupBox(QStringLiteral("Confirmation"), this), "ragConfirm");
     auto* radios = new QHBoxLayout(ragConfirm);
     rabAll = new QRadioButton(ragConfirm);
@@ -64,7 +67,8 @@ RecordView::RecordView(ui::WindowContext& ctx, leave::Kind kind, QWidget* parent
 
 QList<ui::ListWindow::Column> RecordView::columns() const {
     auto field = [this](const char* key, const char* def) {
-        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key),
+                         QString::fromLatin1(def));
     };
     using S = Column::Show;
     const QString date = leave::dateColumnOf(kind_);
@@ -115,7 +119,8 @@ void RecordView::departmentChosen(const QString& name) {
 
 void RecordView::search() {
     if (picFromDate->date() > picToDate->date()) {
-        ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")), this);
+        ui::ShowInfo(ui::messageText(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date")),
+                     this);
         return;
     }
     reports::ReportParams p;
@@ -130,18 +135,15 @@ reports::ReportRequest RecordView::lastRequest() const {
 }
 
 void RecordView::cellClicked(int row, int column) {
-    if (column != ConfirmColumn || row < 0 || row >= rows().size())
-        return;
-    const leave::Confirmable t = kind_ == leave::Kind::Leave ? leave::Confirmable::Leave : leave::Confirmable::OverTime;
-    if (toggleConfirm(row, t))
-        return;
-    if (ranOnce_)
-        run(last_);
+    if (column != ConfirmColumn || row < 0 || row >= rows().size()) return;
+    const leave::Confirmable t =
+        kind_ == leave::Kind::Leave ? leave::Confirmable::Leave : leave::Confirmable::OverTime;
+    if (toggleConfirm(row, t)) return;
+    if (ranOnce_) run(last_);
 }
 
 void RecordView::print() {
-    if (!ranOnce_)
-        search(); // nothing listed yet: list the range shown, then print it
+    if (!ranOnce_) search(); // nothing listed yet: list the range shown, then print it
     printAndShow(ctx_.mainWindow(), s_, ctx_.connection(), lastRequest());
 }
 

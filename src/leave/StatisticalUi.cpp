@@ -1,9 +1,9 @@
 #include "leave/StatisticalUi.h"
 
-#include "ui/WindowContext.h"
+#include "leave/PrintTables.h"
 #include "leave/Statistics.h"
 #include "syslib/Session.h"
-#include "leave/PrintTables.h"
+#include "ui/WindowContext.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -27,10 +27,10 @@ StatisticalWindow::StatisticalWindow(ui::WindowContext& ctx, leave::Kind kind, Q
 
 void StatisticalWindow::list() {
     const QDate from = picFromDate->date(), to = picToDate->date();
-    const int codes =
-        int(leave::visibleCodes(ctx_.connection(), kind_ == leave::Kind::Leave ? QStringLiteral("3")
-                                                                             : QStringLiteral("1"))
-                .size());
+    const int codes = int(leave::visibleCodes(ctx_.connection(), kind_ == leave::Kind::Leave
+                                                                     ? QStringLiteral("3")
+                                                                     : QStringLiteral("1"))
+                              .size());
     // The leave kinds share 580 pixels; an overtime kind is 90 wide.
     const int width = kind_ == leave::Kind::Leave ? (codes > 0 ? 580 / codes : 0) : 90;
     showCross([&] { return leave::statistics(ctx_.connection(), kind_, from, to, department_); },
@@ -38,7 +38,8 @@ void StatisticalWindow::list() {
 }
 
 QString StatisticalWindow::period() const {
-    return picFromDate->date().toString(Qt::ISODate) + QStringLiteral(" ~ ") + picToDate->date().toString(Qt::ISODate);
+    return picFromDate->date().toString(Qt::ISODate) + QStringLiteral(" ~ ") +
+           picToDate->date().toString(Qt::ISODate);
 }
 
 void StatisticalWindow::departmentChosen(const QString& name) {

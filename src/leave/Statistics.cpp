@@ -1,8 +1,8 @@
 #include "leave/Statistics.h"
 
 #include "db/Conditions.h"
-#include "syslib/CivilTime.h"
 #include "leave/PrintTables.h"
+#include "syslib/CivilTime.h"
 
 namespace gravo::leave {
 
@@ -10,13 +10,12 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
                           const QString& department) {
     const bool isLeave = k == Kind::Leave;
     const QString& t = tableOf(k);
-    QString sql =
-        QStringLiteral(
-            "SELECT DepartmentData.DepartmentName, %1.HolderNo, HolderData.HolderName, "
-            "%1.AttendNo, Sum(%1.TotalTime) FROM (HolderData LEFT JOIN DepartmentData ON "
-            "HolderData.DepartmentNo = DepartmentData.DepartmentNo) INNER JOIN %1 ON "
-            "HolderData.HolderNo = %1.HolderNo ")
-            .arg(t);
+    QString sql = QStringLiteral(
+                      "SELECT DepartmentData.DepartmentName, %1.HolderNo, HolderData.HolderName, "
+                      "%1.AttendNo, Sum(%1.TotalTime) FROM (HolderData LEFT JOIN DepartmentData ON "
+                      "HolderData.DepartmentNo = DepartmentData.DepartmentNo) INNER JOIN %1 ON "
+                      "HolderData.HolderNo = %1.HolderNo ")
+                      .arg(t);
     db::Conditions where;
     // Only leave of visible kinds counts; overtime of every kind does.
     if (isLeave) {
@@ -30,8 +29,10 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
     sql += where.where() + QStringLiteral(" GROUP BY DepartmentData.DepartmentName, %1.HolderNo, "
                                           "HolderData.HolderName, %1.AttendNo ")
                                .arg(t);
-    sql += isLeave ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
-                   : QStringLiteral("Order By DepartmentData.DepartmentName NULLS FIRST, %1.HolderNo").arg(t);
+    sql += isLeave
+               ? QStringLiteral("Order By %1.HolderNo, DepartmentData.DepartmentName").arg(t)
+               : QStringLiteral("Order By DepartmentData.DepartmentName NULLS FIRST, %1.HolderNo")
+                     .arg(t);
     // The columns first: PostgreSQL drops a forward query's rows when another statement runs.
     const QStringList codes = visibleCodes(c, isLeave ? QStringLiteral("3") : QStringLiteral("1"));
     QSqlQuery q = c.runNamed(sql, where.values());
@@ -41,10 +42,10 @@ db::CrossTable statistics(const db::Connection& c, Kind k, const QDate& from, co
 void fillStatisticsTable(db::Connection& c, Kind k, const db::CrossTable& t, Progress& progress) {
     if (k == Kind::Leave)
         fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false, t,
-                           progress);
+                       progress);
     else
-        fillPrintTable(c, QStringLiteral("OverTimeStaTemp"), QStringLiteral("HolderNo"), true,
-                           t, progress);
+        fillPrintTable(c, QStringLiteral("OverTimeStaTemp"), QStringLiteral("HolderNo"), true, t,
+                       progress);
 }
 
 } // namespace gravo::leave

@@ -1,7 +1,7 @@
 #pragma once
 #include "db/CrossTable.h"
-#include "syslib/Progress.h"
 #include "leave/LeaveRules.h"
+#include "syslib/Progress.h"
 
 #include <QDate>
 

@@ -7,7 +7,8 @@ namespace gravo {
 class TfrmLeaveInput : public RecordInput {
     Q_OBJECT
 public:
-    explicit TfrmLeaveInput(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordInput(ctx, leave::Kind::Leave, parent) {}
+    explicit TfrmLeaveInput(ui::WindowContext& ctx, QWidget* parent = nullptr)
+        : RecordInput(ctx, leave::Kind::Leave, parent) {}
 };
 
 } // namespace gravo

@@ -7,7 +7,8 @@ namespace gravo {
 class TfrmLeaveView : public RecordView {
     Q_OBJECT
 public:
-    explicit TfrmLeaveView(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordView(ctx, leave::Kind::Leave, parent) {}
+    explicit TfrmLeaveView(ui::WindowContext& ctx, QWidget* parent = nullptr)
+        : RecordView(ctx, leave::Kind::Leave, parent) {}
 };
 
 } // namespace gravo

@@ -7,7 +7,8 @@ namespace gravo {
 class TfrmOverTimeInput : public RecordInput {
     Q_OBJECT
 public:
-    explicit TfrmOverTimeInput(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordInput(ctx, leave::Kind::OverTime, parent) {}
+    explicit TfrmOverTimeInput(ui::WindowContext& ctx, QWidget* parent = nullptr)
+        : RecordInput(ctx, leave::Kind::OverTime, parent) {}
 };
 
 } // namespace gravo

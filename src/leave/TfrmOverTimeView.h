@@ -7,7 +7,8 @@ namespace gravo {
 class TfrmOverTimeView : public RecordView {
     Q_OBJECT
 public:
-    explicit TfrmOverTimeView(ui::WindowContext& ctx, QWidget* parent = nullptr) : RecordView(ctx, leave::Kind::OverTime, parent) {}
+    explicit TfrmOverTimeView(ui::WindowContext& ctx, QWidget* parent = nullptr)
+        : RecordView(ctx, leave::Kind::OverTime, parent) {}
 };
 
 } // namespace gravo

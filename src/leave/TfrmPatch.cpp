@@ -1,9 +1,9 @@
 #include "leave/TfrmPatch.h"
 
-#include "ui/WindowContext.h"
 #include "leave/PatchCredit.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 namespace gravo {
 

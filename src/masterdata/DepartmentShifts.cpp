@@ -4,8 +4,8 @@
 
 namespace gravo::masterdata {
 
-void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const Record& r,
-                              bool isNew, const QString& originalKey) {
+void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side,
+                              const Record& r, bool isNew, const QString& originalKey) {
     db::Connection& c = store.connection();
     const QString no = r.value(store.key()).toString();
     db::Transaction t(c);
@@ -14,14 +14,14 @@ void saveWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSid
         t.commit();
         return;
     }
-    if (store.exists(no))
-        throw DuplicateKey(store.key());
+    if (store.exists(no)) throw DuplicateKey(store.key());
     store.insert(r);
     addDepartmentShifts(c, side, no);
     t.commit();
 }
 
-void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& side, const QString& key) {
+void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& side,
+                         const QString& key) {
     QStringList others;
     QSqlQuery q = c.run(QStringLiteral("Select %1 From %2 Order By %1")
                             .arg(c.identifier(side.otherKey), c.identifier(side.otherTable)));
@@ -33,13 +33,13 @@ void addDepartmentShifts(const db::Connection& c, const DepartmentShiftSide& sid
         c.run(insert, {key, other});
 }
 
-void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side, const QString& key,
-                                const std::function<void()>& alsoInside) {
+void deleteWithDepartmentShifts(const RecordStore& store, const DepartmentShiftSide& side,
+                                const QString& key, const std::function<void()>& alsoInside) {
     db::Connection& c = store.connection();
     db::Transaction t(c);
-    if (alsoInside)
-        alsoInside();
-    c.run(QStringLiteral("Delete From DepartmentShift Where %1 = ?").arg(c.identifier(side.column)), {key});
+    if (alsoInside) alsoInside();
+    c.run(QStringLiteral("Delete From DepartmentShift Where %1 = ?").arg(c.identifier(side.column)),
+          {key});
     store.remove(key);
     t.commit();
 }

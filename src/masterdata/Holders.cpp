@@ -1,14 +1,14 @@
 #include "masterdata/Holders.h"
 
 #include "analysis/AppendFamily.h"
-#include "masterdata/DepartmentShifts.h"
-#include "leave/AuditLog.h"
 #include "db/Statements.h"
+#include "leave/AuditLog.h"
+#include "masterdata/DepartmentShifts.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
 
-#include <QSqlRecord>
 #include <limits>
+#include <QSqlRecord>
 
 namespace gravo::masterdata {
 
@@ -21,12 +21,14 @@ RecordStore Holders::departments() const {
 }
 
 RecordStore Holders::holders() const {
-    return RecordStore(c_, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), QStringLiteral("HolderNo"));
+    return RecordStore(c_, QStringLiteral("HolderData"), QStringLiteral("HolderNo"),
+                       QStringLiteral("HolderNo"));
 }
 
 const QStringList& Holders::perHolderTables() {
-    static const QStringList t = {"AbsentData", "ArrangeData", "Attendance",  "AttendData", "AttendResult",
-                                  "AttendRule", "LeaveData",   "OverTimeData", "PatchData", "WorkTimeData"};
+    static const QStringList t = {"AbsentData",   "ArrangeData", "Attendance", "AttendData",
+                                  "AttendResult", "AttendRule",  "LeaveData",  "OverTimeData",
+                                  "PatchData",    "WorkTimeData"};
     return t;
 }
 
@@ -38,7 +40,8 @@ void Holders::deleteDepartment(const QString& no) const {
     // Its holders stay, under no department: a number left pointing at a missing
     // department would hide them from every list that joins departments.
     deleteWithDepartmentShifts(departments(), departmentSide(), no, [this, &no] {
-        c_.run(QStringLiteral("Update HolderData Set DepartmentNo = Null Where DepartmentNo = ?"), {no});
+        c_.run(QStringLiteral("Update HolderData Set DepartmentNo = Null Where DepartmentNo = ?"),
+               {no});
     });
 }
 
@@ -66,12 +69,10 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
         store.insert(r);
     } else {
         const QString from = originalNo.isEmpty() ? no : originalNo;
-        if (from != no)
-            renumber(from, no);
+        if (from != no) renumber(from, no);
         store.update(no, r);
     }
-    if (!pin.isEmpty())
-        auditPinChange(no);
+    if (!pin.isEmpty()) auditPinChange(no);
     if (r.value(QStringLiteral("PunchCard")).toInt() == 1) {
         analysis::AppendFamily a(c_, year_, month_);
         const int standard = a.AppendRuleData(no);
@@ -87,17 +88,22 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
     t.commit();
 }
 
-QList<QPair<qint64, QString>> Holders::rowsFromWorkingMonth(const QString& table, const QString& no) const {
+QList<QPair<qint64, QString>> Holders::rowsFromWorkingMonth(const QString& table,
+                                                            const QString& no) const {
     // The month texts are compared as numbers in C++: "10" follows "9", and a
     // text that is no month is left alone.
     QList<QPair<qint64, QString>> out;
-    QSqlQuery q = c_.run(QStringLiteral("Select DataNo, YearStr, MonthStr From %1 Where HolderNo = ?").arg(table), {no});
+    QSqlQuery q = c_.run(
+        QStringLiteral("Select DataNo, YearStr, MonthStr From %1 Where HolderNo = ?").arg(table),
+        {no});
     while (db::next(q)) {
         bool yearOk = false, monthOk = false;
         const int y = q.value(1).toString().trimmed().toInt(&yearOk);
         const int m = q.value(2).toString().trimmed().toInt(&monthOk);
         if (yearOk && monthOk && y * 12 + m >= year_ * 12 + month_)
-            out.append({q.value(0).toLongLong(), QStringLiteral("%1-%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'))});
+            out.append({q.value(0).toLongLong(), QStringLiteral("%1-%2")
+                                                     .arg(y, 4, 10, QLatin1Char('0'))
+                                                     .arg(m, 2, 10, QLatin1Char('0'))});
     }
     return out;
 }
@@ -106,15 +112,15 @@ QStringList Holders::monthsLostWithoutPunchCard(const QString& no) const {
     QStringList months;
     for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
         for (const auto& row : rowsFromWorkingMonth(table, no))
-            if (!months.contains(row.second))
-                months << row.second;
+            if (!months.contains(row.second)) months << row.second;
     months.sort();
     return months;
 }
 
 void Holders::renumber(const QString& from, const QString& to) const {
     // Numbers compare without case: "a01" → "A01" is the same holder re-spelled.
-    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), {to.trimmed()});
+    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"),
+                         {to.trimmed()});
     while (db::next(q))
         if (q.value(0).toString().compare(from, Qt::CaseInsensitive) != 0)
             throw DuplicateKey(QStringLiteral("HolderNo"));
@@ -122,7 +128,8 @@ void Holders::renumber(const QString& from, const QString& to) const {
     QStringList tables = perHolderTables();
     tables << QStringLiteral("OverTimeStaTemp");
     for (const QString& table : tables)
-        c_.run(QStringLiteral("Update ") + c_.identifier(table) + QStringLiteral(" Set HolderNo = ? Where HolderNo = ?"),
+        c_.run(QStringLiteral("Update ") + c_.identifier(table) +
+                   QStringLiteral(" Set HolderNo = ? Where HolderNo = ?"),
                {to, from});
     c_.run(QStringLiteral("Update LeaveStaTemp Set HoldertNo = ? Where HoldertNo = ?"), {to, from});
     c_.run(QStringLiteral("Update HolderData Set HolderNo = ? Where HolderNo = ?"), {to, from});
@@ -148,8 +155,13 @@ void Holders::deleteHolder(const QString& no) const {
             for (int i = 0; i < row.count(); ++i)
                 if (row.fieldName(i).compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) != 0)
                     columns << row.fieldName(i);
-            entries.append({{}, changedBy_, table, row.value(QString::fromLatin1(a.key)).toString().trimmed(),
-                            QStringLiteral("delete"), leave::auditText(row, columns), QString()});
+            entries.append({{},
+                            changedBy_,
+                            table,
+                            row.value(QString::fromLatin1(a.key)).toString().trimmed(),
+                            QStringLiteral("delete"),
+                            leave::auditText(row, columns),
+                            QString()});
         }
         q = QSqlQuery();
         for (const leave::AuditEntry& e : entries)
@@ -157,35 +169,42 @@ void Holders::deleteHolder(const QString& no) const {
     }
     holders().remove(no);
     for (const QString& table : perHolderTables())
-        c_.run(QStringLiteral("Delete From ") + c_.identifier(table) + QStringLiteral(" Where HolderNo = ?"), {no});
+        c_.run(QStringLiteral("Delete From ") + c_.identifier(table) +
+                   QStringLiteral(" Where HolderNo = ?"),
+               {no});
     t.commit();
 }
 
 QString Holders::takeNewPin(Record& r) const {
     const QString pin = r.take(QString::fromLatin1(NewPinField)).toString();
-    if (pin.isEmpty())
-        return QString();
+    if (pin.isEmpty()) return QString();
     if (!pinAllowed(pin))
-        throw Error(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText).arg(MinPinLength));
+        throw Error(QStringLiteral("PinTooShort"),
+                    QString::fromLatin1(PinRuleText).arg(MinPinLength));
     r[QStringLiteral("HolderPIN")] = hashPin(pin);
     return pin;
 }
 
 void Holders::auditPinChange(const QString& no) const {
     // That the PIN changed, by whom: never the PIN or its hash.
-    leave::writeAudit(c_, {{}, changedBy_, QStringLiteral("HolderData"), no.trimmed(), QStringLiteral("pin-changed"),
-                        QString(), QString()});
+    leave::writeAudit(c_, {{},
+                           changedBy_,
+                           QStringLiteral("HolderData"),
+                           no.trimmed(),
+                           QStringLiteral("pin-changed"),
+                           QString(),
+                           QString()});
 }
 
 bool Holders::setPin(const QString& no, const QString& pin) const {
     Record r{{QString::fromLatin1(NewPinField), pin}};
     takeNewPin(r);
     db::Transaction t(c_);
-    const bool found = c_.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
-                              {r.value(QStringLiteral("HolderPIN")), no})
-                           .numRowsAffected() > 0;
-    if (!found)
-        return false;
+    const bool found =
+        c_.run(QStringLiteral("Update HolderData Set HolderPIN = ? Where HolderNo = ?"),
+               {r.value(QStringLiteral("HolderPIN")), no})
+            .numRowsAffected() > 0;
+    if (!found) return false;
     auditPinChange(no);
     t.commit();
     return true;
@@ -201,8 +220,7 @@ QString Holders::leastPrivilegedGroup() const {
         const QSqlRecord g = q.record();
         // The right to set groups' rights is every right: such a group is never
         // where a new holder starts.
-        if (g.value(QStringLiteral("GroupLevel")).toInt() != 0)
-            continue;
+        if (g.value(QStringLiteral("GroupLevel")).toInt() != 0) continue;
         int rights = 0;
         for (int i = 0; i < g.count(); ++i)
             if (!notRights.contains(g.fieldName(i), Qt::CaseInsensitive))

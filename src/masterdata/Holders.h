@@ -53,7 +53,8 @@ public:
 private:
     void renumber(const QString& from, const QString& to) const;
     // The DataNo and "yyyy-MM" of the holder's rows of a monthly table from the working month on.
-    QList<QPair<qint64, QString>> rowsFromWorkingMonth(const QString& table, const QString& no) const;
+    QList<QPair<qint64, QString>> rowsFromWorkingMonth(const QString& table,
+                                                       const QString& no) const;
     // Takes the new PIN out of r (checked, hashed into HolderPIN); empty when none.
     QString takeNewPin(Record& r) const;
     void auditPinChange(const QString& no) const;

@@ -2,8 +2,8 @@
 
 #include "syslib/DuplicateKey.h"
 
-#include <QDate>
 #include <algorithm>
+#include <QDate>
 
 namespace gravo::masterdata {
 
@@ -15,21 +15,27 @@ bool Holidays::hasCalendar(const QString& shiftNo, const QString& year) const {
 
 HolidayCalendar Holidays::calendar(const QString& shiftNo, const QString& year) const {
     HolidayCalendar cal{};
-    QSqlQuery q = c_.run(QStringLiteral("Select * From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
+    QSqlQuery q =
+        c_.run(QStringLiteral("Select * From HolidayData Where ShiftNo = ? and YearStr = ?"),
+               {shiftNo, year});
     while (db::next(q)) {
         const int month = q.value(QStringLiteral("MonthStr")).toInt();
-        if (month < 1 || month > 12)
-            continue;
+        if (month < 1 || month > 12) continue;
         for (int d = 1; d <= 31; ++d)
-            cal[size_t(month - 1)][size_t(d - 1)] = q.value(QStringLiteral("Day%1").arg(d)).toInt() != 0;
+            cal[size_t(month - 1)][size_t(d - 1)] =
+                q.value(QStringLiteral("Day%1").arg(d)).toInt() != 0;
     }
     return cal;
 }
 
-void Holidays::saveCalendar(const QString& shiftNo, const QString& year, const HolidayCalendar& days) const {
+void Holidays::saveCalendar(const QString& shiftNo, const QString& year,
+                            const HolidayCalendar& days) const {
     db::Transaction t(c_);
-    c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
-    QStringList cols{QStringLiteral("ShiftNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")}, marks{"?", "?", "?"};
+    c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"),
+           {shiftNo, year});
+    QStringList cols{QStringLiteral("ShiftNo"), QStringLiteral("YearStr"),
+                     QStringLiteral("MonthStr")},
+        marks{"?", "?", "?"};
     for (int d = 1; d <= 31; ++d) {
         cols << QStringLiteral("Day%1").arg(d);
         marks << QStringLiteral("?");
@@ -46,11 +52,13 @@ void Holidays::saveCalendar(const QString& shiftNo, const QString& year, const H
 }
 
 void Holidays::deleteCalendar(const QString& shiftNo, const QString& year) const {
-    c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"), {shiftNo, year});
+    c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"),
+           {shiftNo, year});
 }
 
 RecordStore Holidays::named() const {
-    return RecordStore(c_, QStringLiteral("HolidayType"), QStringLiteral("DataNo"), QStringLiteral("DataNo"));
+    return RecordStore(c_, QStringLiteral("HolidayType"), QStringLiteral("DataNo"),
+                       QStringLiteral("DataNo"));
 }
 
 QList<Record> Holidays::namedInCalendarOrder() const {
@@ -63,10 +71,11 @@ QList<Record> Holidays::namedInCalendarOrder() const {
     };
     std::stable_sort(rows.begin(), rows.end(), [&when](const Record& a, const Record& b) {
         const int wa = when(a), wb = when(b);
-        if (wa != wb)
-            return wa < wb;
-        return a.value(QStringLiteral("HolidayName")).toString().compare(
-                   b.value(QStringLiteral("HolidayName")).toString(), Qt::CaseInsensitive) < 0;
+        if (wa != wb) return wa < wb;
+        return a.value(QStringLiteral("HolidayName"))
+                   .toString()
+                   .compare(b.value(QStringLiteral("HolidayName")).toString(),
+                            Qt::CaseInsensitive) < 0;
     });
     return rows;
 }
@@ -76,9 +85,9 @@ QList<QPair<int, int>> Holidays::namedDays() const {
     QSqlQuery q = c_.run(QStringLiteral("Select HolidayMonth, HolidayDay From HolidayType"));
     while (db::next(q)) {
         bool okM = false, okD = false;
-        const int m = q.value(0).toString().trimmed().toInt(&okM), d = q.value(1).toString().trimmed().toInt(&okD);
-        if (okM && okD && m >= 1 && m <= 12 && d >= 1 && d <= 31)
-            out.append({m, d});
+        const int m = q.value(0).toString().trimmed().toInt(&okM),
+                  d = q.value(1).toString().trimmed().toInt(&okD);
+        if (okM && okD && m >= 1 && m <= 12 && d >= 1 && d <= 31) out.append({m, d});
     }
     return out;
 }
@@ -91,7 +100,8 @@ void Holidays::saveNamed(Record r, bool isNew, const QString& dataNo) const {
     if (!okM || !okD || !QDate(2000, m, d).isValid())
         throw Error(QStringLiteral("InvalidDate"),
                     QStringLiteral("Month %1, day %2 is not a date.")
-                        .arg(r.value(QStringLiteral("HolidayMonth")).toString(), r.value(QStringLiteral("HolidayDay")).toString()));
+                        .arg(r.value(QStringLiteral("HolidayMonth")).toString(),
+                             r.value(QStringLiteral("HolidayDay")).toString()));
     r[QStringLiteral("HolidayMonth")] = QString::number(m);
     r[QStringLiteral("HolidayDay")] = QString::number(d);
     r.remove(QStringLiteral("DataNo"));

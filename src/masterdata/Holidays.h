@@ -18,7 +18,8 @@ public:
     // The stored calendar (all false when none is stored).
     HolidayCalendar calendar(const QString& shiftNo, const QString& year) const;
     // Replaces the shift's calendar of the year by twelve rows, in one transaction.
-    void saveCalendar(const QString& shiftNo, const QString& year, const HolidayCalendar& days) const;
+    void saveCalendar(const QString& shiftNo, const QString& year,
+                      const HolidayCalendar& days) const;
     void deleteCalendar(const QString& shiftNo, const QString& year) const;
 
     RecordStore named() const;

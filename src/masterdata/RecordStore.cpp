@@ -9,16 +9,18 @@
 
 namespace gravo::masterdata {
 
-Record recordOf(const QSqlQuery& q) { return schema::rowOf(q); }
+Record recordOf(const QSqlQuery& q) {
+    return schema::rowOf(q);
+}
 
 RecordStore::RecordStore(db::Connection& c, QString table, QString key, QString listOrder)
     : c_(c), table_(std::move(table)), key_(std::move(key)), order_(std::move(listOrder)) {}
 
 QList<Record> RecordStore::list(const QString& whereColumn, const QVariant& whereValue) const {
     QList<Record> out;
-    QSqlQuery q = whereColumn.isEmpty()
-                      ? db::OpenTableOrdered(c_, table_, order_)
-                      : db::OpenWhereTextOrdered(c_, table_, whereColumn, whereValue.toString(), order_);
+    QSqlQuery q = whereColumn.isEmpty() ? db::OpenTableOrdered(c_, table_, order_)
+                                        : db::OpenWhereTextOrdered(c_, table_, whereColumn,
+                                                                   whereValue.toString(), order_);
     while (db::next(q))
         out << recordOf(q);
     return out;
@@ -29,7 +31,9 @@ Record RecordStore::find(const QString& keyValue) const {
     return db::next(q) ? recordOf(q) : Record();
 }
 
-bool RecordStore::exists(const QString& keyValue) const { return !find(keyValue).isEmpty(); }
+bool RecordStore::exists(const QString& keyValue) const {
+    return !find(keyValue).isEmpty();
+}
 
 namespace {
 
@@ -61,8 +65,7 @@ QString successor(const QString& s) {
         const QChar ch = out[i];
         const bool upper = ch >= QLatin1Char('A') && ch <= QLatin1Char('Z');
         const bool lower = ch >= QLatin1Char('a') && ch <= QLatin1Char('z');
-        if (!upper && !lower)
-            continue;
+        if (!upper && !lower) continue;
         if (ch != QLatin1Char('Z') && ch != QLatin1Char('z')) {
             out[i] = QChar(ch.unicode() + 1);
             return out;
@@ -81,10 +84,8 @@ QString freeAfter(const QString& start, const QSet<QString>& taken, int width) {
     // Bounded: after as many steps as there are numbers one of them must be free.
     for (qsizetype step = 0; step <= taken.size() && !candidate.isEmpty(); ++step) {
         candidate = successor(candidate);
-        if (candidate.isEmpty() || (width > 0 && candidate.size() > width))
-            return QString();
-        if (!taken.contains(candidate.toUpper()))
-            return candidate;
+        if (candidate.isEmpty() || (width > 0 && candidate.size() > width)) return QString();
+        if (!taken.contains(candidate.toUpper())) return candidate;
     }
     return QString();
 }
@@ -96,40 +97,43 @@ QString nextFreeNumber(const QStringList& numbers, int width) {
     QSet<QString> taken;
     for (const QString& raw : numbers) {
         const QString n = raw.trimmed();
-        if (n.isEmpty())
-            continue;
+        if (n.isEmpty()) continue;
         taken.insert(n.toUpper()); // numbers compare without case
         const qint64 t = trailingNumber(n);
-        if (t > greatestNumber || (t == greatestNumber && n.compare(greatest, Qt::CaseInsensitive) > 0)) {
+        if (t > greatestNumber ||
+            (t == greatestNumber && n.compare(greatest, Qt::CaseInsensitive) > 0)) {
             greatest = n;
             greatestNumber = t;
         }
-        if (n.compare(greatestText, Qt::CaseInsensitive) > 0)
-            greatestText = n;
+        if (n.compare(greatestText, Qt::CaseInsensitive) > 0) greatestText = n;
     }
-    if (greatest.isEmpty())
-        return QString();
+    if (greatest.isEmpty()) return QString();
     // When the greatest number's successor no longer fits (codes "D1".."D9" in two
     // characters), the next free one after the greatest code by text.
     const QString next = freeAfter(greatest, taken, width);
-    return next.isEmpty() && greatestText != greatest ? freeAfter(greatestText, taken, width) : next;
+    return next.isEmpty() && greatestText != greatest ? freeAfter(greatestText, taken, width)
+                                                      : next;
 }
 
 QString RecordStore::suggestNumber(int maxWidth) const {
     QStringList numbers;
-    QSqlQuery q = c_.run(QStringLiteral("Select %1 From %2").arg(c_.identifier(key_), c_.identifier(table_)));
+    QSqlQuery q =
+        c_.run(QStringLiteral("Select %1 From %2").arg(c_.identifier(key_), c_.identifier(table_)));
     while (db::next(q))
         numbers << q.value(0).toString();
     int width = schema::charWidth(table_, key_);
-    if (maxWidth > 0 && (width <= 0 || maxWidth < width))
-        width = maxWidth;
+    if (maxWidth > 0 && (width <= 0 || maxWidth < width)) width = maxWidth;
     return nextFreeNumber(numbers, width);
 }
 
-QString RecordStore::suggestNumber() const { return suggestNumber(0); }
+QString RecordStore::suggestNumber() const {
+    return suggestNumber(0);
+}
 
-int RecordStore::countWhere(const QString& table, const QString& column, const QString& keyValue) const {
-    QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From %1 Where %2 = ?").arg(c_.identifier(table), c_.identifier(column)),
+int RecordStore::countWhere(const QString& table, const QString& column,
+                            const QString& keyValue) const {
+    QSqlQuery q = c_.run(QStringLiteral("Select Count(*) From %1 Where %2 = ?")
+                             .arg(c_.identifier(table), c_.identifier(column)),
                          {keyValue});
     return db::next(q) ? q.value(0).toInt() : 0;
 }
@@ -156,9 +160,10 @@ void RecordStore::insert(const Record& r) const {
         marks << QStringLiteral("?");
         values << it.value();
     }
-    c_.run(QStringLiteral("Insert Into %1 (%2) Values (%3)")
-               .arg(c_.identifier(table_), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           values);
+    c_.run(
+        QStringLiteral("Insert Into %1 (%2) Values (%3)")
+            .arg(c_.identifier(table_), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        values);
 }
 
 void RecordStore::update(const QString& keyValue, const Record& r) const {
@@ -169,8 +174,7 @@ void RecordStore::update(const QString& keyValue, const Record& r) const {
         sets << c_.identifier(it.key()) + QStringLiteral(" = ?");
         values << it.value();
     }
-    if (sets.isEmpty())
-        return;
+    if (sets.isEmpty()) return;
     values << keyValue;
     c_.run(QStringLiteral("Update %1 Set %2 Where %3 = ?")
                .arg(c_.identifier(table_), sets.join(QStringLiteral(", ")), c_.identifier(key_)),
@@ -178,7 +182,8 @@ void RecordStore::update(const QString& keyValue, const Record& r) const {
 }
 
 void RecordStore::remove(const QString& keyValue) const {
-    c_.run(QStringLiteral("Delete From %1 Where %2 = ?").arg(c_.identifier(table_), c_.identifier(key_)),
+    c_.run(QStringLiteral("Delete From %1 Where %2 = ?")
+               .arg(c_.identifier(table_), c_.identifier(key_)),
            {keyValue});
 }
 

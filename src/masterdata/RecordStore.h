@@ -20,7 +20,8 @@ public:
     const QString& key() const { return key_; }
     db::Connection& connection() const { return c_; }
 
-    QList<Record> list(const QString& whereColumn = QString(), const QVariant& whereValue = QVariant()) const;
+    QList<Record> list(const QString& whereColumn = QString(),
+                       const QVariant& whereValue = QVariant()) const;
     Record find(const QString& keyValue) const; // empty when missing
     bool exists(const QString& keyValue) const;
     // A number for a new record that is free: the successor of the greatest number

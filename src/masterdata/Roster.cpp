@@ -16,7 +16,8 @@ static const QString RosterSelect = QStringLiteral(
     "HolderData.HolderNo = "
     "ArrangeData.HolderNo");
 
-QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr, const QString& department) const {
+QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr,
+                           const QString& department) const {
     db::Conditions where;
     where.department(department);
     where.add(QStringLiteral("ArrangeData.YearStr = :year And ArrangeData.MonthStr = :month"),
@@ -39,10 +40,10 @@ int Roster::createMonthIfEmpty(int year, int month) const {
     db::Transaction t(c_);
     const QString shift = analysis::defaultShiftNo(c_);
     QStringList holders;
-    QSqlQuery q = c_.run(QStringLiteral("Select HolderNo, CardNo From HolderData Where PunchCard=1"));
+    QSqlQuery q =
+        c_.run(QStringLiteral("Select HolderNo, CardNo From HolderData Where PunchCard=1"));
     while (db::next(q))
-        if (!q.value(1).toString().trimmed().isEmpty())
-            holders << q.value(0).toString();
+        if (!q.value(1).toString().trimmed().isEmpty()) holders << q.value(0).toString();
     for (const QString& no : holders)
         analysis::appendRosterRow(c_, no, year, month, shift);
     t.commit();
@@ -50,22 +51,25 @@ int Roster::createMonthIfEmpty(int year, int month) const {
 }
 
 void Roster::setCell(int dataNo, int day, const QString& shiftNo) const {
-    if (day < 1 || day > 31)
-        return;
-    c_.run(QStringLiteral("Update ArrangeData Set Day%1 = ? Where DataNo = ?").arg(day), {shiftNo, dataNo});
+    if (day < 1 || day > 31) return;
+    c_.run(QStringLiteral("Update ArrangeData Set Day%1 = ? Where DataNo = ?").arg(day),
+           {shiftNo, dataNo});
 }
 
 void Roster::toggleLock(int dataNo) const {
-    c_.run(QStringLiteral("Update ArrangeData Set Lock = Case When Lock = 0 Then 1 Else 0 End Where DataNo = ?"),
-           {dataNo});
+    c_.run(
+        QStringLiteral(
+            "Update ArrangeData Set Lock = Case When Lock = 0 Then 1 Else 0 End Where DataNo = ?"),
+        {dataNo});
 }
 
 void Roster::setDays(int dataNo, const QStringList& days) const {
     // Only the days the row's month has: January pasted into February leaves Day29-31 empty.
-    QSqlQuery m = c_.run(QStringLiteral("Select YearStr, MonthStr From ArrangeData Where DataNo = ?"), {dataNo});
-    if (!db::next(m))
-        return;
-    const QDate first(m.value(0).toString().trimmed().toInt(), m.value(1).toString().trimmed().toInt(), 1);
+    QSqlQuery m = c_.run(
+        QStringLiteral("Select YearStr, MonthStr From ArrangeData Where DataNo = ?"), {dataNo});
+    if (!db::next(m)) return;
+    const QDate first(m.value(0).toString().trimmed().toInt(),
+                      m.value(1).toString().trimmed().toInt(), 1);
     const int monthDays = first.isValid() ? first.daysInMonth() : 31;
     QStringList sets;
     db::Values values;
@@ -82,14 +86,16 @@ void Roster::setDays(int dataNo, const QStringList& days) const {
 QList<Record> Roster::shifts(const QString& department) const {
     QList<Record> out;
     // Holders without a department may work any shift.
-    QSqlQuery q = department.isEmpty() || department == db::noDepartment()
-                      ? c_.run(QStringLiteral("SELECT ShiftType.* From ShiftType Order By ShiftType.ShiftNo"))
-                      : c_.run(QStringLiteral("SELECT ShiftType.* FROM (ShiftType INNER JOIN DepartmentShift ON "
-                                              "ShiftType.ShiftNo = DepartmentShift.ShiftNo) INNER JOIN DepartmentData "
-                                              "ON DepartmentShift.DepartmentNo = DepartmentData.DepartmentNo Where "
-                                              "DepartmentData.DepartmentName = ? and DepartmentShift.ShiftSelect = 1 "
-                                              "Order By ShiftType.ShiftNo"),
-                               {department});
+    QSqlQuery q =
+        department.isEmpty() || department == db::noDepartment()
+            ? c_.run(QStringLiteral("SELECT ShiftType.* From ShiftType Order By ShiftType.ShiftNo"))
+            : c_.run(QStringLiteral(
+                         "SELECT ShiftType.* FROM (ShiftType INNER JOIN DepartmentShift ON "
+                         "ShiftType.ShiftNo = DepartmentShift.ShiftNo) INNER JOIN DepartmentData "
+                         "ON DepartmentShift.DepartmentNo = DepartmentData.DepartmentNo Where "
+                         "DepartmentData.DepartmentName = ? and DepartmentShift.ShiftSelect = 1 "
+                         "Order By ShiftType.ShiftNo"),
+                     {department});
     while (db::next(q))
         out << recordOf(q);
     return out;
@@ -98,12 +104,9 @@ QList<Record> Roster::shifts(const QString& department) const {
 bool validRosterMonth(const QString& year, const QString& month, int* y, int* m) {
     bool okY = false, okM = false;
     const int yy = year.trimmed().toInt(&okY), mm = month.trimmed().toInt(&okM);
-    if (!okY || !okM || yy < 1900 || yy > 2100 || mm < 1 || mm > 12)
-        return false;
-    if (y)
-        *y = yy;
-    if (m)
-        *m = mm;
+    if (!okY || !okM || yy < 1900 || yy > 2100 || mm < 1 || mm > 12) return false;
+    if (y) *y = yy;
+    if (m) *m = mm;
     return true;
 }
 

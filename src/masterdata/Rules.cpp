@@ -8,7 +8,8 @@ namespace gravo::masterdata {
 QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& text) {
     QString sql = QStringLiteral(
         "SELECT AttendRule.*,HolderData.HolderName FROM (HolderData LEFT JOIN DepartmentData ON "
-        "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN AttendRule ON HolderData.HolderNo = "
+        "DepartmentData.DepartmentNo = HolderData.DepartmentNo) INNER JOIN AttendRule ON "
+        "HolderData.HolderNo = "
         "AttendRule.HolderNo");
     db::Conditions where;
     if (scope == RuleScope::Department)
@@ -23,16 +24,16 @@ QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& 
     return out;
 }
 
-void saveRules(db::Connection& c, const QStringList& holderNos, const Record& values, bool standardTimeChanged,
-               int workYear, int workMonth) {
-    const RecordStore rules(c, QStringLiteral("AttendRule"), QStringLiteral("HolderNo"), QStringLiteral("HolderNo"));
+void saveRules(db::Connection& c, const QStringList& holderNos, const Record& values,
+               bool standardTimeChanged, int workYear, int workMonth) {
+    const RecordStore rules(c, QStringLiteral("AttendRule"), QStringLiteral("HolderNo"),
+                            QStringLiteral("HolderNo"));
     analysis::AppendFamily family(c, workYear, workMonth);
     const int standard = values.value(QStringLiteral("StandardTime")).toInt();
     db::Transaction t(c);
     for (const QString& no : holderNos) {
         rules.update(no, values);
-        if (standardTimeChanged)
-            family.RefreshWorkTimeData(no, standard, true);
+        if (standardTimeChanged) family.RefreshWorkTimeData(no, standard, true);
     }
     t.commit();
 }

@@ -12,7 +12,7 @@ QList<Record> ruleRows(const db::Connection& c, RuleScope scope, const QString& 
 // Writes the rule values into every listed holder's rule, in one transaction;
 // when the standard time changed, their working-time rows of the working month
 // get it too.
-void saveRules(db::Connection& c, const QStringList& holderNos, const Record& values, bool standardTimeChanged,
-               int workYear, int workMonth);
+void saveRules(db::Connection& c, const QStringList& holderNos, const Record& values,
+               bool standardTimeChanged, int workYear, int workMonth);
 
 } // namespace gravo::masterdata

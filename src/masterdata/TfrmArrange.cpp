@@ -1,14 +1,14 @@
 #include "masterdata/TfrmArrange.h"
 
 #include "db/Statements.h"
-#include "ui/WindowContext.h"
 #include "masterdata/Roster.h"
-#include "ui/PrintUi.h"
 #include "syslib/DayColumns.h"
 #include "syslib/Session.h"
 #include "ui/DepartmentTree.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,7 +26,9 @@ namespace gravo {
 
 namespace {
 constexpr int LockColumn = 33, CycleColumn = 34;
-bool isDayColumn(int c) { return c >= 2 && c <= 32; }
+bool isDayColumn(int c) {
+    return c >= 2 && c <= 32;
+}
 } // namespace
 
 TfrmArrange::TfrmArrange(ui::WindowContext& ctx, QWidget* parent)
@@ -129,8 +131,7 @@ QTableView* TfrmArrange::buildRoster() {
 
 void TfrmArrange::wire() {
     connect(trvDepartment, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
-        if (node)
-            chooseDepartment(ui::departmentOfNode(node));
+        if (node) chooseDepartment(ui::departmentOfNode(node));
     });
     connect(cmbYear, &QComboBox::currentTextChanged, this, &TfrmArrange::cmbYearChange);
     connect(cmbMonth, &QComboBox::currentTextChanged, this, &TfrmArrange::cmbYearChange);
@@ -144,15 +145,15 @@ void TfrmArrange::wire() {
 void TfrmArrange::printRoster() {
     reports::ReportParams p{year_, month_, 1, {}, {}, {}};
     if (year_ > 0)
-        printAndShow(
-            ctx_.mainWindow(), s_, ctx_.connection(),
-            reports::buildReport(QStringLiteral("ArrangeData"), s_, ctx_.connection(), p));
+        printAndShow(ctx_.mainWindow(), s_, ctx_.connection(),
+                     reports::buildReport(QStringLiteral("ArrangeData"), s_, ctx_.connection(), p));
 }
 
 void TfrmArrange::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     auto f = [this](const char* key, const char* def) {
-        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key),
+                         QString::fromLatin1(def));
     };
     roster_->setHeaderData(0, Qt::Horizontal, f("HolderNo", "No"));
     roster_->setHeaderData(1, Qt::Horizontal, f("HolderName", "Name"));
@@ -174,7 +175,8 @@ void TfrmArrange::cmbYearChange() {
         for (int d = 1; d <= 31; ++d) {
             const DayColumn& dc = f.days[size_t(d - 1)];
             roster_->setHeaderData(d + 1, Qt::Horizontal, dc.title);
-            roster_->setHeaderData(d + 1, Qt::Horizontal, ui::toColor(dc.titleColor), Qt::BackgroundRole);
+            roster_->setHeaderData(d + 1, Qt::Horizontal, ui::toColor(dc.titleColor),
+                                   Qt::BackgroundRole);
         }
         showRows(department_);
     } catch (const Error& e) {
@@ -185,21 +187,23 @@ void TfrmArrange::cmbYearChange() {
 void TfrmArrange::chooseDepartment(const QString& name) {
     department_ = name;
     shiftModel_->clear();
-    QStringList titles{s_.common(QStringLiteral("Field"), QStringLiteral("ShiftNo"), QStringLiteral("No"))};
+    QStringList titles{
+        s_.common(QStringLiteral("Field"), QStringLiteral("ShiftNo"), QStringLiteral("No"))};
     for (int k = 1; k <= 6; ++k)
-        titles << s_.common(QStringLiteral("Field"), QStringLiteral("Start"), QStringLiteral("Start"))
+        titles << s_.common(QStringLiteral("Field"), QStringLiteral("Start"),
+                            QStringLiteral("Start"))
                << s_.common(QStringLiteral("Field"), QStringLiteral("End"), QStringLiteral("End"));
     shiftModel_->setHorizontalHeaderLabels(titles);
     try {
         for (const masterdata::Record& r : masterdata::Roster(ctx_.connection()).shifts(name)) {
-            QList<QStandardItem*> items{new QStandardItem(r.value(QStringLiteral("ShiftNo")).toString())};
+            QList<QStandardItem*> items{
+                new QStandardItem(r.value(QStringLiteral("ShiftNo")).toString())};
             for (int k = 1; k <= 6; ++k)
                 items << new QStandardItem(r.value(QStringLiteral("StartTime%1").arg(k)).toString())
                       << new QStandardItem(r.value(QStringLiteral("EndTime%1").arg(k)).toString());
             shiftModel_->appendRow(items);
         }
-        if (shiftModel_->rowCount() > 0)
-            dbgDepartShift->selectRow(0);
+        if (shiftModel_->rowCount() > 0) dbgDepartShift->selectRow(0);
     } catch (const Error& e) {
         ui::showError(e, this);
     }
@@ -207,14 +211,15 @@ void TfrmArrange::chooseDepartment(const QString& name) {
 }
 
 void TfrmArrange::showRows(const QString& department) {
-    if (year_ == 0)
-        return;
+    if (year_ == 0) return;
     const QModelIndex keep = dgdArrange->currentIndex();
-    rows_ = masterdata::Roster(ctx_.connection()).rows(QString::number(year_), QString::number(month_), department);
+    rows_ = masterdata::Roster(ctx_.connection())
+                .rows(QString::number(year_), QString::number(month_), department);
     roster_->removeRows(0, roster_->rowCount());
     for (const masterdata::Record& r : rows_) {
-        QList<QStandardItem*> items{new QStandardItem(r.value(QStringLiteral("HolderNo")).toString()),
-                                    new QStandardItem(r.value(QStringLiteral("HolderName")).toString())};
+        QList<QStandardItem*> items{
+            new QStandardItem(r.value(QStringLiteral("HolderNo")).toString()),
+            new QStandardItem(r.value(QStringLiteral("HolderName")).toString())};
         for (int d = 1; d <= 31; ++d)
             items << new QStandardItem(r.value(QStringLiteral("Day%1").arg(d)).toString());
         items << new QStandardItem(r.value(QStringLiteral("Lock")).toString())
@@ -224,8 +229,8 @@ void TfrmArrange::showRows(const QString& department) {
         roster_->appendRow(items);
     }
     if (roster_->rowCount() > 0)
-        dgdArrange->setCurrentIndex(roster_->index(std::clamp(keep.row(), 0, roster_->rowCount() - 1),
-                                                   std::max(keep.column(), 0)));
+        dgdArrange->setCurrentIndex(roster_->index(
+            std::clamp(keep.row(), 0, roster_->rowCount() - 1), std::max(keep.column(), 0)));
     showHolder();
 }
 
@@ -244,13 +249,12 @@ void TfrmArrange::putShift() {
     const masterdata::Record r = currentRow();
     const int column = dgdArrange->currentIndex().column();
     const int shiftRow = dbgDepartShift->currentIndex().row();
-    if (r.isEmpty() || !isDayColumn(column) || shiftRow < 0)
-        return;
+    if (r.isEmpty() || !isDayColumn(column) || shiftRow < 0) return;
     const QString shift = shiftModel_->item(shiftRow, 0)->text().trimmed();
-    if (shift.isEmpty())
-        return;
+    if (shift.isEmpty()) return;
     try {
-        masterdata::Roster(ctx_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, shift);
+        masterdata::Roster(ctx_.connection())
+            .setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, shift);
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -260,10 +264,10 @@ void TfrmArrange::putShift() {
 void TfrmArrange::clearCell() {
     const masterdata::Record r = currentRow();
     const int column = dgdArrange->currentIndex().column();
-    if (r.isEmpty() || !isDayColumn(column))
-        return;
+    if (r.isEmpty() || !isDayColumn(column)) return;
     try {
-        masterdata::Roster(ctx_.connection()).setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, QString());
+        masterdata::Roster(ctx_.connection())
+            .setCell(r.value(QStringLiteral("DataNo")).toInt(), column - 1, QString());
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -272,7 +276,8 @@ void TfrmArrange::clearCell() {
 
 bool TfrmArrange::eventFilter(QObject* o, QEvent* e) {
     if (o == dgdArrange && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space && isDayColumn(dgdArrange->currentIndex().column())) {
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space &&
+        isDayColumn(dgdArrange->currentIndex().column())) {
         clearCell();
         return true; // the key is consumed
     }
@@ -283,7 +288,8 @@ void TfrmArrange::dgdArrangeCellClick(const QModelIndex& index) {
     const masterdata::Record r = currentRow();
     if (!r.isEmpty() && index.column() == LockColumn) {
         try {
-            masterdata::Roster(ctx_.connection()).toggleLock(r.value(QStringLiteral("DataNo")).toInt());
+            masterdata::Roster(ctx_.connection())
+                .toggleLock(r.value(QStringLiteral("DataNo")).toInt());
             showRows(department_);
         } catch (const Error& e) {
             ui::showError(e, this);
@@ -307,7 +313,8 @@ void TfrmArrange::btnPasteClick() {
     if (r.value(QStringLiteral("HolderNo")).toString().trimmed().isEmpty() || buffer_.isEmpty())
         return;
     try {
-        masterdata::Roster(ctx_.connection()).setDays(r.value(QStringLiteral("DataNo")).toInt(), buffer_);
+        masterdata::Roster(ctx_.connection())
+            .setDays(r.value(QStringLiteral("DataNo")).toInt(), buffer_);
         showRows(department_);
     } catch (const Error& e) {
         ui::showError(e, this);

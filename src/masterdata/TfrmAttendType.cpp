@@ -1,9 +1,9 @@
 #include "masterdata/TfrmAttendType.h"
 
 #include "masterdata/RecordStore.h"
-#include "ui/WindowContext.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
+#include "ui/WindowContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,24 +29,28 @@ TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
     lay->addWidget(tabType);
     resize(640, 420);
 
-    QLineEdit* no = page.line(QStringLiteral("edtAttendNo"), QStringLiteral("labAttendNo"), QStringLiteral("No"), 2);
-    QLineEdit* name =
-        page.line(QStringLiteral("edtAttendName"), QStringLiteral("labAttendName"), QStringLiteral("Name"), 50);
-    QLineEdit* index =
-        page.line(QStringLiteral("edtIndex"), QStringLiteral("labIndex"), QStringLiteral("Index"), 3);
+    QLineEdit* no = page.line(QStringLiteral("edtAttendNo"), QStringLiteral("labAttendNo"),
+                              QStringLiteral("No"), 2);
+    QLineEdit* name = page.line(QStringLiteral("edtAttendName"), QStringLiteral("labAttendName"),
+                                QStringLiteral("Name"), 50);
+    QLineEdit* index = page.line(QStringLiteral("edtIndex"), QStringLiteral("labIndex"),
+                                 QStringLiteral("Index"), 3);
     index->setInputMask(QStringLiteral("999"));
-    QComboBox* pay = page.combo(QStringLiteral("cmbPay"), QStringLiteral("labPay"), QStringLiteral("Pay"));
+    QComboBox* pay =
+        page.combo(QStringLiteral("cmbPay"), QStringLiteral("labPay"), QStringLiteral("Pay"));
     pay->addItems({QStringLiteral("No"), QStringLiteral("FULL"), QStringLiteral("HALF")});
     page.combo(QStringLiteral("cmbUnit"), QStringLiteral("labUnit"), QStringLiteral("Unit"));
-    auto* visible = ui::tagged(new QCheckBox(QStringLiteral("Show in Statistical Table"), page.panel), "chkVisible");
+    auto* visible = ui::tagged(
+        new QCheckBox(QStringLiteral("Show in Statistical Table"), page.panel), "chkVisible");
     page.form->addRow(visible);
-    QLineEdit* remarks =
-        page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"), QStringLiteral("Remarks"), 50);
+    QLineEdit* remarks = page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"),
+                                   QStringLiteral("Remarks"), 50);
     fillUnits();
 
-    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("AttendType"),
-                                                         QStringLiteral("AttendNo"), QStringLiteral("AttendIndex")),
-                                 page.view, {QStringLiteral("AttendName")}, page.panel, no, page.buttons, this);
+    editor = new ui::EditingPage(
+        masterdata::RecordStore(ctx.connection(), QStringLiteral("AttendType"),
+                                QStringLiteral("AttendNo"), QStringLiteral("AttendIndex")),
+        page.view, {QStringLiteral("AttendName")}, page.panel, no, page.buttons, this);
     editor->bind(QStringLiteral("AttendNo"), no, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("AttendName"), name, Binding::Kind::Text, true, true);
     editor->bind(QStringLiteral("Visible"), visible, Binding::Kind::Check);
@@ -65,29 +69,41 @@ TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
 }
 
 void TfrmAttendType::extraToEdit(const Record& r) {
-    findChild<QComboBox*>(QStringLiteral("cmbPay"))->setCurrentText(r.value(QStringLiteral("AttendKind")).toString());
-    findChild<QComboBox*>(QStringLiteral("cmbUnit"))->setCurrentText(r.value(QStringLiteral("AttendUnit")).toString());
-    findChild<QLineEdit*>(QStringLiteral("edtIndex"))->setText(r.value(QStringLiteral("AttendIndex")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbPay"))
+        ->setCurrentText(r.value(QStringLiteral("AttendKind")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbUnit"))
+        ->setCurrentText(r.value(QStringLiteral("AttendUnit")).toString());
+    findChild<QLineEdit*>(QStringLiteral("edtIndex"))
+        ->setText(r.value(QStringLiteral("AttendIndex")).toString());
 }
 
 void TfrmAttendType::extraFromEdit(Record& r) {
-    r[QStringLiteral("AttendKind")] = findChild<QComboBox*>(QStringLiteral("cmbPay"))->currentText();
-    r[QStringLiteral("AttendUnit")] =
-        TextBefore(findChild<QComboBox*>(QStringLiteral("cmbUnit"))->currentText(), QStringLiteral("="));
-    r[QStringLiteral("AttendIndex")] = TextToInt(findChild<QLineEdit*>(QStringLiteral("edtIndex"))->text());
+    r[QStringLiteral("AttendKind")] =
+        findChild<QComboBox*>(QStringLiteral("cmbPay"))->currentText();
+    r[QStringLiteral("AttendUnit")] = TextBefore(
+        findChild<QComboBox*>(QStringLiteral("cmbUnit"))->currentText(), QStringLiteral("="));
+    r[QStringLiteral("AttendIndex")] =
+        TextToInt(findChild<QLineEdit*>(QStringLiteral("edtIndex"))->text());
     r[QStringLiteral("AttendGroup")] = QString::number(tabType->currentIndex());
 }
 
 namespace {
-bool builtIn(const ui::EditingHooks::Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() == 1; }
+bool builtIn(const ui::EditingHooks::Record& r) {
+    return r.value(QStringLiteral("CheckMark")).toInt() == 1;
+}
 } // namespace
 
-bool TfrmAttendType::canDelete(const Record& r) { return !builtIn(r); }
+bool TfrmAttendType::canDelete(const Record& r) {
+    return !builtIn(r);
+}
 
-bool TfrmAttendType::numberEditable(const Record& r) { return !builtIn(r); }
+bool TfrmAttendType::numberEditable(const Record& r) {
+    return !builtIn(r);
+}
 
 void TfrmAttendType::saved(const Record& r) {
-    s_.ManagerIni.writeString(QStringLiteral("AttendType"), r.value(QStringLiteral("AttendNo")).toString(),
+    s_.ManagerIni.writeString(QStringLiteral("AttendType"),
+                              r.value(QStringLiteral("AttendNo")).toString(),
                               r.value(QStringLiteral("AttendName")).toString());
 }
 
@@ -97,9 +113,9 @@ void TfrmAttendType::fillUnits() {
     unit->clear();
     const char* defaults[] = {"Hour", "Times", "Days", "Min"};
     for (int i = 0; i < 4; ++i)
-        unit->addItem(QStringLiteral("%1=").arg(i) +
-                      s_.manager(QStringLiteral("frmAttendType"), QStringLiteral("cmbUnit%1").arg(i),
-                                 QString::fromLatin1(defaults[i])));
+        unit->addItem(QStringLiteral("%1=").arg(i) + s_.manager(QStringLiteral("frmAttendType"),
+                                                                QStringLiteral("cmbUnit%1").arg(i),
+                                                                QString::fromLatin1(defaults[i])));
     unit->setCurrentText(shown);
 }
 
@@ -107,7 +123,8 @@ void TfrmAttendType::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     const char* defaults[] = {"General", "Over Time", "Night Shift", "Leave"};
     for (int i = 0; i < 4; ++i)
-        tabType->setTabText(i, s_.manager(QStringLiteral("frmAttendType"), QStringLiteral("tbsType%1").arg(i + 1),
+        tabType->setTabText(i, s_.manager(QStringLiteral("frmAttendType"),
+                                          QStringLiteral("tbsType%1").arg(i + 1),
                                           QString::fromLatin1(defaults[i])));
     fillUnits();
 }

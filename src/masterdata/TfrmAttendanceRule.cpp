@@ -1,11 +1,11 @@
 #include "masterdata/TfrmAttendanceRule.h"
 
 #include "analysis/AppendFamily.h"
-#include "ui/WindowContext.h"
 #include "masterdata/Rules.h"
 #include "syslib/Session.h"
 #include "ui/DepartmentTree.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -44,16 +44,35 @@ const QList<RuleControl>& ruleControls() {
     static const QList<RuleControl> c = {
         {"LaterLate", "sdtLaterLate", Kind::Spin, 0, "Late arrival when more than", "min late"},
         {"LaterAbsent", "sdtLaterAbsent", Kind::Spin, 0, "Absent when more than", "min late"},
-        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "Early leaving when more than", "min early"},
+        {"AdvanceEarly", "sdtAdvanceEarly", Kind::Spin, 0, "Early leaving when more than",
+         "min early"},
         {"AdvanceAbsent", "sdtAdvanceAbsent", Kind::Spin, 0, "Absent when more than", "min early"},
         {"LaterTimes", "sdtLaterTimes", Kind::Spin, 0, "Count an absence after", "late arrivals"},
-        {"AdvanceTimes", "sdtAdvanceTimes", Kind::Spin, 0, "Count an absence after", "early leavings"},
-        {"BothTimes", "sdtBothTimes", Kind::Spin, 0, "Count an absence after", "late arrivals and early leavings together"},
-        {"CountUnit", "ragCountUnit", Kind::RadioGroup, 0, "Count by", "", 0, {"By time", "By occurrences"}},
-        {"DeLateOneTimes", "edtDeLateOneTimes", Kind::IntEdit, 0, "Deduction per late arrival", "$"},
-        {"DeEarlyOneTimes", "edtDeEarlyOneTimes", Kind::IntEdit, 0, "Deduction per early leaving", "$"},
+        {"AdvanceTimes", "sdtAdvanceTimes", Kind::Spin, 0, "Count an absence after",
+         "early leavings"},
+        {"BothTimes", "sdtBothTimes", Kind::Spin, 0, "Count an absence after",
+         "late arrivals and early leavings together"},
+        {"CountUnit",
+         "ragCountUnit",
+         Kind::RadioGroup,
+         0,
+         "Count by",
+         "",
+         0,
+         {"By time", "By occurrences"}},
+        {"DeLateOneTimes", "edtDeLateOneTimes", Kind::IntEdit, 0, "Deduction per late arrival",
+         "$"},
+        {"DeEarlyOneTimes", "edtDeEarlyOneTimes", Kind::IntEdit, 0, "Deduction per early leaving",
+         "$"},
         {"DeAbsentOneTimes", "edtDeAbsentOneTimes", Kind::IntEdit, 0, "Deduction per absence", "$"},
-        {"HoArrange", "ragHoArrange", Kind::RadioGroup, 1, "Weekly rest days", "", 0, {"One day a week", "Two days a week", "Custom"}},
+        {"HoArrange",
+         "ragHoArrange",
+         Kind::RadioGroup,
+         1,
+         "Weekly rest days",
+         "",
+         0,
+         {"One day a week", "Two days a week", "Custom"}},
         {"HoMonday", "btnHoMonday", Kind::Toggle, 1, "Monday"},
         {"HoTuesday", "btnHoTuesday", Kind::Toggle, 1, "Tuesday"},
         {"HoWednesday", "btnHoWednesday", Kind::Toggle, 1, "Wednesday"},
@@ -69,19 +88,35 @@ const QList<RuleControl>& ruleControls() {
         {"OtPublicHoAct", "chkOtPublicHoAct", Kind::Check, 2, "Count hours actually worked"},
         {"OtPublicHoActRat", "edtOtPublicHoActRat", Kind::IntEdit, 2, "Public holiday rate"},
         {"BecomePatch", "chkBecomePatch", Kind::Check, 2, "Credit overtime as days off"},
-        {"SmallShiftAct", "chkSmallShiftAct", Kind::Check, 2, "Evening shift by hours actually worked"},
+        {"SmallShiftAct", "chkSmallShiftAct", Kind::Check, 2,
+         "Evening shift by hours actually worked"},
         {"BigShiftAct", "chkBigShiftAct", Kind::Check, 2, "Night shift by hours actually worked"},
-        {"NtRule", "ragNtRule", Kind::RadioGroup, 2, "Night shifts counted", "", 0,
+        {"NtRule",
+         "ragNtRule",
+         Kind::RadioGroup,
+         2,
+         "Night shifts counted",
+         "",
+         0,
          {"By the roster", "By hours actually worked"}},
-        {"NtUnit", "ragNtUnit", Kind::RadioGroup, 2, "Night shifts counted in", "", 0,
+        {"NtUnit",
+         "ragNtUnit",
+         Kind::RadioGroup,
+         2,
+         "Night shifts counted in",
+         "",
+         0,
          {"By work hours", "By work days"}},
-        {"StandardTime", "sdtStandardTime", Kind::Spin, 3, "Standard working time", "hours per month", 300},
+        {"StandardTime", "sdtStandardTime", Kind::Spin, 3, "Standard working time",
+         "hours per month", 300},
         {"RefreshSche", "rabRefreshSche", Kind::Radio, 4, "Renew the roster every"},
         {"RefreshScheCycle", "edtRefreshScheCycle", Kind::IntEdit, 4, "weeks"},
         {"KeepSche", "rabKeepSche", Kind::Radio, 4, "Keep last month's roster"},
         {"StartCtr", "chkStartCtr", Kind::Check, 5, "Use card readers"},
-        {"EffectiveTime", "sdtEffectiveTime", Kind::Spin, 5, "A punch counts from", "min before a section starts", 300},
-        {"EarlyTime", "sdtEarlyTime", Kind::Spin, 5, "A punch counts until", "min after a section ends (not the last)", 300},
+        {"EffectiveTime", "sdtEffectiveTime", Kind::Spin, 5, "A punch counts from",
+         "min before a section starts", 300},
+        {"EarlyTime", "sdtEarlyTime", Kind::Spin, 5, "A punch counts until",
+         "min after a section ends (not the last)", 300},
         {"MarryObt", "sdtMarryObt", Kind::Spin, 6, "After", "years of service earn marriage leave"},
         {"MarryHo", "sdtMarryHo", Kind::Spin, 6, "Marriage leave", "days"},
         {"MarryMale", "sdtMarryMale", Kind::Spin, 6, "Men older than", "years"},
@@ -187,13 +222,15 @@ void addRuleField(const RuleControl& rc, QWidget* page, QFormLayout* form, QHBox
 } // namespace
 
 TfrmAttendanceRule::TfrmAttendanceRule(ui::WindowContext& ctx, QWidget* parent)
-    : GravoDialog(ctx.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent), ctx_(ctx) {
+    : GravoDialog(ctx.session(), "frmAttendanceRule", QStringLiteral("Attendance Rules"), parent),
+      ctx_(ctx) {
     build();
     setDefaults();
     standardChanged_ = false;
     // with no node selected, a save writes every holder's rule
     try {
-        for (const auto& r : masterdata::ruleRows(ctx_.connection(), masterdata::RuleScope::All, QString()))
+        for (const auto& r :
+             masterdata::ruleRows(ctx_.connection(), masterdata::RuleScope::All, QString()))
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -272,8 +309,7 @@ void TfrmAttendanceRule::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     pgcRule->setCurrentIndex(0);
     for (const RuleControl& rc : ruleControls()) {
-        if (rc.kind != Kind::RadioGroup)
-            continue;
+        if (rc.kind != Kind::RadioGroup) continue;
         for (int i = 0; i < rc.items.size(); ++i) {
             const QString key = QString::fromLatin1(rc.name) + QString::number(i + 1);
             if (auto* r = findChild<QRadioButton*>(key))
@@ -283,10 +319,9 @@ void TfrmAttendanceRule::showEvent(QShowEvent* e) {
 }
 
 void TfrmAttendanceRule::holidayArrangeChosen(int item) {
-    static const char* days[] = {"btnHoMonday", "btnHoTuesday", "btnHoWednesday", "btnHoThursday",
+    static const char* days[] = {"btnHoMonday", "btnHoTuesday",  "btnHoWednesday", "btnHoThursday",
                                  "btnHoFriday", "btnHoSaturday", "btnHoSunday"};
-    if (item == 2)
-        return; // Custom changes no button
+    if (item == 2) return; // Custom changes no button
     // Single: Monday to Saturday raised (working); Double: Monday to Friday.
     const int working = item == 0 ? 6 : 5;
     for (int i = 0; i < 7; ++i)
@@ -294,21 +329,19 @@ void TfrmAttendanceRule::holidayArrangeChosen(int item) {
 }
 
 void TfrmAttendanceRule::selectNode(QTreeWidgetItem* node) {
-    if (!node)
-        return;
+    if (!node) return;
     const int level = node->parent() ? (node->parent()->parent() ? 2 : 1) : 0;
-    const auto scope = level == 0 ? masterdata::RuleScope::All
+    const auto scope = level == 0   ? masterdata::RuleScope::All
                        : level == 1 ? masterdata::RuleScope::Department
                                     : masterdata::RuleScope::HolderName;
     try {
         const QString chosen = node->data(0, Qt::UserRole).toString();
-        const QList<masterdata::Record> rows =
-            masterdata::ruleRows(ctx_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
+        const QList<masterdata::Record> rows = masterdata::ruleRows(
+            ctx_.connection(), scope, chosen.isEmpty() ? node->text(0) : chosen);
         selection_.clear();
         for (const auto& r : rows)
             selection_ << r.value(QStringLiteral("HolderNo")).toString();
-        if (!rows.isEmpty())
-            RuleToEdit(rows.first());
+        if (!rows.isEmpty()) RuleToEdit(rows.first());
     } catch (const Error& e) {
         ui::showError(e, this);
     }
@@ -365,8 +398,7 @@ masterdata::Record TfrmAttendanceRule::EditToRule() const {
         case Kind::RadioGroup: {
             int index = 0;
             for (int i = 0; i < rc.items.size(); ++i)
-                if (findChild<QRadioButton*>(name + QString::number(i + 1))->isChecked())
-                    index = i;
+                if (findChild<QRadioButton*>(name + QString::number(i + 1))->isChecked()) index = i;
             out[column] = index;
             break;
         }
@@ -384,15 +416,16 @@ void TfrmAttendanceRule::setDefaults() {
 }
 
 bool TfrmAttendanceRule::btnSaveClick() {
-    const bool ok = ui::AskOkCancel(ui::messageText(QStringLiteral("SaveRecord"),
-                                                    QStringLiteral("Save this Record and Under member?")),
-                                    this) == 1;
+    const bool ok =
+        ui::AskOkCancel(ui::messageText(QStringLiteral("SaveRecord"),
+                                        QStringLiteral("Save this Record and Under member?")),
+                        this) == 1;
     bool written = false;
     if (ok) {
         try {
             const auto values = EditToRule(); // a non-number stops here, before anything is written
-            masterdata::saveRules(ctx_.connection(), selection_, values, standardChanged_, s_.sys.WorkYear,
-                                  s_.sys.WorkMonth);
+            masterdata::saveRules(ctx_.connection(), selection_, values, standardChanged_,
+                                  s_.sys.WorkYear, s_.sys.WorkMonth);
             written = !selection_.isEmpty();
         } catch (const Error& e) {
             ui::showError(e, this);

@@ -1,8 +1,8 @@
 #include "masterdata/TfrmController.h"
 
 #include "masterdata/RecordStore.h"
-#include "ui/WindowContext.h"
 #include "syslib/Session.h"
+#include "ui/WindowContext.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -23,15 +23,17 @@ TfrmController::TfrmController(ui::WindowContext& ctx, QWidget* parent)
     resize(620, 460);
     QLineEdit* id = page.line(QStringLiteral("edtControllerID"), QStringLiteral("labControllerID"),
                               QStringLiteral("Controller ID"), 10);
-    QLineEdit* station = page.line(QStringLiteral("edtStationName"), QStringLiteral("labStationName"),
-                                   QStringLiteral("Station Name"), 50);
-    QLineEdit* remarks =
-        page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"), QStringLiteral("Remarks"), 50);
-    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("ControllerData"),
-                                                         QStringLiteral("ControllerID"), QStringLiteral("ControllerID")),
-                                 page.view,
-                                 {QStringLiteral("ControllerID"), QStringLiteral("StationName"), QStringLiteral("Remarks")},
-                                 page.panel, id, page.buttons, this);
+    QLineEdit* station =
+        page.line(QStringLiteral("edtStationName"), QStringLiteral("labStationName"),
+                  QStringLiteral("Station Name"), 50);
+    QLineEdit* remarks = page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"),
+                                   QStringLiteral("Remarks"), 50);
+    editor = new ui::EditingPage(
+        masterdata::RecordStore(ctx.connection(), QStringLiteral("ControllerData"),
+                                QStringLiteral("ControllerID"), QStringLiteral("ControllerID")),
+        page.view,
+        {QStringLiteral("ControllerID"), QStringLiteral("StationName"), QStringLiteral("Remarks")},
+        page.panel, id, page.buttons, this);
     editor->bind(QStringLiteral("ControllerID"), id, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("StationName"), station, Binding::Kind::Text);
     editor->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
@@ -45,9 +47,12 @@ TfrmController::TfrmController(ui::WindowContext& ctx, QWidget* parent)
     connect(editor, &ui::EditingPage::changed, this, [this] {
         auto* m = static_cast<QStandardItemModel*>(page.view->model());
         m->setHorizontalHeaderLabels(
-            {s_.manager(QStringLiteral("frmController"), QStringLiteral("dgdStationSetup1"), QStringLiteral("Controller ID")),
-             s_.manager(QStringLiteral("frmController"), QStringLiteral("dgdStationSetup2"), QStringLiteral("Station Name")),
-             s_.manager(QStringLiteral("frmController"), QStringLiteral("dgdStationSetup3"), QStringLiteral("Remarks"))});
+            {s_.manager(QStringLiteral("frmController"), QStringLiteral("dgdStationSetup1"),
+                        QStringLiteral("Controller ID")),
+             s_.manager(QStringLiteral("frmController"), QStringLiteral("dgdStationSetup2"),
+                        QStringLiteral("Station Name")),
+             s_.manager(QStringLiteral("frmController"), QStringLiteral("dgdStationSetup3"),
+                        QStringLiteral("Remarks"))});
     });
     editor->reload();
     editor->toEdit();

@@ -1,14 +1,14 @@
 #include "masterdata/TfrmHolder.h"
 
-#include "ui/WindowContext.h"
 #include "masterdata/Holders.h"
 #include "masterdata/Lookups.h"
-#include "ui/PrintUi.h"
 #include "syslib/Pin.h"
 #include "syslib/Session.h"
+#include "ui/FileDialogs.h"
 #include "ui/FileTypes.h"
 #include "ui/Messages.h"
-#include "ui/FileDialogs.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,12 +64,15 @@ void TfrmHolder::buildDepartmentPage() {
             (departmentPage = ui::makeMasterPage(tab, QStringLiteral("Department"), false, true))
                 .page);
     departmentPage.panel->setObjectName(QStringLiteral("pnlDepartmentData"));
-    QLineEdit* deptNo = departmentPage.line(QStringLiteral("edtDepartmentNo"), QStringLiteral("labDepartmentNo"),
-                                            QStringLiteral("No"), 10);
-    QLineEdit* deptName = departmentPage.line(QStringLiteral("edtDepartmentName"),
-                                              QStringLiteral("labDepartmentName"), QStringLiteral("Name"), 50);
-    QLineEdit* deptRemarks = departmentPage.line(QStringLiteral("edtDepartmentRemarks"),
-                                                 QStringLiteral("labDepartmentRemarks"), QStringLiteral("Remarks"), 50);
+    QLineEdit* deptNo =
+        departmentPage.line(QStringLiteral("edtDepartmentNo"), QStringLiteral("labDepartmentNo"),
+                            QStringLiteral("No"), 10);
+    QLineEdit* deptName =
+        departmentPage.line(QStringLiteral("edtDepartmentName"),
+                            QStringLiteral("labDepartmentName"), QStringLiteral("Name"), 50);
+    QLineEdit* deptRemarks =
+        departmentPage.line(QStringLiteral("edtDepartmentRemarks"),
+                            QStringLiteral("labDepartmentRemarks"), QStringLiteral("Remarks"), 50);
     departments = new ui::EditingPage(service().departments(), departmentPage.view,
                                       {QStringLiteral("DepartmentName")}, departmentPage.panel,
                                       deptNo, departmentPage.buttons, this);
@@ -94,14 +97,19 @@ void TfrmHolder::buildHolderPage() {
     birthday->setCalendarPopup(true);
     birthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     h.row(QStringLiteral("labBirthday"), QStringLiteral("Birthday"), birthday);
-    edtHolderPIN = h.line(QStringLiteral("edtHolderPIN"), QStringLiteral("labHolderPIN"), QStringLiteral("PIN"), 32);
+    edtHolderPIN = h.line(QStringLiteral("edtHolderPIN"), QStringLiteral("labHolderPIN"),
+                          QStringLiteral("PIN"), 32);
     edtHolderPIN->setEchoMode(QLineEdit::Password);
     edtHolderPIN->setPlaceholderText(QStringLiteral("••••"));
     h.line(QStringLiteral("edtCardNo"), QStringLiteral("labCardNo"), QStringLiteral("Card No"), 10);
-    cmbGroupNo = h.combo(QStringLiteral("cmbGroupNo"), QStringLiteral("labGroupNo"), QStringLiteral("Group"));
-    cmbDepartmentNo = h.combo(QStringLiteral("cmbDepartmentNo"), QStringLiteral("labHolderDepartment"), QStringLiteral("Department"));
-    cmbOccuTitle = h.combo(QStringLiteral("cmbOccuTitle"), QStringLiteral("labOccuTitle"), QStringLiteral("Title"));
-    cmbOccuType = h.combo(QStringLiteral("cmbOccuType"), QStringLiteral("labOccuType"), QStringLiteral("Type"));
+    cmbGroupNo = h.combo(QStringLiteral("cmbGroupNo"), QStringLiteral("labGroupNo"),
+                         QStringLiteral("Group"));
+    cmbDepartmentNo = h.combo(QStringLiteral("cmbDepartmentNo"),
+                              QStringLiteral("labHolderDepartment"), QStringLiteral("Department"));
+    cmbOccuTitle = h.combo(QStringLiteral("cmbOccuTitle"), QStringLiteral("labOccuTitle"),
+                           QStringLiteral("Title"));
+    cmbOccuType = h.combo(QStringLiteral("cmbOccuType"), QStringLiteral("labOccuType"),
+                          QStringLiteral("Type"));
     btnPunchCard = new QToolButton(h.panel);
     btnPunchCard->setObjectName(QStringLiteral("btnPunchCard"));
     btnPunchCard->setCheckable(true);
@@ -158,7 +166,8 @@ void TfrmHolder::wire() {
             &QPushButton::clicked, this, &TfrmHolder::loadPhoto);
     connect(holderPage.panel->findChild<QPushButton*>(QStringLiteral("btnClear")),
             &QPushButton::clicked, this, [this] { setPhoto(QString()); });
-    for (auto [page, report] : {std::pair{&departmentPage, "Department"}, std::pair{&holderPage, "Holder"}}) {
+    for (auto [page, report] :
+         {std::pair{&departmentPage, "Department"}, std::pair{&holderPage, "Holder"}}) {
         const QString name = QString::fromLatin1(report);
         connect(page->print, &QPushButton::clicked, this, [this, name] { printList(name); });
         connect(page->close, &QPushButton::clicked, this, &QDialog::accept);
@@ -182,7 +191,8 @@ void TfrmHolder::printList(const QString& report) {
 }
 
 masterdata::Holders TfrmHolder::service() const {
-    return masterdata::Holders(ctx_.connection(), s_.sys.WorkYear, s_.sys.WorkMonth, s_.sys.LoginHolderNo);
+    return masterdata::Holders(ctx_.connection(), s_.sys.WorkYear, s_.sys.WorkMonth,
+                               s_.sys.LoginHolderNo);
 }
 
 void TfrmHolder::DepartmentHooks::save(const masterdata::RecordStore&, const Record& r, bool isNew,
@@ -195,11 +205,12 @@ void TfrmHolder::DepartmentHooks::remove(const masterdata::RecordStore&, const Q
 }
 
 QString TfrmHolder::DepartmentHooks::deleteNote(const Record& r) {
-    const int n = w_.service().holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
-    if (n == 0)
-        return QString();
-    return w_.s_.common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
-                        QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
+    const int n =
+        w_.service().holdersOfDepartment(r.value(QStringLiteral("DepartmentNo")).toString());
+    if (n == 0) return QString();
+    return w_.s_
+        .common(QStringLiteral("Message"), QStringLiteral("DepartmentHolders"),
+                QStringLiteral("It has %1 holder(s); they stay, under no department, until moved."))
         .arg(n);
 }
 
@@ -233,9 +244,9 @@ void TfrmHolder::appended() {
 }
 
 bool TfrmHolder::pinValid() {
-    if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text()))
-        return true;
-    ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText)).arg(MinPinLength),
+    if (edtHolderPIN->text().isEmpty() || pinAllowed(edtHolderPIN->text())) return true;
+    ui::showWarning(ui::messageText(QStringLiteral("PinTooShort"), QString::fromLatin1(PinRuleText))
+                        .arg(MinPinLength),
                     this);
     edtHolderPIN->clear();
     edtHolderPIN->setFocus();
@@ -248,15 +259,15 @@ void TfrmHolder::extraFromEdit(Record& r) {
         r[QString::fromLatin1(masterdata::Holders::NewPinField)] = edtHolderPIN->text();
 }
 
-bool TfrmHolder::numberEditable(const Record& r) { return r.value(QStringLiteral("CheckMark")).toInt() != 1; }
+bool TfrmHolder::numberEditable(const Record& r) {
+    return r.value(QStringLiteral("CheckMark")).toInt() != 1;
+}
 
 // Clearing Punch Card removes his rosters and results from the working month
 // on: the clerk is told which months go before anything is written.
 bool TfrmHolder::validate(const Record& r) {
-    if (!pinValid())
-        return false;
-    if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0)
-        return true;
+    if (!pinValid()) return false;
+    if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0) return true;
     QStringList months;
     try {
         months = service().monthsLostWithoutPunchCard(holders->currentKey());
@@ -264,23 +275,30 @@ bool TfrmHolder::validate(const Record& r) {
         ui::showError(e, this);
         return false;
     }
-    if (months.isEmpty())
-        return true;
-    const QString text = s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
-                                   QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
-                                                  "(the working month and later); earlier months stay. Continue?"));
+    if (months.isEmpty()) return true;
+    const QString text =
+        s_.common(QStringLiteral("Message"), QStringLiteral("PunchCardCleared"),
+                  QStringLiteral("Without Punch Card, the roster and results of %1 are removed "
+                                 "(the working month and later); earlier months stay. Continue?"));
     return ui::AskOkCancel(text.arg(months.join(QStringLiteral(", "))), this) == 1;
 }
 
-void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew,
+                      const QString& originalKey) {
     service().saveHolder(r, isNew, originalKey);
 }
 
-void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) { service().deleteHolder(no); }
+void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) {
+    service().deleteHolder(no);
+}
 
-void TfrmHolder::saved(const Record&) { ctx_.changed(ui::WindowContext::Change::Rows); }
+void TfrmHolder::saved(const Record&) {
+    ctx_.changed(ui::WindowContext::Change::Rows);
+}
 
-void TfrmHolder::deleted() { ctx_.changed(ui::WindowContext::Change::Rows); }
+void TfrmHolder::deleted() {
+    ctx_.changed(ui::WindowContext::Change::Rows);
+}
 
 void TfrmHolder::fillCombos() {
     const std::pair<QComboBox*, masterdata::CodeList> fills[] = {
@@ -298,15 +316,16 @@ void TfrmHolder::fillCombos() {
 
 void TfrmHolder::showPunchCard() {
     btnPunchCard->setText(btnPunchCard->isChecked()
-                              ? s_.manager(QStringLiteral("frmHolder"), QStringLiteral("btnPunchCardYes"), QStringLiteral("Yes"))
-                              : s_.manager(QStringLiteral("frmHolder"), QStringLiteral("btnPunchCardNo"), QStringLiteral("No")));
+                              ? s_.manager(QStringLiteral("frmHolder"),
+                                           QStringLiteral("btnPunchCardYes"), QStringLiteral("Yes"))
+                              : s_.manager(QStringLiteral("frmHolder"),
+                                           QStringLiteral("btnPunchCardNo"), QStringLiteral("No")));
 }
 
 void TfrmHolder::setPhoto(const QString& path) {
     photoPath_ = path;
     QPixmap p;
-    if (path.isEmpty() || !p.load(path))
-        p = noPhoto();
+    if (path.isEmpty() || !p.load(path)) p = noPhoto();
     imgHolder->setPixmap(p);
 }
 

@@ -1,10 +1,10 @@
 #include "masterdata/TfrmHoliday.h"
 
-#include "ui/WindowContext.h"
 #include "masterdata/Lookups.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -23,7 +23,8 @@ namespace gravo {
 using ui::Binding;
 
 TfrmHoliday::TfrmHoliday(ui::WindowContext& ctx, QWidget* parent)
-    : GravoDialog(ctx.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent), ctx_(ctx) {
+    : GravoDialog(ctx.session(), "frmHoliday", QStringLiteral("Holiday Management"), parent),
+      ctx_(ctx) {
     resize(1000, 560);
     auto* lay = new QVBoxLayout(this);
     pgcHoliday = new QTabWidget(this);
@@ -50,7 +51,8 @@ TfrmHoliday::TfrmHoliday(ui::WindowContext& ctx, QWidget* parent)
 }
 
 void TfrmHoliday::buildCalendarPage() {
-    QWidget* setup = ui::addTranslatedPage(pgcHoliday, "tbsHolidaySetup", QStringLiteral("Holiday Setup"));
+    QWidget* setup =
+        ui::addTranslatedPage(pgcHoliday, "tbsHolidaySetup", QStringLiteral("Holiday Setup"));
     auto* sl = new QVBoxLayout(setup);
     auto* bar = new QHBoxLayout;
     cmbYear = new QComboBox(setup);
@@ -127,19 +129,27 @@ void TfrmHoliday::wireCalendar() {
 }
 
 void TfrmHoliday::buildTypePage() {
-    QWidget* typeTab = ui::addTranslatedPage(pgcHoliday, "tbsHolidayType", QStringLiteral("Holiday Type"));
-    (new QVBoxLayout(typeTab))->addWidget((typePage = ui::makeMasterPage(typeTab, QStringLiteral("Type"), false, false)).page);
+    QWidget* typeTab =
+        ui::addTranslatedPage(pgcHoliday, "tbsHolidayType", QStringLiteral("Holiday Type"));
+    (new QVBoxLayout(typeTab))
+        ->addWidget(
+            (typePage = ui::makeMasterPage(typeTab, QStringLiteral("Type"), false, false)).page);
     typePage.view->setObjectName(QStringLiteral("lsbType"));
-    QLineEdit* name = typePage.line(QStringLiteral("edtTypeName"), QStringLiteral("labTypeName"), QStringLiteral("Name"), 50);
-    QComboBox* month = typePage.combo(QStringLiteral("cmbMonth"), QStringLiteral("labTypeMonth"), QStringLiteral("Month"));
-    QComboBox* day = typePage.combo(QStringLiteral("cmbDay"), QStringLiteral("labTypeDay"), QStringLiteral("Day"));
+    QLineEdit* name = typePage.line(QStringLiteral("edtTypeName"), QStringLiteral("labTypeName"),
+                                    QStringLiteral("Name"), 50);
+    QComboBox* month = typePage.combo(QStringLiteral("cmbMonth"), QStringLiteral("labTypeMonth"),
+                                      QStringLiteral("Month"));
+    QComboBox* day = typePage.combo(QStringLiteral("cmbDay"), QStringLiteral("labTypeDay"),
+                                    QStringLiteral("Day"));
     for (int i = 1; i <= 31; ++i) {
-        if (i <= 12)
-            month->addItem(QString::number(i));
+        if (i <= 12) month->addItem(QString::number(i));
         day->addItem(QString::number(i));
     }
-    QLineEdit* remarks = typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"), QStringLiteral("Remarks"), 50);
-    types = new ui::EditingPage(masterdata::Holidays(ctx_.connection()).named(), typePage.view, {QStringLiteral("HolidayName")}, typePage.panel, name,
+    QLineEdit* remarks =
+        typePage.line(QStringLiteral("edtTypeRemarks"), QStringLiteral("labTypeRemarks"),
+                      QStringLiteral("Remarks"), 50);
+    types = new ui::EditingPage(masterdata::Holidays(ctx_.connection()).named(), typePage.view,
+                                {QStringLiteral("HolidayName")}, typePage.panel, name,
                                 typePage.buttons, this);
     types->bind(QStringLiteral("HolidayName"), name, Binding::Kind::Text, true, true);
     types->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text);
@@ -154,16 +164,21 @@ std::optional<QList<ui::EditingHooks::Record>> TfrmHoliday::listRows() {
 }
 
 void TfrmHoliday::extraToEdit(const Record& r) {
-    findChild<QComboBox*>(QStringLiteral("cmbMonth"))->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
-    findChild<QComboBox*>(QStringLiteral("cmbDay"))->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbMonth"))
+        ->setCurrentText(r.value(QStringLiteral("HolidayMonth")).toString());
+    findChild<QComboBox*>(QStringLiteral("cmbDay"))
+        ->setCurrentText(r.value(QStringLiteral("HolidayDay")).toString());
 }
 
 void TfrmHoliday::extraFromEdit(Record& r) {
-    r[QStringLiteral("HolidayMonth")] = findChild<QComboBox*>(QStringLiteral("cmbMonth"))->currentText();
-    r[QStringLiteral("HolidayDay")] = findChild<QComboBox*>(QStringLiteral("cmbDay"))->currentText();
+    r[QStringLiteral("HolidayMonth")] =
+        findChild<QComboBox*>(QStringLiteral("cmbMonth"))->currentText();
+    r[QStringLiteral("HolidayDay")] =
+        findChild<QComboBox*>(QStringLiteral("cmbDay"))->currentText();
 }
 
-void TfrmHoliday::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& dataNo) {
+void TfrmHoliday::save(const masterdata::RecordStore&, const Record& r, bool isNew,
+                       const QString& dataNo) {
     masterdata::Holidays(ctx_.connection()).saveNamed(r, isNew, dataNo);
 }
 
@@ -184,10 +199,10 @@ void TfrmHoliday::SetBtnWeek(int year) {
             QToolButton* b = buttons_[m - 1][d - 1];
             const QDate date(year, m, d);
             b->setVisible(date.isValid());
-            if (!date.isValid())
-                continue;
+            if (!date.isValid()) continue;
             b->setText(weekdayText(date.dayOfWeek()));
-            b->setStyleSheet(date.dayOfWeek() >= 6 ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+            b->setStyleSheet(date.dayOfWeek() >= 6 ? QStringLiteral("color: red;")
+                                                   : QStringLiteral("color: black;"));
         }
     }
 }
@@ -225,31 +240,32 @@ void TfrmHoliday::shiftOrYearChanged() {
     }
 }
 
-void TfrmHoliday::rememberWeekday(int month, int day) { lastWeekday_ = buttons_[month - 1][day - 1]->text(); }
+void TfrmHoliday::rememberWeekday(int month, int day) {
+    lastWeekday_ = buttons_[month - 1][day - 1]->text();
+}
 
 void TfrmHoliday::selectEveryWeek(bool down) {
-    if (lastWeekday_.isEmpty())
-        return;
+    if (lastWeekday_.isEmpty()) return;
     for (auto& month : buttons_)
         for (QToolButton* b : month)
-            if (b->isVisibleTo(this) && b->text() == lastWeekday_)
-                b->setChecked(down);
+            if (b->isVisibleTo(this) && b->text() == lastWeekday_) b->setChecked(down);
 }
 
 void TfrmHoliday::btnDaySaveClick() {
-    if (cmbShiftNo->currentText().isEmpty() || cmbYear->currentText().isEmpty())
-        return;
+    if (cmbShiftNo->currentText().isEmpty() || cmbYear->currentText().isEmpty()) return;
     masterdata::Holidays h(ctx_.connection());
     try {
         if (h.hasCalendar(shiftNo(), cmbYear->currentText()) &&
-            ui::AskOkCancel(ui::messageText(QStringLiteral("RecordReplace"),
-                                            QStringLiteral("This Record is exist,Are you sure to replace it?")),
-                            this) != 1)
+            ui::AskOkCancel(
+                ui::messageText(QStringLiteral("RecordReplace"),
+                                QStringLiteral("This Record is exist,Are you sure to replace it?")),
+                this) != 1)
             return;
         masterdata::HolidayCalendar cal{};
         for (int m = 0; m < 12; ++m)
             for (int d = 0; d < 31; ++d)
-                cal[size_t(m)][size_t(d)] = buttons_[m][d]->isVisibleTo(this) && buttons_[m][d]->isChecked();
+                cal[size_t(m)][size_t(d)] =
+                    buttons_[m][d]->isVisibleTo(this) && buttons_[m][d]->isChecked();
         h.saveCalendar(shiftNo(), cmbYear->currentText(), cal);
     } catch (const Error& e) {
         ui::showError(e, this);
@@ -257,7 +273,9 @@ void TfrmHoliday::btnDaySaveClick() {
 }
 
 void TfrmHoliday::btnDayDeleteClick() {
-    if (ui::AskOkCancel(ui::messageText(QStringLiteral("DeleteRecord"), QStringLiteral("Delete this Record ?")), this) != 1)
+    if (ui::AskOkCancel(
+            ui::messageText(QStringLiteral("DeleteRecord"), QStringLiteral("Delete this Record ?")),
+            this) != 1)
         return;
     try {
         masterdata::Holidays(ctx_.connection()).deleteCalendar(shiftNo(), cmbYear->currentText());

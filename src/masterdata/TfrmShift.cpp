@@ -1,12 +1,12 @@
 #include "masterdata/TfrmShift.h"
 
-#include "ui/WindowContext.h"
 #include "masterdata/Shifts.h"
-#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -61,13 +61,16 @@ void TfrmShift::buildTypePage() {
     typePage.page->setObjectName(QStringLiteral("tbsShiftType"));
     typePage.view->setObjectName(QStringLiteral("dgdType"));
     typePage.panel->setObjectName(QStringLiteral("pnlData"));
-    QLineEdit* no = typePage.line(QStringLiteral("edtTypeShiftNo"), QStringLiteral("labTypeShiftNo"), QStringLiteral("No"), 2);
-    QLineEdit* name = typePage.line(QStringLiteral("edtTypeShiftName"), QStringLiteral("labTypeShiftName"),
-                                    QStringLiteral("Shift Name"), 50);
+    QLineEdit* no = typePage.line(QStringLiteral("edtTypeShiftNo"),
+                                  QStringLiteral("labTypeShiftNo"), QStringLiteral("No"), 2);
+    QLineEdit* name =
+        typePage.line(QStringLiteral("edtTypeShiftName"), QStringLiteral("labTypeShiftName"),
+                      QStringLiteral("Shift Name"), 50);
     typePage.line(QStringLiteral("edtTypeCycleTime"), QStringLiteral("labTypeCycleTime"),
-                                     QStringLiteral("Cycle Time (hr)"), 5);
+                  QStringLiteral("Cycle Time (hr)"), 5);
     auto* sections = new QGridLayout;
-    editor = new ui::EditingPage(masterdata::Shifts(ctx_.connection()).shifts(), typePage.view, typeColumns(), typePage.panel, no, typePage.buttons, this);
+    editor = new ui::EditingPage(masterdata::Shifts(ctx_.connection()).shifts(), typePage.view,
+                                 typeColumns(), typePage.panel, no, typePage.buttons, this);
     editor->bind(QStringLiteral("ShiftNo"), no, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("ShiftName"), name, Binding::Kind::Text, true, true);
     for (int k = 1; k <= 6; ++k)
@@ -79,7 +82,8 @@ void TfrmShift::buildTypePage() {
     for (int k = 0; k < 6; ++k)
         checkColumns << 2 + 4 * k << 5 + 4 * k;
     typePage.view->setItemDelegate(new ui::CheckColumnsDelegate(checkColumns, typePage.view));
-    btnDepartment = ui::tagged(new QPushButton(QStringLiteral("Department"), typePage.page), "btnDepartment");
+    btnDepartment =
+        ui::tagged(new QPushButton(QStringLiteral("Department"), typePage.page), "btnDepartment");
 }
 
 // Section k's row: punch check, start, end, punch check, bound in that order.
@@ -168,34 +172,42 @@ void TfrmShift::printShifts() {
                  reports::buildReport(QStringLiteral("Shift"), s_, ctx_.connection(), p));
 }
 
-QToolButton* TfrmShift::checkPanel(const QString& name) const { return findChild<QToolButton*>(name); }
+QToolButton* TfrmShift::checkPanel(const QString& name) const {
+    return findChild<QToolButton*>(name);
+}
 
 void TfrmShift::showCheck(QToolButton* panel) {
     panel->setText(panel->isChecked()
-                       ? s_.manager(QStringLiteral("frmShift"), QStringLiteral("pnlTrue"), QStringLiteral("Punch Card"))
-                       : s_.manager(QStringLiteral("frmShift"), QStringLiteral("pnlFalse"), QStringLiteral("No Card")));
+                       ? s_.manager(QStringLiteral("frmShift"), QStringLiteral("pnlTrue"),
+                                    QStringLiteral("Punch Card"))
+                       : s_.manager(QStringLiteral("frmShift"), QStringLiteral("pnlFalse"),
+                                    QStringLiteral("No Card")));
 }
 
 void TfrmShift::setGridTitles() {
     auto f = [this](const char* key, const char* def) {
-        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key),
+                         QString::fromLatin1(def));
     };
     QStringList titles{f("ShiftNo", "No"), f("ShiftName", "Shift Name")};
     for (int k = 1; k <= 6; ++k)
         titles << f("Card", "PC") << f("Start", "Start") << f("End", "End") << f("Card", "PC");
     titles << f("CycleTime", "Cycle Time");
     static_cast<QStandardItemModel*>(typePage.view->model())->setHorizontalHeaderLabels(titles);
-    setModel_->setHorizontalHeaderLabels(
-        {f("ShiftNo", "Shift No"), f("ShiftName", "Shift Name"), f("DepartmentName", "Department Name"), f("Select", "Select")});
+    setModel_->setHorizontalHeaderLabels({f("ShiftNo", "Shift No"), f("ShiftName", "Shift Name"),
+                                          f("DepartmentName", "Department Name"),
+                                          f("Select", "Select")});
 }
 
 // The cycle: a whole number, anything else 0.
 void TfrmShift::extraToEdit(const Record& r) {
-    findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->setText(r.value(QStringLiteral("CycleTime")).toString());
+    findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))
+        ->setText(r.value(QStringLiteral("CycleTime")).toString());
 }
 
 void TfrmShift::extraFromEdit(Record& r) {
-    r[QStringLiteral("CycleTime")] = TextToInt(findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->text());
+    r[QStringLiteral("CycleTime")] =
+        TextToInt(findChild<QLineEdit*>(QStringLiteral("edtTypeCycleTime"))->text());
 }
 
 void TfrmShift::appended() {
@@ -205,7 +217,8 @@ void TfrmShift::appended() {
     findChild<QLineEdit*>(QStringLiteral("edtTypeEndTime2"))->setText(QStringLiteral("17:00"));
 }
 
-void TfrmShift::save(const masterdata::RecordStore&, const Record& r, bool isNew, const QString& originalKey) {
+void TfrmShift::save(const masterdata::RecordStore&, const Record& r, bool isNew,
+                     const QString& originalKey) {
     masterdata::Shifts(ctx_.connection()).saveShift(r, isNew, originalKey);
 }
 
@@ -217,15 +230,15 @@ void TfrmShift::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     setGridTitles();
     for (QToolButton* b : findChildren<QToolButton*>())
-        if (b->objectName().startsWith(QLatin1String("pnlType")))
-            showCheck(b);
+        if (b->objectName().startsWith(QLatin1String("pnlType"))) showCheck(b);
 }
 
 void TfrmShift::showDepartments() {
     shownShift_ = editor->currentKey();
     setModel_->removeRows(0, setModel_->rowCount());
     try {
-        for (const masterdata::Record& r : masterdata::Shifts(ctx_.connection()).departmentShifts(shownShift_)) {
+        for (const masterdata::Record& r :
+             masterdata::Shifts(ctx_.connection()).departmentShifts(shownShift_)) {
             QList<QStandardItem*> items;
             for (const char* c : {"ShiftNo", "ShiftName", "DepartmentName", "ShiftSelect"})
                 items << new QStandardItem(r.value(QString::fromLatin1(c)).toString());
@@ -240,13 +253,13 @@ void TfrmShift::showDepartments() {
 }
 
 void TfrmShift::dgdSetClicked(const QModelIndex& index) {
-    if (!index.isValid() || index.column() != 3)
-        return;
+    if (!index.isValid() || index.column() != 3) return;
     const int dataNo = setModel_->item(index.row(), 0)->data(Qt::UserRole).toInt();
     try {
         masterdata::Shifts(ctx_.connection()).toggleShiftSelect(dataNo);
         QStandardItem* cell = setModel_->item(index.row(), 3);
-        cell->setText(cell->text() == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0"));
+        cell->setText(cell->text() == QLatin1String("0") ? QStringLiteral("1")
+                                                         : QStringLiteral("0"));
     } catch (const Error& err) {
         ui::showError(err, this);
     }
@@ -254,7 +267,8 @@ void TfrmShift::dgdSetClicked(const QModelIndex& index) {
 
 void TfrmShift::done(int r) {
     GravoDialog::done(r);
-    ctx_.changed(ui::WindowContext::Change::Rows); // the main window refreshes after the shift window
+    ctx_.changed(
+        ui::WindowContext::Change::Rows); // the main window refreshes after the shift window
 }
 
 } // namespace gravo

@@ -17,15 +17,20 @@ using ui::Binding;
 
 const QList<GroupFlag>& groupFlags() {
     static const QList<GroupFlag> f = {
-        {"DBSetup", "Database Setup"},     {"InOutRead", "In/Out Data Read"},   {"InOutView", "In/Out Data View"},
-        {"InOutDBSetup", "In/Out Database Setup"}, {"IDSetup", "Controller ID Setup"}, {"Occupation", "Occupation Setup"},
-        {"ShiftSetup", "&Shift Setup"},    {"ShiftArrange", "Shift Arrange"},   {"AttendRules", "Attend Rules"},
-        {"OTInput", "OverTime Input"},     {"OTView", "OverTime View"},         {"HolderSetup", "Holder Setup"},
-        {"OTSta", "OverTime Statistical"}, {"PatchDays", "Patch Days"},         {"LeaveInput", "Leave Input"},
-        {"LeaveView", "Leave View"},       {"LeaveSta", "Leave Statistical"},   {"GroupLevel", "Group Level"},
-        {"LanguageSelect", "Language Select"}, {"AttendType", "Attend Type"},   {"HolidaySetup", "Holiday Setup"},
-        {"AbsentView", "Absent View"},     {"WorkTime", "Working Time"},        {"AttendSta", "Attend Statistical"},
-        {"AttendAnalyze", "Attend Analyze"}, {"AttendToday", "Today Report"},   {"AttendMonth", "Month Report"},
+        {"DBSetup", "Database Setup"},         {"InOutRead", "In/Out Data Read"},
+        {"InOutView", "In/Out Data View"},     {"InOutDBSetup", "In/Out Database Setup"},
+        {"IDSetup", "Controller ID Setup"},    {"Occupation", "Occupation Setup"},
+        {"ShiftSetup", "&Shift Setup"},        {"ShiftArrange", "Shift Arrange"},
+        {"AttendRules", "Attend Rules"},       {"OTInput", "OverTime Input"},
+        {"OTView", "OverTime View"},           {"HolderSetup", "Holder Setup"},
+        {"OTSta", "OverTime Statistical"},     {"PatchDays", "Patch Days"},
+        {"LeaveInput", "Leave Input"},         {"LeaveView", "Leave View"},
+        {"LeaveSta", "Leave Statistical"},     {"GroupLevel", "Group Level"},
+        {"LanguageSelect", "Language Select"}, {"AttendType", "Attend Type"},
+        {"HolidaySetup", "Holiday Setup"},     {"AbsentView", "Absent View"},
+        {"WorkTime", "Working Time"},          {"AttendSta", "Attend Statistical"},
+        {"AttendAnalyze", "Attend Analyze"},   {"AttendToday", "Today Report"},
+        {"AttendMonth", "Month Report"},
     };
     return f;
 }
@@ -36,16 +41,20 @@ TfrmSystem::TfrmSystem(ui::WindowContext& ctx, QWidget* parent)
     page = ui::makeMasterPage(this, QString(), false, false);
     lay->addWidget(page.page);
     resize(760, 560);
-    QLineEdit* no = page.line(QStringLiteral("edtGroupNo"), QStringLiteral("labGroupNo"), QStringLiteral("No"), 10);
-    QLineEdit* name =
-        page.line(QStringLiteral("edtGroupName"), QStringLiteral("labGroupName"), QStringLiteral("Name"), 50);
+    QLineEdit* no = page.line(QStringLiteral("edtGroupNo"), QStringLiteral("labGroupNo"),
+                              QStringLiteral("No"), 10);
+    QLineEdit* name = page.line(QStringLiteral("edtGroupName"), QStringLiteral("labGroupName"),
+                                QStringLiteral("Name"), 50);
     QLineEdit* remarks =
-        page.line(QStringLiteral("edtGroupRemarks"), QStringLiteral("labGroupRemarks"), QStringLiteral("Remarks"), 50);
-    auto* box = ui::tagged(new QGroupBox(QStringLiteral("Permissions"), page.panel), "grbPermission");
+        page.line(QStringLiteral("edtGroupRemarks"), QStringLiteral("labGroupRemarks"),
+                  QStringLiteral("Remarks"), 50);
+    auto* box =
+        ui::tagged(new QGroupBox(QStringLiteral("Permissions"), page.panel), "grbPermission");
     auto* grid = new QGridLayout(box);
-    editor = new ui::EditingPage(masterdata::RecordStore(ctx.connection(), QStringLiteral("GroupData"),
-                                                         QStringLiteral("GroupNo"), QStringLiteral("GroupNo")),
-                                 page.view, {QStringLiteral("GroupName")}, page.panel, no, page.buttons, this);
+    editor = new ui::EditingPage(
+        masterdata::RecordStore(ctx.connection(), QStringLiteral("GroupData"),
+                                QStringLiteral("GroupNo"), QStringLiteral("GroupNo")),
+        page.view, {QStringLiteral("GroupName")}, page.panel, no, page.buttons, this);
     editor->bind(QStringLiteral("GroupNo"), no, Binding::Kind::Text, true);
     editor->bind(QStringLiteral("GroupName"), name, Binding::Kind::Text, true, true);
     editor->bind(QStringLiteral("Remarks"), remarks, Binding::Kind::Text, false, true);

@@ -10,8 +10,7 @@ namespace {
 
 bool blank(const QString& h, qsizetype from, qsizetype to) {
     for (qsizetype i = from; i < to; ++i)
-        if (!h[i].isSpace())
-            return false;
+        if (!h[i].isSpace()) return false;
     return true;
 }
 
@@ -194,7 +193,8 @@ const QTextDocument& BodyPages::tallPiece(int piece) const {
 
 bool BodyPages::layOut(int pages) {
     const int total = int(pieces_.pieces.size());
-    if (total == 0 && pages_.isEmpty()) pages_.push_back({0, 0, -1}); // an empty body still has a page
+    if (total == 0 && pages_.isEmpty())
+        pages_.push_back({0, 0, -1}); // an empty body still has a page
     for (int made = 0; made < pages && next_ < total; ++made) {
         const int left = total - next_;
         auto height = [&](int count) {
@@ -211,7 +211,8 @@ bool BodyPages::layOut(int pages) {
             const double h = height(t);
             if (h <= page_.height()) {
                 if (t == lo + 1 && lo > 0 && h - loHeight >= 1)
-                    smallestStep_ = smallestStep_ > 0 ? std::min(smallestStep_, h - loHeight) : h - loHeight;
+                    smallestStep_ =
+                        smallestStep_ > 0 ? std::min(smallestStep_, h - loHeight) : h - loHeight;
                 lo = t;
                 loHeight = h;
                 if (smallestStep_ > 0 && page_.height() - h < smallestStep_) break;
@@ -240,8 +241,7 @@ bool BodyPages::layOut(int pages) {
 
 void BodyPages::draw(QPainter& p, int page) const {
     const Page& pg = pages_.at(page);
-    if (pg.count == 0)
-        return;
+    if (pg.count == 0) return;
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
     if (pg.part < 0) {

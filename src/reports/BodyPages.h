@@ -1,9 +1,9 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <QList>
 #include <QSizeF>
 #include <QString>
-#include <functional>
-#include <memory>
 
 class QPainter;
 class QTextDocument;
@@ -64,8 +64,8 @@ private:
     QSizeF page_;
     DocumentMaker make_;
     QList<Page> pages_;
-    int next_ = 0;          // first piece not on a page yet
-    int guess_ = 40;        // pieces on the last full page
+    int next_ = 0;            // first piece not on a page yet
+    int guess_ = 40;          // pieces on the last full page
     double smallestStep_ = 0; // the least height one more piece has added so far
     mutable int tallIndex_ = -1;
     mutable std::unique_ptr<QTextDocument> tall_;

@@ -10,12 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -31,9 +31,10 @@ constexpr int FormatVersion = 1;
 
 // Tables draw their borders cell by cell: collapsed borders cost the text layout
 // several times the drawing of the whole page.
-const char* const BaseCss = "body { font-family: 'DejaVu Sans', 'Noto Sans CJK TC', sans-serif; font-size: 9pt; }"
-                            "table { border-style: solid; }"
-                            "th { background: #dde6f0; }";
+const char* const BaseCss =
+    "body { font-family: 'DejaVu Sans', 'Noto Sans CJK TC', sans-serif; font-size: 9pt; }"
+    "table { border-style: solid; }"
+    "th { background: #dde6f0; }";
 
 // Qt's rich text takes only the first family of a style sheet's list; the faces
 // of the default font are each asked in turn for a glyph. Chinese text is set in
@@ -58,7 +59,8 @@ const QImage& noPicture() {
 // The text of an attribute value as the HTML reader sees it: character
 // references decoded.
 QString decodedAttribute(QString v) {
-    static const QRegularExpression ref(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|quot|apos|lt|gt);"));
+    static const QRegularExpression ref(
+        QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|quot|apos|lt|gt);"));
     static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
                                                {QStringLiteral("quot"), QStringLiteral("\"")},
                                                {QStringLiteral("apos"), QStringLiteral("'")},
@@ -73,7 +75,8 @@ QString decodedAttribute(QString v) {
         if (!name.startsWith(QLatin1Char('#')))
             out += named.value(name);
         else {
-            const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+            const bool hex =
+                name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
             const char32_t code = name.mid(hex ? 2 : 1).toUInt(nullptr, hex ? 16 : 10);
             out += QString::fromUcs4(&code, 1);
         }
@@ -84,7 +87,9 @@ QString decodedAttribute(QString v) {
 
 class ReportDocument : public QTextDocument {
 public:
-    explicit ReportDocument(QString imageDir) : imageDir_(std::move(imageDir)) { setDefaultFont(reportFont()); }
+    explicit ReportDocument(QString imageDir) : imageDir_(std::move(imageDir)) {
+        setDefaultFont(reportFont());
+    }
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
@@ -139,7 +144,8 @@ QString pictureOutsideImages(const QString& imageDir, const QString& html) {
     // and url() in a style; inside a tag only, so that a text that reads "src=" is
     // no picture.
     static const QRegularExpression picture(
-        QStringLiteral("\\b(?:src|background)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))|url\\(\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)]*))\\)"),
+        QStringLiteral("\\b(?:src|background)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))|url\\("
+                       "\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)]*))\\)"),
         QRegularExpression::CaseInsensitiveOption);
     for (auto it = picture.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -150,13 +156,13 @@ QString pictureOutsideImages(const QString& imageDir, const QString& html) {
         for (int i = 1; i <= 6 && name.isEmpty(); ++i)
             name = m.captured(i);
         name = decodedAttribute(name).trimmed();
-        if (name.isEmpty() || !reportImageFile(imageDir, QUrl(name)).isEmpty())
-            continue;
+        if (name.isEmpty() || !reportImageFile(imageDir, QUrl(name)).isEmpty()) continue;
         // A picture of the folder that is not there yet shows as none.
         const QUrl url(name);
         if (!imageDir.isEmpty() && url.scheme().isEmpty()) {
             const QString path = QDir::cleanPath(QDir(imageDir).absoluteFilePath(url.path()));
-            if (path.startsWith(QDir::cleanPath(QDir(imageDir).absolutePath()) + QLatin1Char('/')) &&
+            if (path.startsWith(QDir::cleanPath(QDir(imageDir).absolutePath()) +
+                                QLatin1Char('/')) &&
                 !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
                 continue;
         }
@@ -170,8 +176,8 @@ PreparedReport::~PreparedReport() = default;
 PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
 PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
 
-PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title,
-                               QString groupBy)
+PreparedReport::PreparedReport(const RenderedReport& parts, bool landscape, DataSet main,
+                               QString title, QString groupBy)
     : parts_(parts), landscape_(landscape), main_(std::move(main)), title_(std::move(title)),
       groupBy_(std::move(groupBy)) {
     ready_ = true;
@@ -195,7 +201,9 @@ void PreparedReport::renderNow() const {
     if (ready_) measure();
 }
 
-QSizeF PreparedReport::pageSize() const { return landscape_ ? QSizeF(A4H, A4W) : QSizeF(A4W, A4H); }
+QSizeF PreparedReport::pageSize() const {
+    return landscape_ ? QSizeF(A4H, A4W) : QSizeF(A4W, A4H);
+}
 
 void PreparedReport::measure() const {
     if (measured_) return;
@@ -205,8 +213,9 @@ void PreparedReport::measure() const {
         if (const QString why = htmlNestingProblem(*part); !why.isEmpty())
             throw Error(QStringLiteral("Report %1: %2").arg(title_, why));
         if (const QString name = pictureOutsideImages(parts_.imageDir, *part); !name.isEmpty())
-            throw Error(QStringLiteral("Report %1: the picture %2 is not a file of the Image folder; pictures "
-                                       "are read from there only")
+            throw Error(QStringLiteral(
+                            "Report %1: the picture %2 is not a file of the Image folder; pictures "
+                            "are read from there only")
                             .arg(title_, name));
     }
     const double width = pageSize().width() - 2 * Margin;
@@ -220,7 +229,8 @@ void PreparedReport::measure() const {
             ->size()
             .height();
     if (pageSize().height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap < 100)
-        throw Error(QStringLiteral("The page header and footer of %1 leave no room for the body").arg(title_));
+        throw Error(QStringLiteral("The page header and footer of %1 leave no room for the body")
+                        .arg(title_));
     measured_ = true;
 }
 
@@ -230,9 +240,10 @@ BodyPages& PreparedReport::pages() const {
         const QSizeF page = pageSize();
         const double width = page.width() - 2 * Margin;
         const double height = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
-        pages_ = std::make_unique<BodyPages>(
-            parts_.body, QSizeF(width, height),
-            [width, dir = parts_.imageDir](const QString& html) { return makeDocument(html, width, dir); });
+        pages_ = std::make_unique<BodyPages>(parts_.body, QSizeF(width, height),
+                                             [width, dir = parts_.imageDir](const QString& html) {
+                                                 return makeDocument(html, width, dir);
+                                             });
     }
     return *pages_;
 }
@@ -243,22 +254,24 @@ int PreparedReport::pageCount() const {
     return pages().count();
 }
 
-bool PreparedReport::layOutPages(int more) const { return !ready_ || pages().layOut(more); }
+bool PreparedReport::layOutPages(int more) const {
+    return !ready_ || pages().layOut(more);
+}
 
-int PreparedReport::pagesLaidOut() const { return ready_ ? pages().count() : 0; }
+int PreparedReport::pagesLaidOut() const {
+    return ready_ ? pages().count() : 0;
+}
 
 QString PreparedReport::pageHtml(const QString& part, int page) const {
-    return pageNumbersFilled(part, page + 1,
-                             pages().done() ? QString::number(pages().count()) : QStringLiteral("…"));
+    return pageNumbersFilled(
+        part, page + 1, pages().done() ? QString::number(pages().count()) : QStringLiteral("…"));
 }
 
 void PreparedReport::paintPage(QPainter& p, int page) const {
-    if (!ready_)
-        return;
+    if (!ready_) return;
     while (pages().count() <= page && !pages().done())
         pages().layOut(1);
-    if (page < 0 || page >= pages().count())
-        return;
+    if (page < 0 || page >= pages().count()) return;
     const QSizeF size = pageSize();
     const double width = size.width() - 2 * Margin;
     p.save();
@@ -276,7 +289,9 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
 
 // Written whole or not at all, and checked to the last byte: a full disk or a
 // kill must not leave a part of a report, or have cost the earlier file.
-static void writeText(const QString& path, const QByteArray& data) { AtomicFile::write(path, data); }
+static void writeText(const QString& path, const QByteArray& data) {
+    AtomicFile::write(path, data);
+}
 
 void PreparedReport::exportPdf(const QString& path) const {
     // The PDF is made in memory: the writer does not report a failed write.
@@ -384,8 +399,7 @@ void PreparedReport::save(const QString& path) const {
 
 PreparedReport PreparedReport::load(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot read %1").arg(path));
     const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
     if (o.value(QStringLiteral("format")).toString() != QLatin1String("gravo-prepared-report"))
         throw Error(QStringLiteral("%1 is not a prepared report").arg(path));
@@ -406,7 +420,8 @@ PreparedReport PreparedReport::load(const QString& path) {
         d.rows << row;
     }
     return PreparedReport(parts, o.value(QStringLiteral("landscape")).toBool(), d,
-                          o.value(QStringLiteral("title")).toString(), data.value(QStringLiteral("group")).toString());
+                          o.value(QStringLiteral("title")).toString(),
+                          data.value(QStringLiteral("group")).toString());
 }
 
 PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
@@ -415,10 +430,10 @@ PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
                                  ? input.dataSets.first().name
                                  : t.mainDataSet;
     for (const DataSet& d : input.dataSets)
-        if (d.name == mainName)
-            main = d;
+        if (d.name == mainName) main = d;
     const QString title = input.title.value(QStringLiteral("ReportName"));
-    return PreparedReport([t, input] { return render(t, input); }, t.orientation == QLatin1String("landscape"), main,
+    return PreparedReport([t, input] { return render(t, input); },
+                          t.orientation == QLatin1String("landscape"), main,
                           title.isEmpty() ? QFileInfo(t.path).baseName() : title, t.groupBy);
 }
 

@@ -2,9 +2,9 @@
 #include "reports/ReportData.h"
 #include "reports/ReportTemplate.h"
 
-#include <QSizeF>
 #include <functional>
 #include <memory>
+#include <QSizeF>
 
 class QPainter;
 class QUrl;
@@ -25,8 +25,8 @@ public:
     PreparedReport(const RenderedReport& parts, bool landscape, DataSet main, QString title,
                    QString groupBy = QString());
     // Rendered when first needed: a CSV or a workbook needs only the main data set.
-    PreparedReport(std::function<RenderedReport()> render, bool landscape, DataSet main, QString title,
-                   QString groupBy = QString());
+    PreparedReport(std::function<RenderedReport()> render, bool landscape, DataSet main,
+                   QString title, QString groupBy = QString());
     ~PreparedReport();
     PreparedReport(PreparedReport&&) noexcept;
     PreparedReport& operator=(PreparedReport&&) noexcept;

@@ -3,6 +3,7 @@
 #include "db/Conditions.h"
 #include "db/CrossTable.h"
 #include "db/DepartmentFilter.h"
+#include "leave/PrintTables.h"
 #include "leave/RecordQuery.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportTitle.h"
@@ -10,7 +11,6 @@
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
-#include "leave/PrintTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -33,7 +33,11 @@ struct Ctx {
     QString Y() const { return QString::number(p.year); }
     QString Mo() const { return QString::number(p.month); }
     // The period a heading names, with its year: "2026-03".
-    QString period() const { return QStringLiteral("%1-%2").arg(p.year, 4, 10, QLatin1Char('0')).arg(p.month, 2, 10, QLatin1Char('0')); }
+    QString period() const {
+        return QStringLiteral("%1-%2")
+            .arg(p.year, 4, 10, QLatin1Char('0'))
+            .arg(p.month, 2, 10, QLatin1Char('0'));
+    }
     QDateTime d1() const { return dayStart(p.from.isValid() ? p.from : QDate(p.year, p.month, 1)); }
     QDateTime d2() const {
         return dayEnd(p.to.isValid() ? p.to : QDate(p.year, p.month, 1).addMonths(1).addDays(-1));
@@ -145,7 +149,8 @@ void monthDays(const Ctx& x, ReportRequest& r) {
 // the other code columns of the print table, which print where a row has a total.
 CodeColumns statisticsCodes(const Ctx& x) {
     QHash<QString, QString> names;
-    for (QSqlQuery q = x.c.run(QStringLiteral("Select AttendNo, AttendName From AttendType")); db::next(q);)
+    for (QSqlQuery q = x.c.run(QStringLiteral("Select AttendNo, AttendName From AttendType"));
+         db::next(q);)
         names.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
     CodeColumns out;
     QSet<QString> shown;
@@ -156,9 +161,10 @@ CodeColumns statisticsCodes(const Ctx& x) {
     for (const schema::Column& col : schema::table(x.d.printTable).columns)
         if (col.type == schema::ColType::Float && !shown.contains(col.name.toUpper()))
             out.spare.append({col.name, names.value(col.name.toUpper())});
-    out.nextBandNote = x.s.common(QStringLiteral("Field"), QStringLiteral("CodesNextBand"),
-                                  QStringLiteral("%1 codes did not fit across the page; they are printed in "
-                                                 "the next band."));
+    out.nextBandNote =
+        x.s.common(QStringLiteral("Field"), QStringLiteral("CodesNextBand"),
+                   QStringLiteral("%1 codes did not fit across the page; they are printed in "
+                                  "the next band."));
     out.continuedNote = x.s.common(QStringLiteral("Field"), QStringLiteral("CodesContinued"),
                                    QStringLiteral("Continued: codes %1 to %2 of %3"));
     return out;
@@ -193,7 +199,8 @@ bool takesDepartment(const QString& name) {
 }
 
 QString attendName(const db::Connection& c, const QString& code) {
-    QSqlQuery q = c.run(QStringLiteral("Select AttendName From AttendType Where AttendNo = ?"), {code});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select AttendName From AttendType Where AttendNo = ?"), {code});
     return db::next(q) ? q.value(0).toString() : QString();
 }
 
@@ -212,7 +219,8 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
         texts[it.key()] = it.value();
     const Texts written = writeReportTitle(c, texts);
-    const ReportTemplate t = ReportTemplate::load(resourceFile(s.sys.AppPath, QStringLiteral("Report"), r.templateFile));
+    const ReportTemplate t =
+        ReportTemplate::load(resourceFile(s.sys.AppPath, QStringLiteral("Report"), r.templateFile));
     ReportInput in;
     // The row as read, with this print's own texts over it: a print at the same
     // time may have written the row since.

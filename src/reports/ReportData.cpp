@@ -12,14 +12,12 @@ namespace gravo::reports {
 
 int DataSet::column(const QString& n) const {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(n, Qt::CaseInsensitive) == 0)
-            return i;
+        if (columns[i].compare(n, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
 QString printable(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return QString();
+    if (v.isNull() || !v.isValid()) return QString();
     switch (v.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -38,8 +36,7 @@ QString printable(const QVariant& v) {
     static const QRegularExpression civilText(
         QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
     if (s.size() == 23 && civilText.match(s).hasMatch()) {
-        if (s.endsWith(QLatin1String(" 00:00:00.000")))
-            return s.left(10);
+        if (s.endsWith(QLatin1String(" 00:00:00.000"))) return s.left(10);
         return s.left(19);
     }
     return s;
@@ -54,8 +51,7 @@ DataSet DataSet::fromQuery(const QString& name, QSqlQuery& q) {
     QList<int> kept;
     for (int i = 0; i < r.count(); ++i) {
         const QString column = schema::canonicalName(r.fieldName(i));
-        if (column.compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) == 0)
-            continue;
+        if (column.compare(QLatin1String("HolderPIN"), Qt::CaseInsensitive) == 0) continue;
         kept << i;
         d.columns << column;
     }

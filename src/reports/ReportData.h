@@ -8,8 +8,8 @@ namespace gravo::reports {
 
 // The rows of one report data set, as the texts a report prints.
 struct DataSet {
-    QString name;        // frDBShift, frDBAttendMonth …
-    QStringList columns; // in the statement's order
+    QString name;         // frDBShift, frDBAttendMonth …
+    QStringList columns;  // in the statement's order
     QStringList captions; // the columns' captions in the language in force (may be empty)
     QList<QStringList> rows;
 
@@ -41,7 +41,7 @@ struct ReportInput {
     QMap<QString, QString> title; // ReportCorp, ReportName, ReportField1 … as stored
     QString comment;
     QMap<QString, QString> texts; // the request's own texts for the template
-    QString printDate; // the date the report was prepared
+    QString printDate;            // the date the report was prepared
     QList<DataSet> dataSets;
     QString mainDataSet; // the one the CSV export holds; the first when empty
     QString imageDir;    // the Image folder: the only place pictures are read from

@@ -2,12 +2,12 @@
 
 #include "syslib/Error.h"
 
+#include <functional>
+#include <kainjow/mustache.hpp>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <functional>
-#include <kainjow/mustache.hpp>
 
 namespace gravo::reports {
 
@@ -69,16 +69,17 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& file) {
             *part += raw + QLatin1Char('\n');
             continue;
         }
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon < 0)
-            throw templateError(file, QStringLiteral("unexpected line before [[body]]: %1").arg(line));
+            throw templateError(file,
+                                QStringLiteral("unexpected line before [[body]]: %1").arg(line));
         const QString key = line.left(colon).trimmed().toLower();
         const QString value = line.mid(colon + 1).trimmed();
         if (key == QLatin1String("orientation")) {
             if (value != QLatin1String("portrait") && value != QLatin1String("landscape"))
-                throw templateError(file, QStringLiteral("orientation must be portrait or landscape"));
+                throw templateError(file,
+                                    QStringLiteral("orientation must be portrait or landscape"));
             t.orientation = value;
         } else if (key == QLatin1String("data")) {
             t.mainDataSet = value;
@@ -91,18 +92,19 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& file) {
             bool ok = false;
             t.codesPerBand = value.toInt(&ok);
             if (!ok || t.codesPerBand < 1)
-                throw templateError(file, QStringLiteral("codes per band must be a whole number from 1"));
+                throw templateError(file,
+                                    QStringLiteral("codes per band must be a whole number from 1"));
         } else if (key == QLatin1String("codes width")) {
             bool ok = false;
             t.codesWidth = QString(value).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
             if (!ok || t.codesWidth <= 0 || t.codesWidth > 100)
-                throw templateError(file, QStringLiteral("codes width must be a percentage from 1 to 100"));
+                throw templateError(
+                    file, QStringLiteral("codes width must be a percentage from 1 to 100"));
         } else {
             throw templateError(file, QStringLiteral("unknown setting '%1'").arg(key));
         }
     }
-    if (!sawBody)
-        throw templateError(file, QStringLiteral("it has no [[body]] part"));
+    if (!sawBody) throw templateError(file, QStringLiteral("it has no [[body]] part"));
     for (const QString* p : {&t.header, &t.body, &t.footer}) {
         if (const QString why = nestingProblem(*p); !why.isEmpty()) throw templateError(file, why);
         try {
@@ -129,18 +131,21 @@ ReportTemplate ReportTemplate::load(const QString& path) {
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 // A text as a template value: an empty text (or the empty time mask "  :  ") is
 // false, so that {{#Column}}…{{/Column}} prints only what holds something.
 mu::data text(const QString& v) {
     const QString t = v.trimmed();
-    if (t.isEmpty() || t == QLatin1String(":"))
-        return mu::data(false);
+    if (t.isEmpty() || t == QLatin1String(":")) return mu::data(false);
     return mu::data(v.toStdString());
 }
 
-QString number(double v) { return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
+QString number(double v) {
+    return QString::number(v, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
 
 // The library takes every value by copy: a list of thousands of rows is made in
 // the place it stays, and each row is moved into it.
@@ -156,8 +161,7 @@ struct RowMaker {
         for (int i = 0; i < d.columns.size(); ++i) {
             names.push_back(s(d.columns[i]));
             const QString day = d.columns[i] + QStringLiteral("_date");
-            if (used.contains(day))
-                days.push_back({i, s(day)});
+            if (used.contains(day)) days.push_back({i, s(day)});
         }
     }
     mu::data operator()(int index) const {
@@ -167,7 +171,8 @@ struct RowMaker {
             o.set(names[i], text(row.value(int(i))));
         for (const auto& [column, name] : days) {
             const QString v = row.value(column);
-            const bool dated = v.size() >= 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-');
+            const bool dated =
+                v.size() >= 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-');
             o.set(name, text(dated ? v.left(10) : v));
         }
         o.set("RowNo", mu::data(std::to_string(index + 1)));
@@ -199,7 +204,9 @@ struct Code {
     int column = -1;
 };
 
-bool holdsValue(const QString& v) { return v.toDouble() != 0.0; }
+bool holdsValue(const QString& v) {
+    return v.toDouble() != 0.0;
+}
 
 QList<Code> codesOf(const CodeColumns& cc, const DataSet* main) {
     QList<Code> out;
@@ -246,7 +253,8 @@ public:
 
 private:
     void build();
-    void codesIn(mu::data& owner, const QList<int>& band, const std::function<mu::data(const Code&)>& value) const;
+    void codesIn(mu::data& owner, const QList<int>& band,
+                 const std::function<mu::data(const Code&)>& value) const;
 
     const ReportTemplate& t_;
     const ReportInput& in_;
@@ -271,8 +279,8 @@ void Context::build() {
     ctx.set("PageCount", PageCountMarker);
 
     const QString mainName = !t_.mainDataSet.isEmpty() ? t_.mainDataSet
-                             : in_.dataSets.isEmpty()   ? QString()
-                                                        : in_.dataSets.first().name;
+                             : in_.dataSets.isEmpty()  ? QString()
+                                                       : in_.dataSets.first().name;
     // A data set the template never names is not made into rows: a grouped report
     // would otherwise hold every row twice.
     const QString used = t_.header + t_.body + t_.footer;
@@ -292,15 +300,13 @@ void Context::build() {
             }
         }
         ctx.set(s(d.name + QStringLiteral("_count")), std::to_string(d.rows.size()));
-        if (!isMain)
-            continue;
+        if (!isMain) continue;
         // Groups of the main data set, in the order they first appear, with subtotals.
         QList<int> all;
         for (int r = 0; r < d.rows.size(); ++r)
             all << r;
         ctx.set("total", sumsOf(d, all, t_.sums));
-        if (t_.groupBy.isEmpty() || !used.contains(QLatin1String("groups")))
-            continue;
+        if (t_.groupBy.isEmpty() || !used.contains(QLatin1String("groups"))) continue;
         const int g = d.column(t_.groupBy);
         QStringList keys;
         for (int r = 0; r < d.rows.size(); ++r) {
@@ -356,7 +362,8 @@ void Context::setCodes(const QList<int>& band, bool rows) {
     auto sum = [this](const Code& c, const QList<int>* members) {
         double total = 0;
         if (c.column >= 0)
-            for (int k = 0, n = members ? int(members->size()) : int(main_->rows.size()); k < n; ++k)
+            for (int k = 0, n = members ? int(members->size()) : int(main_->rows.size()); k < n;
+                 ++k)
                 total += main_->rows[members ? members->at(k) : k].value(c.column).toDouble();
         return total == 0 ? mu::data(false) : mu::data(s(number(total)));
     };
@@ -390,14 +397,14 @@ std::string renderPart(const ReportTemplate& t, const QString& source, const mu:
     try {
         mu::mustache m(source.toStdString());
         std::string out = m.render(ctx);
-        if (!m.is_valid())
-            throw templateError(t.path, QString::fromStdString(m.error_message()));
+        if (!m.is_valid()) throw templateError(t.path, QString::fromStdString(m.error_message()));
         return out;
     } catch (const Error&) {
         throw;
     } catch (const std::exception& e) {
-        throw templateError(t.path,
-                            QStringLiteral("it cannot be rendered (%1)").arg(QString::fromLatin1(e.what())));
+        throw templateError(
+            t.path,
+            QStringLiteral("it cannot be rendered (%1)").arg(QString::fromLatin1(e.what())));
     }
 }
 
@@ -423,9 +430,11 @@ RenderedReport render(const ReportTemplate& t, const ReportInput& in) {
                 const QList<int>& band = bands[b];
                 cx.setCodes(band, true);
                 const int after = n - (band.last() + 1);
-                cx.data().set("BandNote", text(after > 0 ? note(in.codes.nextBandNote, {after}) : QString()));
+                cx.data().set("BandNote",
+                              text(after > 0 ? note(in.codes.nextBandNote, {after}) : QString()));
                 cx.data().set("BandContinued",
-                              text(b > 0 ? note(in.codes.continuedNote, {band.first() + 1, band.last() + 1, n})
+                              text(b > 0 ? note(in.codes.continuedNote,
+                                                {band.first() + 1, band.last() + 1, n})
                                          : QString()));
             }
             parts[1] += renderPart(t, t.body, cx.data());

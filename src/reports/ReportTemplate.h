@@ -33,8 +33,8 @@ public:
     QString mainDataSet;
     QString groupBy;
     QStringList sums;
-    int codesPerBand = 0;   // 0: every code in one band
-    double codesWidth = 0;  // percent; 0: the code columns take no set width
+    int codesPerBand = 0;  // 0: every code in one band
+    double codesWidth = 0; // percent; 0: the code columns take no set width
     QString header, body, footer;
 };
 

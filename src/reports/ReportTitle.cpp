@@ -7,7 +7,8 @@
 
 namespace gravo::reports {
 
-QMap<QString, QString> writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts) {
+QMap<QString, QString> writeReportTitle(const db::Connection& c,
+                                        const QMap<QString, QString>& texts) {
     QSqlQuery q = c.run(QStringLiteral("Select ReportNo From ReportTitle Order By ReportNo"));
     QVariant no;
     if (db::next(q)) no = q.value(0);
@@ -19,8 +20,7 @@ QMap<QString, QString> writeReportTitle(const db::Connection& c, const QMap<QStr
         no = m.value(0);
     }
     QMap<QString, QString> written;
-    if (texts.isEmpty())
-        return written;
+    if (texts.isEmpty()) return written;
     QStringList sets;
     db::Values values;
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
@@ -49,14 +49,17 @@ QMap<QString, QString> readReportTitle(const db::Connection& c) {
 
 QMap<QString, QString> commonTitleTexts(const Session& s) {
     const QString field = QStringLiteral("Field");
-    return {{QStringLiteral("ReportCorp"),
-             s.ReadSetting(QStringLiteral("System"), QStringLiteral("CompanyName"),
-                           QStringLiteral("DALVO Technology Corp."))},
-            {QStringLiteral("PrintDate"), s.common(field, QStringLiteral("PrintDate"), QString())},
-            {QStringLiteral("Page"), s.common(field, QStringLiteral("Page"), QString())},
-            {QStringLiteral("PagefootField1"), s.common(field, QStringLiteral("DepartmentManager"), QString())},
-            {QStringLiteral("PagefootField2"), s.common(field, QStringLiteral("Attender"), QString())},
-            {QStringLiteral("PagefootField3"), s.common(field, QStringLiteral("Tabulation"), QString())}};
+    return {
+        {QStringLiteral("ReportCorp"),
+         s.ReadSetting(QStringLiteral("System"), QStringLiteral("CompanyName"),
+                       QStringLiteral("DALVO Technology Corp."))},
+        {QStringLiteral("PrintDate"), s.common(field, QStringLiteral("PrintDate"), QString())},
+        {QStringLiteral("Page"), s.common(field, QStringLiteral("Page"), QString())},
+        {QStringLiteral("PagefootField1"),
+         s.common(field, QStringLiteral("DepartmentManager"), QString())},
+        {QStringLiteral("PagefootField2"), s.common(field, QStringLiteral("Attender"), QString())},
+        {QStringLiteral("PagefootField3"),
+         s.common(field, QStringLiteral("Tabulation"), QString())}};
 }
 
 } // namespace gravo::reports

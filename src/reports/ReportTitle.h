@@ -14,7 +14,8 @@ namespace gravo::reports {
 // are written; a text longer than its column is cut, never refused. Returns the
 // texts as written (cut), which a print shows whatever another print writes into
 // the shared row meanwhile.
-QMap<QString, QString> writeReportTitle(const db::Connection& c, const QMap<QString, QString>& texts);
+QMap<QString, QString> writeReportTitle(const db::Connection& c,
+                                        const QMap<QString, QString>& texts);
 
 // The ReportTitle row as the templates see it.
 QMap<QString, QString> readReportTitle(const db::Connection& c);

@@ -2,10 +2,10 @@
 
 #include "analysis/AttendanceStats.h"
 #include "leave/PatchCredit.h"
+#include "leave/PrintTables.h"
 #include "leave/Statistics.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/WorkTime.h"
-#include "leave/PrintTables.h"
 
 namespace gravo::reports {
 
@@ -28,7 +28,7 @@ void computeStatistics(const QString& name, db::Connection& c, const ReportParam
     if (is(name, "Attendance")) {
         analysis::refreshAttendance(c, p.year, p.month);
         leave::fillPrintTable(c, QStringLiteral("LeaveStaTemp"), QStringLiteral("HoldertNo"), false,
-                           analysis::attendanceStatistics(c, p.department), progress);
+                              analysis::attendanceStatistics(c, p.department), progress);
     } else if (is(name, "LeaveSta") || is(name, "OverTimeSta")) {
         const leave::Kind k = is(name, "LeaveSta") ? leave::Kind::Leave : leave::Kind::OverTime;
         leave::fillStatisticsTable(c, k, leave::statistics(c, k, from, to, p.department), progress);

@@ -1,10 +1,10 @@
 #include "reports/TfrmAbsentView.h"
 
 #include "leave/Confirmations.h"
-#include "ui/WindowContext.h"
-#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -55,8 +55,8 @@ reports::ReportParams TfrmAbsentView::params() const {
 void TfrmAbsentView::list() {
     fill(
         [this] {
-            const reports::ReportRequest r = reports::buildReport(QStringLiteral("AbsentView"), s_,
-                                                                  ctx_.connection(), params());
+            const reports::ReportRequest r =
+                reports::buildReport(QStringLiteral("AbsentView"), s_, ctx_.connection(), params());
             return ctx_.connection().runNamed(r.sql, r.values);
         },
         columns());

@@ -1,12 +1,12 @@
 #include "reports/TfrmReportDesigner.h"
 
-#include "ui/ApplyLanguage.h"
 #include "reports/ReportCatalog.h"
-#include "ui/ReportPagesUi.h"
 #include "reports/ReportTitle.h"
 #include "syslib/AtomicFile.h"
 #include "syslib/Session.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/Messages.h"
+#include "ui/ReportPagesUi.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +21,10 @@
 
 namespace gravo {
 
-TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QString& path, QWidget* parent)
-    : GravoDialog(s, "frmReportDesigner", QStringLiteral("Report Design"), parent), c_(c), path_(path) {
+TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QString& path,
+                                       QWidget* parent)
+    : GravoDialog(s, "frmReportDesigner", QStringLiteral("Report Design"), parent), c_(c),
+      path_(path) {
     auto* lay = new QVBoxLayout(this);
     auto* split = new QSplitter(this);
     edtSource = new QPlainTextEdit(split);
@@ -70,7 +72,8 @@ TfrmReportDesigner::TfrmReportDesigner(Session& s, db::Connection& c, const QStr
 
 void TfrmReportDesigner::refreshPreview() {
     try {
-        const reports::ReportTemplate t = reports::ReportTemplate::parse(edtSource->toPlainText(), path_);
+        const reports::ReportTemplate t =
+            reports::ReportTemplate::parse(edtSource->toPlainText(), path_);
         reports::ReportInput in;
         in.title = reports::readReportTitle(c_);
         in.printDate = QDate::currentDate().toString(Qt::ISODate);
@@ -117,7 +120,8 @@ bool TfrmReportDesigner::save() {
     const QString target = s_.sys.AppPath + QStringLiteral("Report/") + QFileInfo(path_).fileName();
     QDir().mkpath(QFileInfo(target).absolutePath());
     try {
-        AtomicFile::write(target, edtSource->toPlainText().toUtf8()); // a full disk keeps the old one
+        AtomicFile::write(target,
+                          edtSource->toPlainText().toUtf8()); // a full disk keeps the old one
     } catch (const Error& e) {
         ui::showError(e, this);
         return false;
@@ -127,8 +131,12 @@ bool TfrmReportDesigner::save() {
     return true;
 }
 
-bool TfrmReportDesigner::hasUnsavedEdits() const { return edtSource->toPlainText() != savedText_; }
+bool TfrmReportDesigner::hasUnsavedEdits() const {
+    return edtSource->toPlainText() != savedText_;
+}
 
-void TfrmReportDesigner::discardEdits() { edtSource->setPlainText(savedText_); }
+void TfrmReportDesigner::discardEdits() {
+    edtSource->setPlainText(savedText_);
+}
 
 } // namespace gravo

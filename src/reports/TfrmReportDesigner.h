@@ -19,7 +19,8 @@ class ReportPages;
 class TfrmReportDesigner : public ui::GravoDialog {
     Q_OBJECT
 public:
-    TfrmReportDesigner(Session& s, db::Connection& c, const QString& path, QWidget* parent = nullptr);
+    TfrmReportDesigner(Session& s, db::Connection& c, const QString& path,
+                       QWidget* parent = nullptr);
 
     const QString& loadError() const { return loadError_; }
 

@@ -1,9 +1,9 @@
 #include "reports/TfrmReportList.h"
 
-#include "ui/ApplyLanguage.h"
 #include "reports/ReportList.h"
 #include "reports/TfrmReportDesigner.h"
 #include "syslib/Session.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/Messages.h"
 
 #include <QHeaderView>
@@ -42,21 +42,18 @@ TfrmReportList::TfrmReportList(Session& s, db::Connection& c, QWidget* parent)
         sgList->setItem(row, 0, new QTableWidgetItem(name));
         sgList->setItem(row, 1, new QTableWidgetItem(file));
     }
-    if (sgList->rowCount() > 0)
-        sgList->selectRow(0);
+    if (sgList->rowCount() > 0) sgList->selectRow(0);
 }
 
 QString TfrmReportList::selectedTemplate() const {
     const int row = sgList->currentRow();
-    if (row < 0 || !sgList->item(row, 1))
-        return QString();
+    if (row < 0 || !sgList->item(row, 1)) return QString();
     return resourceFile(s_.sys.AppPath, QStringLiteral("Report"), sgList->item(row, 1)->text());
 }
 
 void TfrmReportList::btnOkClick() {
     const QString path = selectedTemplate();
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     {
         TfrmReportDesigner designer(s_, c_, path, this);
         if (designer.loadError().isEmpty())

@@ -1,10 +1,10 @@
 #include "reports/TfrmWorkTime.h"
 
 #include "db/DepartmentFilter.h"
-#include "ui/WindowContext.h"
 #include "reports/WorkTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -12,8 +12,8 @@
 namespace gravo {
 
 TfrmWorkTime::TfrmWorkTime(ui::WindowContext& ctx, QWidget* parent)
-    : MonthListWindow(ctx, "frmWorkTime", QStringLiteral("Working Time Statistics"),
-                      "dgdWorkTime", QStringLiteral("WorkTime"), parent) {
+    : MonthListWindow(ctx, "frmWorkTime", QStringLiteral("Working Time Statistics"), "dgdWorkTime",
+                      QStringLiteral("WorkTime"), parent) {
     chart = new ui::StatChart(this, &s_);
     setBeside(chart);
     monthChanged();
@@ -53,9 +53,11 @@ void TfrmWorkTime::showChart() {
     QVector<double> arranged, actual;
     QHash<QString, int> at;
     for (const QSqlRecord& r : rows()) {
-        const QString key = department_.isEmpty()
-                                ? db::departmentShown(s_, r.value(QStringLiteral("DepartmentName")).toString().trimmed())
-                                : r.value(QStringLiteral("HolderName")).toString().trimmed();
+        const QString key =
+            department_.isEmpty()
+                ? db::departmentShown(
+                      s_, r.value(QStringLiteral("DepartmentName")).toString().trimmed())
+                : r.value(QStringLiteral("HolderName")).toString().trimmed();
         if (!at.contains(key)) {
             at.insert(key, int(d.categories.size()));
             d.categories << key;
@@ -70,10 +72,13 @@ void TfrmWorkTime::showChart() {
     const bool perHolder = !department_.isEmpty();
     const reports::ReportParams p = params();
     chart->setTitle(s_.manager(objectName(), QStringLiteral("Title"), windowTitle()),
-                    p.year == 0 ? QString() : QStringLiteral("%1-%2").arg(p.year).arg(p.month, 2, 10, QLatin1Char('0')),
+                    p.year == 0
+                        ? QString()
+                        : QStringLiteral("%1-%2").arg(p.year).arg(p.month, 2, 10, QLatin1Char('0')),
                     perHolder ? department_ : field("AllDepartment", "ALL Department"));
     // The holders or departments past the first fourteen make one bar of their average.
-    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), true, field("OtherAverage", "Other (average of %1)")),
+    chart->showBars(ui::capBars(d, 15, 2, field("Other", "Other"), true,
+                                field("OtherAverage", "Other (average of %1)")),
                     false);
 }
 

@@ -11,7 +11,8 @@ namespace gravo::reports {
 // wide as their longest text. With a group column, one sheet per group in the
 // order the rows come, named after the group; else one sheet named sheetName.
 // Throws gravo::Error when the file cannot be written.
-void exportXlsx(const DataSet& data, const QString& groupBy, const QString& sheetName, const QString& path);
+void exportXlsx(const DataSet& data, const QString& groupBy, const QString& sheetName,
+                const QString& path);
 
 // A group's sheet name as the format allows it: the characters []:*?/\ replaced,
 // no apostrophe at either end, at most 31 characters, "-" when nothing is left, and

@@ -35,11 +35,12 @@ const QList<InitialCode>& initialCodes() {
         // Spare leave kinds for the company's own use, hidden from the statistics.
         static const char* spare[] = {"D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "DA",
                                       "DB", "DC", "DD", "DE", "DF", "DG", "DH", "DI", "DJ", "DK"};
-        static const char* english[] = {"Other Leave 1",  "Other Leave 2",  "Other Leave 3",  "Other Leave 4",
-                                        "Other Leave 5",  "Other Leave 6",  "Other Leave 7",  "Other Leave 8",
-                                        "Other Leave 9",  "Other Leave 10", "Other Leave 11", "Other Leave 12",
-                                        "Other Leave 13", "Other Leave 14", "Other Leave 15", "Other Leave 16",
-                                        "Other Leave 17", "Other Leave 18", "Other Leave 19", "Other Leave 20"};
+        static const char* english[] = {
+            "Other Leave 1",  "Other Leave 2",  "Other Leave 3",  "Other Leave 4",
+            "Other Leave 5",  "Other Leave 6",  "Other Leave 7",  "Other Leave 8",
+            "Other Leave 9",  "Other Leave 10", "Other Leave 11", "Other Leave 12",
+            "Other Leave 13", "Other Leave 14", "Other Leave 15", "Other Leave 16",
+            "Other Leave 17", "Other Leave 18", "Other Leave 19", "Other Leave 20"};
         static const char* chinese[] = {"其他假1",  "其他假2",  "其他假3",  "其他假4",  "其他假5",
                                         "其他假6",  "其他假7",  "其他假8",  "其他假9",  "其他假10",
                                         "其他假11", "其他假12", "其他假13", "其他假14", "其他假15",

@@ -18,8 +18,7 @@ QStringList createLines(const Table& t, Engine e) {
     bool identityKey = false;
     for (const Column& c : t.columns) {
         lines << columnLine(c, d);
-        if (c.type == ColType::Identity && c.name == t.key)
-            identityKey = true;
+        if (c.type == ColType::Identity && c.name == t.key) identityKey = true;
     }
     if (d.keyOnIdentityColumn() && identityKey) {
         // The auto-numbered key is declared on its column; close after the last one.
@@ -31,7 +30,9 @@ QStringList createLines(const Table& t, Engine e) {
     return lines;
 }
 
-QString createStatement(const Table& t, Engine e) { return createLines(t, e).join(QLatin1Char('\n')); }
+QString createStatement(const Table& t, Engine e) {
+    return createLines(t, e).join(QLatin1Char('\n'));
+}
 
 const std::vector<Index>& indexes() {
     static const std::vector<Index> all{
@@ -47,12 +48,26 @@ const std::vector<Index>& indexes() {
          QString()},
         // A month's analysis, reports and statistics read one month of these
         // tables: without these they would read every month ever stored.
-        {QStringLiteral("AbsentData_ScheTime"), QStringLiteral("AbsentData"), {QStringLiteral("ScheDateTime")}, false, QString()},
-        {QStringLiteral("ArrangeData_Month"), QStringLiteral("ArrangeData"),
-         {QStringLiteral("YearStr"), QStringLiteral("MonthStr")}, false, QString()},
-        {QStringLiteral("AttendResult_Month"), QStringLiteral("AttendResult"),
-         {QStringLiteral("YearStr"), QStringLiteral("MonthStr")}, false, QString()},
-        {QStringLiteral("LeaveData_Date"), QStringLiteral("LeaveData"), {QStringLiteral("LeaveDate")}, false, QString()},
+        {QStringLiteral("AbsentData_ScheTime"),
+         QStringLiteral("AbsentData"),
+         {QStringLiteral("ScheDateTime")},
+         false,
+         QString()},
+        {QStringLiteral("ArrangeData_Month"),
+         QStringLiteral("ArrangeData"),
+         {QStringLiteral("YearStr"), QStringLiteral("MonthStr")},
+         false,
+         QString()},
+        {QStringLiteral("AttendResult_Month"),
+         QStringLiteral("AttendResult"),
+         {QStringLiteral("YearStr"), QStringLiteral("MonthStr")},
+         false,
+         QString()},
+        {QStringLiteral("LeaveData_Date"),
+         QStringLiteral("LeaveData"),
+         {QStringLiteral("LeaveDate")},
+         false,
+         QString()},
     };
     return all;
 }

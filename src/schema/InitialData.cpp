@@ -16,12 +16,15 @@ void addInitialData(SchemaCheck& check, const Session& s) {
                 group = QLatin1String(code.group);
                 index = 0;
             }
-            const QString name = s.manager(QStringLiteral("AttendType"), QString::fromLatin1(code.no),
-                                           QString::fromUtf8(code.english));
-            c.run(QStringLiteral("Insert Into AttendType (AttendNo, AttendName, AttendIndex, AttendKind, AttendUnit, "
-                                 "Visible, AttendGroup, CheckMark) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {QString::fromLatin1(code.no), name.left(50), ++index, QStringLiteral("No"), QStringLiteral("0"),
-                   code.visible, group, code.checkMark});
+            const QString name =
+                s.manager(QStringLiteral("AttendType"), QString::fromLatin1(code.no),
+                          QString::fromUtf8(code.english));
+            c.run(
+                QStringLiteral("Insert Into AttendType (AttendNo, AttendName, AttendIndex, "
+                               "AttendKind, AttendUnit, "
+                               "Visible, AttendGroup, CheckMark) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(code.no), name.left(50), ++index, QStringLiteral("No"),
+                 QStringLiteral("0"), code.visible, group, code.checkMark});
         }
     });
 }

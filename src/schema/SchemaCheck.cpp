@@ -96,8 +96,7 @@ QStringList SchemaCheck::apply(const Work& w) {
     const auto& all = tables();
     int index = 0;
     for (const Table& t : all) {
-        if (onTable)
-            onTable(t.name, index, int(all.size()));
+        if (onTable) onTable(t.name, index, int(all.size()));
         ++index;
         if (w.scratch.contains(t.name)) {
             db::DropTable(c_, t.name);
@@ -111,8 +110,7 @@ QStringList SchemaCheck::apply(const Work& w) {
             insertDefaultGroup(c_);
         else if (t.name == QLatin1String("HolderData"))
             insertDefaultHolder(c_);
-        if (auto it = fillers_.find(t.name); it != fillers_.end())
-            it->second(c_);
+        if (auto it = fillers_.find(t.name); it != fillers_.end()) it->second(c_);
     }
     for (const QString& i : w.indexes)
         createIndex(i);

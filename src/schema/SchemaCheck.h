@@ -1,9 +1,9 @@
 #pragma once
 #include "db/Connection.h"
 
-#include <QStringList>
 #include <functional>
 #include <map>
+#include <QStringList>
 
 namespace gravo::schema {
 
@@ -44,11 +44,12 @@ public:
 private:
     struct Work {
         QStringList preparation; // what the engine needs before tables are made
-        QStringList tables;     // missing
-        QStringList scratch;    // present with other columns
-        QStringList indexes;    // missing
+        QStringList tables;      // missing
+        QStringList scratch;     // present with other columns
+        QStringList indexes;     // missing
         bool empty() const {
-            return preparation.isEmpty() && tables.isEmpty() && scratch.isEmpty() && indexes.isEmpty();
+            return preparation.isEmpty() && tables.isEmpty() && scratch.isEmpty() &&
+                   indexes.isEmpty();
         }
     };
     Work survey() const;

@@ -8,7 +8,8 @@ namespace gravo::schema {
 void ensureScratchTable(db::Connection& c, const QString& name) {
     const Table& t = table(name);
     QStringList lines = createLines(t, c.engine());
-    lines.first() = QStringLiteral(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + t.name + QStringLiteral(" (");
+    lines.first() =
+        QStringLiteral(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + t.name + QStringLiteral(" (");
     c.run(lines.join(QLatin1Char('\n')));
 }
 

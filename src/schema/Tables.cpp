@@ -9,11 +9,18 @@ namespace gravo::schema {
 
 namespace {
 
-Column ident(const char* n) { return {QString::fromLatin1(n), ColType::Identity}; }
-Column chr(const char* n, int w) { return {QString::fromLatin1(n), ColType::Char, w}; }
-Column chr(const QString& n, int w) { return {n, ColType::Char, w}; }
+Column ident(const char* n) {
+    return {QString::fromLatin1(n), ColType::Identity};
+}
+Column chr(const char* n, int w) {
+    return {QString::fromLatin1(n), ColType::Char, w};
+}
+Column chr(const QString& n, int w) {
+    return {n, ColType::Char, w};
+}
 Column small(const char* n, const char* def = nullptr) {
-    return {QString::fromLatin1(n), ColType::SmallInt, 0, def ? QString::fromLatin1(def) : QString()};
+    return {QString::fromLatin1(n), ColType::SmallInt, 0,
+            def ? QString::fromLatin1(def) : QString()};
 }
 Column small(const QString& n, const char* def) {
     return {n, ColType::SmallInt, 0, QString::fromLatin1(def)};
@@ -21,7 +28,9 @@ Column small(const QString& n, const char* def) {
 Column flt(const char* n, const char* def = nullptr) {
     return {QString::fromLatin1(n), ColType::Float, 0, def ? QString::fromLatin1(def) : QString()};
 }
-Column dt(const char* n) { return {QString::fromLatin1(n), ColType::DateTime}; }
+Column dt(const char* n) {
+    return {QString::fromLatin1(n), ColType::DateTime};
+}
 
 // Appends prefix1..prefixN made by make.
 template <typename Make>
@@ -36,8 +45,7 @@ Table monthTable(const char* name, bool result) {
     series(c, "Day", 1, 31, [](const QString& n) { return chr(n, 10); });
     c.push_back(small("Lock", "0"));
     c.push_back(small("Confirm", "0"));
-    if (!result)
-        c.push_back(small("Cycle"));
+    if (!result) c.push_back(small("Cycle"));
     return {QString::fromLatin1(name), c, QStringLiteral("DataNo")};
 }
 
@@ -53,20 +61,20 @@ Table leaveLike(const char* name, const char* dateColumn) {
 Table attendRule() {
     std::vector<Column> c{chr("HolderNo", 10)};
     const std::pair<const char*, const char*> rules[] = {
-        {"LaterLate", "5"},      {"LaterAbsent", "10"},     {"AdvanceEarly", "5"},
-        {"AdvanceAbsent", "10"}, {"LaterTimes", "3"},       {"AdvanceTimes", "3"},
-        {"BothTimes", "3"},      {"CountUnit", "0"},        {"DeLateOneTimes", "0"},
+        {"LaterLate", "5"},       {"LaterAbsent", "10"},     {"AdvanceEarly", "5"},
+        {"AdvanceAbsent", "10"},  {"LaterTimes", "3"},       {"AdvanceTimes", "3"},
+        {"BothTimes", "3"},       {"CountUnit", "0"},        {"DeLateOneTimes", "0"},
         {"DeEarlyOneTimes", "0"}, {"DeAbsentOneTimes", "0"}, {"HoArrange", "0"},
-        {"HoMonday", "0"},       {"HoTuesday", "0"},        {"HoWednesday", "0"},
-        {"HoThursday", "0"},     {"HoFriday", "0"},         {"HoSaturday", "0"},
-        {"HoSunday", "0"},       {"OtNormal", "0"},         {"OtHoliday", "0"},
-        {"OtHoAct", "0"},        {"OtHoActRat", "0"},       {"OtPublicHo", "0"},
-        {"OtPublicHoAct", "0"},  {"OtPublicHoActRat", "0"}, {"BecomePatch", "0"},
-        {"SmallShiftAct", "0"},  {"BigShiftAct", "0"},      {"NtRule", "0"},
-        {"NtUnit", "0"},         {"RefreshSche", "0"},      {"RefreshScheCycle", "0"},
-        {"KeepSche", "0"},       {"StartCtr", "0"},         {"EffectiveTime", "30"},
-        {"EarlyTime", "30"},     {"MarryHo", "0"},          {"MarryObt", "0"},
-        {"MarryMale", "0"},      {"MarryFemale", "0"},      {"MournLin", "0"},
+        {"HoMonday", "0"},        {"HoTuesday", "0"},        {"HoWednesday", "0"},
+        {"HoThursday", "0"},      {"HoFriday", "0"},         {"HoSaturday", "0"},
+        {"HoSunday", "0"},        {"OtNormal", "0"},         {"OtHoliday", "0"},
+        {"OtHoAct", "0"},         {"OtHoActRat", "0"},       {"OtPublicHo", "0"},
+        {"OtPublicHoAct", "0"},   {"OtPublicHoActRat", "0"}, {"BecomePatch", "0"},
+        {"SmallShiftAct", "0"},   {"BigShiftAct", "0"},      {"NtRule", "0"},
+        {"NtUnit", "0"},          {"RefreshSche", "0"},      {"RefreshScheCycle", "0"},
+        {"KeepSche", "0"},        {"StartCtr", "0"},         {"EffectiveTime", "30"},
+        {"EarlyTime", "30"},      {"MarryHo", "0"},          {"MarryObt", "0"},
+        {"MarryMale", "0"},       {"MarryFemale", "0"},      {"MournLin", "0"},
         {"MournCol", "0"}};
     for (const auto& [n, d] : rules)
         c.push_back(small(n, d));
@@ -79,11 +87,12 @@ Table attendRule() {
 Table groupData() {
     std::vector<Column> c{chr("GroupNo", 10), chr("GroupName", 50)};
     for (const char* f :
-         {"DBSetup", "InOutRead", "InOutView", "InOutDBSetup", "IDSetup", "Occupation",
-          "ShiftSetup", "ShiftArrange", "AttendRules", "OTInput", "OTView", "HolderSetup",
-          "OTSta", "PatchDays", "LeaveInput", "LeaveView", "LeaveSta", "GroupLevel",
-          "LanguageSelect", "AttendType", "HolidaySetup", "AbsentView", "WorkTime",
-          "AttendToday", "AttendMonth", "AttendSta", "AttendAnalyze"})
+         {"DBSetup",      "InOutRead",    "InOutView",    "InOutDBSetup",   "IDSetup",
+          "Occupation",   "ShiftSetup",   "ShiftArrange", "AttendRules",    "OTInput",
+          "OTView",       "HolderSetup",  "OTSta",        "PatchDays",      "LeaveInput",
+          "LeaveView",    "LeaveSta",     "GroupLevel",   "LanguageSelect", "AttendType",
+          "HolidaySetup", "AbsentView",   "WorkTime",     "AttendToday",    "AttendMonth",
+          "AttendSta",    "AttendAnalyze"})
         c.push_back(small(f, "0"));
     c.push_back(chr("Remarks", 50));
     return {"GroupData", c, "GroupNo"};
@@ -124,11 +133,10 @@ Table reportTitle() {
 Table leaveStaTemp() {
     // The copied columns are as wide as in the master tables (HolderName as in HolderData).
     std::vector<Column> c{ident("DataNo"), chr("HoldertNo", 10), chr("HolderName", 50)};
-    for (const char* n : {"FP", "XL", "SL", "BX", "BT", "SS", "O",  "HL", "AL", "WL", "ML",
-                          "GL", "OJ", "BA", "RS", "NG", "MS", "EA", "LA", "PJ", "JJ", "GJ",
-                          "NS", "DY", "X",  "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8",
-                          "D9", "DA", "DB", "DC", "DD", "DE", "DF", "DG", "DH", "DI", "DJ",
-                          "DK"})
+    for (const char* n :
+         {"FP", "XL", "SL", "BX", "BT", "SS", "O",  "HL", "AL", "WL", "ML", "GL", "OJ", "BA", "RS",
+          "NG", "MS", "EA", "LA", "PJ", "JJ", "GJ", "NS", "DY", "X",  "D1", "D2", "D3", "D4", "D5",
+          "D6", "D7", "D8", "D9", "DA", "DB", "DC", "DD", "DE", "DF", "DG", "DH", "DI", "DJ", "DK"})
         c.push_back(flt(n, "0"));
     return {"LeaveStaTemp", c, "DataNo"};
 }
@@ -161,19 +169,19 @@ std::vector<Table> build() {
     t.push_back({"DepartmentData",
                  {chr("DepartmentNo", 10), chr("DepartmentName", 50), chr("Remarks", 50)},
                  "DepartmentNo"});
-    t.push_back({"DepartmentShift",
-                 {ident("DataNo"), chr("ShiftNo", 10), chr("DepartmentNo", 10),
-                  small("ShiftSelect", "0")},
-                 "DataNo"});
+    t.push_back(
+        {"DepartmentShift",
+         {ident("DataNo"), chr("ShiftNo", 10), chr("DepartmentNo", 10), small("ShiftSelect", "0")},
+         "DataNo"});
     t.push_back(groupData());
     // HolderPIN holds an Argon2id hash string, hence wider than a plain PIN.
-    t.push_back({"HolderData",
-                 {chr("HolderNo", 10), chr("HolderName", 50), dt("Birthday"),
-                  chr("DepartmentNo", 10), chr("AttendNo", 10), chr("PhotoPath", 50),
-                  chr("HolderPIN", 128), chr("GroupNo", 10), chr("CardNo", 10),
-                  small("PunchCard", "0"), chr("TitleNo", 10), chr("TypeNo", 10),
-                  chr("Remarks", 50), small("CheckMark", "0")},
-                 "HolderNo"});
+    t.push_back(
+        {"HolderData",
+         {chr("HolderNo", 10), chr("HolderName", 50), dt("Birthday"), chr("DepartmentNo", 10),
+          chr("AttendNo", 10), chr("PhotoPath", 50), chr("HolderPIN", 128), chr("GroupNo", 10),
+          chr("CardNo", 10), small("PunchCard", "0"), chr("TitleNo", 10), chr("TypeNo", 10),
+          chr("Remarks", 50), small("CheckMark", "0")},
+         "HolderNo"});
     t.push_back(holidayData());
     t.push_back({"HolidayType",
                  {ident("DataNo"), chr("HolidayName", 50), chr("HolidayMonth", 10),
@@ -200,10 +208,11 @@ std::vector<Table> build() {
                   chr("HolderName", 50), flt("PJ", "0"), flt("GJ", "0"), flt("JJ", "0")},
                  "DataNo"});
     // Who changed leave, overtime and confirmations, and when (written with the change).
-    t.push_back({"AuditLog",
-                 {ident("DataNo"), dt("AuditTime"), chr("ChangedBy", 50), chr("TableName", 30),
-                  chr("RecordKey", 30), chr("Action", 12), chr("BeforeValue", 250), chr("AfterValue", 250)},
-                 "DataNo"});
+    t.push_back(
+        {"AuditLog",
+         {ident("DataNo"), dt("AuditTime"), chr("ChangedBy", 50), chr("TableName", 30),
+          chr("RecordKey", 30), chr("Action", 12), chr("BeforeValue", 250), chr("AfterValue", 250)},
+         "DataNo"});
     return t;
 }
 
@@ -211,8 +220,7 @@ std::vector<Table> build() {
 
 const Column* Table::column(const QString& n) const {
     for (const Column& c : columns)
-        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
-            return &c;
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
@@ -223,8 +231,7 @@ const std::vector<Table>& tables() {
 
 const Table& table(const QString& name) {
     for (const Table& t : tables())
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return t;
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
     throw Error(QStringLiteral("Unknown table %1").arg(name));
 }
 
@@ -249,15 +256,13 @@ QString canonicalName(const QString& name) {
             h.insert(QString::fromLatin1(a).toLower(), QString::fromLatin1(a));
         return h;
     }();
-    if (name != name.toLower())
-        return name;
+    if (name != name.toLower()) return name;
     return names.value(name, name);
 }
 
 int charWidth(const QString& tableName, const QString& column) {
     for (const Table& t : tables()) {
-        if (t.name.compare(tableName, Qt::CaseInsensitive) != 0)
-            continue;
+        if (t.name.compare(tableName, Qt::CaseInsensitive) != 0) continue;
         const Column* c = t.column(column);
         return c && c->type == ColType::Char ? c->width : 0;
     }

@@ -21,15 +21,13 @@ QString prefixOf(DbType t) {
 DbType dbTypeFromText(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
-    if (ok && v >= 0 && v <= 2)
-        return DbType(v);
+    if (ok && v >= 0 && v <= 2) return DbType(v);
     return DbType::SQLite;
 }
 
 QString editTextFor(const QString& connString, DbType t) {
     const QString p = prefixOf(t);
-    if (connString.startsWith(p, Qt::CaseInsensitive))
-        return connString.mid(p.size());
+    if (connString.startsWith(p, Qt::CaseInsensitive)) return connString.mid(p.size());
     return connString;
 }
 
@@ -37,22 +35,26 @@ QString buildString(DbType t, const QString& editText) {
     const QString text = editText.trimmed();
     const QString p = prefixOf(t);
     // A complete string typed or kept in the box is not prefixed a second time.
-    if (text.startsWith(p, Qt::CaseInsensitive))
-        return text;
+    if (text.startsWith(p, Qt::CaseInsensitive)) return text;
     // A database file's box holds its name, quoted here unless it came quoted:
     // a ';' in a folder's name must not start an option.
-    if (t == DbType::SQLite && !text.startsWith(QLatin1Char('"')) && !text.startsWith(QLatin1Char('\'')))
+    if (t == DbType::SQLite && !text.startsWith(QLatin1Char('"')) &&
+        !text.startsWith(QLatin1Char('\'')))
         return p + db::connectionValue(text);
     return p + text;
 }
 
-QString sampleFile(const QString& path) { return path; }
+QString sampleFile(const QString& path) {
+    return path;
+}
 
 QString sampleServer() {
     return QStringLiteral("Host=127.0.0.1;Port=5432;Database=gravo;User ID=gravo;Password=");
 }
 
-QString sampleOdbc() { return QStringLiteral("DSN=GRAVO"); }
+QString sampleOdbc() {
+    return QStringLiteral("DSN=GRAVO");
+}
 
 QString testConnection(const Session& s, const QString& connString) {
     return db::Connection::test(connString, s.sys.AppPath, db::Connection::Mode::ReadWrite);

@@ -1,9 +1,9 @@
 #include "setup/TfrmDatabaseSetup.h"
 
-#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
-#include "ui/FileTypes.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileTypes.h"
 #include "ui/Messages.h"
 
 #include <QGridLayout>
@@ -23,7 +23,8 @@ TfrmDatabaseSetup::TfrmDatabaseSetup(Session& s, QWidget* parent)
     resize(601, 237);
     using ui::tagged;
     auto* lay = new QGridLayout(this);
-    lay->addWidget(tagged(new QLabel(QStringLiteral("Connection String :"), this), "lblString"), 0, 0);
+    lay->addWidget(tagged(new QLabel(QStringLiteral("Connection String :"), this), "lblString"), 0,
+                   0);
     edtString = new QLineEdit(this);
     edtString->setObjectName(QStringLiteral("edtString"));
     edtString->setMaxLength(250);
@@ -108,11 +109,14 @@ void TfrmDatabaseSetup::btnAccessClick() {
 }
 
 void TfrmDatabaseSetup::selectType(DbType t) {
-    (t == DbType::PostgreSQL ? rabMsSql : t == DbType::ODBC ? rabMySQL : rabAccess)->setChecked(true);
+    (t == DbType::PostgreSQL ? rabMsSql
+     : t == DbType::ODBC     ? rabMySQL
+                             : rabAccess)
+        ->setChecked(true);
 }
 
 DbType TfrmDatabaseSetup::selectedType() const {
-    return rabMsSql->isChecked() ? DbType::PostgreSQL
+    return rabMsSql->isChecked()   ? DbType::PostgreSQL
            : rabMySQL->isChecked() ? DbType::ODBC
                                    : DbType::SQLite;
 }
@@ -132,8 +136,7 @@ bool TfrmDatabaseSetup::connectionTest() {
 }
 
 void TfrmDatabaseSetup::btnOkClick() {
-    if (!connectionTest())
-        return;
+    if (!connectionTest()) return;
     setup::storeConnection(s_, selectedType(), builtString());
     accept();
 }

@@ -4,19 +4,21 @@
 
 namespace gravo {
 
-QDateTime civil(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+QDateTime civil(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
 
 QDateTime civil(int y, int mo, int d, int h, int mi, int s, int ms) {
     return civil(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
 QString civilText(const QDateTime& dt) {
-    if (!dt.isValid())
-        return QString();
+    if (!dt.isValid()) return QString();
     const QDate d = dt.date();
     const QTime t = dt.time();
     if (d.year() < 0 || d.year() > 9999)
-        return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss.zzz"));
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               t.toString(QStringLiteral("HH:mm:ss.zzz"));
     // Written digit by digit: every event and result an analysis stores passes
     // here, and the calendar's general formatter costs more than the write.
     char16_t text[23];
@@ -45,74 +47,62 @@ QString civilText(const QDateTime& dt) {
 // another shape (the general parser then has its turn).
 static QDateTime fromStoredText(QStringView s) {
     const auto digits = [&](qsizetype at, qsizetype n, int& out) {
-        if (at + n > s.size())
-            return false;
+        if (at + n > s.size()) return false;
         int v = 0;
         for (qsizetype i = at; i < at + n; ++i) {
             const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
+            if (c < u'0' || c > u'9') return false;
             v = v * 10 + (c - u'0');
         }
         out = v;
         return true;
     };
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
-    if (s.size() < 10 || !digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' || !digits(8, 2, d))
+    if (s.size() < 10 || !digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' ||
+        !digits(8, 2, d))
         return QDateTime();
     qsizetype at = 10;
     if (s.size() > at) {
-        if ((s[at] != u' ' && s[at] != u'T') || !digits(at + 1, 2, h) || s.size() < at + 6 || s[at + 3] != u':' ||
-            !digits(at + 4, 2, mi))
+        if ((s[at] != u' ' && s[at] != u'T') || !digits(at + 1, 2, h) || s.size() < at + 6 ||
+            s[at + 3] != u':' || !digits(at + 4, 2, mi))
             return QDateTime();
         at += 6;
         if (s.size() > at) {
-            if (s[at] != u':' || !digits(at + 1, 2, sec))
-                return QDateTime();
+            if (s[at] != u':' || !digits(at + 1, 2, sec)) return QDateTime();
             at += 3;
             if (s.size() > at) {
-                if (s[at] != u'.')
-                    return QDateTime();
+                if (s[at] != u'.') return QDateTime();
                 int scale = 100;
                 qsizetype i = at + 1;
                 for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i, scale /= 10)
                     ms += scale * (s[i].unicode() - u'0');
-                if (i != s.size() || i == at + 1)
-                    return QDateTime();
+                if (i != s.size() || i == at + 1) return QDateTime();
             }
         }
     }
     const QDate date(y, mo, d);
     const QTime time(h, mi, sec, ms);
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
+    if (!date.isValid() || !time.isValid()) return QDateTime();
     return civil(date, time);
 }
 
 static QDateTime fromText(QString s) {
-    if (const QDateTime fast = fromStoredText(s); fast.isValid())
-        return fast;
+    if (const QDateTime fast = fromStoredText(s); fast.isValid()) return fast;
     s = s.trimmed();
-    if (s.isEmpty())
-        return QDateTime();
+    if (s.isEmpty()) return QDateTime();
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
-    if (s.endsWith(QLatin1Char('Z')))
-        s.chop(1);
+    if (s.endsWith(QLatin1Char('Z'))) s.chop(1);
     const QString datePart = s.left(10);
     const QDate date = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        return QDateTime();
+    if (!date.isValid()) return QDateTime();
     QString timePart = s.mid(10).trimmed();
-    if (timePart.isEmpty())
-        return civil(date);
+    if (timePart.isEmpty()) return civil(date);
     // Tolerate a time zone suffix such as +00 that some engines print.
     const qsizetype plus = timePart.indexOf(QLatin1Char('+'));
-    if (plus > 0)
-        timePart.truncate(plus);
+    if (plus > 0) timePart.truncate(plus);
     for (const char* fmt : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
         QTime t = QTime::fromString(timePart, QLatin1String(fmt));
-        if (t.isValid())
-            return civil(date, t);
+        if (t.isValid()) return civil(date, t);
     }
     // Fractions of other lengths: keep milliseconds.
     const qsizetype dot = timePart.indexOf(QLatin1Char('.'));
@@ -122,23 +112,20 @@ static QDateTime fromText(QString s) {
             const QString frac = (timePart.mid(dot + 1) + QStringLiteral("000")).left(3);
             bool ok = false;
             const int ms = frac.toInt(&ok);
-            if (ok)
-                return civil(date, t.addMSecs(ms));
+            if (ok) return civil(date, t.addMSecs(ms));
         }
     }
     return QDateTime();
 }
 
 QDateTime civilFromValue(const QVariant& value) {
-    if (value.isNull() || !value.isValid())
-        return QDateTime();
+    if (value.isNull() || !value.isValid()) return QDateTime();
     switch (value.metaType().id()) {
     case QMetaType::QDateTime: {
         // The driver's date and time fields are the stored civil ones; a local
         // time the clocks skipped makes the QDateTime invalid but keeps its fields.
         const QDateTime dt = value.toDateTime();
-        if (!dt.date().isValid())
-            return QDateTime();
+        if (!dt.date().isValid()) return QDateTime();
         return civil(dt.date(), dt.time());
     }
     case QMetaType::QDate:
@@ -148,7 +135,11 @@ QDateTime civilFromValue(const QVariant& value) {
     }
 }
 
-QDateTime dayStart(const QDate& day) { return civil(day, QTime(0, 0)); }
-QDateTime dayEnd(const QDate& day) { return civil(day, QTime(23, 59, 59, 999)); }
+QDateTime dayStart(const QDate& day) {
+    return civil(day, QTime(0, 0));
+}
+QDateTime dayEnd(const QDate& day) {
+    return civil(day, QTime(23, 59, 59, 999));
+}
 
 } // namespace gravo

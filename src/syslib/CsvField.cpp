@@ -7,16 +7,21 @@ namespace gravo {
 namespace {
 
 bool startsLikeFormula(const QString& v) {
-    if (v.isEmpty())
-        return false;
+    if (v.isEmpty()) return false;
     switch (v.front().unicode()) {
-    case '=': case '+': case '-': case '@': case '\t': case '\r':
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
         break;
     default:
         return false;
     }
     // "-2.5" or "+3" is a number, which the spreadsheet must still read as one.
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
     return !number.match(v).hasMatch();
 }
 
@@ -24,9 +29,10 @@ bool startsLikeFormula(const QString& v) {
 
 QString csvField(const QString& v) {
     QString out = startsLikeFormula(v) ? QLatin1Char('\'') + v : v;
-    if (out.contains(QLatin1Char(';')) || out.contains(QLatin1Char('"')) || out.contains(QLatin1Char('\n')) ||
-        out.contains(QLatin1Char('\r')))
-        out = QLatin1Char('"') + out.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    if (out.contains(QLatin1Char(';')) || out.contains(QLatin1Char('"')) ||
+        out.contains(QLatin1Char('\n')) || out.contains(QLatin1Char('\r')))
+        out = QLatin1Char('"') + out.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+              QLatin1Char('"');
     return out;
 }
 

@@ -10,8 +10,7 @@ DayColumnsFormat FormatDayColumns(int year, int month, int workDay,
     for (int d = 1; d <= 31; ++d) {
         DayColumn& c = f.days[d - 1];
         const QDate date(year, month, d);
-        if (!date.isValid())
-            continue; // colours stay as they were; the title stays empty
+        if (!date.isValid()) continue; // colours stay as they were; the title stays empty
         c.exists = true;
         c.title = QString::number(d);
         c.titleColor = date.dayOfWeek() >= 6 ? TitleColor::Weekend : TitleColor::Workday;
@@ -28,8 +27,7 @@ DayColumnsFormat FormatDayColumns(int year, int month, int workDay,
         }
         f.days[day - 1].titleColor = TitleColor::Holiday;
     }
-    if (workDay >= 1 && workDay <= 31)
-        f.days[workDay - 1].cellColor = CellColor::WorkingDay;
+    if (workDay >= 1 && workDay <= 31) f.days[workDay - 1].cellColor = CellColor::WorkingDay;
     return f;
 }
 

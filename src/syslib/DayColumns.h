@@ -1,7 +1,7 @@
 #pragma once
+#include <array>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 namespace gravo {
 
@@ -24,7 +24,6 @@ struct DayColumnsFormat {
 
 // holidayDays: the HolidayDay texts of the month's named holidays; workDay: the
 // login's day of month (0 for none).
-DayColumnsFormat FormatDayColumns(int year, int month, int workDay,
-                                  const QStringList& holidayDays);
+DayColumnsFormat FormatDayColumns(int year, int month, int workDay, const QStringList& holidayDays);
 
 } // namespace gravo

@@ -1,8 +1,8 @@
 #include "syslib/LocalZone.h"
 
+#include <ctime>
 #include <QByteArray>
 #include <QtGlobal>
-#include <ctime>
 
 namespace gravo {
 

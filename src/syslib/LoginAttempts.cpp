@@ -1,7 +1,7 @@
 #include "syslib/LoginAttempts.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
+#include <QElapsedTimer>
 
 namespace gravo {
 
@@ -13,21 +13,21 @@ LoginAttempts::LoginAttempts() {
 
 qint64 LoginAttempts::waitLeft(const QString& holderNo) const {
     const auto it = byHolder_.constFind(keyOf(holderNo));
-    if (it == byHolder_.cend())
-        return 0;
+    if (it == byHolder_.cend()) return 0;
     return std::max<qint64>(0, it->until - clock_());
 }
 
 void LoginAttempts::failed(const QString& holderNo) {
     Entry& e = byHolder_[keyOf(holderNo)];
     ++e.failures;
-    if (e.failures < FreeTries)
-        return;
+    if (e.failures < FreeTries) return;
     // Doubling stops well before the shift could overflow.
     const int doublings = std::min(e.failures - FreeTries, 16);
     e.until = clock_() + std::min<qint64>(qint64(1000) << doublings, LongestWaitMs);
 }
 
-void LoginAttempts::succeeded(const QString& holderNo) { byHolder_.remove(keyOf(holderNo)); }
+void LoginAttempts::succeeded(const QString& holderNo) {
+    byHolder_.remove(keyOf(holderNo));
+}
 
 } // namespace gravo

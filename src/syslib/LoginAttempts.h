@@ -1,7 +1,7 @@
 #pragma once
+#include <functional>
 #include <QHash>
 #include <QString>
-#include <functional>
 
 namespace gravo {
 

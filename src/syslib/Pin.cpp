@@ -8,8 +8,7 @@ namespace gravo {
 
 static void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw Error(QStringLiteral("The cryptography library could not start"));
+    if (!ready) throw Error(QStringLiteral("The cryptography library could not start"));
 }
 
 QString hashPin(const QString& pin) {
@@ -22,13 +21,16 @@ QString hashPin(const QString& pin) {
     return QString::fromLatin1(out);
 }
 
-bool pinAllowed(const QString& pin) { return pin.size() >= MinPinLength && !pin.trimmed().isEmpty(); }
+bool pinAllowed(const QString& pin) {
+    return pin.size() >= MinPinLength && !pin.trimmed().isEmpty();
+}
 
-bool isPinHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
+bool isPinHash(const QString& stored) {
+    return stored.startsWith(QLatin1String("$argon2"));
+}
 
 PinCheck checkPin(const QString& stored, const QString& entered) {
-    if (!isPinHash(stored))
-        return stored == entered ? PinCheck::RightButPlain : PinCheck::Wrong;
+    if (!isPinHash(stored)) return stored == entered ? PinCheck::RightButPlain : PinCheck::Wrong;
     ensureSodium();
     const QByteArray h = stored.toLatin1(), p = entered.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), p.constData(), quint64(p.size())) == 0

@@ -28,24 +28,22 @@ ProfileFile::~ProfileFile() = default;
 ProfileFile::ProfileFile(ProfileFile&&) noexcept = default;
 ProfileFile& ProfileFile::operator=(ProfileFile&&) noexcept = default;
 
-bool ProfileFile::exists() const { return !path_.isEmpty() && QFileInfo::exists(path_); }
+bool ProfileFile::exists() const {
+    return !path_.isEmpty() && QFileInfo::exists(path_);
+}
 
 void ProfileFile::reloadIfChanged() const {
-    if (path_.isEmpty())
-        return;
+    if (path_.isEmpty()) return;
     QFileInfo info(path_);
     const QDateTime mtime = info.exists() ? info.lastModified() : QDateTime();
     const qint64 size = info.exists() ? info.size() : -1;
-    if (mtime == d->loadedMtime && size == d->loadedSize)
-        return;
+    if (mtime == d->loadedMtime && size == d->loadedSize) return;
     d->ini.Reset();
     d->loadedMtime = mtime;
     d->loadedSize = size;
-    if (!info.exists())
-        return;
+    if (!info.exists()) return;
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
+    if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray data = f.readAll();
     d->ini.LoadData(data.constData(), size_t(data.size()));
 }
@@ -55,8 +53,7 @@ QString ProfileFile::readString(const QString& section, const QString& key,
     reloadIfChanged();
     const QByteArray s = section.toUtf8(), k = key.toUtf8();
     const char* v = d->ini.GetValue(s.constData(), k.constData(), nullptr);
-    if (!v)
-        return defaultValue;
+    if (!v) return defaultValue;
     return QString::fromUtf8(v).trimmed();
 }
 
@@ -77,8 +74,7 @@ QStringList ProfileFile::keys(const QString& section) const {
 }
 
 bool ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {
-    if (path_.isEmpty())
-        return false;
+    if (path_.isEmpty()) return false;
     reloadIfChanged();
     d->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
                     value.toUtf8().constData());
@@ -91,8 +87,7 @@ bool ProfileFile::writeString(const QString& section, const QString& key, const 
 }
 
 bool ProfileFile::eraseSection(const QString& section) {
-    if (path_.isEmpty())
-        return false;
+    if (path_.isEmpty()) return false;
     reloadIfChanged();
     d->ini.Delete(section.toUtf8().constData(), nullptr);
     return save(false);
@@ -100,17 +95,14 @@ bool ProfileFile::eraseSection(const QString& section) {
 
 bool ProfileFile::save(bool holdsSecret) {
     std::string out;
-    if (d->ini.Save(out) < 0)
-        return false;
+    if (d->ini.Save(out) < 0) return false;
     const bool existed = QFileInfo::exists(path_);
     // Replaced whole: a full disk keeps the settings as they were, not half of them.
     try {
         AtomicFile f(path_);
         // Before the text is written, so that the secret is never readable to others.
-        if ((!existed && private_) || holdsSecret)
-            f.restrictToOwner();
-        if (f.device().write(out.data(), qint64(out.size())) != qint64(out.size()))
-            return false;
+        if ((!existed && private_) || holdsSecret) f.restrictToOwner();
+        if (f.device().write(out.data(), qint64(out.size())) != qint64(out.size())) return false;
         f.commit();
     } catch (const Error&) {
         return false;

@@ -1,7 +1,7 @@
 #pragma once
+#include <memory>
 #include <QDateTime>
 #include <QString>
-#include <memory>
 
 namespace gravo {
 

@@ -4,8 +4,7 @@ namespace gravo {
 
 void Progress::step() {
     setValue(value_ + 1);
-    if (cancelled())
-        throw Cancelled();
+    if (cancelled()) throw Cancelled();
 }
 
 } // namespace gravo

@@ -1,8 +1,8 @@
 #pragma once
 #include "syslib/Error.h"
 
-#include <QString>
 #include <functional>
+#include <QString>
 
 namespace gravo {
 

@@ -7,8 +7,7 @@
 namespace gravo {
 
 static QString withSlash(QString p) {
-    if (!p.endsWith(QLatin1Char('/')))
-        p += QLatin1Char('/');
+    if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
     return p;
 }
 
@@ -26,16 +25,14 @@ static QStringList resourceCandidates(const QString& appPath, const QString& nam
 QString resourceFile(const QString& appPath, const QString& folder, const QString& file) {
     for (const QString& c : resourceCandidates(appPath, folder)) {
         const QString path = c + QLatin1Char('/') + file;
-        if (QFileInfo::exists(path))
-            return QDir::cleanPath(path);
+        if (QFileInfo::exists(path)) return QDir::cleanPath(path);
     }
     return appPath + folder + QLatin1Char('/') + file;
 }
 
 QString resourceDir(const QString& appPath, const QString& name) {
     for (const QString& c : resourceCandidates(appPath, name)) {
-        if (QFileInfo(c).isDir())
-            return withSlash(QDir::cleanPath(c));
+        if (QFileInfo(c).isDir()) return withSlash(QDir::cleanPath(c));
     }
     return withSlash(appPath + name);
 }
@@ -50,10 +47,9 @@ Session::Session(const QString& workDir) {
     SysIni = ProfileFile(sys.IniFileName);
     SysIni.setPrivate(true); // it may hold database passwords
 
-    QString code = ReadSetting(QStringLiteral("System"), QStringLiteral("Language"),
-                               QStringLiteral("ENG"));
-    if (code.trimmed().isEmpty())
-        code = QStringLiteral("ENG");
+    QString code =
+        ReadSetting(QStringLiteral("System"), QStringLiteral("Language"), QStringLiteral("ENG"));
+    if (code.trimmed().isEmpty()) code = QStringLiteral("ENG");
     openLanguage(code);
 }
 
@@ -67,14 +63,16 @@ void Session::openLanguage(const QString& code) {
 }
 
 QDate Session::lastWorkDate() const {
-    const QDate d = QDate::fromString(ReadSetting(QStringLiteral("System"), QStringLiteral("LastWorkDate"), QString()),
-                                      Qt::ISODate);
+    const QDate d = QDate::fromString(
+        ReadSetting(QStringLiteral("System"), QStringLiteral("LastWorkDate"), QString()),
+        Qt::ISODate);
     return d.isValid() ? d : QDate::currentDate();
 }
 
 void Session::rememberWorkDate() {
     if (sys.WorkDate.isValid())
-        WriteSetting(QStringLiteral("System"), QStringLiteral("LastWorkDate"), sys.WorkDate.toString(Qt::ISODate));
+        WriteSetting(QStringLiteral("System"), QStringLiteral("LastWorkDate"),
+                     sys.WorkDate.toString(Qt::ISODate));
 }
 
 QString Session::ReadSetting(const QString& section, const QString& key,

@@ -40,8 +40,7 @@ ShiftClock ShiftClock::fromTexts(const QStringList& starts, const QStringList& e
 
 QDateTime leaveStart(const QDateTime& leaveDate, const QString& fromTime) {
     const QString t = fromTime.trimmed();
-    if (!isClockTime(t))
-        return leaveDate;
+    if (!isClockTime(t)) return leaveDate;
     return civil(leaveDate.date(), QTime(numberAt(t, 0), numberAt(t, 3)));
 }
 

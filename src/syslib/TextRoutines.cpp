@@ -8,11 +8,9 @@ QString TextBefore(const QString& text, const QString& separator) {
 }
 
 QString ComboItemFor(const QStringList& items, const QString& text) {
-    if (text.isEmpty())
-        return text;
+    if (text.isEmpty()) return text;
     for (const QString& item : items) {
-        if (item.startsWith(text))
-            return item;
+        if (item.startsWith(text)) return item;
     }
     return text;
 }

@@ -5,8 +5,7 @@
 namespace gravo {
 
 static bool twoDigits(const QString& t, int at, int* out) {
-    if (t.size() < at + 2 || !t[at].isDigit() || !t[at + 1].isDigit())
-        return false;
+    if (t.size() < at + 2 || !t[at].isDigit() || !t[at + 1].isDigit()) return false;
     *out = t[at].digitValue() * 10 + t[at + 1].digitValue();
     return true;
 }
@@ -38,8 +37,7 @@ QString LeaveHours(const QString& from, const QString& to, const QString& unit) 
     const ClockTime f = parseClockTime(from), t = parseClockTime(to);
     int h = t.hour - f.hour;
     int m = unit == QLatin1String("1") ? 0 : t.minute - f.minute;
-    if (h < 0)
-        h += 24;
+    if (h < 0) h += 24;
     if (m < 0) {
         m += 60;
         h -= 1;
@@ -51,8 +49,7 @@ QString OverTimeHours(const QString& from, const QString& to, const QString& uni
     const ClockTime f = parseClockTime(from), t = parseClockTime(to);
     int h = t.hour - f.hour;
     int m = t.minute - f.minute;
-    if (h < 0)
-        h += 24;
+    if (h < 0) h += 24;
     if (m < 0) {
         m += 60;
         h -= 1;
@@ -60,12 +57,13 @@ QString OverTimeHours(const QString& from, const QString& to, const QString& uni
     return hoursText(h, m, unit != QLatin1String("1"));
 }
 
-int MinutesBetween(int h1, int m1, int h2, int m2) { return (h2 - h1) * 60 + (m2 - m1); }
+int MinutesBetween(int h1, int m1, int h2, int m2) {
+    return (h2 - h1) * 60 + (m2 - m1);
+}
 
 int MinutesBetweenWrapped(int h1, int m1, int h2, int m2) {
     int dh = h2 - h1, dm = m2 - m1;
-    if (dh < 0)
-        dh += 24;
+    if (dh < 0) dh += 24;
     if (dm < 0) {
         dm += 60;
         dh -= 1;

@@ -10,15 +10,15 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
-#include <QLibraryInfo>
+#include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMap>
-#include <QTranslator>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QTreeView>
 #include <QWidget>
 
@@ -27,19 +27,18 @@
 
 namespace gravo::language {
 
-static int tagOf(const QObject* o) { return o->property("tag").toInt(); }
+static int tagOf(const QObject* o) {
+    return o->property("tag").toInt();
+}
 
 static void translateWidget(QWidget* w, const QString& caption, const QString& hint, int tag) {
     const bool cap = tag & 1, tip = tag & 2;
     if (auto* tree = qobject_cast<QTreeView*>(w)) {
-        if (tip)
-            tree->setToolTip(caption); // a tree view's hint takes the caption part
+        if (tip) tree->setToolTip(caption); // a tree view's hint takes the caption part
         return;
     }
-    if (tip)
-        w->setToolTip(hint);
-    if (!cap)
-        return;
+    if (tip) w->setToolTip(hint);
+    if (!cap) return;
     if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(caption);
     else if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -51,8 +50,7 @@ static void translateWidget(QWidget* w, const QString& caption, const QString& h
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
             if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
                 const int i = tabs->indexOf(w);
-                if (i >= 0)
-                    tabs->setTabText(i, caption);
+                if (i >= 0) tabs->setTabText(i, caption);
                 break;
             }
         }
@@ -85,10 +83,12 @@ private:
 QLocale localeOf(const Session& s) {
     static const QMap<QString, QString> byCode = {{QStringLiteral("CHT"), QStringLiteral("zh_TW")},
                                                   {QStringLiteral("CHS"), QStringLiteral("zh_CN")}};
-    const QString name = s.common(QStringLiteral("System"), QStringLiteral("Locale"),
-                                  byCode.value(s.languageCode().toUpper(), QStringLiteral("en_US")));
+    const QString name =
+        s.common(QStringLiteral("System"), QStringLiteral("Locale"),
+                 byCode.value(s.languageCode().toUpper(), QStringLiteral("en_US")));
     const QLocale locale(name);
-    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : locale;
 }
 
 // Qt's own texts (standard buttons, file and print dialogs) and the locale of
@@ -98,8 +98,7 @@ void useQtLanguage(const Session& s) {
     static QString loaded;
     static std::vector<std::unique_ptr<QTranslator>> translators;
     const QString code = s.languageCode().toUpper();
-    if (code == loaded || !QCoreApplication::instance())
-        return;
+    if (code == loaded || !QCoreApplication::instance()) return;
     loaded = code;
     for (const auto& t : translators)
         QCoreApplication::removeTranslator(t.get());
@@ -114,24 +113,20 @@ void useQtLanguage(const Session& s) {
             translators.push_back(std::move(qt));
     }
     auto own = std::make_unique<LanguageFileTexts>(s);
-    if (!own->isEmpty())
-        translators.push_back(std::move(own));
+    if (!own->isEmpty()) translators.push_back(std::move(own));
     for (const auto& t : translators) // the last installed is asked first
         QCoreApplication::installTranslator(t.get());
 }
 } // namespace
 
 void ApplyLanguage(QWidget* window, const Session& s) {
-    if (!window)
-        return;
+    if (!window) return;
     useQtLanguage(s);
     window->setLocale(QLocale());
     // A date edit's calendar is a window of its own, which the locale does not reach.
     for (QDateTimeEdit* e : window->findChildren<QDateTimeEdit*>())
-        if (e->calendarPopup() && e->calendarWidget())
-            e->calendarWidget()->setLocale(QLocale());
-    if (!s.sys.ManagerFileExists)
-        return;
+        if (e->calendarPopup() && e->calendarWidget()) e->calendarWidget()->setLocale(QLocale());
+    if (!s.sys.ManagerFileExists) return;
     const ProfileFile& m = s.ManagerIni;
     const QString section = window->objectName();
 
@@ -139,9 +134,9 @@ void ApplyLanguage(QWidget* window, const Session& s) {
     font.setFamily(m.readString(QStringLiteral("System"), QStringLiteral("FontName"),
                                 QStringLiteral("Courier New")));
     bool ok = false;
-    const int size = m.readString(QStringLiteral("System"), QStringLiteral("FontSize"),
-                                  QStringLiteral("10"))
-                         .toInt(&ok);
+    const int size =
+        m.readString(QStringLiteral("System"), QStringLiteral("FontSize"), QStringLiteral("10"))
+            .toInt(&ok);
     if (!ok)
         throw Error(QStringLiteral("'%1' is not a valid integer value")
                         .arg(m.readString(QStringLiteral("System"), QStringLiteral("FontSize"))));
@@ -155,18 +150,14 @@ void ApplyLanguage(QWidget* window, const Session& s) {
     for (auto it = owned.crbegin(); it != owned.crend(); ++it) {
         QObject* o = *it;
         const int tag = tagOf(o);
-        if (tag < 1 || o->objectName().isEmpty())
-            continue;
+        if (tag < 1 || o->objectName().isEmpty()) continue;
         const auto [caption, hint] =
             splitCaptionHint(m.readString(section, o->objectName(), QStringLiteral("0")));
         if (auto* a = qobject_cast<QAction*>(o)) {
-            if (tag & 1)
-                a->setText(caption);
-            if (tag & 2)
-                a->setStatusTip(hint);
+            if (tag & 1) a->setText(caption);
+            if (tag & 2) a->setStatusTip(hint);
         } else if (auto* menu = qobject_cast<QMenu*>(o)) {
-            if (tag & 1)
-                menu->setTitle(caption);
+            if (tag & 1) menu->setTitle(caption);
         } else if (auto* w = qobject_cast<QWidget*>(o)) {
             translateWidget(w, caption, hint, tag);
         }

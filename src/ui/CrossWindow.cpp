@@ -1,11 +1,11 @@
 #include "ui/CrossWindow.h"
 
 #include "db/DepartmentFilter.h"
-#include "ui/WindowContext.h"
-#include "ui/TfrmProgress.h"
-#include "ui/PrintUi.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/PrintUi.h"
+#include "ui/TfrmProgress.h"
+#include "ui/WindowContext.h"
 
 #include <QHash>
 
@@ -59,9 +59,10 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
     }
     fillCross(cross_, titles, codeWidth);
     chart->setTitle(s_.manager(objectName(), QStringLiteral("Title"), windowTitle()), period(),
-                    department_.isEmpty() ? s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                                                      QStringLiteral("ALL Department"))
-                                          : db::departmentShown(s_, department_));
+                    department_.isEmpty()
+                        ? s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
+                                    QStringLiteral("ALL Department"))
+                        : db::departmentShown(s_, department_));
     // Holders without a department make a bar of their own, named as their group.
     db::CrossTable named = cross_;
     for (db::CrossRow& r : named.rows)
@@ -70,10 +71,11 @@ void CrossWindow::showCross(const std::function<db::CrossTable()>& compute, int 
     // average, which stands beside the others rather than dwarfing them.
     const bool perDepartment = department_.isEmpty();
     const auto field = [this](const char* key, const char* def) {
-        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key),
+                         QString::fromLatin1(def));
     };
-    chart->showBars(capBars(crossBars(named, perDepartment), 15, 8, field("Other", "Other"), perDepartment,
-                            field("OtherAverage", "Other (average of %1)")),
+    chart->showBars(capBars(crossBars(named, perDepartment), 15, 8, field("Other", "Other"),
+                            perDepartment, field("OtherAverage", "Other (average of %1)")),
                     true);
 }
 

@@ -18,8 +18,8 @@ BarData crossBars(const db::CrossTable& t, bool perDepartment);
 class CrossWindow : public ListWindow {
     Q_OBJECT
 public:
-    CrossWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
-                QWidget* parent);
+    CrossWindow(ui::WindowContext& ctx, const char* name, const QString& caption,
+                const char* gridName, QWidget* parent);
 
     // The rows the grid and the chart show.
     const db::CrossTable& cross() const { return cross_; }

@@ -58,8 +58,7 @@ void DepartmentTree::addHolders(QTreeWidgetItem* root, const Session& s, const d
 }
 
 QString departmentOfNode(const QTreeWidgetItem* node) {
-    if (!node || !node->parent())
-        return {};
+    if (!node || !node->parent()) return {};
     const QString none = node->data(0, Qt::UserRole).toString();
     return none.isEmpty() ? node->text(0) : none;
 }

@@ -1,8 +1,8 @@
 #include "ui/EditingPage.h"
 
 #include "masterdata/RecordStore.h"
-#include "syslib/DuplicateKey.h"
 #include "syslib/CivilTime.h"
+#include "syslib/DuplicateKey.h"
 #include "syslib/TextRoutines.h"
 #include "syslib/TimeArith.h"
 #include "ui/Messages.h"
@@ -34,11 +34,13 @@ EditingHooks& plainHooks() {
 }
 } // namespace
 
-EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view, QStringList listColumns,
-                         QWidget* fieldPanel, QLineEdit* numberField, Buttons buttons, QObject* parent)
+EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view,
+                         QStringList listColumns, QWidget* fieldPanel, QLineEdit* numberField,
+                         Buttons buttons, QObject* parent)
     : QObject(parent), store_(std::make_unique<masterdata::RecordStore>(std::move(store))),
       hooks_(&plainHooks()), view_(view), listColumns_(std::move(listColumns)),
-      model_(new QStandardItemModel(this)), panel_(fieldPanel), number_(numberField), buttons_(buttons) {
+      model_(new QStandardItemModel(this)), panel_(fieldPanel), number_(numberField),
+      buttons_(buttons) {
     view_->setModel(model_);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -50,8 +52,7 @@ EditingPage::EditingPage(masterdata::RecordStore store, QAbstractItemView* view,
     // The panel shows the highlighted row whichever way it became highlighted
     // (keys, a reload, a tab of the window), so Edit and Delete act on what is seen.
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!editing_)
-            toEdit();
+        if (!editing_) toEdit();
     });
     connect(buttons_.append, &QPushButton::clicked, this, &EditingPage::append);
     connect(buttons_.edit, &QPushButton::clicked, this, &EditingPage::edit);
@@ -66,8 +67,7 @@ namespace {
 // labelled through its box).
 QLabel* formLabel(QWidget* panel, QWidget* field) {
     auto* form = panel ? qobject_cast<QFormLayout*>(panel->layout()) : nullptr;
-    if (!form)
-        return nullptr;
+    if (!form) return nullptr;
     auto* label = qobject_cast<QLabel*>(form->labelForField(field));
     if (!label && qobject_cast<QComboBox*>(field->parentWidget()))
         label = qobject_cast<QLabel*>(form->labelForField(field->parentWidget()));
@@ -77,7 +77,9 @@ QLabel* formLabel(QWidget* panel, QWidget* field) {
 
 EditingPage::~EditingPage() = default;
 
-void EditingPage::setHooks(EditingHooks* hooks) { hooks_ = hooks ? hooks : &plainHooks(); }
+void EditingPage::setHooks(EditingHooks* hooks) {
+    hooks_ = hooks ? hooks : &plainHooks();
+}
 
 void EditingHooks::save(const masterdata::RecordStore& store, const Record& r, bool isNew,
                         const QString& originalKey) {
@@ -94,8 +96,7 @@ void EditingHooks::remove(const masterdata::RecordStore& store, const QString& k
 void EditingPage::bind(const QString& column, QWidget* widget, Binding::Kind kind, bool required,
                        bool clearOnAppend) {
     bindings_.append({column, widget, kind, required, clearOnAppend, {}});
-    if (kind == Binding::Kind::Date)
-        makeOptionalDate(widget);
+    if (kind == Binding::Kind::Date) makeOptionalDate(widget);
     // A necessary field's label carries a mark (kept through translation by the
     // dialog base, which adds it again after the language file's caption).
     if (QLabel* label = required ? formLabel(panel_, widget) : nullptr) {
@@ -107,30 +108,25 @@ void EditingPage::bind(const QString& column, QWidget* widget, Binding::Kind kin
 
 void EditingPage::setCaption(QWidget* widget, std::function<QString()> caption) {
     for (Binding& b : bindings_)
-        if (b.widget == widget)
-            b.caption = caption;
+        if (b.widget == widget) b.caption = caption;
 }
 
 QString EditingPage::caption(const Binding& b) const {
-    if (b.caption)
-        return b.caption();
+    if (b.caption) return b.caption();
     if (QLabel* label = formLabel(panel_, b.widget)) {
         QString t = label->text();
         t.remove(QLatin1Char('&'));
-        if (t.endsWith(QLatin1String(" *")))
-            t.chop(2);
+        if (t.endsWith(QLatin1String(" *"))) t.chop(2);
         return t.trimmed();
     }
     return b.column;
 }
 
 QString EditingPage::describe(const Record& r) const {
-    if (const QString described = hooks_->describe(r); !described.isEmpty())
-        return described;
+    if (const QString described = hooks_->describe(r); !described.isEmpty()) return described;
     QString nameCol = nameColumn;
     for (const QString& c : listColumns_)
-        if (nameCol.isEmpty() && c.compare(store_->key(), Qt::CaseInsensitive) != 0)
-            nameCol = c;
+        if (nameCol.isEmpty() && c.compare(store_->key(), Qt::CaseInsensitive) != 0) nameCol = c;
     const QString key = r.value(store_->key()).toString().trimmed();
     const QString name = nameCol.isEmpty() ? QString() : r.value(nameCol).toString().trimmed();
     return name.isEmpty() ? key : QStringLiteral("%1 (%2)").arg(name, key);
@@ -161,15 +157,15 @@ void EditingPage::reload(const QString& selectKey) {
             rows_[i].value(store_->key()).toString().compare(selectKey, Qt::CaseInsensitive) == 0)
             select = i;
     }
-    if (select >= 0)
-        view_->setCurrentIndex(model_->index(select, 0));
-    if (!editing_)
-        toEdit();
+    if (select >= 0) view_->setCurrentIndex(model_->index(select, 0));
+    if (!editing_) toEdit();
     updateDeleteButton();
     Q_EMIT changed();
 }
 
-int EditingPage::rowCount() const { return int(rows_.size()); }
+int EditingPage::rowCount() const {
+    return int(rows_.size());
+}
 
 void EditingPage::selectRow(int row) {
     view_->setCurrentIndex(model_->index(row, 0));
@@ -182,7 +178,9 @@ Record EditingPage::current() const {
     return row >= 0 && row < rows_.size() ? rows_[row] : Record();
 }
 
-QString EditingPage::currentKey() const { return current().value(store_->key()).toString(); }
+QString EditingPage::currentKey() const {
+    return current().value(store_->key()).toString();
+}
 
 void EditingPage::showValue(const Binding& b, const QVariant& v) {
     switch (b.kind) {
@@ -259,8 +257,7 @@ void EditingPage::modify(bool editing) {
     buttons_.save->setEnabled(editing);
     buttons_.cancel->setEnabled(editing);
     panel_->setEnabled(editing);
-    if (editing)
-        installEnterKeys();
+    if (editing) installEnterKeys();
     updateDeleteButton();
     Q_EMIT modeChanged(editing);
 }
@@ -276,7 +273,8 @@ void EditingPage::append() {
         number_->clear(); // a number left from the row shown would be typed onto
         try {
             if (suggestNumber)
-                number_->setText(store_->suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
+                number_->setText(
+                    store_->suggestNumber(number_->maxLength() < 32767 ? number_->maxLength() : 0));
         } catch (const Error& e) {
             showError(e, view_);
         }
@@ -291,26 +289,23 @@ void EditingPage::append() {
 }
 
 void EditingPage::edit() {
-    if (current().isEmpty())
-        return;
+    if (current().isEmpty()) return;
     modify(true);
     toEdit();
     const bool editable = hooks_->numberEditable(shown_);
-    if (number_)
-        number_->setEnabled(editable);
+    if (number_) number_->setEnabled(editable);
     isNew_ = false;
     hooks_->editing();
 }
 
 void EditingPage::remove() {
     const Record r = shown_; // the record on the panel, never a stale highlight
-    if (editing_ || r.isEmpty() || !hooks_->canDelete(r))
-        return;
-    QString question = messageText(QStringLiteral("DeleteNamed"), QStringLiteral("Delete %1?")).arg(describe(r));
+    if (editing_ || r.isEmpty() || !hooks_->canDelete(r)) return;
+    QString question =
+        messageText(QStringLiteral("DeleteNamed"), QStringLiteral("Delete %1?")).arg(describe(r));
     if (const QString note = hooks_->deleteNote(r); !note.isEmpty())
         question += QLatin1Char('\n') + note;
-    if (AskOkCancel(question, view_) != 1)
-        return;
+    if (AskOkCancel(question, view_) != 1) return;
     try {
         const QString key = r.value(store_->key()).toString();
         hooks_->remove(*store_, key);
@@ -332,11 +327,13 @@ bool EditingPage::refuse(const Binding& b, const QString& messageKey, const QStr
 bool EditingPage::checkFields() {
     for (const Binding& b : bindings_) {
         // A clock field ("99:99" mask) is blank or a time of day.
-        const bool clock = b.kind == Binding::Kind::MaskedText &&
-                           static_cast<QLineEdit*>(b.widget)->inputMask().startsWith(QLatin1String("99:99"));
+        const bool clock =
+            b.kind == Binding::Kind::MaskedText &&
+            static_cast<QLineEdit*>(b.widget)->inputMask().startsWith(QLatin1String("99:99"));
         const QString value = valueOf(b).toString();
         if (b.required && (value.trimmed().isEmpty() || (clock && isBlankTime(value))))
-            return refuse(b, QStringLiteral("FieldEmpty"), QStringLiteral("Necessary Fields is empty!"));
+            return refuse(b, QStringLiteral("FieldEmpty"),
+                          QStringLiteral("Necessary Fields is empty!"));
         if (clock && !(isBlankTime(value) || isClockTime(value)))
             return refuse(b, QStringLiteral("InvalidTime"), QStringLiteral("Invalid Time!"));
     }
@@ -344,34 +341,34 @@ bool EditingPage::checkFields() {
 }
 
 bool EditingPage::save() {
-    if (!checkFields())
-        return false;
+    if (!checkFields()) return false;
     const Record r = fromEdit();
-    if (!hooks_->validate(r))
-        return false;
+    if (!hooks_->validate(r)) return false;
     const QString key = r.value(store_->key()).toString();
     const QString originalKey = currentKey();
     try {
-        if (isNew_ && checkExists && store_->exists(key))
-            throw DuplicateKey(store_->key());
+        if (isNew_ && checkExists && store_->exists(key)) throw DuplicateKey(store_->key());
         hooks_->save(*store_, r, isNew_, originalKey);
     } catch (const DuplicateKey& d) {
-        showWarning(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
+        showWarning(messageText(QStringLiteral("RecordExists"),
+                                QStringLiteral("This Record Number is exist!")),
+                    view_);
         for (const Binding& b : bindings_)
-            if (b.column == d.field())
-                b.widget->setFocus();
+            if (b.column == d.field()) b.widget->setFocus();
         return false;
     } catch (const Error& e) {
         // A key the database itself refused: said in this system's words, not the driver's.
         bool taken = false;
         try {
-            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) && store_->exists(key);
+            taken = (isNew_ || key.compare(originalKey, Qt::CaseInsensitive) != 0) &&
+                    store_->exists(key);
         } catch (const Error&) {
         }
         if (taken) {
-            showWarning(messageText(QStringLiteral("RecordExists"), QStringLiteral("This Record Number is exist!")), view_);
-            if (number_)
-                number_->setFocus();
+            showWarning(messageText(QStringLiteral("RecordExists"),
+                                    QStringLiteral("This Record Number is exist!")),
+                        view_);
+            if (number_) number_->setFocus();
         } else {
             showError(e, view_);
         }
@@ -402,12 +399,10 @@ bool isInput(const QWidget* w) {
 } // namespace
 
 void EditingPage::installEnterKeys() {
-    if (enterKeysInstalled_ || !enterMovesOn)
-        return;
+    if (enterKeysInstalled_ || !enterMovesOn) return;
     enterKeysInstalled_ = true;
     for (QWidget* w : panel_->findChildren<QWidget*>()) {
-        if (!isInput(w))
-            continue;
+        if (!isInput(w)) continue;
         w->installEventFilter(this);
         if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit())
             box->lineEdit()->installEventFilter(this);
@@ -419,15 +414,13 @@ QWidget* EditingPage::nextInput(QWidget* from) const {
         if (panel_->isAncestorOf(w) && isInput(w) && w->isEnabled() && w->isVisible() &&
             (w->focusPolicy() & Qt::TabFocus))
             return w;
-        if (w == panel_->window())
-            break;
+        if (w == panel_->window()) break;
     }
     return nullptr;
 }
 
 bool EditingPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !editing_)
-        return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress || !editing_) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
         (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -435,8 +428,7 @@ bool EditingPage::eventFilter(QObject* watched, QEvent* event) {
     // Enter moves on to the next field, and saves from the last one; it never
     // presses a button of the window (a photo's Load, the dialog's OK).
     auto* w = static_cast<QWidget*>(watched);
-    if (qobject_cast<QComboBox*>(w->parentWidget()))
-        w = w->parentWidget();
+    if (qobject_cast<QComboBox*>(w->parentWidget())) w = w->parentWidget();
     if (QWidget* next = nextInput(w))
         next->setFocus(Qt::TabFocusReason);
     else
@@ -475,8 +467,7 @@ private:
 
 void makeOptionalDate(QWidget* dateEdit) {
     auto* e = qobject_cast<QDateEdit*>(dateEdit);
-    if (!e || e->property("optionalDate").toBool())
-        return;
+    if (!e || e->property("optionalDate").toBool()) return;
     e->setProperty("optionalDate", true);
     e->setMinimumDate(QDate(1800, 1, 1));
     e->setSpecialValueText(QStringLiteral(" "));

@@ -1,9 +1,9 @@
 #pragma once
 #include "ui/EditingHooks.h"
 
-#include <QObject>
 #include <functional>
 #include <memory>
+#include <QObject>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -20,7 +20,7 @@ struct Binding {
     QString column;
     QWidget* widget = nullptr;
     Kind kind = Kind::Text;
-    bool required = false;     // Save refuses it empty (FieldEmpty)
+    bool required = false;      // Save refuses it empty (FieldEmpty)
     bool clearOnAppend = false; // Append empties it
     // How messages name the field when its label does not (see setCaption).
     std::function<QString()> caption;
@@ -56,8 +56,9 @@ public:
     // Enter in a field moves on (and saves from the last); off for a window that has
     // its own Enter flow.
     bool enterMovesOn = true;
-    bool checkExists = true;   // a new number already present is refused (RecordExists)
-    bool suggestNumber = true; // Append proposes a free number; without it Append empties the number
+    bool checkExists = true; // a new number already present is refused (RecordExists)
+    bool suggestNumber =
+        true; // Append proposes a free number; without it Append empties the number
     // The column that names a record in questions (default: the first listed column
     // that is not the number).
     QString nameColumn;

@@ -14,8 +14,7 @@ namespace {
 class NameIconProvider : public QFileIconProvider {
 public:
     QIcon icon(const QFileInfo& info) const override {
-        if (info.isDir())
-            return QFileIconProvider::icon(QFileIconProvider::Folder);
+        if (info.isDir()) return QFileIconProvider::icon(QFileIconProvider::Folder);
         const QMimeType m = byName(info);
         return QIcon::fromTheme(m.iconName(),
                                 QIcon::fromTheme(m.genericIconName(),
@@ -32,20 +31,18 @@ private:
     QMimeDatabase mime_;
 };
 
-QString run(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption, const QString& dir,
-            const QString& filter, QString* selectedFilter, QFileDialog::Options options) {
+QString run(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
+            const QString& dir, const QString& filter, QString* selectedFilter,
+            QFileDialog::Options options) {
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setOptions(options);
     lookByNameOnly(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    if (selectedFilter && !selectedFilter->isEmpty())
-        dialog.selectNameFilter(*selectedFilter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    if (selectedFilter)
-        *selectedFilter = dialog.selectedNameFilter();
+    if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }
 
@@ -62,8 +59,7 @@ QString getOpenFileName(const Session& s, QWidget* parent, const QString& captio
                         QFileDialog::Options options) {
     const QString file =
         run(parent, QFileDialog::AcceptOpen, caption, dir, filter, selectedFilter, options);
-    if (file.isEmpty())
-        return file;
+    if (file.isEmpty()) return file;
     const QList<inout::FileInUse> inUse = inout::filesInUse(s);
     if (const inout::FileInUse* f = inout::findInUse(inUse, file); f && f->database) {
         showError(inout::fileInUseError(file, *f), parent);

@@ -22,8 +22,8 @@ QString getOpenFileName(const Session& s, QWidget* parent, const QString& captio
 // Makes a dialog built elsewhere tell types and icons by name alone, as above.
 void lookByNameOnly(QFileDialog& dialog);
 // Whether the chosen name may be written is for the writer to decide.
-QString getSaveFileName(QWidget* parent, const QString& caption,
-                        const QString& dir, const QString& filter,
-                        QString* selectedFilter = nullptr, QFileDialog::Options options = {});
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, QString* selectedFilter = nullptr,
+                        QFileDialog::Options options = {});
 
 } // namespace gravo::ui

@@ -26,11 +26,12 @@ QString fileFilters(const Session& s, const QList<FileType>& types);
 // typed when it ends in one of the type's extensions, else with the type's first
 // extension added. When the name ends in the extension of another of `types`,
 // the user is asked which one is meant; empty when he cancels.
-QString savePath(const Session& s, const QString& typed, const FileType& type, const QList<FileType>& types,
-                 QWidget* parent);
+QString savePath(const Session& s, const QString& typed, const FileType& type,
+                 const QList<FileType>& types, QWidget* parent);
 
 // Asks for a file to save among `types`; the path to write (see savePath), empty
 // when cancelled.
-QString askSaveFile(const Session& s, QWidget* parent, const QString& dir, const QList<FileType>& types);
+QString askSaveFile(const Session& s, QWidget* parent, const QString& dir,
+                    const QList<FileType>& types);
 
 } // namespace gravo::ui

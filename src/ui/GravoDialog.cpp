@@ -1,8 +1,8 @@
 #include "ui/GravoDialog.h"
 
+#include "syslib/Session.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/EditingPage.h"
-#include "syslib/Session.h"
 #include "ui/Messages.h"
 
 #include <QDateEdit>
@@ -24,33 +24,32 @@ void GravoDialog::showEvent(QShowEvent* e) {
     // An empty date's calendar opens at the working month.
     for (QDateEdit* d : findChildren<QDateEdit*>())
         if (d->property("optionalDate").toBool())
-            d->setProperty("emptyDatePage", s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
+            d->setProperty("emptyDatePage",
+                           s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate());
     for (QLabel* l : findChildren<QLabel*>())
         if (l->property("requiredField").toBool() && !l->text().endsWith(QLatin1String(" *")))
             l->setText(l->text() + QStringLiteral(" *"));
     // Enter belongs to the fields (it moves on or saves); no button of a window
     // is pressed by it unless the window made it the default on purpose.
     for (QPushButton* b : findChildren<QPushButton*>())
-        if (!b->isDefault())
-            b->setAutoDefault(false);
+        if (!b->isDefault()) b->setAutoDefault(false);
 }
 
 bool GravoDialog::hasUnsavedEdits() const {
     for (const EditingPage* p : findChildren<EditingPage*>())
-        if (p->isEditing())
-            return true;
+        if (p->isEditing()) return true;
     return false;
 }
 
 void GravoDialog::discardEdits() {
     for (EditingPage* p : findChildren<EditingPage*>())
-        if (p->isEditing())
-            p->cancel();
+        if (p->isEditing()) p->cancel();
 }
 
 void GravoDialog::done(int result) {
     if (isVisible() && hasUnsavedEdits()) {
-        if (AskOkCancel(messageText(QStringLiteral("DiscardEdits"), QStringLiteral("Discard the changes not saved?")),
+        if (AskOkCancel(messageText(QStringLiteral("DiscardEdits"),
+                                    QStringLiteral("Discard the changes not saved?")),
                         this) != 1)
             return;
         discardEdits();

@@ -12,8 +12,7 @@ namespace gravo::ui {
 
 // Names a control and marks what the language files translate of it (1 caption,
 // 2 hint, 3 both). Returns the control.
-template <typename W>
-W* tagged(W* w, const char* name, int tag = 1) {
+template <typename W> W* tagged(W* w, const char* name, int tag = 1) {
     w->setObjectName(QString::fromLatin1(name));
     w->setProperty("tag", tag);
     return w;

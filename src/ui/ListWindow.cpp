@@ -1,22 +1,22 @@
 #include "ui/ListWindow.h"
 
 #include "db/CrossTable.h"
-#include "leave/Confirmations.h"
 #include "db/Statements.h"
-#include "ui/DateRangeUi.h"
-#include "ui/DepartmentTree.h"
-#include "ui/WindowContext.h"
-#include "ui/FrozenTableView.h"
+#include "leave/Confirmations.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
+#include "ui/DateRangeUi.h"
+#include "ui/DepartmentTree.h"
+#include "ui/FrozenTableView.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
+#include "ui/WindowContext.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -29,8 +29,8 @@
 
 namespace gravo::ui {
 
-ListWindow::ListWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
-                       QWidget* parent)
+ListWindow::ListWindow(ui::WindowContext& ctx, const char* name, const QString& caption,
+                       const char* gridName, QWidget* parent)
     : GravoDialog(ctx.session(), name, caption, parent), ctx_(ctx) {
     resize(900, 520);
     auto* lay = layout_ = new QGridLayout(this);
@@ -70,7 +70,9 @@ QString ListWindow::cellText(const Column& c, const QVariant& v) const {
     case Column::Show::Number:
         return v.isNull() ? QString() : QString::number(v.toDouble());
     case Column::Show::Hours: // at most two decimals
-        return v.isNull() ? QString() : QString::number(qRound64(v.toDouble() * 100) / 100.0, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        return v.isNull() ? QString()
+                          : QString::number(qRound64(v.toDouble() * 100) / 100.0, 'f', 2)
+                                .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     case Column::Show::Day:
         return civilFromValue(v).date().toString(Qt::ISODate);
     case Column::Show::DayTime:
@@ -93,8 +95,7 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     QSet<int> checks;
     for (int i = 0; i < columns.size(); ++i) {
         titles << columns[i].title;
-        if (columns[i].show == Column::Show::Check)
-            checks << i;
+        if (columns[i].show == Column::Show::Check) checks << i;
     }
     model->setHorizontalHeaderLabels(titles);
     auto* delegate = new CheckColumnsDelegate(checks, grid);
@@ -125,8 +126,8 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     grid->resizeColumnsToContents();
     bool stretched = false;
     for (int i = 0; i < columns.size(); ++i) {
-        grid->horizontalHeader()->setSectionResizeMode(i, columns[i].stretch ? QHeaderView::Stretch
-                                                                              : QHeaderView::Interactive);
+        grid->horizontalHeader()->setSectionResizeMode(
+            i, columns[i].stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
         stretched = stretched || columns[i].stretch;
     }
     grid->horizontalHeader()->setStretchLastSection(!stretched);
@@ -145,11 +146,11 @@ namespace {
 // A long code name over two lines, broken at the blank nearest its middle, so that
 // its column needs half the width.
 QString twoLines(const QString& title) {
-    if (title.size() <= 8)
-        return title;
+    if (title.size() <= 8) return title;
     int best = -1;
     for (int i = 0; i < title.size(); ++i)
-        if (title[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - title.size() / 2) < std::abs(best - title.size() / 2)))
+        if (title[i] == QLatin1Char(' ') &&
+            (best < 0 || std::abs(i - title.size() / 2) < std::abs(best - title.size() / 2)))
             best = i;
     return best < 0 ? title : title.left(best) + QLatin1Char('\n') + title.mid(best + 1);
 }
@@ -161,7 +162,8 @@ void ListWindow::fillCross(const db::CrossTable& t, const QStringList& codeTitle
     rows_.clear();
     model->clear();
     auto field = [this](const char* key, const char* def) {
-        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key), QString::fromLatin1(def));
+        return s_.common(QStringLiteral("Field"), QString::fromLatin1(key),
+                         QString::fromLatin1(def));
     };
     QStringList titles{field("HolderNo", "No"), field("HolderName", "Name")};
     for (const QString& title : codeTitles)
@@ -170,14 +172,17 @@ void ListWindow::fillCross(const db::CrossTable& t, const QStringList& codeTitle
     // The code and its whole name in the title's hint.
     for (int i = 0; i < codeTitles.size() && i < t.codes.size(); ++i)
         model->setHeaderData(2 + i, Qt::Horizontal,
-                             t.codes[i] == codeTitles[i] ? codeTitles[i] : t.codes[i] + QStringLiteral(": ") + codeTitles[i],
+                             t.codes[i] == codeTitles[i]
+                                 ? codeTitles[i]
+                                 : t.codes[i] + QStringLiteral(": ") + codeTitles[i],
                              Qt::ToolTipRole);
     for (const db::CrossRow& r : t.rows) {
         QList<QStandardItem*> items{new QStandardItem(r.holderNo), new QStandardItem(r.holderName)};
         items[1]->setToolTip(r.holderName);
         for (int i = 0; i < codeTitles.size() && i < t.codes.size(); ++i) {
             const auto it = r.totals.constFind(t.codes[i]);
-            auto* item = new QStandardItem(it == r.totals.cend() ? QString() : QString::number(it.value()));
+            auto* item =
+                new QStandardItem(it == r.totals.cend() ? QString() : QString::number(it.value()));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             items << item;
         }
@@ -240,11 +245,13 @@ void ListWindow::setBeside(QWidget* w) {
     buttons_->insertWidget(0, show);
     // Where the user left the divider (the chart's width 0: hidden); the grid
     // gets what the chart leaves.
-    const QStringList kept = s_.ReadSetting(objectName(), QStringLiteral("Chart"), QString()).split(QLatin1Char(','));
+    const QStringList kept =
+        s_.ReadSetting(objectName(), QStringLiteral("Chart"), QString()).split(QLatin1Char(','));
     bool okGrid = false, okChart = false;
     const int gridWidth = kept.value(0).toInt(&okGrid), chartWidth = kept.value(1).toInt(&okChart);
     const bool valid = kept.size() == 2 && okGrid && okChart && gridWidth >= 0 && chartWidth >= 0;
-    splitter_->setSizes(valid && chartWidth > 0 ? QList<int>{gridWidth, chartWidth} : QList<int>{760, 420});
+    splitter_->setSizes(valid && chartWidth > 0 ? QList<int>{gridWidth, chartWidth}
+                                                : QList<int>{760, 420});
     const bool hidden = valid && chartWidth == 0;
     splitKept_ = valid;
     show->setChecked(!hidden);
@@ -265,8 +272,7 @@ void ListWindow::setBeside(QWidget* w) {
 
 void ListWindow::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
-    if (!splitter_ || splitKept_ || !splitter_->widget(1)->isVisibleTo(this))
-        return;
+    if (!splitter_ || splitKept_ || !splitter_->widget(1)->isVisibleTo(this)) return;
     // Until the user moves the divider, the grid takes the room its columns need
     // and the chart the rest, never less than a readable chart.
     splitKept_ = true;
@@ -281,8 +287,7 @@ void ListWindow::showEvent(QShowEvent* e) {
 
 void ListWindow::hideEvent(QHideEvent* e) {
     GravoDialog::hideEvent(e);
-    if (!splitter_)
-        return;
+    if (!splitter_) return;
     const QList<int> sizes = splitter_->sizes();
     const bool open = splitter_->widget(1)->isVisibleTo(this) && sizes.value(1) > 0;
     s_.WriteSetting(objectName(), QStringLiteral("Chart"),
@@ -290,12 +295,10 @@ void ListWindow::hideEvent(QHideEvent* e) {
 }
 
 void ListWindow::setField(int row, const QString& field, const QVariant& value) {
-    if (row < 0 || row >= rows_.size())
-        return;
+    if (row < 0 || row >= rows_.size()) return;
     rows_[row].setValue(field, value);
     for (int c = 0; c < columns_.size(); ++c)
-        if (columns_[c].field == field)
-            model->item(row, c)->setText(cellText(columns_[c], value));
+        if (columns_[c].field == field) model->item(row, c)->setText(cellText(columns_[c], value));
 }
 
 } // namespace gravo::ui
@@ -303,26 +306,28 @@ void ListWindow::setField(int row, const QString& field, const QVariant& value) 
 namespace gravo::ui {
 
 bool ListWindow::toggleConfirm(int row, leave::Confirmable t) {
-    if (row < 0 || row >= rows_.size())
-        return true;
+    if (row < 0 || row >= rows_.size()) return true;
     const QSqlRecord& r = rows_[row];
     const int shown = r.value(QStringLiteral("Confirm")).toInt() == 1 ? 1 : 0;
     try {
-        switch (leave::setConfirm(ctx_.connection(), t, r.value(QStringLiteral("DataNo")).toLongLong(), shown,
+        switch (leave::setConfirm(ctx_.connection(), t,
+                                  r.value(QStringLiteral("DataNo")).toLongLong(), shown,
                                   shown == 1 ? 0 : 1, s_.sys.LoginHolderNo)) {
         case leave::ConfirmOutcome::Done:
             setField(row, QStringLiteral("Confirm"), shown == 1 ? 0 : 1);
             return true;
         case leave::ConfirmOutcome::Changed:
-            ShowInfo(messageText(QStringLiteral("RecordChanged"),
-                                 QStringLiteral("This record was changed by another user meanwhile; the "
-                                                "list now shows it as it is.")),
-                     this);
+            ShowInfo(
+                messageText(QStringLiteral("RecordChanged"),
+                            QStringLiteral("This record was changed by another user meanwhile; the "
+                                           "list now shows it as it is.")),
+                this);
             break;
         case leave::ConfirmOutcome::Missing:
-            ShowInfo(messageText(QStringLiteral("RecordGone"),
-                                 QStringLiteral("This record was deleted by another user meanwhile.")),
-                     this);
+            ShowInfo(
+                messageText(QStringLiteral("RecordGone"),
+                            QStringLiteral("This record was deleted by another user meanwhile.")),
+                this);
             break;
         }
     } catch (const Error& e) {

@@ -3,10 +3,10 @@
 #include "ui/FrozenTableView.h"
 #include "ui/GravoDialog.h"
 
+#include <functional>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <functional>
 
 namespace gravo::db {
 struct CrossTable;
@@ -37,7 +37,8 @@ class WindowContext;
 class ListWindow : public GravoDialog {
     Q_OBJECT
 public:
-    ListWindow(WindowContext& ctx, const char* name, const QString& caption, const char* gridName, QWidget* parent);
+    ListWindow(WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
+               QWidget* parent);
 
     // How a grid column shows a field of the rows.
     struct Column {

@@ -10,25 +10,27 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace gravo::ui {
 
-static QByteArray latin(const QString& s) { return s.toLatin1(); }
+static QByteArray latin(const QString& s) {
+    return s.toLatin1();
+}
 
-QLineEdit* MasterPage::line(const QString& editName, const QString& labelName, const QString& caption,
-                            int maxLength) {
+QLineEdit* MasterPage::line(const QString& editName, const QString& labelName,
+                            const QString& caption, int maxLength) {
     auto* e = new QLineEdit(panel);
     e->setObjectName(editName);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    if (maxLength > 0) e->setMaxLength(maxLength);
     row(labelName, caption, e);
     return e;
 }
 
-QComboBox* MasterPage::combo(const QString& comboName, const QString& labelName, const QString& caption) {
+QComboBox* MasterPage::combo(const QString& comboName, const QString& labelName,
+                             const QString& caption) {
     auto* c = new QComboBox(panel);
     c->setObjectName(comboName);
     c->setEditable(true);
@@ -84,8 +86,7 @@ MasterPage makeMasterPage(QWidget* parent, const QString& suffix, bool grid, boo
     m.buttons.remove = button("btnDelete", "Delete");
     m.buttons.save = button("btnSave", "Save");
     m.buttons.cancel = button("btnCancel", "Cancel");
-    if (withPrint)
-        m.print = button("btnPrint", "Print");
+    if (withPrint) m.print = button("btnPrint", "Print");
     m.close = button("btnClose", "Close");
     outer->addLayout(row);
     return m;

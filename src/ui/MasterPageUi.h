@@ -24,7 +24,8 @@ struct MasterPage {
     QPushButton* close = nullptr;
 
     // A labelled line edit in the panel.
-    QLineEdit* line(const QString& editName, const QString& labelName, const QString& caption, int maxLength = 0);
+    QLineEdit* line(const QString& editName, const QString& labelName, const QString& caption,
+                    int maxLength = 0);
     QComboBox* combo(const QString& comboName, const QString& labelName, const QString& caption);
     void row(const QString& labelName, const QString& caption, QWidget* field);
 };

@@ -18,7 +18,9 @@ QString boxTitle() {
     return messageText(QStringLiteral("Title"), QStringLiteral("System Information"));
 }
 
-QString errorTitle() { return messageText(QStringLiteral("ErrorTitle"), QStringLiteral("Error")); }
+QString errorTitle() {
+    return messageText(QStringLiteral("ErrorTitle"), QStringLiteral("Error"));
+}
 
 // A message box wide enough for its whole title (the window manager cuts a title
 // longer than the box; a short text would make the box narrow).
@@ -27,16 +29,21 @@ int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int width = box.fontMetrics().horizontalAdvance(title) + 160; // the frame's buttons and icon
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
+        const int width =
+            box.fontMetrics().horizontalAdvance(title) + 160; // the frame's buttons and icon
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box.exec();
 }
 } // namespace
 
-void setBoxHandler(BoxHandler h) { handler = std::move(h); }
-void setMessageSession(const Session* s) { session = s; }
+void setBoxHandler(BoxHandler h) {
+    handler = std::move(h);
+}
+void setMessageSession(const Session* s) {
+    session = s;
+}
 
 QString messageText(const QString& key, const QString& def) {
     return session ? session->common(QStringLiteral("Message"), key, def) : def;
@@ -59,23 +66,20 @@ void showWarning(const QString& text, QWidget* parent) {
 }
 
 int AskOkCancel(const QString& text, QWidget* parent) {
-    if (handler)
-        return handler(BoxKind::OkCancel, boxTitle(), text);
-    return showBox(parent, QMessageBox::Question, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                   QMessageBox::Ok) == QMessageBox::Ok
+    if (handler) return handler(BoxKind::OkCancel, boxTitle(), text);
+    return showBox(parent, QMessageBox::Question, boxTitle(), text,
+                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok
                ? 1
                : 2;
 }
 
 int AskChoice(const QString& text, const QStringList& buttons, QWidget* parent) {
-    if (handler)
-        return handler(BoxKind::Choice, boxTitle(), text);
+    if (handler) return handler(BoxKind::Choice, boxTitle(), text);
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Cancel, parent);
     QList<QAbstractButton*> choices;
     for (const QString& b : buttons)
         choices << box.addButton(b, QMessageBox::AcceptRole);
-    if (!choices.isEmpty())
-        box.setDefaultButton(static_cast<QPushButton*>(choices.first()));
+    if (!choices.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(choices.first()));
     box.exec();
     return int(choices.indexOf(box.clickedButton()));
 }
@@ -90,8 +94,7 @@ void showError(const QString& text, QWidget* parent) {
 
 void showError(const Error& e, QWidget* parent) {
     QString text = e.text();
-    if (!e.key().isEmpty())
-        text = messageText(e.key(), e.text());
+    if (!e.key().isEmpty()) text = messageText(e.key(), e.text());
     // The detail says which file or column, and why.
     if (const QString detail = errorDetail(e); !detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;

@@ -1,8 +1,8 @@
 #pragma once
 #include "syslib/Error.h"
 
-#include <QStringList>
 #include <functional>
+#include <QStringList>
 
 class QWidget;
 

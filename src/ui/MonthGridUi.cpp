@@ -57,11 +57,11 @@ void MonthGridModel::load(QSqlQuery& q) {
 
 void MonthGridModel::keepMatching(const QString& text) {
     const QString needle = text.trimmed();
-    if (needle.isEmpty())
-        return;
+    if (needle.isEmpty()) return;
     beginResetModel();
     std::erase_if(rows_, [&needle](const QStringList& row) {
-        return !row[0].contains(needle, Qt::CaseInsensitive) && !row[1].contains(needle, Qt::CaseInsensitive);
+        return !row[0].contains(needle, Qt::CaseInsensitive) &&
+               !row[1].contains(needle, Qt::CaseInsensitive);
     });
     endResetModel();
 }
@@ -76,8 +76,7 @@ void MonthGridModel::setDayFormat(const DayColumnsFormat& f) {
     format_ = f;
     formatted_ = true;
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, 32);
-    if (!rows_.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 32));
+    if (!rows_.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 32));
 }
 
 void MonthGridModel::setNameTitles(const QString& no, const QString& name) {
@@ -87,30 +86,24 @@ void MonthGridModel::setNameTitles(const QString& no, const QString& name) {
 }
 
 QString MonthGridModel::text(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column > 32)
-        return QString();
+    if (row < 0 || row >= rowCount() || column < 0 || column > 32) return QString();
     return rows_[size_t(row)][column];
 }
 
 QString MonthGridModel::titleText(int column) const {
-    if (column == 0)
-        return noTitle_;
-    if (column == 1)
-        return nameTitle_;
-    if (!formatted_)
-        return QString::number(column - 1);
+    if (column == 0) return noTitle_;
+    if (column == 1) return nameTitle_;
+    if (!formatted_) return QString::number(column - 1);
     return format_.days[size_t(column - 2)].title;
 }
 
 QColor MonthGridModel::titleColor(int column) const {
-    if (column < 2 || !formatted_)
-        return QColor(255, 255, 0);
+    if (column < 2 || !formatted_) return QColor(255, 255, 0);
     return toColor(format_.days[size_t(column - 2)].titleColor);
 }
 
 QVariant MonthGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
+    if (!index.isValid()) return {};
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
@@ -119,16 +112,13 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const {
     // Only colours that mean something are set; the rest follows the desktop's
     // palette (a dark theme gets light text on a dark cell, never on white).
     case Qt::BackgroundRole:
-        if (workingDayCell(index.column()))
-            return toColor(CellColor::WorkingDay);
+        if (workingDayCell(index.column())) return toColor(CellColor::WorkingDay);
         return {};
     case Qt::ForegroundRole:
-        if (workingDayCell(index.column()))
-            return QColor(Qt::black);
+        if (workingDayCell(index.column())) return QColor(Qt::black);
         return {};
     case Qt::ToolTipRole:
-        if (index.column() == 1)
-            return text(index.row(), 1);
+        if (index.column() == 1) return text(index.row(), 1);
         if (index.column() >= 2 && hint) {
             const QString code = text(index.row(), index.column()).trimmed();
             return code.isEmpty() ? QVariant() : QVariant(hint(code));
@@ -140,19 +130,22 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool MonthGridModel::workingDayCell(int column) const {
-    return column >= 2 && formatted_ && format_.days[size_t(column - 2)].cellColor == CellColor::WorkingDay;
+    return column >= 2 && formatted_ &&
+           format_.days[size_t(column - 2)].cellColor == CellColor::WorkingDay;
 }
 
 QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal)
-        return role == Qt::DisplayRole ? QVariant() : QAbstractTableModel::headerData(section, o, role);
+        return role == Qt::DisplayRole ? QVariant()
+                                       : QAbstractTableModel::headerData(section, o, role);
     switch (role) {
     case Qt::DisplayRole:
         return titleText(section);
     case Qt::BackgroundRole:
         return titleColor(section);
     case Qt::ForegroundRole: // readable on its own title colour, whatever the theme
-        return titleColor(section) == toColor(TitleColor::Holiday) ? QColor(Qt::white) : QColor(Qt::black);
+        return titleColor(section) == toColor(TitleColor::Holiday) ? QColor(Qt::white)
+                                                                   : QColor(Qt::black);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     default:
@@ -162,10 +155,10 @@ QVariant MonthGridModel::headerData(int section, Qt::Orientation o, int role) co
 
 TickCrossDelegate::TickCrossDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void TickCrossDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void TickCrossDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.column() >= 2)
-        option->textElideMode = Qt::ElideNone;
+    if (index.column() >= 2) option->textElideMode = Qt::ElideNone;
 }
 
 QPixmap TickCrossDelegate::tick() {
@@ -212,13 +205,16 @@ void TickCrossDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
     p->drawPixmap(opt.rect, tick ? TickCrossDelegate::tick() : TickCrossDelegate::cross());
 }
 
-void CheckColumnsDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
+void CheckColumnsDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt,
+                                 const QModelIndex& index) const {
     if (!columns_.contains(index.column())) {
         QStyledItemDelegate::paint(p, opt, index);
         return;
     }
-    p->fillRect(opt.rect, opt.state & QStyle::State_Selected ? opt.palette.highlight() : opt.palette.base());
-    const QPixmap pic = index.data().toInt() == 1 ? TickCrossDelegate::tick() : TickCrossDelegate::cross();
+    p->fillRect(opt.rect,
+                opt.state & QStyle::State_Selected ? opt.palette.highlight() : opt.palette.base());
+    const QPixmap pic =
+        index.data().toInt() == 1 ? TickCrossDelegate::tick() : TickCrossDelegate::cross();
     const int side = std::min(opt.rect.width(), opt.rect.height());
     p->drawPixmap(QRect(opt.rect.center() - QPoint(side / 2, side / 2), QSize(side, side)), pic);
 }
@@ -229,8 +225,7 @@ class RefitOnResize : public QObject {
 public:
     explicit RefitOnResize(QTableView* grid) : QObject(grid), grid_(grid) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Resize && o == grid_->viewport())
-            fitNameColumns(grid_);
+        if (e->type() == QEvent::Resize && o == grid_->viewport()) fitNameColumns(grid_);
         return false;
     }
 
@@ -261,8 +256,7 @@ QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* 
     v->setColumnWidth(1, 52);
     // A width the user drags is his: it is kept (and remembered) instead of the fit.
     QObject::connect(h, &QHeaderView::sectionResized, v, [v](int column) {
-        if (column < 2 && !v->property("fitting").toBool())
-            v->setProperty("userWidths", true);
+        if (column < 2 && !v->property("fitting").toBool()) v->setProperty("userWidths", true);
     });
     // The name column's share follows the grid's width.
     v->viewport()->installEventFilter(new RefitOnResize(v));
@@ -270,11 +264,11 @@ QTableView* makeMonthGrid(QWidget* parent, const QString& name, MonthGridModel* 
 }
 
 void fitNameColumns(QTableView* grid) {
-    if (grid->property("userWidths").toBool())
-        return;
+    if (grid->property("userWidths").toBool()) return;
     grid->setProperty("fitting", true);
     const auto* view = static_cast<const QAbstractItemView*>(grid);
-    const int no = std::max({44, view->sizeHintForColumn(0) + 8, grid->horizontalHeader()->sectionSizeHint(0)});
+    const int no = std::max(
+        {44, view->sizeHintForColumn(0) + 8, grid->horizontalHeader()->sectionSizeHint(0)});
     // The longest name fits, up to half of what the number column leaves.
     const int room = std::max(52, (grid->viewport()->width() - no) / 2);
     const int name = std::clamp(view->sizeHintForColumn(1) + 8, 52, room);
@@ -284,8 +278,7 @@ void fitNameColumns(QTableView* grid) {
 }
 
 QString nameColumnWidths(const QTableView* grid) {
-    if (!grid->property("userWidths").toBool())
-        return QString();
+    if (!grid->property("userWidths").toBool()) return QString();
     return QStringLiteral("%1,%2").arg(grid->columnWidth(0)).arg(grid->columnWidth(1));
 }
 
@@ -293,8 +286,7 @@ void setNameColumnWidths(QTableView* grid, const QString& widths) {
     const QStringList parts = widths.split(QLatin1Char(','));
     bool ok0 = false, ok1 = false;
     const int no = parts.value(0).toInt(&ok0), name = parts.value(1).toInt(&ok1);
-    if (parts.size() != 2 || !ok0 || !ok1)
-        return;
+    if (parts.size() != 2 || !ok0 || !ok1) return;
     grid->setColumnWidth(0, std::max(44, no)); // never below the least widths
     grid->setColumnWidth(1, std::max(52, name));
     grid->setProperty("userWidths", true);

@@ -1,13 +1,13 @@
 #pragma once
 #include "syslib/DayColumns.h"
 
+#include <functional>
 #include <QAbstractTableModel>
 #include <QPixmap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
-#include <QSet>
 #include <QTableView>
-#include <functional>
 
 namespace gravo::ui {
 
@@ -49,7 +49,8 @@ private:
 class TickCrossDelegate : public QStyledItemDelegate {
 public:
     explicit TickCrossDelegate(QObject* parent);
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt,
+               const QModelIndex& index) const override;
     static QPixmap tick();
     static QPixmap cross();
 
@@ -63,7 +64,8 @@ class CheckColumnsDelegate : public QStyledItemDelegate {
 public:
     CheckColumnsDelegate(QSet<int> columns, QObject* parent)
         : QStyledItemDelegate(parent), columns_(std::move(columns)) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt,
+               const QModelIndex& index) const override;
 
 private:
     QSet<int> columns_;

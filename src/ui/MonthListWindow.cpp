@@ -1,8 +1,8 @@
 #include "ui/MonthListWindow.h"
 
-#include "ui/WindowContext.h"
-#include "ui/PrintUi.h"
 #include "syslib/Session.h"
+#include "ui/PrintUi.h"
+#include "ui/WindowContext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -12,8 +12,8 @@ namespace gravo::ui {
 class MonthListWindow : public ListWindow {
     Q_OBJECT
 public:
-    MonthListWindow(ui::WindowContext& ctx, const char* name, const QString& caption, const char* gridName,
-                    const QString& report, QWidget* parent);
+    MonthListWindow(ui::WindowContext& ctx, const char* name, const QString& caption,
+                    const char* gridName, const QString& report, QWidget* parent);
 
     // What the grid lists and Print prints: the boxes' month, the department chosen.
     reports::ReportParams params() const;

@@ -1,20 +1,19 @@
 #include "ui/PrintUi.h"
 
-#include "ui/TfrmFastReportView.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/TfrmFastReportView.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
-#include <algorithm>
 
 namespace gravo {
 
 TfrmFastReportView* reportPreview(QWidget* mainWindow, Session& s) {
     auto* v = mainWindow->findChild<TfrmFastReportView*>(QStringLiteral("frmFastReportView"));
-    if (!v)
-        v = new TfrmFastReportView(s, mainWindow);
+    if (!v) v = new TfrmFastReportView(s, mainWindow);
     return v;
 }
 
@@ -31,18 +30,20 @@ void placePreview(TfrmFastReportView* v, QWidget* mainWindow) {
                 [v, mainWindow] {
                     const bool shown = v->isVisible();
                     v->setParent(mainWindow, v->windowFlags());
-                    if (shown)
-                        v->show();
+                    if (shown) v->show();
                 },
                 Qt::SingleShotConnection);
     }
     // Centred on its owner and wholly on the owner's screen.
-    const QRect screen = (owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSize size = v->size().boundedTo(screen.size());
     QRect frame(QPoint(), size);
     frame.moveCenter(owner->isVisible() ? owner->frameGeometry().center() : screen.center());
-    frame.moveLeft(std::clamp(frame.left(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
-    frame.moveTop(std::clamp(frame.top(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
+    frame.moveLeft(std::clamp(frame.left(), screen.left(),
+                              std::max(screen.left(), screen.right() - size.width())));
+    frame.moveTop(std::clamp(frame.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() - size.height())));
     v->resize(size);
     v->move(frame.topLeft());
 }

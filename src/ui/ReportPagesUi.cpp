@@ -16,8 +16,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(128, 128, 128));
         const PreparedReport& r = owner_->report();
-        if (r.isEmpty())
-            return;
+        if (r.isEmpty()) return;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const double s = owner_->scale();
@@ -46,8 +45,10 @@ void ReportPages::setReport(PreparedReport report) {
     report_ = std::move(report);
     page_ = 0;
     done_ = report_.layOutPages(1);
-    if (!done_) more_->start();
-    else more_->stop();
+    if (!done_)
+        more_->start();
+    else
+        more_->stop();
     updateCanvas();
     Q_EMIT pageChanged(page_, report_.pagesLaidOut());
 }
@@ -62,8 +63,7 @@ void ReportPages::layOutMore() {
 }
 
 void ReportPages::setPage(int page) {
-    if (report_.isEmpty())
-        return;
+    if (report_.isEmpty()) return;
     while (!done_ && report_.pagesLaidOut() <= page)
         done_ = report_.layOutPages(10);
     if (done_) more_->stop();
@@ -79,8 +79,7 @@ void ReportPages::setZoom(Zoom z) {
 }
 
 double ReportPages::scale() const {
-    if (report_.isEmpty())
-        return 1.0;
+    if (report_.isEmpty()) return 1.0;
     const QSizeF page = report_.pageSize();
     // Measured on the room the scroll bars may take, not on the viewport: the
     // viewport narrows and widens as the vertical bar comes and goes, and a scale
@@ -93,10 +92,10 @@ double ReportPages::scale() const {
         return std::max(0.05, std::min(view.width() / page.width(), view.height() / page.height()));
     case Zoom::PageWidth: {
         const double full = view.width() / page.width();
-        if (page.height() * full <= view.height())
-            return std::max(0.05, full);
+        if (page.height() * full <= view.height()) return std::max(0.05, full);
         // Too tall for the view: the vertical bar shows, and the page fits beside it.
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        const int bar =
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
         return std::max(0.05, (view.width() - bar) / page.width());
     }
     }
@@ -107,8 +106,7 @@ void ReportPages::updateCanvas() {
     const QSizeF page = report_.isEmpty() ? QSizeF(0, 0) : report_.pageSize() * scale();
     const QSize size(std::max(int(page.width()) + 20, viewport()->width()),
                      std::max(int(page.height()) + 20, viewport()->height()));
-    if (canvas_->size() != size)
-        canvas_->resize(size);
+    if (canvas_->size() != size) canvas_->resize(size);
     canvas_->update();
 }
 

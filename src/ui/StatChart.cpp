@@ -3,26 +3,26 @@
 #include "syslib/AtomicFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileTypes.h"
-#include "ui/Messages.h"
 #include "ui/GravoDialog.h"
+#include "ui/Messages.h"
 
 #include <algorithm>
 #include <numeric>
 #include <QBarCategoryAxis>
-#include <QBuffer>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QCursor>
-#include <QEvent>
-#include <QHorizontalBarSeries>
-#include <QHorizontalStackedBarSeries>
-#include <QToolTip>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QLegend>
 #include <QPushButton>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -65,7 +65,8 @@ BarData capBars(const BarData& in, int maxCategories, int maxSeries, const QStri
     for (int k : cats)
         out.categories << in.categories[k];
     if (!restCats.isEmpty())
-        out.categories << (averageRest && !averageOf.isEmpty() ? averageOf.arg(restCats.size()) : other);
+        out.categories << (averageRest && !averageOf.isEmpty() ? averageOf.arg(restCats.size())
+                                                               : other);
     auto values = [&](const QList<int>& from) {
         QVector<double> v(out.categories.size(), 0.0);
         for (int s : from)
@@ -101,21 +102,22 @@ StatChart::StatChart(QWidget* parent, const Session* s) : QWidget(parent), sessi
         const QString file = session_ ? askSaveFile(*session_, this, QString(), {png})
                                       : getSaveFileName(this, btnSaveChart->text(), QString(),
                                                         QStringLiteral("PNG picture (*.png)"));
-        if (file.isEmpty())
-            return;
+        if (file.isEmpty()) return;
         try {
-            savePng(file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".png"));
+            savePng(file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                        ? file
+                        : file + QStringLiteral(".png"));
         } catch (const Error& e) {
             showError(e, this);
         }
     });
 }
 
-void StatChart::setTitle(const QString& statistic, const QString& period, const QString& department) {
+void StatChart::setTitle(const QString& statistic, const QString& period,
+                         const QString& department) {
     QStringList parts{statistic.trimmed()};
     for (const QString& p : {period, department})
-        if (!p.trimmed().isEmpty())
-            parts << p.trimmed();
+        if (!p.trimmed().isEmpty()) parts << p.trimmed();
     title_ = parts.join(QStringLiteral(" \u2014 "));
     view_->chart()->setTitle(title_);
 }
@@ -148,8 +150,9 @@ void StatChart::showBars(const BarData& data, bool stacked) {
     chart->setTitle(title_);
     view_->setChart(chart);
     delete old;
-    QAbstractBarSeries* series = stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
-                                         : static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries);
+    QAbstractBarSeries* series =
+        stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
+                : static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries);
     // Across, the first category is drawn at the bottom: hand them over last first.
     QStringList names = data.categories;
     std::reverse(names.begin(), names.end());
@@ -192,14 +195,19 @@ void StatChart::showBars(const BarData& data, bool stacked) {
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setVisible(data.series.size() > 1);
     // The whole name and the value of the bar under the mouse.
-    connect(series, &QAbstractBarSeries::hovered, this, [this, names](bool on, int index, QBarSet* set) {
-        if (!on || index < 0 || index >= names.size()) {
-            QToolTip::hideText();
-            return;
-        }
-        const QString what = set->label().isEmpty() ? names[index] : names[index] + QStringLiteral(", ") + set->label();
-        QToolTip::showText(QCursor::pos(), what + QStringLiteral(": ") + QString::number(set->at(index)), view_);
-    });
+    connect(series, &QAbstractBarSeries::hovered, this,
+            [this, names](bool on, int index, QBarSet* set) {
+                if (!on || index < 0 || index >= names.size()) {
+                    QToolTip::hideText();
+                    return;
+                }
+                const QString what = set->label().isEmpty()
+                                         ? names[index]
+                                         : names[index] + QStringLiteral(", ") + set->label();
+                QToolTip::showText(QCursor::pos(),
+                                   what + QStringLiteral(": ") + QString::number(set->at(index)),
+                                   view_);
+            });
     followPalette();
 }
 
@@ -219,16 +227,16 @@ void StatChart::followPalette() {
 
 // The names get about a fifth of the chart: what the axis is given beyond its
 // room it cuts at the end, where names often differ.
-int StatChart::labelWidth() const { return std::clamp(view_->width() / 5, 48, 170); }
+int StatChart::labelWidth() const {
+    return std::clamp(view_->width() / 5, 48, 170);
+}
 
 void StatChart::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     auto* y = qobject_cast<QBarCategoryAxis*>(view_->chart()->axes(Qt::Vertical).value(0));
-    if (!y || names_.isEmpty())
-        return;
+    if (!y || names_.isEmpty()) return;
     const QStringList labels = axisLabels(names_, QFontMetrics(y->labelsFont()), labelWidth());
-    if (labels != y->categories())
-        y->setCategories(labels);
+    if (labels != y->categories()) y->setCategories(labels);
 }
 
 void StatChart::changeEvent(QEvent* e) {

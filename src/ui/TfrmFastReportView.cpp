@@ -1,13 +1,13 @@
 #include "ui/TfrmFastReportView.h"
 
-#include "ui/ApplyLanguage.h"
 #include "inout/FilesInUse.h"
-#include "ui/ReportPagesUi.h"
 #include "syslib/Session.h"
-#include "ui/FileTypes.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileTypes.h"
 #include "ui/GravoDialog.h"
 #include "ui/Messages.h"
+#include "ui/ReportPagesUi.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -43,25 +43,33 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
         bool zoom;
     };
     const std::vector<B> buttons = {
-        {"btnZoom100", "100%", "Zoom to 100%", [this] { frPreview1->setZoom(ReportPages::Zoom::Percent100); }, true},
-        {"btnZoomFit", "Fit", "Zoom to fit", [this] { frPreview1->setZoom(ReportPages::Zoom::WholePage); }, true},
-        {"btnZoomPage", "Width", "Zoom to page width", [this] { frPreview1->setZoom(ReportPages::Zoom::PageWidth); }, true},
+        {"btnZoom100", "100%", "Zoom to 100%",
+         [this] { frPreview1->setZoom(ReportPages::Zoom::Percent100); }, true},
+        {"btnZoomFit", "Fit", "Zoom to fit",
+         [this] { frPreview1->setZoom(ReportPages::Zoom::WholePage); }, true},
+        {"btnZoomPage", "Width", "Zoom to page width",
+         [this] { frPreview1->setZoom(ReportPages::Zoom::PageWidth); }, true},
         {"btnFirst", "First", "First page", [this] { frPreview1->setPage(0); }, false},
-        {"btnPrev", "Previous", "Previous page", [this] { frPreview1->setPage(frPreview1->page() - 1); }, false},
-        {"btnNext", "Next", "Next page", [this] { frPreview1->setPage(frPreview1->page() + 1); }, false},
-        {"btnLast", "Last", "Last page", [this] { frPreview1->setPage(frPreview1->report().pageCount() - 1); }, false},
-        {"btnLoad", "Load", "Load report", [this] {
+        {"btnPrev", "Previous", "Previous page",
+         [this] { frPreview1->setPage(frPreview1->page() - 1); }, false},
+        {"btnNext", "Next", "Next page", [this] { frPreview1->setPage(frPreview1->page() + 1); },
+         false},
+        {"btnLast", "Last", "Last page",
+         [this] { frPreview1->setPage(frPreview1->report().pageCount() - 1); }, false},
+        {"btnLoad", "Load", "Load report",
+         [this] {
              const QString f = ui::getOpenFileName(s_, this, QString(), s_.sys.AppPath,
-                                                            ui::fileFilter(s_, saveTypes().first()));
-             if (!f.isEmpty())
-                 loadFrom(f);
-         }, false},
-        {"btnSave", "Save", "Save report", [this] {
+                                                   ui::fileFilter(s_, saveTypes().first()));
+             if (!f.isEmpty()) loadFrom(f);
+         },
+         false},
+        {"btnSave", "Save", "Save report",
+         [this] {
              // The file type chosen decides the format; its extension is added.
              const QString f = ui::askSaveFile(s_, this, s_.sys.AppPath, saveTypes());
-             if (!f.isEmpty())
-                 saveTo(f);
-         }, false},
+             if (!f.isEmpty()) saveTo(f);
+         },
+         false},
         {"btnPrint", "Print", "Print report", [this] { print(); }, false},
         {"btnClose", "Close", "Close preview", [this] { hide(); }, false},
     };
@@ -77,8 +85,7 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
         }
         connect(t, &QToolButton::clicked, this, b.act);
         bar->addWidget(t);
-        if (QLatin1String(b.name) == QLatin1String("btnZoomPage"))
-            t->setChecked(true);
+        if (QLatin1String(b.name) == QLatin1String("btnZoomPage")) t->setChecked(true);
         if (QLatin1String(b.name) == QLatin1String("btnLast") ||
             QLatin1String(b.name) == QLatin1String("btnZoomPage"))
             bar->addSeparator();
@@ -100,11 +107,12 @@ TfrmFastReportView::TfrmFastReportView(Session& s, QWidget* parent)
 }
 
 const QList<ui::FileType>& TfrmFastReportView::saveTypes() {
-    static const QList<ui::FileType> types{{"PreparedReport", "Prepared report", {QStringLiteral("grp")}},
-                                           {"Pdf", "PDF", {QStringLiteral("pdf")}},
-                                           {"Html", "HTML", {QStringLiteral("html"), QStringLiteral("htm")}},
-                                           {"Csv", "CSV", {QStringLiteral("csv")}},
-                                           {"Xlsx", "Excel workbook", {QStringLiteral("xlsx")}}};
+    static const QList<ui::FileType> types{
+        {"PreparedReport", "Prepared report", {QStringLiteral("grp")}},
+        {"Pdf", "PDF", {QStringLiteral("pdf")}},
+        {"Html", "HTML", {QStringLiteral("html"), QStringLiteral("htm")}},
+        {"Csv", "CSV", {QStringLiteral("csv")}},
+        {"Xlsx", "Excel workbook", {QStringLiteral("xlsx")}}};
     return types;
 }
 
@@ -145,15 +153,13 @@ void TfrmFastReportView::loadFrom(const QString& path) {
 
 void TfrmFastReportView::print() {
     const reports::PreparedReport& r = frPreview1->report();
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(r.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     printer.setFromTo(1, r.pageCount());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     int from = 0, to = r.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange) {
         from = std::max(0, printer.fromPage() - 1);
@@ -166,8 +172,7 @@ void TfrmFastReportView::print() {
     }
     const double scale = printer.resolution() / 96.0;
     for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
+        if (i > from) printer.newPage();
         p.save();
         p.scale(scale, scale);
         r.paintPage(p, i);

@@ -1,7 +1,7 @@
 #include "ui/TfrmProgress.h"
 
-#include "ui/ApplyLanguage.h"
 #include "syslib/Session.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,9 +34,13 @@ TfrmProgress::TfrmProgress(const Session& s, const QString& text, Action action,
     connect(btnCancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
 }
 
-void TfrmProgress::setText(const QString& t) { labText_->setText(t); }
+void TfrmProgress::setText(const QString& t) {
+    labText_->setText(t);
+}
 
-void TfrmProgress::setMaximum(int max) { gauge_->setMaximum(max); }
+void TfrmProgress::setMaximum(int max) {
+    gauge_->setMaximum(max);
+}
 
 void TfrmProgress::setValue(int value) {
     value_ = value;

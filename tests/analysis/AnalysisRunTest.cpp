@@ -18,10 +18,11 @@ class AnalysisRun : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
-              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
+        if (IsSkipped()) return;
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
+              "EndTime2, StartCheck1, "
+              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', "
+              "'17:00', 1, 1, 1, 1)");
         const QString source = tdb->dir.filePath("inout.db");
         gravo::test::writeTrevikInOut(source);
         {
@@ -42,34 +43,44 @@ protected:
         imp.importCards(2026, 3, p, none);
         imp.importPunches({"1", "2"}, QDate(2026, 3, 1), QDate(2026, 3, 31), p, none);
 
-        const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) "
-                              "Values (?, ?, ?, ?, ?, ?)";
+        const QString leave =
+            "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) "
+            "Values (?, ?, ?, ?, ?, ?)";
         c.run(leave, {"H002", "SL", civil(2026, 3, 31), "08:00", "17:00", 1});
         c.run(leave, {"H002", "XL", civil(2026, 3, 30), "08:00", "17:00", 0}); // not confirmed
         c.run(leave, {"H003", "XL", civil(2026, 3, 30), "08:00", "17:00", 1}); // no punch at all
-        c.run("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, Confirm) Values ('H002', ?, 'X', 1)",
+        c.run("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, Confirm) Values ('H002', "
+              "?, 'X', 1)",
               {civil(2026, 3, 30)});
         c.run("Update AttendResult Set Day29 = 'kept', Day30 = 'old', Day31 = 'old'");
 
         ProfileFile ini(tdb->dir.filePath("GRAVO.ini"));
-        if (isPg())
-            ini.writeString("Database", "DBString", tdb->connString);
+        if (isPg()) ini.writeString("Database", "DBString", tdb->connString);
     }
     gravo::test::CliResult analyze(const QStringList& extra = {}) {
-        return runCli(QStringList{"--dir", tdb->dir.path(), "analyze", "--month", "2026-03", "--from", "30", "--to",
-                                  "31"} + extra);
+        return runCli(QStringList{"--dir", tdb->dir.path(), "analyze", "--month", "2026-03",
+                                  "--from", "30", "--to", "31"} +
+                      extra);
     }
     QString days(const QString& holder) {
-        QSqlQuery q = c.run("Select Day29, Day30, Day31 From AttendResult Where HolderNo = ?", {holder});
-        return q.next() ? q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString() : "none";
+        QSqlQuery q =
+            c.run("Select Day29, Day30, Day31 From AttendResult Where HolderNo = ?", {holder});
+        return q.next() ? q.value(0).toString() + "|" + q.value(1).toString() + "|" +
+                              q.value(2).toString()
+                        : "none";
     }
     QStringList events() {
         QStringList rows;
-        QSqlQuery q = c.run("Select HolderNo, AttendNo, ScheDateTime, RecDateTime, DeltaTime, Confirm From AbsentData "
+        QSqlQuery q = c.run("Select HolderNo, AttendNo, ScheDateTime, RecDateTime, DeltaTime, "
+                            "Confirm From AbsentData "
                             "Order By HolderNo, ScheDateTime, AttendNo");
         while (q.next())
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(), civilText(civilFromValue(q.value(2))),
-                                civilText(civilFromValue(q.value(3))), q.value(4).toString(), q.value(5).toString()}
+            rows << QStringList{q.value(0).toString(),
+                                q.value(1).toString(),
+                                civilText(civilFromValue(q.value(2))),
+                                civilText(civilFromValue(q.value(3))),
+                                q.value(4).toString(),
+                                q.value(5).toString()}
                         .join(' ');
         return rows;
     }
@@ -80,11 +91,13 @@ protected:
 TEST_P(AnalysisRun, WritesDayCodesAndEventsAndTheSameRowsWhenRunAgain) {
     const auto run = analyze();
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Holders 3\nDays BA 1\nDays SL 1\nDays V 1\nDays X 2\nDays XL 1\nEvents BA 1\nEvents LA 1\n"
-                       "Events X 1\n");
+    EXPECT_EQ(
+        run.out,
+        "Holders 3\nDays BA 1\nDays SL 1\nDays V 1\nDays X 2\nDays XL 1\nEvents BA 1\nEvents LA 1\n"
+        "Events X 1\n");
     EXPECT_EQ(days("H001"), "kept|V|BA");
-    EXPECT_EQ(days("H002"), "kept|X|SL");  // the unconfirmed leave counts for nothing
-    EXPECT_EQ(days("H003"), "kept|XL|X");  // a leave day without any punch
+    EXPECT_EQ(days("H002"), "kept|X|SL"); // the unconfirmed leave counts for nothing
+    EXPECT_EQ(days("H003"), "kept|XL|X"); // a leave day without any punch
     const QStringList expected{
         "H001 BA 2026-03-31 08:00:00.000  0 0",
         "H001 LA 2026-03-31 08:00:00.000 2026-03-31 08:07:00.000 7 0",
@@ -124,7 +137,8 @@ TEST_P(AnalysisRun, CancelOrABadShiftTimeChangesNothing) {
         analysis::runAnalysis(c, range(), p);
         ADD_FAILURE() << "a shift time that is no clock time must stop the run";
     } catch (const Error& e) {
-        EXPECT_TRUE(e.text().contains("Shift A") && e.text().contains("H001") && e.text().contains("2026-03-30"))
+        EXPECT_TRUE(e.text().contains("Shift A") && e.text().contains("H001") &&
+                    e.text().contains("2026-03-30"))
             << e.text().toStdString();
     }
     EXPECT_EQ(snapshot(), before);
@@ -155,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, AnalysisRun, ::testing::ValuesIn(gravo::test::
 TEST_P(AnalysisRun, EveryBatchSizeStoresTheRowsWrittenOneByOne) {
     const auto stored = [&] {
         QStringList rows = events();
-        QSqlQuery q = c.run("Select HolderNo, Day29, Day30, Day31, Day29 Is Null, Day30 Is Null, Day31 Is Null "
-                            "From AttendResult Order By HolderNo");
+        QSqlQuery q = c.run(
+            "Select HolderNo, Day29, Day30, Day31, Day29 Is Null, Day30 Is Null, Day31 Is Null "
+            "From AttendResult Order By HolderNo");
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < 7; ++i)

@@ -14,6 +14,7 @@
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using gravo::test::named;
 
@@ -39,18 +39,23 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         main = std::make_unique<TfrmMain>(*s, c);
-        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2, StartCheck1, "
-              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00', 1, 1, 1, 1)");
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
+              "EndTime2, StartCheck1, "
+              "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', "
+              "'17:00', 1, 1, 1, 1)");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Sales')");
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) Values "
-              "('H1', 'Ann', 'D1', 'C1', 1)");
+        c.run(
+            "Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) Values "
+            "('H1', 'Ann', 'D1', 'C1', 1)");
         c.run("Insert Into ControllerData (ControllerID, StationName) Values ('1', 'Front')");
         NullProgress p;
         analysis::provisionCardHolders(c, 2026, 3, p);
         for (const char* t : {"07:20", "08:07", "12:03", "12:58", "16:52"})
-            c.run("Insert Into AttendData (ControllerID, CardNo, HolderNo, RecDateTime) Values ('1', 'C1', 'H1', ?)",
+            c.run("Insert Into AttendData (ControllerID, CardNo, HolderNo, RecDateTime) Values "
+                  "('1', 'C1', 'H1', ?)",
                   {civil(QDate(2026, 3, 30), QTime::fromString(t, "HH:mm"))});
-        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) Values "
+        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) "
+              "Values "
               "('H1', 'SL', ?, '08:00', '17:00', 1)",
               {civil(2026, 3, 31)});
         registerWindows(*main);
@@ -59,7 +64,8 @@ protected:
     }
     std::unique_ptr<TfrmMain> main;
     QString stored(int day) {
-        return scalar(c, QString("Select Day%1 From AttendResult Where HolderNo = 'H1'").arg(day)).toString();
+        return scalar(c, QString("Select Day%1 From AttendResult Where HolderNo = 'H1'").arg(day))
+            .toString();
     }
 };
 
@@ -70,7 +76,9 @@ TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
     EXPECT_EQ(named<QLabel>(&w, "labMonth")->text(), "3");
     EXPECT_TRUE(named<QPushButton>(&w, "btnCancel")->isDefault());
     named<QCheckBox>(&w, "chkAllMonth")->setChecked(true);
-    EXPECT_EQ(named<QComboBox>(&w, "cmbFrom")->currentText() + "-" + named<QComboBox>(&w, "cmbTo")->currentText(), "1-31");
+    EXPECT_EQ(named<QComboBox>(&w, "cmbFrom")->currentText() + "-" +
+                  named<QComboBox>(&w, "cmbTo")->currentText(),
+              "1-31");
     EXPECT_TRUE(named<QCheckBox>(&w, "chkAllMonth")->isChecked());
     named<QComboBox>(&w, "cmbFrom")->setCurrentText("6");
     EXPECT_FALSE(named<QCheckBox>(&w, "chkAllMonth")->isChecked());
@@ -79,7 +87,7 @@ TEST_F(AnalysisWindows, RangeWindowChoosesDaysAndRefusesAnInvertedRange) {
     w.btnOkClick();
     EXPECT_FALSE(w.confirmed());
     EXPECT_EQ(boxes, QStringList{"Invalid Date"}); // the shipped text of the key
-    EXPECT_TRUE(w.isVisible()); // open for the correction
+    EXPECT_TRUE(w.isVisible());                    // open for the correction
     named<QComboBox>(&w, "cmbTo")->setCurrentText("7");
     w.btnOkClick();
     EXPECT_TRUE(w.confirmed());
@@ -101,7 +109,8 @@ TEST_F(AnalysisWindows, AnalyzeItemRunsTheRangeAndTheGridsShowTheNewCodes) {
     EXPECT_EQ(stored(1), "kept");
     EXPECT_EQ(main->attendModel->text(0, 31), "BA");
     EXPECT_EQ(s->sys.CurHolderNo, "H1");
-    EXPECT_EQ(scalar(c, "Select Count(*) From AbsentData Where AttendNo In ('LA', 'BA')").toInt(), 2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AbsentData Where AttendNo In ('LA', 'BA')").toInt(),
+              2);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
 
@@ -119,8 +128,10 @@ TEST_F(AnalysisWindows, DetailWindowJudgesTheDayFromItsPunchWindowAndWritesNothi
     // A double click on Monday's cell of the roster grid opens it.
     QString shown;
     gravo::test::onModal<TfrmAnalyze>([&](TfrmAnalyze* w) {
-        shown = named<QLabel>(w, "labResultCode")->text() + " " + named<QLabel>(w, "labHolderName")->text() + " " +
-                QString::number(named<QTableWidget>(w, "dgdRecord")->rowCount()) + " " + named<QLabel>(w, "pnlEndResult2")->text();
+        shown = named<QLabel>(w, "labResultCode")->text() + " " +
+                named<QLabel>(w, "labHolderName")->text() + " " +
+                QString::number(named<QTableWidget>(w, "dgdRecord")->rowCount()) + " " +
+                named<QLabel>(w, "pnlEndResult2")->text();
         named<QPushButton>(w, "btnClose")->click();
     });
     named<QTableView>(main, "dgdArrange")->setCurrentIndex(main->arrangeModel->index(0, 31));
@@ -129,7 +140,8 @@ TEST_F(AnalysisWindows, DetailWindowJudgesTheDayFromItsPunchWindowAndWritesNothi
     // The name column and a day without shift open nothing.
     named<QTableView>(main, "dgdArrange")->setCurrentIndex(main->arrangeModel->index(0, 1));
     main->actAnalyzeShow();
-    named<QTableView>(main, "dgdArrange")->setCurrentIndex(main->arrangeModel->index(0, 30)); // Sunday 29
+    named<QTableView>(main, "dgdArrange")
+        ->setCurrentIndex(main->arrangeModel->index(0, 30)); // Sunday 29
     main->actAnalyzeShow();
     EXPECT_EQ(stored(30), "");
     EXPECT_TRUE(boxes.isEmpty());

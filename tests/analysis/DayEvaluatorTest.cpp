@@ -10,7 +10,8 @@ namespace {
 
 const Tolerances Defaults{30, 30, 5, 10, 5, 10};
 
-ShiftRow shift(std::initializer_list<std::pair<const char*, const char*>> sections, bool checks = true) {
+ShiftRow shift(std::initializer_list<std::pair<const char*, const char*>> sections,
+               bool checks = true) {
     ShiftRow r;
     r.found = true;
     r.ShiftNo = "A";
@@ -41,10 +42,10 @@ DayEvaluator evaluate(const ShiftRow& s, const Day& day, const Tolerances& t = D
     ev.LoadShift(s, civil(2026, 3, 10));
     ev.ResetResult();
     ev.clearLeaves();
-    if (!day.leaveFrom.isEmpty())
-        ev.setLeave(0, "SL", day.leaveFrom, day.leaveTo);
+    if (!day.leaveFrom.isEmpty()) ev.setLeave(0, "SL", day.leaveFrom, day.leaveTo);
     for (const QString& p : day.punches) // "+06:05": the next morning
-        ev.AnalyzePunch(civil(QDate(2026, 3, p.startsWith('+') ? 11 : 10), QTime::fromString(p.right(5), "HH:mm")));
+        ev.AnalyzePunch(civil(QDate(2026, 3, p.startsWith('+') ? 11 : 10),
+                              QTime::fromString(p.right(5), "HH:mm")));
     ev.DecideResult(true, 10);
     return ev;
 }
@@ -61,8 +62,11 @@ QString sections(const DayEvaluator& ev) {
 QString events(const DayEvaluator& ev) {
     QStringList parts;
     for (const AbsentEvent& e : ev.queue)
-        parts << e.code + "@" + e.scheduled.toString(e.scheduled.date().day() == 10 ? "HH:mm" : "+HH:mm") +
-                     (e.punch.isValid() ? " " + e.punch.toString(e.punch.date().day() == 10 ? "HH:mm" : "+HH:mm") : "");
+        parts << e.code + "@" +
+                     e.scheduled.toString(e.scheduled.date().day() == 10 ? "HH:mm" : "+HH:mm") +
+                     (e.punch.isValid()
+                          ? " " + e.punch.toString(e.punch.date().day() == 10 ? "HH:mm" : "+HH:mm")
+                          : "");
     return parts.join(", ");
 }
 
@@ -111,13 +115,10 @@ TEST(DayEvaluator, ToleranceBoundsAroundEachEdge) {
         {"08:11", "X", "X", "X"},  // one more: no longer this start
         {"11:49", "X", "X", "X"},  // 11 minutes before a section end: no end
         {"11:50", "X", "EA", "X"}, // exactly AdvanceAbsent early: early
-        {"11:54", "X", "EA", "X"},
-        {"11:55", "X", "V", "X"},  // exactly AdvanceEarly early: on time
-        {"12:29", "X", "V", "X"},  // EarlyTime is exclusive after a non-last end
-        {"16:49", "X", "X", "X"},
-        {"16:50", "X", "X", "EA"},
-        {"16:55", "X", "X", "V"},
-        {"23:59", "X", "X", "V"},  // after the last section any punch is its end
+        {"11:54", "X", "EA", "X"}, {"11:55", "X", "V", "X"}, // exactly AdvanceEarly early: on time
+        {"12:29", "X", "V", "X"}, // EarlyTime is exclusive after a non-last end
+        {"16:49", "X", "X", "X"},  {"16:50", "X", "X", "EA"}, {"16:55", "X", "X", "V"},
+        {"23:59", "X", "X", "V"}, // after the last section any punch is its end
     };
     for (const auto& k : cases) {
         const DayEvaluator ev = evaluate(TwoSections, {{k.punch}});
@@ -186,8 +187,15 @@ TEST(DayEvaluator, NightSectionsAreJudgedAcrossMidnight) {
         {night, {"+05:00", "+06:05"}, "X V", "X", ""}, // a morning punch does not start the night
         // 7 minutes late across midnight
         {shift({{"23:55", "07:55"}}), {"+00:02", "+08:00"}, "LA V", "LA", "LA@23:55 +00:02"},
-        {shift({{"20:00", "23:30"}, {"00:30", "04:00"}}), {"19:55", "23:31", "+00:25", "+04:05"}, "V V / V V", "V", ""},
-        {shift({{"20:00", "23:30"}, {"00:30", "04:00"}}), {"19:55", "23:31", "+00:38", "+04:05"}, "V V / LA V", "LA",
+        {shift({{"20:00", "23:30"}, {"00:30", "04:00"}}),
+         {"19:55", "23:31", "+00:25", "+04:05"},
+         "V V / V V",
+         "V",
+         ""},
+        {shift({{"20:00", "23:30"}, {"00:30", "04:00"}}),
+         {"19:55", "23:31", "+00:38", "+04:05"},
+         "V V / LA V",
+         "LA",
          "LA@+00:30 +00:38"},
     };
     for (const auto& k : cases) {

@@ -1,8 +1,8 @@
 #include "analysis/RunFixture.h"
 
+#include "support/Paths.h"
 #include <QFile>
 #include <QSet>
-#include "support/Paths.h"
 
 using namespace gravo;
 
@@ -15,8 +15,7 @@ class DayShiftMonth : public RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         quint32 seed = 20260301;
         const auto next = [&seed](int n) {
             seed = seed * 1103515245u + 12345u;
@@ -25,8 +24,10 @@ protected:
         // Each scheduled time is punched mostly, at an offset drawn from these
         // (minutes; around each edge of the tolerances), and stray punches are added.
         const QList<int> aroundStart{-40, -31, -30, -12, -1, 0, 3, 5, 6, 9, 10, 11, 25};
-        const QList<int> aroundEnd{-15, -11, -10, -9, -6, -5, -1, 0, 2, 29, 30, 31, 90, 330, 361, 400};
-        const QList<int> strays{0, 5 * 60, 7 * 60 + 20, 12 * 60 + 29, 22 * 60 + 59, 23 * 60 + 30, 23 * 60 + 59};
+        const QList<int> aroundEnd{-15, -11, -10, -9, -6, -5,  -1,  0,
+                                   2,   29,  30,  31, 90, 330, 361, 400};
+        const QList<int> strays{
+            0, 5 * 60, 7 * 60 + 20, 12 * 60 + 29, 22 * 60 + 59, 23 * 60 + 30, 23 * 60 + 59};
         const QMap<QString, QList<std::pair<int, int>>> sections{
             {"A", {{8 * 60, 12 * 60}, {13 * 60, 17 * 60}}}, {"B", {{9 * 60, 18 * 60}}}};
         for (int h = 1; h <= 6; ++h) {
@@ -37,16 +38,13 @@ protected:
             for (QDate d(2026, 3, 1); d.month() == 3; d = d.addDays(1)) {
                 QSet<int> minutes;
                 for (const auto& [start, end] : sections[shiftNo]) {
-                    if (next(8) > 0)
-                        minutes.insert(start + aroundStart[next(aroundStart.size())]);
-                    if (next(8) > 0)
-                        minutes.insert(end + aroundEnd[next(aroundEnd.size())]);
+                    if (next(8) > 0) minutes.insert(start + aroundStart[next(aroundStart.size())]);
+                    if (next(8) > 0) minutes.insert(end + aroundEnd[next(aroundEnd.size())]);
                 }
                 for (int k = next(4) - 2; k > 0; --k)
                     minutes.insert(strays[next(strays.size())]);
                 for (int m : minutes)
-                    if (m < 24 * 60)
-                        punch(no, civil(d, QTime(m / 60, m % 60, next(60))));
+                    if (m < 24 * 60) punch(no, civil(d, QTime(m / 60, m % 60, next(60))));
             }
         }
         leave("H1", "SL", civil(2026, 3, 4), "08:00", "17:00");

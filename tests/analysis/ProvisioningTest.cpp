@@ -12,17 +12,19 @@ class Provisioning : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
         c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Night')");
     }
     void holder(const QString& no, int punch, const QString& card) {
-        c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values (?, ?, ?, ?)",
-              {no, "H " + no, punch, card});
+        c.run(
+            "Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values (?, ?, ?, ?)",
+            {no, "H " + no, punch, card});
     }
     int count(const QString& table, const QString& no, const QString& month = "2") {
-        return scalar(c, "Select Count(*) From " + table + " Where HolderNo = ? And YearStr = '2004' And MonthStr = ?",
+        return scalar(c,
+                      "Select Count(*) From " + table +
+                          " Where HolderNo = ? And YearStr = '2004' And MonthStr = ?",
                       {no, month})
             .toInt();
     }
@@ -54,7 +56,8 @@ TEST_P(Provisioning, CardHoldersGetTheirMonthRowsWithStartingValues) {
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.value("Cycle").toInt(), 7);
     EXPECT_EQ(r.value("Lock").toInt(), 1);
-    const std::set<int> weekdays{2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 23, 24, 25, 26, 27};
+    const std::set<int> weekdays{2,  3,  4,  5,  6,  9,  10, 11, 12, 13,
+                                 16, 17, 18, 19, 20, 23, 24, 25, 26, 27};
     for (int d = 1; d <= 31; ++d)
         EXPECT_EQ(r.value(QString("Day%1").arg(d)).toString(), weekdays.count(d) ? "A" : "") << d;
 }
@@ -65,7 +68,9 @@ TEST_P(Provisioning, AnotherMonthIsAddedWithoutTouchingTheFirstAndRunsTwiceCreat
     c.run("Update ArrangeData Set Day1 = 'B' Where MonthStr = '2'");
     c.run("Update AttendRule Set LaterLate = 9");
     const auto again = run(2);
-    EXPECT_EQ(again.ArrangeData + again.PatchData + again.AttendResult + again.WorkTimeData + again.AttendRule, 0);
+    EXPECT_EQ(again.ArrangeData + again.PatchData + again.AttendResult + again.WorkTimeData +
+                  again.AttendRule,
+              0);
     run(3);
     EXPECT_EQ(count("ArrangeData", "1", "2"), 1);
     EXPECT_EQ(count("ArrangeData", "1", "3"), 1);

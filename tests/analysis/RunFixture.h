@@ -13,8 +13,7 @@ class RunFixture : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         shift("A", {{"08:00", "12:00"}, {"13:00", "17:00"}});
         shift("B", {{"09:00", "18:00"}});
         shift("N", {{"22:00", "06:00"}});
@@ -29,14 +28,19 @@ protected:
         for (int i = 0; i < sections.size(); ++i) {
             cols << QString("StartTime%1").arg(i + 1) << QString("EndTime%1").arg(i + 1)
                  << QString("StartCheck%1").arg(i + 1) << QString("EndCheck%1").arg(i + 1);
-            marks << "?" << "?" << "1" << "1";
+            marks << "?"
+                  << "?"
+                  << "1"
+                  << "1";
             v << sections[i].first << sections[i].second;
         }
-        c.run("Insert Into ShiftType (" + cols.join(", ") + ") Values (" + marks.join(", ") + ")", v);
+        c.run("Insert Into ShiftType (" + cols.join(", ") + ") Values (" + marks.join(", ") + ")",
+              v);
     }
 
     void holder(const QString& no) {
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) Values (?, ?, 'D1', ?, 1)",
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
+              "Values (?, ?, 'D1', ?, 1)",
               {no, "Name " + no, "C" + no});
         c.run("Insert Into AttendRule (HolderNo) Values (?)", {no});
     }
@@ -50,7 +54,8 @@ protected:
             marks << "?";
             v << it.value();
         }
-        c.run("Insert Into ArrangeData (" + cols.join(", ") + ") Values (" + marks.join(", ") + ")", v);
+        c.run("Insert Into ArrangeData (" + cols.join(", ") + ") Values (" + marks.join(", ") + ")",
+              v);
         c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr) Values (?, ?, ?)",
               {no, QString::number(year), QString::number(month)});
     }
@@ -59,19 +64,20 @@ protected:
     void weekdays(const QString& no, int year, int month, const QString& shiftNo) {
         QMap<int, QString> days;
         for (QDate d(year, month, 1); d.month() == month; d = d.addDays(1))
-            if (d.dayOfWeek() <= 5)
-                days.insert(d.day(), shiftNo);
+            if (d.dayOfWeek() <= 5) days.insert(d.day(), shiftNo);
         roster(no, year, month, days);
     }
 
     void punch(const QString& no, const QDateTime& t) {
-        c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values ('1', ?, ?, ?)",
+        c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values ('1', "
+              "?, ?, ?)",
               {"C" + no, t, no});
     }
 
-    void leave(const QString& no, const QString& code, const QDateTime& at, const QString& from, const QString& to,
-               int confirm = 1) {
-        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) Values (?, ?, ?, ?, ?, ?)",
+    void leave(const QString& no, const QString& code, const QDateTime& at, const QString& from,
+               const QString& to, int confirm = 1) {
+        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm) "
+              "Values (?, ?, ?, ?, ?, ?)",
               {no, code, at, from, to, confirm});
     }
 
@@ -82,10 +88,10 @@ protected:
 
     // "day=code" for every day whose code is not empty.
     QString codes(const QString& no, int year, int month) {
-        QSqlQuery q = c.run("Select * From AttendResult Where HolderNo = ? And YearStr = ? And MonthStr = ?",
-                            {no, QString::number(year), QString::number(month)});
-        if (!q.next())
-            return "none";
+        QSqlQuery q =
+            c.run("Select * From AttendResult Where HolderNo = ? And YearStr = ? And MonthStr = ?",
+                  {no, QString::number(year), QString::number(month)});
+        if (!q.next()) return "none";
         QStringList out;
         for (int d = 1; d <= 31; ++d)
             if (const QString code = q.value(QString("Day%1").arg(d)).toString(); !code.isEmpty())
@@ -95,15 +101,18 @@ protected:
 
     QStringList events(const QString& no = QString()) {
         QStringList rows;
-        QSqlQuery q = c.run(QString("Select HolderNo, AttendNo, ScheDateTime, RecDateTime, DeltaTime, Confirm From AbsentData ")
-                            + QString(no.isEmpty() ? "" : "Where HolderNo = ? ") +
+        QSqlQuery q = c.run(QString("Select HolderNo, AttendNo, ScheDateTime, RecDateTime, "
+                                    "DeltaTime, Confirm From AbsentData ") +
+                                QString(no.isEmpty() ? "" : "Where HolderNo = ? ") +
                                 "Order By HolderNo, ScheDateTime, AttendNo",
                             no.isEmpty() ? gravo::db::Values{} : gravo::db::Values{no});
         while (q.next()) {
             const QDateTime punchTime = gravo::civilFromValue(q.value(3));
-            rows << QStringList{q.value(0).toString(), q.value(1).toString(),
+            rows << QStringList{q.value(0).toString(),
+                                q.value(1).toString(),
                                 gravo::civilFromValue(q.value(2)).toString("yyyy-MM-dd HH:mm"),
-                                punchTime.isValid() ? punchTime.toString("HH:mm") : "-", q.value(4).toString(),
+                                punchTime.isValid() ? punchTime.toString("HH:mm") : "-",
+                                q.value(4).toString(),
                                 q.value(5).toString()}
                         .join(' ');
         }

@@ -5,11 +5,11 @@
 
 #include "syslib/CivilTime.h"
 
+#include "support/Paths.h"
 #include <memory>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::runCli;
@@ -185,7 +185,8 @@ TEST_P(Concurrent, AKilledImportOrAnalysisLeavesNoMixedStateAndARerunMatches) {
 // waits for the first's batch and counts what it stored as already there.
 TEST_P(Concurrent, TwoCardImportsAtOnceStoreEachHolderOnce) {
     ASSERT_EQ(cli({"init"}).exitCode, 0);
-    c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1) Values ('A', 'Day', '08:00', '17:00')");
+    c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1) Values ('A', 'Day', "
+          "'08:00', '17:00')");
     const auto added = [](const std::vector<gravo::test::CliResult>& runs) {
         int n = 0;
         for (const auto& r : runs) {
@@ -195,11 +196,15 @@ TEST_P(Concurrent, TwoCardImportsAtOnceStoreEachHolderOnce) {
         }
         return n;
     };
-    EXPECT_EQ(added(runTogether({args({"import", "departments"}), args({"import", "departments"})})), 2);
+    EXPECT_EQ(
+        added(runTogether({args({"import", "departments"}), args({"import", "departments"})})), 2);
     const QStringList cards{"import", "cards", "--month", "2026-03"};
     EXPECT_EQ(added(runTogether({args(cards), args(cards)})), 120);
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 121); // and admin
-    EXPECT_EQ(scalar(c, "Select Count(*) From ArrangeData Where YearStr = '2026' And MonthStr = '3'").toInt(), 120);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From ArrangeData Where YearStr = '2026' And MonthStr = '3'")
+            .toInt(),
+        120);
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 2);
 }
 
@@ -212,13 +217,16 @@ TEST_P(Concurrent, StatisticsRunsAtOnceEachPrintWhatARunAlonePrints) {
         for (int h = 1; h <= 120; ++h) {
             const QString no = QString::asprintf("H%03d", h);
             const int day = h % 20 + 2;
-            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values (?, 'SL', ?, '08:00', '12:00', ?, 1)",
                   {no, civil(2026, 3, day, 8), h % 4 + 1});
-            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values (?, 'PJ', ?, '18:00', '20:00', 2, 1)",
                   {no, civil(2026, 3, day, 18)});
-            c.run("Insert Into AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, DeltaTime, Confirm) "
+            c.run("Insert Into AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, "
+                  "DeltaTime, Confirm) "
                   "Values (?, ?, ?, 'LA', 5, 0)",
                   {no, civil(2026, 3, day + 1, 8, 5), civil(2026, 3, day + 1, 8)});
         }
@@ -256,8 +264,10 @@ TEST_P(Concurrent, StatisticsRunsAtOnceEachPrintWhatARunAlonePrints) {
                                              {report("Attendance", 1), report("LeaveSta", 3)}};
         for (const auto& [a, b] : pairs) {
             const auto results = runTogether({args(a.command), args(b.command)});
-            EXPECT_EQ(output(a, results[0]), alone[a.command[1]]) << "round " << round << " " << a.command[1].toStdString();
-            EXPECT_EQ(output(b, results[1]), alone[b.command[1]]) << "round " << round << " " << b.command[1].toStdString();
+            EXPECT_EQ(output(a, results[0]), alone[a.command[1]])
+                << "round " << round << " " << a.command[1].toStdString();
+            EXPECT_EQ(output(b, results[1]), alone[b.command[1]])
+                << "round " << round << " " << b.command[1].toStdString();
         }
     }
 }

@@ -23,8 +23,7 @@ TEST_P(InitCommand, CreatesTheTablesOnceAndKeepsTheStatisticsTables) {
     ASSERT_EQ(lines.size(), 25);
     EXPECT_EQ(lines.first(), "AbsentData");
     EXPECT_EQ(lines.last(), "AuditLog");
-    if (!isPg())
-        EXPECT_TRUE(QFile::exists(dir + "/GRAVO.db"));
+    if (!isPg()) EXPECT_TRUE(QFile::exists(dir + "/GRAVO.db"));
 
     c.run("Insert Into LeaveStaTemp (HoldertNo) Values ('1')");
     c.run("Insert Into OverTimeStaTemp (HolderNo) Values ('1')");

@@ -4,6 +4,7 @@
 #include "support/TestDb.h"
 #include "syslib/ProfileFile.h"
 
+#include "support/Paths.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::CliResult;
@@ -29,8 +29,7 @@ QByteArray contents(const QString& path) {
 // process holds the database open, and a descriptor closed would drop its locks.
 QString fingerprint(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("none");
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("none");
     return QStringLiteral("%1 %2 %3.%4")
         .arg(st.st_ino)
         .arg(st.st_size)
@@ -43,12 +42,11 @@ class SmallDisk {
 public:
     explicit SmallDisk(const QString& dir) : dir_(dir) {
         QDir().mkpath(dir);
-        mounted_ = ::geteuid() == 0 &&
-                   ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") == 0;
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs",
+                                               0, "size=64k") == 0;
     }
     ~SmallDisk() {
-        if (mounted_)
-            ::umount(QFile::encodeName(dir_).constData());
+        if (mounted_) ::umount(QFile::encodeName(dir_).constData());
     }
     bool mounted() const { return mounted_; }
     // Fills the disk up to `free` bytes.
@@ -78,8 +76,10 @@ protected:
         test::writeTrevikInOut(path("inout.db"));
         test::writeTrevikSettings(tdb->dir.path(), isPg() ? tdb->connString : QString());
         ASSERT_EQ(cli({"init"}).exitCode, 0);
-        c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
+        c.run(
+            "Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
+              "EndTime2) "
               "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
         db::Transaction t(c);
         for (int i = 0; i < 600; ++i)
@@ -121,7 +121,8 @@ QStringList command(const QString& line, const QString& out) {
 TEST_P(OutputFiles, AnOutputOntoAFileInUseIsRefusedAndNothingIsTouched) {
     ASSERT_TRUE(QFile::link(path("GRAVO.ini"), path("settings.csv")));
     ASSERT_EQ(::link(QFile::encodeName(path("GRAVO.ini")).constData(),
-                     QFile::encodeName(path("ini-copy.pdf")).constData()), 0);
+                     QFile::encodeName(path("ini-copy.pdf")).constData()),
+              0);
     struct Case {
         QString target, what;
         bool sqliteOnly;
@@ -141,8 +142,7 @@ TEST_P(OutputFiles, AnOutputOntoAFileInUseIsRefusedAndNothingIsTouched) {
     };
     const int holdersBefore = holders();
     for (const Case& k : cases) {
-        if (k.sqliteOnly && isPg())
-            continue;
+        if (k.sqliteOnly && isPg()) continue;
         const QString before = fingerprint(k.target);
         for (const QString& line : exports) {
             const CliResult r = cli(command(line, k.target));
@@ -174,9 +174,8 @@ TEST_P(OutputFiles, StandardOutputOnAFullDeviceFails) {
 TEST_P(OutputFiles, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
     const QString dir = path("small");
     SmallDisk disk(dir);
-    if (!disk.mounted())
-        GTEST_SKIP() << "a small filesystem needs root";
-    const QStringList targets = {dir + "/holders.csv", dir + "/holders.pdf", dir + "/holders.xlsx",
+    if (!disk.mounted()) GTEST_SKIP() << "a small filesystem needs root";
+    const QStringList targets = {dir + "/holders.csv",  dir + "/holders.pdf", dir + "/holders.xlsx",
                                  dir + "/holders.html", dir + "/holders.grp", dir + "/stats.csv"};
     for (const QString& target : targets) {
         const QString line = target.endsWith("stats.csv") ? exports[1] : exports[0];
@@ -208,8 +207,8 @@ TEST_P(OutputFiles, AKillDuringAnExportLeavesTheEarlierFile) {
     }
     for (int ms : {30, 120, 300, 600, 900, 1400}) {
         QProcess p;
-        p.start(gravo::test::cliPath(),
-                {"--dir", tdb->dir.path(), "report", "Holder", "--month", "2004-05", "--out", target});
+        p.start(gravo::test::cliPath(), {"--dir", tdb->dir.path(), "report", "Holder", "--month",
+                                         "2004-05", "--out", target});
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(ms);
         p.kill();

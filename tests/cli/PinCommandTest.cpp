@@ -31,13 +31,14 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
         QByteArray input;
         const char* says;
     };
-    for (const Refused& r : {Refused{"0000", "579\n", "at least 4"}, Refused{"0000", "    \n", "not only blanks"},
-                             Refused{"0000", "", "No PIN"},
-                             Refused{"9999", "2468\n", "no holder 9999"}}) {
+    for (const Refused& r :
+         {Refused{"0000", "579\n", "at least 4"}, Refused{"0000", "    \n", "not only blanks"},
+          Refused{"0000", "", "No PIN"}, Refused{"9999", "2468\n", "no holder 9999"}}) {
         const auto res = pin(r.holder, r.input);
         EXPECT_EQ(res.exitCode, 1) << r.says;
         EXPECT_TRUE(res.err.contains(r.says)) << res.err.toStdString();
-        EXPECT_FALSE(res.out.contains("579") || res.err.contains("579") || res.err.contains("2468"));
+        EXPECT_FALSE(res.out.contains("579") || res.err.contains("579") ||
+                     res.err.contains("2468"));
     }
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "5791"), frame::PinLogin::Right);
     EXPECT_EQ(runCli({"--dir", dir, "pin"}).exitCode, 2); // --holder is required
@@ -48,7 +49,8 @@ TEST_P(PinCommand, SetsAPinThatTheLoginAcceptsAndNeverPrintsIt) {
     while (q.next()) {
         const QString all = q.value(2).toString() + q.value(3).toString();
         EXPECT_FALSE(all.contains("5791") || all.contains("argon")) << all.toStdString();
-        changes += q.value(1).toString() == "pin-changed" && q.value(0).toString().startsWith("os:");
+        changes +=
+            q.value(1).toString() == "pin-changed" && q.value(0).toString().startsWith("os:");
     }
     EXPECT_EQ(changes, 1);
 }

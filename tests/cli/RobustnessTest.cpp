@@ -38,7 +38,8 @@ public:
         schema::SchemaCheck(c).run();
         gravo::test::fillSmallCompany(c);
         // a holder whose card the In/Out database knows
-        c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard) Values ('H001', 'Ann', 'C001', 1)");
+        c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard) Values ('H001', "
+              "'Ann', 'C001', 1)");
     }
     gravo::test::CliResult cli(const QStringList& args) {
         return runCli(QStringList{"--dir", dir.path()} + args);

@@ -138,11 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Engines, StatsCommands, ::testing::ValuesIn(gravo::test
                          gravo::test::engineName);
 
 TEST_P(StatsCommands, NamesThatLookLikeFormulasReachEveryCsvAsText) {
-    c.run("Update HolderData Set HolderName = ? Where HolderNo = 'H002'", {"=HYPERLINK(\"http://x\";\"y\")"});
-    c.run("Update HolderData Set HolderName = ? Where HolderNo = 'H001'", {"-2+3+cmd|' /C calc'!A0"});
+    c.run("Update HolderData Set HolderName = ? Where HolderNo = 'H002'",
+          {"=HYPERLINK(\"http://x\";\"y\")"});
+    c.run("Update HolderData Set HolderName = ? Where HolderNo = 'H001'",
+          {"-2+3+cmd|' /C calc'!A0"});
     c.run("Update DepartmentData Set DepartmentName = ? Where DepartmentNo = 'D1'", {"@SUM(A1)"});
-    const QString bob = "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"", ann = "'-2+3+cmd|' /C calc'!A0",
-                  works = "'@SUM(A1)";
+    const QString bob = "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"",
+                  ann = "'-2+3+cmd|' /C calc'!A0", works = "'@SUM(A1)";
 
     const CliResult stats = cli({"stats", "leave", "--from", "2004-05-01", "--to", "2004-05-31"});
     ASSERT_EQ(stats.exitCode, 0) << stats.err.toStdString();
@@ -157,7 +159,8 @@ TEST_P(StatsCommands, NamesThatLookLikeFormulasReachEveryCsvAsText) {
     const QString printed = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(printed.contains(bob)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(ann)) << printed.toStdString();
-    EXPECT_FALSE(printed.contains(";=") || printed.contains(";@") || printed.contains(";-2+")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(";=") || printed.contains(";@") || printed.contains(";-2+"))
+        << printed.toStdString();
 
     const CliResult list = cli({"leave", "list"});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();

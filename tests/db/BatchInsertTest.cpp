@@ -26,8 +26,9 @@ protected:
 // repeated in the same chunk (also in another case), and a key repeated in the
 // next chunk are not stored; a punch in the hour the clocks skip is kept as read.
 TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
-    c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
-          {"9", "C2", civil(2026, 3, 30, 9, 0), "H2"});
+    c.run(
+        "Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
+        {"9", "C2", civil(2026, 3, 30, 9, 0), "H2"});
     const QDateTime eight = civil(2026, 3, 30, 8, 0), skipped = civil(2026, 3, 29, 2, 30);
     const struct {
         QString gate, card;
@@ -35,16 +36,17 @@ TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
         bool stored;
     } rows[] = {
         {"1", "C1", eight, true},
-        {"2", "c1", eight, false},                     // the same punch, same chunk
-        {"1", "C2", civil(2026, 3, 30, 9, 0), false},  // stored before
+        {"2", "c1", eight, false},                    // the same punch, same chunk
+        {"1", "C2", civil(2026, 3, 30, 9, 0), false}, // stored before
         {"1", "C1", skipped, true},
         {"3", "C1", civil(2026, 3, 30, 8, 0, 0, 1), true}, // a millisecond later
-        {"3", "C1", skipped, false},                   // the next chunk repeats one
+        {"3", "C1", skipped, false},                       // the next chunk repeats one
         {"1", "C2", eight, true},
     };
     for (int chunk : {3, 500}) {
         c.run("Delete From AttendData Where ControllerID <> '9'");
-        BatchInsert insert(c, "AttendData", {"ControllerID", "CardNo", "RecDateTime", "HolderNo"}, {1, 2}, chunk);
+        BatchInsert insert(c, "AttendData", {"ControllerID", "CardNo", "RecDateTime", "HolderNo"},
+                           {1, 2}, chunk);
         QList<bool> stored;
         for (const auto& r : rows) {
             insert.add({r.gate, r.card, r.when, "H"});
@@ -55,9 +57,10 @@ TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
         ASSERT_EQ(stored.size(), qsizetype(std::size(rows))) << chunk;
         for (size_t i = 0; i < std::size(rows); ++i)
             EXPECT_EQ(stored[qsizetype(i)], rows[i].stored) << "chunk " << chunk << " row " << i;
-        const std::set<std::string> expected{"C1 2026-03-30 08:00:00.000 1", "C1 2026-03-29 02:30:00.000 1",
-                                             "C1 2026-03-30 08:00:00.001 3", "C2 2026-03-30 08:00:00.000 1",
-                                             "C2 2026-03-30 09:00:00.000 9"};
+        const std::set<std::string> expected{
+            "C1 2026-03-30 08:00:00.000 1", "C1 2026-03-29 02:30:00.000 1",
+            "C1 2026-03-30 08:00:00.001 3", "C2 2026-03-30 08:00:00.000 1",
+            "C2 2026-03-30 09:00:00.000 9"};
         EXPECT_EQ(punches(), expected) << chunk;
     }
 }
@@ -72,7 +75,8 @@ TEST_P(BatchInsertTest, RepeatedInsertsSurviveAFailedRun) {
     EXPECT_EQ(q.numRowsAffected(), 1);
     c.run(sql, {"3", "O'Three"});
     EXPECT_EQ(scalar(c, "Select Count(*) From ControllerData").toInt(), 3);
-    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = ?", {"3"}).toString(),
+    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = ?", {"3"})
+                  .toString(),
               "O'Three");
 }
 

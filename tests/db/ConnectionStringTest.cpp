@@ -1,12 +1,12 @@
-#include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "db/Connection.h"
 #include "inout/InOutSettings.h"
 #include "setup/DatabaseSetup.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace gravo::db;
 
@@ -42,8 +42,10 @@ TEST(Connection, FailedOpenReportsWithoutThrowingOrShowingThePassword) {
 }
 
 TEST(ConnectionString, AnyValueIsWrittenSoThatItReadsBackTheSame) {
-    const QString values[] = {"plain", "s;cret", " padded ", "it's", "say \"hi\"", "a;\"b'c", "'", "\"\"",
-                              ";\"';", "x.db;Provider=PostgreSQL;Host=evil", ""};
+    const QString values[] = {
+        "plain",   "s;cret", " padded ", "it's",  "say \"hi\"",
+        "a;\"b'c", "'",      "\"\"",     ";\"';", "x.db;Provider=PostgreSQL;Host=evil",
+        ""};
     for (const QString& v : values) {
         ConnectionString cs("Provider=PostgreSQL;Host=db1");
         cs.set("Password", v);
@@ -87,15 +89,19 @@ TEST(ConnectionString, PathsFromTheSetupWindowsAndTheCommandLineNeverBecomeOptio
     cs = ConnectionString(gravo::inout::sourceConnection("x.db;Provider=PostgreSQL", type));
     EXPECT_EQ(cs.engine(), Engine::SQLite);
     EXPECT_EQ(cs.value({"Data Source"}), "x.db;Provider=PostgreSQL");
-    EXPECT_EQ(gravo::inout::sourceConnection("Provider=PostgreSQL;Host=db1", type), "Provider=PostgreSQL;Host=db1");
+    EXPECT_EQ(gravo::inout::sourceConnection("Provider=PostgreSQL;Host=db1", type),
+              "Provider=PostgreSQL;Host=db1");
     EXPECT_EQ(type, "1");
 
     // The In/Out window's field: a path, quoted once; shown and built again unchanged.
-    for (const auto& [kind, path] : {std::pair{QString("3"), folder}, std::pair{QString("0"), file}}) {
+    for (const auto& [kind, path] :
+         {std::pair{QString("3"), folder}, std::pair{QString("0"), file}}) {
         const QString built = gravo::inout::connectionFromField(kind, path);
         EXPECT_EQ(ConnectionString(built).value({"Data Source"}), path) << built.toStdString();
         EXPECT_FALSE(ConnectionString(built).has("Host"));
-        EXPECT_EQ(gravo::inout::connectionFromField(kind, gravo::inout::connectionField(kind, built)), built);
+        EXPECT_EQ(
+            gravo::inout::connectionFromField(kind, gravo::inout::connectionField(kind, built)),
+            built);
     }
     // The Access sample: a path, then its options.
     const QString access = gravo::inout::connectionFromField(
@@ -108,8 +114,11 @@ TEST(ConnectionString, PathsFromTheSetupWindowsAndTheCommandLineNeverBecomeOptio
     const QString sqlite = gravo::setup::buildString(DbType::SQLite, file);
     EXPECT_EQ(ConnectionString(sqlite).engine(), Engine::SQLite);
     EXPECT_EQ(ConnectionString(sqlite).value({"Data Source"}), file);
-    EXPECT_EQ(gravo::setup::buildString(DbType::SQLite, gravo::setup::editTextFor(sqlite, DbType::SQLite)), sqlite);
-    EXPECT_EQ(gravo::setup::buildString(DbType::SQLite, "GRAVO.db"), "Provider=SQLite;Data Source=GRAVO.db");
+    EXPECT_EQ(gravo::setup::buildString(DbType::SQLite,
+                                        gravo::setup::editTextFor(sqlite, DbType::SQLite)),
+              sqlite);
+    EXPECT_EQ(gravo::setup::buildString(DbType::SQLite, "GRAVO.db"),
+              "Provider=SQLite;Data Source=GRAVO.db");
     const QString server = gravo::setup::buildString(
         DbType::PostgreSQL, "Host=db1;User ID=hr;Password=" + connectionValue("a;\"b'c"));
     EXPECT_EQ(ConnectionString(server).password(), "a;\"b'c");

@@ -21,7 +21,9 @@ protected:
 TEST_P(Statements, SingleQuoteRoundTripsThroughEveryHelper) {
     addHolder("O'Brien", "Pat O'Brien", "D'1");
     addHolder("A1", "Ann", "D'1");
-    auto firstName = [](QSqlQuery q) { return q.next() ? q.value("HolderName").toString() : QString(); };
+    auto firstName = [](QSqlQuery q) {
+        return q.next() ? q.value("HolderName").toString() : QString();
+    };
 
     EXPECT_EQ(firstName(OpenWhereText(c, "HolderData", "HolderNo", "O'Brien")), "Pat O'Brien");
     EXPECT_EQ(firstName(OpenWhereText2(c, "HolderData", "DepartmentNo", "D'1", "HolderName",
@@ -34,10 +36,13 @@ TEST_P(Statements, SingleQuoteRoundTripsThroughEveryHelper) {
     while (ordered.next())
         names << ordered.value("HolderName").toString();
     EXPECT_EQ(names, (QStringList{"admin", "Ann", "Pat O'Brien"}));
-    EXPECT_EQ(firstName(OpenSql(c, "Select * From HolderData Where HolderName = ?", {"Pat O'Brien"})),
-              "Pat O'Brien");
+    EXPECT_EQ(
+        firstName(OpenSql(c, "Select * From HolderData Where HolderName = ?", {"Pat O'Brien"})),
+        "Pat O'Brien");
     EXPECT_EQ(MaxOfColumn(c, "HolderData", "HolderNo"), "O'Brien");
-    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where HolderNo = ?", {"x' OR '1'='1"}).toInt(), 0);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From HolderData Where HolderNo = ?", {"x' OR '1'='1"}).toInt(),
+        0);
 
     c.run("Insert Into ControllerData (ControllerID, StationName) Values (?, ?)", {"7", "Gate 7"});
     EXPECT_EQ(OpenWhereNumber(c, "ShiftType", "CycleTime", 24).next(), false);
@@ -54,7 +59,8 @@ TEST_P(Statements, TooLongTextIsRefusedAndNeverPadded) {
     EXPECT_THROW(addHolder("12345678901", "x", ""), DbError);
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData").toInt(), 1); // the admin only
     addHolder("7", "Seven", "");
-    EXPECT_EQ(scalar(c, "Select HolderNo From HolderData Where HolderName = 'Seven'").toString(), "7");
+    EXPECT_EQ(scalar(c, "Select HolderNo From HolderData Where HolderName = 'Seven'").toString(),
+              "7");
     EXPECT_THROW(c.run("Insert Into AttendData (No1) Values (?)", {"ab"}), DbError);
 }
 

@@ -1,37 +1,37 @@
 #include "analysis/TfrmAnalyze.h"
 #include "analysis/TfrmAnalyzeRange.h"
-#include "inout/TfrmInOutRead.h"
-#include "inout/TfrmInOutSetup.h"
-#include "inout/TfrmInOutView.h"
 #include "db/Connection.h"
+#include "frame/Login.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmAbout.h"
 #include "frame/TfrmLogin.h"
 #include "frame/TfrmMain.h"
 #include "frame/TfrmNewPin.h"
-#include "frame/Login.h"
-#include "ui/TfrmProgress.h"
-#include "masterdata/TfrmAttendType.h"
+#include "inout/TfrmInOutRead.h"
+#include "inout/TfrmInOutSetup.h"
+#include "inout/TfrmInOutView.h"
+#include "language/TfrmLanguageSelect.h"
+#include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
-#include "masterdata/TfrmOccupation.h"
-#include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmHoliday.h"
+#include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
-#include "ui/ReportPagesUi.h"
-#include "ui/TfrmFastReportView.h"
 #include "reports/TfrmReportList.h"
-#include "language/TfrmLanguageSelect.h"
-#include "setup/TfrmDatabaseSetup.h"
 #include "schema/SchemaCheck.h"
+#include "setup/TfrmDatabaseSetup.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "syslib/Session.h"
 #include "syslib/Version.h"
 #include "ui/Messages.h"
 #include "ui/MonthGridUi.h"
+#include "ui/ReportPagesUi.h"
+#include "ui/TfrmFastReportView.h"
+#include "ui/TfrmProgress.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -42,9 +42,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
-#include <QStatusBar>
 #include <QToolButton>
 
 using gravo::test::named;
@@ -136,8 +136,10 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     db::Connection c;
     TfrmMain main(s, c);
     start(s, c, main);
-    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
-    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, 'C2')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, "
+          "'C1')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('2', 'Bob', 1, "
+          "'C2')");
     c.run("Update AttendType Set AttendName = 'Worked' Where AttendNo = 'V'");
     frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
     login(QDate(2004, 2, 10));
@@ -156,7 +158,8 @@ TEST_F(Desktop, CardHoldersAppearInBothGridsAndCellClicksFollowAndHint) {
     EXPECT_EQ(named<QTableView>(&main, "dgdArrange")->currentIndex().row(), 1);
     EXPECT_EQ(named<QTableView>(&main, "dgdArrange")->currentIndex().column(), 4);
     // the hint is the cell's own (under the mouse), not the one first clicked
-    EXPECT_EQ(main.attendModel->index(1, 4).data(Qt::ToolTipRole).toString(), "Worked"); // "V " trimmed finds V
+    EXPECT_EQ(main.attendModel->index(1, 4).data(Qt::ToolTipRole).toString(),
+              "Worked"); // "V " trimmed finds V
     EXPECT_EQ(main.attendModel->index(0, 4).data(Qt::ToolTipRole).toString(), "");
     EXPECT_TRUE(named<QTableView>(&main, "dgdAttend")->toolTip().isEmpty());
     EXPECT_TRUE(named<QTableView>(&main, "dgdAttend")->hasMouseTracking());
@@ -173,7 +176,8 @@ TEST_F(Desktop, WindowsSayWhatTheyChangedAndTheMainWindowShowsIt) {
     db::Connection c;
     TfrmMain main(s, c);
     start(s, c, main);
-    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, 'C1')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values ('1', 'Ann', 1, "
+          "'C1')");
     loginAndShow(s, c, main, QDate(2004, 2, 10));
     auto* grid = main.findChild<QTableView*>("dgdAttend");
     auto* departments = main.findChild<QComboBox*>("cmbDepartmentName");
@@ -207,7 +211,8 @@ TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
                                 {"H000002", "Bob Chan", "D1", ""},
                                 {"H000003", "Cai Driver", "D2", "T1"}};
     for (auto& h : holders)
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, TypeNo, PunchCard, CardNo) "
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, TypeNo, PunchCard, "
+              "CardNo) "
               "Values (?, ?, ?, ?, 1, ?)",
               {h[0], h[1], h[2], h[3], h[0]});
     frame::setHolderPin(c, frame::BuiltInAdmin, AdminPin);
@@ -223,7 +228,8 @@ TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
     EXPECT_EQ(rows().size(), 3);
     named<QComboBox>(&main, "cmbDepartmentName")->setCurrentText("Assembly");
     EXPECT_EQ(rows(), (QStringList{"H000001", "H000002"}));
-    named<QComboBox>(&main, "cmbOccuType")->setCurrentText("Driver"); // narrows the department's rows
+    named<QComboBox>(&main, "cmbOccuType")
+        ->setCurrentText("Driver"); // narrows the department's rows
     EXPECT_EQ(rows(), (QStringList{"H000001"}));
     EXPECT_EQ(named<QComboBox>(&main, "cmbDepartmentName")->currentText(), "Assembly");
     named<QComboBox>(&main, "cmbDepartmentName")->setCurrentIndex(0);
@@ -236,18 +242,25 @@ TEST_F(Desktop, FiltersCombineSearchFindsAndDayReportPrintsTheWorkingDay) {
     named<QLineEdit>(&main, "edtSearch")->clear();
     EXPECT_EQ(rows().size(), 3);
     // the number column fits its numbers
-    EXPECT_GE(named<QTableView>(&main, "dgdAttend")->columnWidth(0), static_cast<QAbstractItemView*>(named<QTableView>(&main, "dgdAttend"))->sizeHintForColumn(0));
+    EXPECT_GE(named<QTableView>(&main, "dgdAttend")->columnWidth(0),
+              static_cast<QAbstractItemView*>(named<QTableView>(&main, "dgdAttend"))
+                  ->sizeHintForColumn(0));
 
     // right after login the cursor stands on the working day; the day report prints it,
     // and prints the working day too when the number column is selected
     EXPECT_EQ(main.selectedColumn(), 11);
     for (int column : {11, 0}) {
-        named<QTableView>(&main, "dgdArrange")->setCurrentIndex(main.arrangeModel->index(0, column));
+        named<QTableView>(&main, "dgdArrange")
+            ->setCurrentIndex(main.arrangeModel->index(0, column));
         main.openItem("mnuAttendToday");
         auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
         ASSERT_TRUE(view) << column;
         EXPECT_TRUE(view->isVisible());
-        EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")->report().plainText().contains("2004-02-10")) << column;
+        EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")
+                        ->report()
+                        .plainText()
+                        .contains("2004-02-10"))
+            << column;
         view->hide();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
@@ -262,7 +275,8 @@ TEST_F(Desktop, ExitClosesAndTheNextLoginStartsAtTheLastWorkingMonth) {
         startAndLogin(s, c, main, QDate(2004, 2, 10));
         EXPECT_EQ(main.statusBar()->findChild<QLabel*>("stsMonth")->text(), "2004-02");
         EXPECT_EQ(main.statusBar()->findChild<QLabel*>("stsHolder")->text(), "admin");
-        EXPECT_TRUE(main.statusBar()->findChild<QLabel*>("stsDatabase")->text().contains("GRAVO.db"));
+        EXPECT_TRUE(
+            main.statusBar()->findChild<QLabel*>("stsDatabase")->text().contains("GRAVO.db"));
         main.item("mnuExit")->trigger();
         EXPECT_FALSE(main.isVisible());
     }
@@ -307,7 +321,10 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
         ASSERT_EQ(named<QListWidget>(w, "lstLanguage")->count(), 2);
         EXPECT_EQ(named<QListWidget>(w, "lstLanguage")->currentItem()->text(), "English");
         EXPECT_EQ(named<QLabel>(w, "labCurrent")->text(), "English");
-        named<QListWidget>(w, "lstLanguage")->setCurrentItem(named<QListWidget>(w, "lstLanguage")->findItems("繁體中文", Qt::MatchExactly).first());
+        named<QListWidget>(w, "lstLanguage")
+            ->setCurrentItem(named<QListWidget>(w, "lstLanguage")
+                                 ->findItems("繁體中文", Qt::MatchExactly)
+                                 .first());
         onModal<TfrmLogin>([&](TfrmLogin* l) {
             relogin = true;
             EXPECT_EQ(l->windowTitle(), "登入");
@@ -323,7 +340,8 @@ TEST_F(Desktop, SwitchingLanguageRetranslatesRenamesCodesAndAsksForLogin) {
     EXPECT_EQ(main.item("mnuHolder")->text(), "持卡人");
     EXPECT_EQ(main.attendModel->titleText(0), "編號");
     EXPECT_EQ(Session(dir.path()).languageCode(), "CHT");
-    QSqlQuery q = c.run("Select AttendNo, AttendName From AttendType Where AttendNo In ('V', 'ZZ') Order By AttendNo");
+    QSqlQuery q = c.run("Select AttendNo, AttendName From AttendType Where AttendNo In ('V', 'ZZ') "
+                        "Order By AttendNo");
     QStringList names;
     while (q.next())
         names << q.value(1).toString();
@@ -349,7 +367,8 @@ TEST_F(Desktop, DatabaseSetupStoresWhatItTestedAndNothingOnFailure) {
     TfrmDatabaseSetup w(s);
     named<QPushButton>(&w, "btnSQL")->click();
     EXPECT_TRUE(named<QRadioButton>(&w, "rabMsSql")->isChecked());
-    named<QLineEdit>(&w, "edtString")->setText("Host=127.0.0.1;Port=1;Database=x;User ID=u;Password=p");
+    named<QLineEdit>(&w, "edtString")
+        ->setText("Host=127.0.0.1;Port=1;Database=x;User ID=u;Password=p");
     boxes.clear();
     w.btnOkClick();
     EXPECT_EQ(boxes, QStringList{"Connect Database Error!"});
@@ -380,7 +399,8 @@ TEST_F(Desktop, ProgressWindowRunsItsActionAndCancelStopsIt) {
         for (;;)
             p.step();
     });
-    QTimer::singleShot(100, &cancelled, [&] { cancelled.findChild<QPushButton*>("btnCancel")->click(); });
+    QTimer::singleShot(100, &cancelled,
+                       [&] { cancelled.findChild<QPushButton*>("btnCancel")->click(); });
     EXPECT_FALSE(cancelled.run());
     EXPECT_TRUE(cancelled.wasCancelled());
 }
@@ -428,10 +448,11 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
     TfrmInOutView inOutView(ctx);
     TfrmAnalyzeRange analyzeRange(ctx, main.departmentNames());
     TfrmAnalyze analyze(s, analysis::DayDetail{});
-    const QList<QWidget*> windows{&main,       &login,     &newPin,    &about,     &progress,   &lang,      &setup,
-                                  &holder,     &occupation, &controller, &groups,   &types,     &rules,
-                                  &shifts,     &arrange,   &holiday,   &preview,    &reportList, &inOutSetup,
-                                  &inOutRead,  &inOutView, &analyzeRange, &analyze};
+    const QList<QWidget*> windows{&main,      &login,        &newPin,     &about,      &progress,
+                                  &lang,      &setup,        &holder,     &occupation, &controller,
+                                  &groups,    &types,        &rules,      &shifts,     &arrange,
+                                  &holiday,   &preview,      &reportList, &inOutSetup, &inOutRead,
+                                  &inOutView, &analyzeRange, &analyze};
     QStringList missing;
     for (const char* code : {"ENG", "CHT"}) {
         ProfileFile m(dir.filePath(QString("Language/Manager%1.TXT").arg(code)));
@@ -446,19 +467,23 @@ TEST_F(Desktop, ShippedManagerFilesNameEveryTranslatedComponent) {
         EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
         missing.clear();
         ProfileFile common(dir.filePath(QString("Language/Common%1.TXT").arg(code)));
-        for (const char* key : {"Title", "Connect", "DisConnect", "DeleteRecord", "FieldEmpty",
-                                "RecordExists", "RecordReplace", "SaveRecord", "FieldError",
-                                "HolderNotExists", "ShiftNotExists", "NotInSche", "OverlappingSche",
-                                "InvalidDate", "actAnaylze", "actPrint", "actInOutRead",
-                                "actCardRead", "actDepartRead"})
+        for (const char* key :
+             {"Title", "Connect", "DisConnect", "DeleteRecord", "FieldEmpty", "RecordExists",
+              "RecordReplace", "SaveRecord", "FieldError", "HolderNotExists", "ShiftNotExists",
+              "NotInSche", "OverlappingSche", "InvalidDate", "actAnaylze", "actPrint",
+              "actInOutRead", "actCardRead", "actDepartRead"})
             EXPECT_TRUE(common.hasKey("Message", key)) << code << " " << key;
-        for (const char* key : {"ActualTime", "AllDepartment", "ArrangeTime", "AttendNo", "Attender",
-                                "Card", "Confirm", "CycleTime", "DepartmentManager", "DepartmentName",
-                                "End", "FromTime", "HolderName", "HolderNo", "LeaveDate", "Lock",
-                                "Month", "OverTimeDate", "Page", "PatchDay", "PrintDate", "Reason",
-                                "RecDateTime", "ScheDateTime", "Select", "ShiftName", "ShiftNo",
-                                "StandardTime", "Start", "StationName", "Tabulation", "ToTime",
-                                "TotalTime"})
+        for (const char* key : {"ActualTime",     "AllDepartment", "ArrangeTime",
+                                "AttendNo",       "Attender",      "Card",
+                                "Confirm",        "CycleTime",     "DepartmentManager",
+                                "DepartmentName", "End",           "FromTime",
+                                "HolderName",     "HolderNo",      "LeaveDate",
+                                "Lock",           "Month",         "OverTimeDate",
+                                "Page",           "PatchDay",      "PrintDate",
+                                "Reason",         "RecDateTime",   "ScheDateTime",
+                                "Select",         "ShiftName",     "ShiftNo",
+                                "StandardTime",   "Start",         "StationName",
+                                "Tabulation",     "ToTime",        "TotalTime"})
             EXPECT_TRUE(common.hasKey("Field", key)) << code << " " << key;
     }
 }

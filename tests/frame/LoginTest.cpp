@@ -14,8 +14,7 @@ TEST_P(Login, AdminGroupGrantsOnlyGroupLevelAndLanguageSelect) {
     const auto enabled = frame::DecideBtn(frame::groupRow(c, "0000"));
     QStringList on;
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
-        if (it.value())
-            on << it.key();
+        if (it.value()) on << it.key();
     EXPECT_EQ(on, (QStringList{"mnuGroupLevel", "mnuLanguageSelect"}));
     EXPECT_EQ(enabled.size(), 27 + 3);
 
@@ -30,8 +29,11 @@ TEST_P(Login, AdminGroupGrantsOnlyGroupLevelAndLanguageSelect) {
 TEST_P(Login, OnlyTheBuiltInAdminWithoutPinMayComeInAndOnlyToChooseOne) {
     LoginAttempts attempts;
     using frame::PinLogin;
-    c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo, HolderPIN) Values ('7', 'Al', '0000', '')");
-    c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo) Values ('8', 'Bo', '0000')"); // NULL PIN
+    c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo, HolderPIN) Values ('7', 'Al', "
+          "'0000', '')");
+    c.run(
+        "Insert Into HolderData (HolderNo, HolderName, GroupNo) Values ('8', 'Bo', '0000')"); // NULL
+                                                                                              // PIN
     for (const QString pin : {"", "x"}) {
         EXPECT_EQ(frame::checkLogin(c, attempts, "0000", pin), PinLogin::NewPinNeeded);
         EXPECT_EQ(frame::checkLogin(c, attempts, "7", pin), PinLogin::NoPin);
@@ -45,7 +47,8 @@ TEST_P(Login, OnlyTheBuiltInAdminWithoutPinMayComeInAndOnlyToChooseOne) {
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", ""), PinLogin::Wrong);
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "1357"), PinLogin::Wrong);
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "2468"), PinLogin::Right);
-    EXPECT_TRUE(isPinHash(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0000'").toString()));
+    EXPECT_TRUE(isPinHash(
+        scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0000'").toString()));
     EXPECT_TRUE(frame::setHolderPin(c, "8", "9753"));
     EXPECT_FALSE(frame::setHolderPin(c, "99", "9753"));
     EXPECT_EQ(frame::checkLogin(c, attempts, "8", "9753"), PinLogin::Right);
@@ -54,12 +57,15 @@ TEST_P(Login, OnlyTheBuiltInAdminWithoutPinMayComeInAndOnlyToChooseOne) {
 TEST_P(Login, PlainPinIsAcceptedOnceAndStoredHashed) {
     LoginAttempts attempts;
     using frame::PinLogin;
-    c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo, HolderPIN) Values ('7', 'Al', '0000', 'Ab12')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo, HolderPIN) Values ('7', 'Al', "
+          "'0000', 'Ab12')");
     EXPECT_EQ(frame::checkLogin(c, attempts, "7", "ab12"), PinLogin::Wrong); // compared with case
-    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '7'").toString(), "Ab12");
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '7'").toString(),
+              "Ab12");
     EXPECT_EQ(frame::checkLogin(c, attempts, "7", "Ab12"), PinLogin::Right);
     EXPECT_EQ(frame::checkLogin(c, attempts, "7", "Ab12"), PinLogin::Right);
-    const QString stored = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '7'").toString();
+    const QString stored =
+        scalar(c, "Select HolderPIN From HolderData Where HolderNo = '7'").toString();
     EXPECT_TRUE(isPinHash(stored));
     EXPECT_FALSE(stored.contains("Ab12"));
     EXPECT_EQ(frame::loginHolders(c, "0000").size(), 2);
@@ -75,8 +81,9 @@ TEST_P(Login, WrongPinsMakeTheHoldersNextTriesWait) {
     frame::setHolderPin(c, "7", "1357");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "1111"), PinLogin::Wrong);
-    EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "2468"), PinLogin::Waiting); // not even checked
-    EXPECT_EQ(frame::checkLogin(c, attempts, "7", "1357"), PinLogin::Right);      // others go on
+    EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "2468"),
+              PinLogin::Waiting);                                            // not even checked
+    EXPECT_EQ(frame::checkLogin(c, attempts, "7", "1357"), PinLogin::Right); // others go on
     now = 1000;
     EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "2468"), PinLogin::Right);
     // A right PIN forgets the count: three more wrong ones before the next wait.
@@ -84,13 +91,17 @@ TEST_P(Login, WrongPinsMakeTheHoldersNextTriesWait) {
         EXPECT_EQ(frame::checkLogin(c, attempts, "0000", "1111"), PinLogin::Wrong);
     EXPECT_EQ(attempts.waitLeft("0000"), 0);
     // Every wrong PIN that was checked is in the audit trail, without the PIN.
-    EXPECT_EQ(gravo::test::scalar(c, "Select Count(*) From AuditLog Where Action = 'login-failed' And RecordKey = '0000'")
-                  .toInt(),
-              5);
-    EXPECT_EQ(gravo::test::scalar(c, "Select Count(*) From AuditLog Where BeforeValue Like '%1111%' Or AfterValue Like "
-                                     "'%1111%'")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        gravo::test::scalar(
+            c, "Select Count(*) From AuditLog Where Action = 'login-failed' And RecordKey = '0000'")
+            .toInt(),
+        5);
+    EXPECT_EQ(
+        gravo::test::scalar(
+            c, "Select Count(*) From AuditLog Where BeforeValue Like '%1111%' Or AfterValue Like "
+               "'%1111%'")
+            .toInt(),
+        0);
 }
 
 TEST(LoginAttemptsWait, DoublesFromTheThirdWrongPinUpToThirtySeconds) {
@@ -115,15 +126,20 @@ TEST(LoginAttemptsWait, DoublesFromTheThirdWrongPinUpToThirtySeconds) {
 }
 
 TEST_P(Login, GridFiltersByDepartmentTypeAndTitle) {
-    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'O''Neil Works')");
-    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'O''Neil Works')");
+    c.run(
+        "Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'O''Neil Works')");
+    c.run(
+        "Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'O''Neil Works')");
     c.run("Insert Into OccupationType (TypeNo, TypeName) Values ('T1', 'Driver')");
     const char* holders[][3] = {{"1", "D1", "T1"}, {"2", "D2", ""}, {"3", "D3", "T1"}};
     for (auto& h : holders) {
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, TypeNo) Values (?, ?, ?, ?)",
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, TypeNo) Values (?, ?, "
+              "?, ?)",
               {h[0], "N", h[1], h[2]});
         for (const char* t : {"ArrangeData", "AttendResult"})
-            c.run(QString("Insert Into %1 (HolderNo, YearStr, MonthStr) Values (?, '2004', '2')").arg(t), {h[0]});
+            c.run(QString("Insert Into %1 (HolderNo, YearStr, MonthStr) Values (?, '2004', '2')")
+                      .arg(t),
+                  {h[0]});
     }
     auto holdersOf = [&](frame::GridTable t, frame::GridFilter f, const QString& n) {
         const auto st = frame::gridStatement(t, f, "2004", "2", n);

@@ -1,6 +1,6 @@
 #include "frame/Login.h"
-#include "frame/TfrmMain.h"
 #include "frame/TfrmLogin.h"
+#include "frame/TfrmMain.h"
 #include "frame/TfrmNewPin.h"
 #include "leave/TfrmLeaveInput.h"
 #include "support/Gui.h"
@@ -39,19 +39,25 @@ protected:
         s->sys.LoginOK = false;
         named<QLineEdit>(&w, "edtPIN")->setText(pin);
         w.btnLoginClick();
-        EXPECT_TRUE(named<QLineEdit>(&w, "edtPIN")->text().isEmpty()); // the typed PIN never stays in the box
+        EXPECT_TRUE(named<QLineEdit>(&w, "edtPIN")
+                        ->text()
+                        .isEmpty()); // the typed PIN never stays in the box
         return s->sys.LoginOK;
     }
-    QString adminPin() { return scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0000'").toString(); }
+    QString adminPin() {
+        return scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0000'").toString();
+    }
 };
 
 // Fails the test if a new-PIN window opens within the next moments.
 struct NoNewPinWindow {
     NoNewPinWindow() {
-        onModal<TfrmNewPin>([this](TfrmNewPin* d) {
-            asked = true;
-            d->reject();
-        }, 300);
+        onModal<TfrmNewPin>(
+            [this](TfrmNewPin* d) {
+                asked = true;
+                d->reject();
+            },
+            300);
     }
     ~NoNewPinWindow() {
         waitFor([] { return false; }, 400); // let the watch run out before the next test
@@ -79,7 +85,8 @@ TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
         }
     });
     EXPECT_TRUE(tryPin(w, ""));
-    EXPECT_EQ(boxes, (QStringList{"The two PINs differ!", "A PIN needs at least 4 characters, not only blanks!"}));
+    EXPECT_EQ(boxes, (QStringList{"The two PINs differ!",
+                                  "A PIN needs at least 4 characters, not only blanks!"}));
     EXPECT_EQ(kinds, (QList<ui::BoxKind>{ui::BoxKind::Warning, ui::BoxKind::Warning}));
     EXPECT_EQ(checkPin(adminPin(), "2468"), PinCheck::Right);
     EXPECT_TRUE(main->item("mnuGroupLevel")->isEnabled());
@@ -97,7 +104,8 @@ TEST_F(LoginWindow, FirstAdminLoginForcesAPinThatTheNextLoginNeeds) {
 TEST_F(LoginWindow, HolderWithoutPinIsRefusedWithAMessage) {
     c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo) Values ('7', 'Al', '0000')");
     TfrmLogin w(*s, c, main.get());
-    named<QComboBox>(&w, "cmbHolderName")->setCurrentIndex(named<QComboBox>(&w, "cmbHolderName")->findData("7"));
+    named<QComboBox>(&w, "cmbHolderName")
+        ->setCurrentIndex(named<QComboBox>(&w, "cmbHolderName")->findData("7"));
     ASSERT_EQ(named<QComboBox>(&w, "cmbHolderName")->currentText(), "Al");
     {
         NoNewPinWindow guard;
@@ -121,7 +129,8 @@ TEST_F(LoginWindow, ThreeWrongPinsMakeEachFurtherTryWaitLonger) {
         EXPECT_FALSE(tryPin(w, "1111"));
     }
     EXPECT_TRUE(named<QLabel>(&w, "labPinWait")->isVisibleTo(&w));
-    EXPECT_TRUE(named<QLabel>(&w, "labPinWait")->text().contains("1 s")) << named<QLabel>(&w, "labPinWait")->text().toStdString();
+    EXPECT_TRUE(named<QLabel>(&w, "labPinWait")->text().contains("1 s"))
+        << named<QLabel>(&w, "labPinWait")->text().toStdString();
     now = 999;
     EXPECT_FALSE(tryPin(w, "2468")); // the right PIN is not even looked at yet
     now = 1000;
@@ -130,7 +139,8 @@ TEST_F(LoginWindow, ThreeWrongPinsMakeEachFurtherTryWaitLonger) {
     now = 2999;
     EXPECT_FALSE(tryPin(w, "2468"));
     now = 3000;
-    EXPECT_TRUE(waitFor([&] { return !named<QLabel>(&w, "labPinWait")->isVisibleTo(&w); }, 2000)); // the hint goes by itself
+    EXPECT_TRUE(waitFor([&] { return !named<QLabel>(&w, "labPinWait")->isVisibleTo(&w); },
+                        2000)); // the hint goes by itself
     EXPECT_TRUE(tryPin(w, "2468"));
     EXPECT_TRUE(boxes.isEmpty());
 
@@ -153,7 +163,10 @@ TEST_F(LoginWindow, OpensCentredOnTheScreenNotOverTheMainWindow) {
 }
 
 TEST_F(LoginWindow, CalendarsPickersAndFileDialogsSpeakTheLanguageInForce) {
-    const auto folder = [] { return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"); };
+    const auto folder = [] {
+        return QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                           "All other platforms");
+    };
     s->openLanguage("CHT");
     {
         TfrmLogin w(*s, c, main.get());
@@ -163,12 +176,15 @@ TEST_F(LoginWindow, CalendarsPickersAndFileDialogsSpeakTheLanguageInForce) {
         // A date picker's calendar is a window of its own.
         TfrmLeaveInput leave(*ctx);
         leave.show();
-        EXPECT_EQ(named<QDateEdit>(&leave, "picDate")->calendarWidget()->locale().language(), QLocale::Chinese);
+        EXPECT_EQ(named<QDateEdit>(&leave, "picDate")->calendarWidget()->locale().language(),
+                  QLocale::Chinese);
         EXPECT_EQ(named<QDateEdit>(&leave, "picDate")->locale().language(), QLocale::Chinese);
         // The file dialog's own words, its type names and the filters of ours.
         EXPECT_EQ(folder(), QString::fromUtf8("資料夾"));
-        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("尋找於："));
-        EXPECT_EQ(ui::fileFilter(*s, {"Pictures", "Pictures", {"jpg", "png"}}), QString::fromUtf8("圖片 (*.jpg *.png)"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"),
+                  QString::fromUtf8("尋找於："));
+        EXPECT_EQ(ui::fileFilter(*s, {"Pictures", "Pictures", {"jpg", "png"}}),
+                  QString::fromUtf8("圖片 (*.jpg *.png)"));
     }
     s->openLanguage("ENG");
     TfrmLogin w(*s, c, main.get());

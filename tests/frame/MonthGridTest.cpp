@@ -1,5 +1,6 @@
 #include "ui/MonthGridUi.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <gtest/gtest.h>
 
 using namespace gravo;
 
@@ -56,7 +56,8 @@ TEST(MonthGrid, NameColumnFitsTheLongestNameUpToHalfTheFreeWidth) {
     const QString name = QStringLiteral("Maximiliana Konstantinopoulou-Vandenberghe Jr");
     ASSERT_EQ(name.size(), 45);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("monthgrid"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("monthgrid"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);

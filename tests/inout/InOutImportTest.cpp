@@ -24,8 +24,7 @@ class InOutImportTest : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
         c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Night')");
         sourcePath = tdb->dir.filePath("inout.db");
@@ -60,7 +59,8 @@ protected:
         {
             db::Connection w;
             w.open("Provider=SQLite;Data Source=" + sourcePath, QString());
-            w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values " + rows, values);
+            w.run("Insert Into InOut (ControllerID, CardNo, IODate, IOTime) Values " + rows,
+                  values);
         }
         return openInOutSource("Provider=SQLite;Data Source=" + sourcePath, QString());
     }
@@ -68,8 +68,8 @@ protected:
         std::set<std::string> rows;
         QSqlQuery q = c.run("Select HolderNo, CardNo, ControllerID, RecDateTime From AttendData");
         while (q.next())
-            rows.insert((q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString() + " " +
-                         civilText(civilFromValue(q.value(3))))
+            rows.insert((q.value(0).toString() + " " + q.value(1).toString() + " " +
+                         q.value(2).toString() + " " + civilText(civilFromValue(q.value(3))))
                             .toStdString());
         return rows;
     }
@@ -96,7 +96,9 @@ TEST_P(InOutImportTest, TrevikImportStoresEachPunchOfKnownCardsAndSelectedGatesO
         "H001 C001 2 2026-03-30 17:05:30.000", "H002 C002 1 2026-03-30 08:01:00.000",
         "H002 C002 2 2026-03-31 12:00:00.000", "H003 C003 1 2026-03-28 07:59:00.000"};
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = '2'").toString(), "Back");
+    EXPECT_EQ(
+        scalar(c, "Select StationName From ControllerData Where ControllerID = '2'").toString(),
+        "Back");
     EXPECT_EQ(scalar(c, "Select Count(*) From ControllerData").toInt(), 2);
 
     // Again: nothing new, no log line.
@@ -109,7 +111,9 @@ TEST_P(InOutImportTest, TrevikImportStoresEachPunchOfKnownCardsAndSelectedGatesO
     c.run("Delete From ControllerData Where ControllerID = '1'");
     c.run("Delete From AttendData Where CardNo = 'C003'");
     EXPECT_EQ(punches(*src, {"1"}).gatesAdded, 1);
-    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = '1'").toString(), "Front");
+    EXPECT_EQ(
+        scalar(c, "Select StationName From ControllerData Where ControllerID = '1'").toString(),
+        "Front");
 }
 
 TEST_P(InOutImportTest, UnselectedGateIsNotStored) {
@@ -130,27 +134,37 @@ TEST_P(InOutImportTest, CardAndDepartmentReadsAddOnlyWhatIsNew) {
     EXPECT_EQ(deps.added, 1);
     EXPECT_EQ(deps.already, 1);
     EXPECT_EQ(lines, QStringList({"D2  Works"}));
-    EXPECT_EQ(scalar(c, "Select DepartmentName From DepartmentData Where DepartmentNo = 'D1'").toString(), "Old name");
-    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D2'").toInt(), 2);
-    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1'").toInt(), 0);
+    EXPECT_EQ(
+        scalar(c, "Select DepartmentName From DepartmentData Where DepartmentNo = 'D1'").toString(),
+        "Old name");
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D2'").toInt(),
+              2);
+    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1'").toInt(),
+              0);
 
     lines.clear();
-    const MasterImportResult cards = imp.importCards(2026, 3, p, [&](const QString& l) { lines << l; });
+    const MasterImportResult cards =
+        imp.importCards(2026, 3, p, [&](const QString& l) { lines << l; });
     EXPECT_EQ(cards.added, 2);
     EXPECT_EQ(lines, QStringList({"H001  Ann", "H003  Cy"}));
     // The card row without a card number is named with its reason; shift types exist.
     EXPECT_EQ(cardSummary(cards), QStringList({"Cards read: 4 (table Card)", "Added: 2",
                                                "Already there (never changed): 1", "Skipped: 1",
                                                "  \"H009  Nobody\" no card number"}));
-    EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = 'H002'").toString(), "Robert");
+    EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = 'H002'").toString(),
+              "Robert");
     EXPECT_EQ(scalar(c, "Select PunchCard From HolderData Where HolderNo = 'H001'").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H001'").toInt(), 0);
-    EXPECT_EQ(scalar(c, "Select Count(*) From AttendRule Where HolderNo In ('H001', 'H003')").toInt(), 2);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From AttendRule Where HolderNo In ('H001', 'H003')").toInt(), 2);
     for (const char* t : {"PatchData", "ArrangeData", "AttendResult", "WorkTimeData"})
-        EXPECT_EQ(scalar(c, QString("Select Count(*) From %1 Where HolderNo = 'H003' And YearStr = '2026' "
-                                    "And MonthStr = '3'").arg(t))
-                      .toInt(),
-                  1)
+        EXPECT_EQ(
+            scalar(c,
+                   QString("Select Count(*) From %1 Where HolderNo = 'H003' And YearStr = '2026' "
+                           "And MonthStr = '3'")
+                       .arg(t))
+                .toInt(),
+            1)
             << t;
     EXPECT_EQ(imp.importCards(2026, 3, p, [](const QString&) {}).added, 0);
 }
@@ -158,13 +172,16 @@ TEST_P(InOutImportTest, CardAndDepartmentReadsAddOnlyWhatIsNew) {
 TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
     auto src = qln47c();
     cardsAndDepartments(*src);
-    EXPECT_EQ(scalar(c, "Select CardNo From HolderData Where HolderNo = 'H001'").toString(), "1001");
+    EXPECT_EQ(scalar(c, "Select CardNo From HolderData Where HolderNo = 'H001'").toString(),
+              "1001");
     const auto r = punches(*src, {"3"});
     EXPECT_EQ(r.stored, 2);
     const std::set<std::string> expected{"H001 1001 0305 2026-03-30 17:05:00.000",
                                          "H002 1002 0305 2026-03-31 12:00:00.000"};
     EXPECT_EQ(stored(), expected);
-    EXPECT_EQ(scalar(c, "Select StationName From ControllerData Where ControllerID = '0305'").toString(), "Hall C");
+    EXPECT_EQ(
+        scalar(c, "Select StationName From ControllerData Where ControllerID = '0305'").toString(),
+        "Hall C");
     // Gate 1 selected as well: the 1899-based time keeps its milliseconds.
     EXPECT_EQ(punches(*src, {"1", "3"}).stored, 1);
     EXPECT_EQ(stored().count("H001 1001 0102 2026-03-30 08:01:00.250"), 1u);
@@ -175,9 +192,10 @@ TEST_P(InOutImportTest, Qln47cCutsCardsAndMatchesGatesByTheirFirstTwoDigits) {
 TEST_P(InOutImportTest, UnreadableValuesSkipTheirRowOnlyAndAreListed) {
     auto src = trevik();
     cardsAndDepartments(*src);
-    auto again = withPunches(" (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
-                              " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
-                              {QString(200, 'G')});
+    auto again =
+        withPunches(" (1, 'C002', '2026-03-30', '25:61:00'), (1, 'C002', '2026-03-2x', '08:00'),"
+                    " (1, 'C002', '2026-03-30', NULL), (?, 'C002', '2026-03-30', '09:00')",
+                    {QString(200, 'G')});
     for (int run = 0; run < 2; ++run) {
         const auto r = punches(*again, {"1", "2"});
         EXPECT_EQ(r.stored, run == 0 ? 6 : 0);
@@ -185,9 +203,9 @@ TEST_P(InOutImportTest, UnreadableValuesSkipTheirRowOnlyAndAreListed) {
         std::set<std::string> listed;
         for (const SkippedRow& k : r.unreadable)
             listed.insert((k.card + " [" + k.value + "] " + k.why).toStdString());
-        const std::set<std::string> expected{"C002 [25:61:00] not a time", "C002 [2026-03-2x] not a date",
-                                             "C002 [] no time",
-                                             "C002 [" + std::string(200, 'G') + "] gate longer than 10 characters"};
+        const std::set<std::string> expected{
+            "C002 [25:61:00] not a time", "C002 [2026-03-2x] not a date", "C002 [] no time",
+            "C002 [" + std::string(200, 'G') + "] gate longer than 10 characters"};
         EXPECT_EQ(listed, expected);
     }
 }
@@ -212,20 +230,25 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
     if (scalar(c, "Select Count(*) From HolderData Where HolderNo = '0000'").toInt() == 0)
         c.run("Insert Into HolderData (HolderNo, HolderName) Values ('0000', 'admin')");
     c.run("Update HolderData Set CardNo = '' Where HolderNo = '0000'");
-    auto again = withPunches(" (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
-                              " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
-                              " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
+    auto again =
+        withPunches(" (1, '', '2026-03-30', '10:00'), (1, NULL, '2026-03-30', '10:01'),"
+                    " (NULL, 'C003', '2026-03-30', '10:02'), (' ', 'C003', '2026-03-30', '10:03'),"
+                    " (9, 'C003', '2026-03-30', '10:04'), (9, 'C003', '2026-03-30', '10:05')");
     const auto r = punches(*again, {"1"});
-    EXPECT_EQ(punchSummary(r),
-              QStringList({"Punches read: 15 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 4",
-                           "Already there: 1", "Skipped, no holder has the card: 1", "Skipped, blank card: 2",
-                           "Skipped, blank gate: 2", "Skipped, gate not selected: 2",
-                           "Skipped, gate not in the gate list: 3, gates 3 (1), 9 (2)",
-                           "  The gate list is read from table ControllerUnit and does not know these gates. "
-                           "Name the terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; "
-                           "GRAVO.ini [GateData] TableName, GateNo, GateName) or give the gates a name there."}));
+    EXPECT_EQ(
+        punchSummary(r),
+        QStringList(
+            {"Punches read: 15 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 4",
+             "Already there: 1", "Skipped, no holder has the card: 1", "Skipped, blank card: 2",
+             "Skipped, blank gate: 2", "Skipped, gate not selected: 2",
+             "Skipped, gate not in the gate list: 3, gates 3 (1), 9 (2)",
+             "  The gate list is read from table ControllerUnit and does not know these gates. "
+             "Name the terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; "
+             "GRAVO.ini [GateData] TableName, GateNo, GateName) or give the gates a name there."}));
     // A blank card never matches the holder whose card is empty.
-    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where HolderNo = '0000' Or CardNo = ''").toInt(), 0);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From AttendData Where HolderNo = '0000' Or CardNo = ''").toInt(),
+        0);
 
     // Nothing new: the summary says where every row went.
     const QStringList again2 = punchSummary(punches(*again, {"1"}));
@@ -233,7 +256,8 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
     EXPECT_EQ(again2.last(), "Nothing stored: every punch read is counted above.");
     InOutImport imp(c, *again, mapping);
     NullProgress p;
-    EXPECT_EQ(punchSummary(imp.importPunches({"1"}, QDate(2025, 1, 1), QDate(2025, 1, 2), p, [](const QString&) {}))
+    EXPECT_EQ(punchSummary(imp.importPunches({"1"}, QDate(2025, 1, 1), QDate(2025, 1, 2), p,
+                                             [](const QString&) {}))
                   .last(),
               "Nothing stored: no punch of table InOut lies between 2025-01-01 and 2025-01-02.");
 }
@@ -245,11 +269,12 @@ TEST_P(InOutImportTest, SummaryCountsEverySkipCause) {
 TEST_P(InOutImportTest, ChunkSizeChangesNothingStoredOrCounted) {
     auto src = trevik();
     cardsAndDepartments(*src);
-    auto again = withPunches(" (1, 'c001', '2026-03-31', '07:00:00'), (2, 'c001', '2026-03-30', '08:01:00'),"
-                              " (1, 'C003', '2026-03-29', '08:00:00'), (2, 'C003', '2026-03-29', '17:00:00'),"
-                              " (1, 'C003', '2026-03-30', '08:00:00'), (1, 'C003', '2026-03-30', '08:00:00'),"
-                              " (2, 'C003', '2026-03-30', '17:00:00'), (1, 'C003', '2026-03-31', '08:00:00'),"
-                              " (1, 'C003', '2026-03-31', '25:00:00'), (NULL, 'C003', '2026-03-31', '09:00:00')");
+    auto again = withPunches(
+        " (1, 'c001', '2026-03-31', '07:00:00'), (2, 'c001', '2026-03-30', '08:01:00'),"
+        " (1, 'C003', '2026-03-29', '08:00:00'), (2, 'C003', '2026-03-29', '17:00:00'),"
+        " (1, 'C003', '2026-03-30', '08:00:00'), (1, 'C003', '2026-03-30', '08:00:00'),"
+        " (2, 'C003', '2026-03-30', '17:00:00'), (1, 'C003', '2026-03-31', '08:00:00'),"
+        " (1, 'C003', '2026-03-31', '25:00:00'), (NULL, 'C003', '2026-03-31', '09:00:00')");
     struct Outcome {
         QStringList summary, log;
         std::set<std::string> rows;
@@ -258,14 +283,16 @@ TEST_P(InOutImportTest, ChunkSizeChangesNothingStoredOrCounted) {
         c.run("Delete From AttendData");
         c.run("Delete From ControllerData");
         // Stored before: met again as "already there".
-        c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
+        c.run("Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, "
+              "?, ?)",
               {"1", "C003", civil(2026, 3, 30, 17, 0), "H003"});
         InOutImport imp(c, *again, mapping);
         imp.chunkRows = chunkRows;
         imp.batchSize = 3;
         NullProgress p;
         Outcome o;
-        o.summary = punchSummary(imp.importPunches({"1", "2"}, From, To, p, [&](const QString& l) { o.log << l; }));
+        o.summary = punchSummary(
+            imp.importPunches({"1", "2"}, From, To, p, [&](const QString& l) { o.log << l; }));
         o.rows = stored();
         return o;
     };
@@ -273,7 +300,8 @@ TEST_P(InOutImportTest, ChunkSizeChangesNothingStoredOrCounted) {
     EXPECT_EQ(rowByRow.summary.mid(0, 3),
               QStringList({"Punches read: 19 (table InOut, 2026-03-28 .. 2026-03-31)", "Stored: 11",
                            "Already there: 4"}));
-    EXPECT_EQ(rowByRow.log, QStringList({"H001  Ann --> 3", "H002  Bob --> 2", "H003  Cy --> 5", "H001  Ann --> 1"}));
+    EXPECT_EQ(rowByRow.log, QStringList({"H001  Ann --> 3", "H002  Bob --> 2", "H003  Cy --> 5",
+                                         "H001  Ann --> 1"}));
     EXPECT_EQ(rowByRow.rows.count("H001 c001 1 2026-03-31 07:00:00.000"), 1u);
     EXPECT_EQ(rowByRow.rows.count("H001 c001 2 2026-03-30 08:01:00.000"), 0u);
     for (int chunk : {2, 3, 500}) {
@@ -348,6 +376,7 @@ TEST(InOutSource, DateAndTimeValuesInEveryUsualForm) {
         {QVariant(), ""},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(civilText(inOutDateTime(k.value)), k.expected) << k.value.toString().toStdString();
+        EXPECT_EQ(civilText(inOutDateTime(k.value)), k.expected)
+            << k.value.toString().toStdString();
     EXPECT_EQ(valueText(QVariant(1234.0)), "1234");
 }

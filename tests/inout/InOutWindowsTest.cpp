@@ -1,5 +1,3 @@
-#include "ui/WindowContext.h"
-#include "ui/TfrmProgress.h"
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
@@ -11,7 +9,10 @@
 #include "support/WindowFixture.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/TfrmProgress.h"
+#include "ui/WindowContext.h"
 
+#include <gtest/gtest.h>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 using gravo::test::named;
 
@@ -54,9 +54,12 @@ TEST_F(InOutWindows, SetupPresetsFillEveryPageAndRepeatedOkStoresTheSameString) 
         named<QLineEdit>(&w, "edtString")->setText("/nowhere/inout.db");
         named<QPushButton>(&w, "btnOk")->click();
         // The reason follows the headline.
-        EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: /nowhere/inout.db"});
+        EXPECT_EQ(
+            boxes,
+            QStringList{"Connect Database Error!\nDatabase file not found: /nowhere/inout.db"});
         boxes.clear();
-        EXPECT_FALSE(QFile::exists(dir.filePath("GRAVO.ini")) && s->SysIni.hasKey("InOutData", "DBString"));
+        EXPECT_FALSE(QFile::exists(dir.filePath("GRAVO.ini")) &&
+                     s->SysIni.hasKey("InOutData", "DBString"));
 
         // The fingerprint program's preset fills every page, its gate table included.
         named<QPushButton>(&w, "btnCardAtt2000")->click();
@@ -107,15 +110,17 @@ TEST_F(InOutWindows, TerminalLogFileIsASourceOfItsOwn) {
     EXPECT_EQ(ini("GateData", "TableName"), "TERMINALS");
     TfrmInOutRead w(*ctx);
     w.show();
-    ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 1; }));
+    ASSERT_TRUE(gravo::test::waitFor(
+        [&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 1; }));
     EXPECT_EQ(named<QTableWidget>(&w, "sgdGateSelect")->item(0, 0)->text(), "2");
     EXPECT_TRUE(w.btnInOutReadClick());
-    EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(), "H001  Ann --> 1\n"
-                                        "Punches read: 1 (table ATTLOG, 2026-03-01 .. 2026-03-31)\nStored: 1\n"
-                                        "Skipped rows, each with its reason: 2\n"
-                                        "  2_attlog.dat line 3: \"?\" not a punch line\n"
-                                        "  2_attlog.dat line 2, card C001: \"2026-03-30 08:00:00\" repeats "
-                                        "2_attlog.dat line 1")
+    EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(),
+              "H001  Ann --> 1\n"
+              "Punches read: 1 (table ATTLOG, 2026-03-01 .. 2026-03-31)\nStored: 1\n"
+              "Skipped rows, each with its reason: 2\n"
+              "  2_attlog.dat line 3: \"?\" not a punch line\n"
+              "  2_attlog.dat line 2, card C001: \"2026-03-30 08:00:00\" repeats "
+              "2_attlog.dat line 1")
         << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData").toInt(), 0);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
@@ -129,24 +134,30 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
         EXPECT_EQ(named<QDateEdit>(&w, "picTo")->date(), QDate(2026, 3, 31));
         const auto counts = [&] {
             QStringList n;
-            for (const char* table : {"DepartmentData", "DepartmentShift", "HolderData", "AttendData", "ControllerData"})
+            for (const char* table : {"DepartmentData", "DepartmentShift", "HolderData",
+                                      "AttendData", "ControllerData"})
                 n << scalar(c, QString("Select Count(*) From ") + table).toString();
             return n;
         };
         const QStringList before = counts();
         w.show();
-        ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 2; }));
+        ASSERT_TRUE(gravo::test::waitFor(
+            [&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 2; }));
         // Opening writes nothing: a department deleted here does not come back unasked.
         gravo::test::waitFor([] { return false; }, 300);
         EXPECT_EQ(counts(), before);
         EXPECT_TRUE(named<QTextEdit>(&w, "rdtRead")->toPlainText().isEmpty());
         // Its button imports them and says what it added.
         named<QPushButton>(&w, "btnDepartRead")->click();
-        EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(), "D1  Sales\nD2  Works\nDepartments read: 2 (table Department)\nAdded: 2")
+        EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(),
+                  "D1  Sales\nD2  Works\nDepartments read: 2 (table Department)\nAdded: 2")
             << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
-        EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt(), 1);
+        EXPECT_EQ(
+            scalar(c, "Select Count(*) From DepartmentData Where DepartmentNo = 'D2'").toInt(), 1);
         EXPECT_TRUE(w.btnCardReadClick());
-        EXPECT_TRUE(named<QTextEdit>(&w, "rdtRead")->toPlainText().startsWith("H001  Ann\nH002  Bob\nH003  Cy\nCards read: 4 (table Card)\n"))
+        EXPECT_TRUE(named<QTextEdit>(&w, "rdtRead")
+                        ->toPlainText()
+                        .startsWith("H001  Ann\nH002  Bob\nH003  Cy\nCards read: 4 (table Card)\n"))
             << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
         // Gate 2 off: its punches stay out.
         named<QTableWidget>(&w, "sgdGateSelect")->cellClicked(1, 2);
@@ -155,11 +166,14 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
         // The summary closes the log: where every punch read went.
         EXPECT_EQ(named<QTextEdit>(&w, "rdtRead")->toPlainText(),
                   "H001  Ann --> 3\nH002  Bob --> 1\nH003  Cy --> 1\n"
-                  "Punches read: 10 (table InOut, 2026-03-01 .. 2026-03-31)\nStored: 5\nAlready there: 1\n"
+                  "Punches read: 10 (table InOut, 2026-03-01 .. 2026-03-31)\nStored: 5\nAlready "
+                  "there: 1\n"
                   "Skipped, no holder has the card: 1\nSkipped, gate not selected: 2\n"
                   "Skipped, gate not in the gate list: 1, gates 3 (1)\n"
-                  "  The gate list is read from table ControllerUnit and does not know these gates. Name the "
-                  "terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; GRAVO.ini [GateData] "
+                  "  The gate list is read from table ControllerUnit and does not know these "
+                  "gates. Name the "
+                  "terminals' table in In/Out Database Setup (Gate Table, Gate No, Gate Name; "
+                  "GRAVO.ini [GateData] "
                   "TableName, GateNo, GateName) or give the gates a name there.")
             << named<QTextEdit>(&w, "rdtRead")->toPlainText().toStdString();
         EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where ControllerID = '2'").toInt(), 0);
@@ -170,7 +184,8 @@ TEST_F(InOutWindows, ReadWindowListsGatesImportsAndKeepsTheSelectionOnlyOnClose)
     {
         TfrmInOutRead w(*ctx);
         w.show();
-        ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 2; }));
+        ASSERT_TRUE(gravo::test::waitFor(
+            [&] { return named<QTableWidget>(&w, "sgdGateSelect")->rowCount() == 2; }));
         EXPECT_EQ(named<QTableWidget>(&w, "sgdGateSelect")->item(1, 2)->text(), "0");
         named<QTableWidget>(&w, "sgdGateSelect")->cellClicked(1, 2);
         w.reject(); // the close box forgets the change
@@ -184,7 +199,8 @@ TEST_F(InOutWindows, ReadWindowClosesItselfWhenTheDatabaseCannotBeReached) {
     TfrmInOutRead w(*ctx);
     w.show();
     EXPECT_TRUE(gravo::test::waitFor([&] { return !w.isVisible(); }));
-    EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: " + dir.filePath("gone.db")});
+    EXPECT_EQ(boxes, QStringList{"Connect Database Error!\nDatabase file not found: " +
+                                 dir.filePath("gone.db")});
     EXPECT_FALSE(QFile::exists(dir.filePath("gone.db")));
 }
 
@@ -193,19 +209,21 @@ TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch)
     {
         TfrmInOutRead r(*ctx);
         r.show();
-        ASSERT_TRUE(gravo::test::waitFor([&] { return named<QTableWidget>(&r, "sgdGateSelect")->rowCount() == 2; }));
+        ASSERT_TRUE(gravo::test::waitFor(
+            [&] { return named<QTableWidget>(&r, "sgdGateSelect")->rowCount() == 2; }));
         r.btnDepartReadClick();
         r.btnCardReadClick();
         r.btnInOutReadClick();
         r.reject();
     }
-    c.run("Delete From ControllerData Where ControllerID = '2'"); // its punches drop out of the list
+    c.run(
+        "Delete From ControllerData Where ControllerID = '2'"); // its punches drop out of the list
     TfrmInOutView w(*ctx);
     named<QDateEdit>(&w, "picFrom")->setDate(QDate(2026, 3, 28));
     w.show();
     ASSERT_EQ(w.model->rowCount(), 4);
-    const QStringList first{w.model->item(0, 0)->text(), w.model->item(0, 1)->text(), w.model->item(0, 2)->text(),
-                            w.model->item(0, 3)->text()};
+    const QStringList first{w.model->item(0, 0)->text(), w.model->item(0, 1)->text(),
+                            w.model->item(0, 2)->text(), w.model->item(0, 3)->text()};
     EXPECT_EQ(first, QStringList({"H001", "Ann", "2026-03-29 02:30:00", "Front"}));
     // Departments in number order: D1 (H001, H003) before D2 (H002).
     EXPECT_EQ(w.model->item(2, 0)->text(), "H003");

@@ -4,11 +4,11 @@
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
 
+#include "support/Paths.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include "support/Paths.h"
 
 using namespace gravo;
 using namespace gravo::inout;
@@ -163,8 +163,9 @@ TEST(SortedRows, RowsSortedInRunsOnDiskComeOutAsSortedInMemory) {
     std::vector<std::pair<QStringList, SourceRow>> rows;
     for (int i = 0; i < 3000; ++i) {
         const int k = (i * 7919) % 97;
-        rows.push_back({{QString::number(k % 13), k % 2 ? "b" : "A", QString::number(k % 5 == 0 ? -k : k)},
-                        {i, QString("row %1").arg(i), QVariant(), QDateTime(QDate(2026, 3, 1), QTime(8, 0))}});
+        rows.push_back(
+            {{QString::number(k % 13), k % 2 ? "b" : "A", QString::number(k % 5 == 0 ? -k : k)},
+             {i, QString("row %1").arg(i), QVariant(), QDateTime(QDate(2026, 3, 1), QTime(8, 0))}});
     }
     const auto sorted = [&](qint64 budget, int& runs) {
         SortedRows s(budget);

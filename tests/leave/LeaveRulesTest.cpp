@@ -1,6 +1,6 @@
+#include "leave/LeaveRules.h"
 #include "leave/AuditLog.h"
 #include "leave/Confirmations.h"
-#include "leave/LeaveRules.h"
 #include "support/Fixture.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
@@ -52,18 +52,20 @@ TEST(LeaveTotals, HoursInsideWorkingPeriodsOrRefused) {
         {&day, "08:00", "12:00", "1", "4"}, // both ends on period bounds
         {&day, "12:15", "12:45", "1", "NotInSche"},
         {&day, "07:00", "09:00", "1", "NotInSche"}, // the end lies in a period, the start does not
-        {&day, "11:00", "09:00", "1", "22"},         // runs through midnight
-        {&three, "10:00", "19:00", "1", "3"},        // the period between adds nothing
+        {&day, "11:00", "09:00", "1", "22"},        // runs through midnight
+        {&three, "10:00", "19:00", "1", "3"},       // the period between adds nothing
         {&night, "23:00", "05:30", "0.5", "6.5"},
         {&night, "05:00", "07:00", "1", "NotInSche"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(outcome([&] { return leave::leaveTotal(*c.p, c.from, c.to, c.unit); }), c.expected)
+        EXPECT_EQ(outcome([&] { return leave::leaveTotal(*c.p, c.from, c.to, c.unit); }),
+                  c.expected)
             << c.from << "-" << c.to << " unit " << c.unit;
 }
 
 TEST(OverTimeTotals, HoursOutsideWorkingPeriodsOrRefused) {
-    const std::optional<leave::ShiftPeriods> day = periods({{"08:00", "12:00"}, {"13:00", "17:00"}});
+    const std::optional<leave::ShiftPeriods> day =
+        periods({{"08:00", "12:00"}, {"13:00", "17:00"}});
     const std::optional<leave::ShiftPeriods> none;
     struct Case {
         const std::optional<leave::ShiftPeriods>* p;
@@ -85,7 +87,8 @@ TEST(OverTimeTotals, HoursOutsideWorkingPeriodsOrRefused) {
         {&none, "gj", "09:00", "17:00", "1", "ShiftNotExists"}, // the kinds are compared exactly
     };
     for (const Case& c : cases)
-        EXPECT_EQ(outcome([&] { return leave::overTimeTotal(*c.p, c.kind, c.from, c.to, c.unit); }), c.expected)
+        EXPECT_EQ(outcome([&] { return leave::overTimeTotal(*c.p, c.kind, c.from, c.to, c.unit); }),
+                  c.expected)
             << c.kind << " " << c.from << "-" << c.to << " unit " << c.unit;
 }
 
@@ -95,12 +98,15 @@ class LeaveRecords : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         gravo::test::fillSmallCompany(c);
         QStringList days;
         for (int d = 1; d <= 31; ++d)
-            days << QStringLiteral("Day%1 = '%2'").arg(d).arg(d == 8 || d == 9 ? "" : d == 11 ? "N" : "A");
+            days << QStringLiteral("Day%1 = '%2'")
+                        .arg(d)
+                        .arg(d == 8 || d == 9 ? ""
+                             : d == 11        ? "N"
+                                              : "A");
         c.run("Update ArrangeData Set " + days.join(", ") + " Where HolderNo = '0001'");
         c.run("Delete From LeaveData");
         c.run("Delete From OverTimeData");
@@ -117,26 +123,34 @@ protected:
         return e;
     }
     QStringList leaveRows() {
-        QSqlQuery q = c.run("Select LeaveDate, TotalTime, Confirm From LeaveData Order By LeaveDate");
+        QSqlQuery q =
+            c.run("Select LeaveDate, TotalTime, Confirm From LeaveData Order By LeaveDate");
         QStringList out;
         while (q.next())
-            out << civilText(civilFromValue(q.value(0))).left(16) + " " + QString::number(q.value(1).toDouble()) +
+            out << civilText(civilFromValue(q.value(0))).left(16) + " " +
+                       QString::number(q.value(1).toDouble()) +
                        (q.value(2).toInt() ? " confirmed" : "");
         return out;
     }
 };
 
 TEST_P(LeaveRecords, MultiDayLeaveWritesOnlyTheDaysWithAShift) {
-    const auto r = leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "10:00", "15:00", 5), {}, "0001");
-    EXPECT_EQ(leaveRows(), (QStringList{"2004-05-06 10:00 4", "2004-05-07 10:00 4", "2004-05-10 10:00 4"}));
+    const auto r =
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "10:00", "15:00", 5), {}, "0001");
+    EXPECT_EQ(leaveRows(),
+              (QStringList{"2004-05-06 10:00 4", "2004-05-07 10:00 4", "2004-05-10 10:00 4"}));
     EXPECT_EQ(r.plan.skipped, (QList<QDate>{QDate(2004, 5, 8), QDate(2004, 5, 9)}));
     EXPECT_EQ(r.keys.size(), 3);
-    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where Action = 'insert' And ChangedBy = '0001'").toInt(), 3);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From AuditLog Where Action = 'insert' And ChangedBy = '0001'")
+            .toInt(),
+        3);
 }
 
 TEST_P(LeaveRecords, ADayWhoseShiftRefusesTheTimesRefusesTheWholeLeave) {
     try {
-        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 10), "09:00", "11:00", 2), {}, "0001");
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 10), "09:00", "11:00", 2), {},
+                         "0001");
         FAIL() << "the night shift of the 11th does not hold 09:00-11:00";
     } catch (const leave::Refusal& r) {
         EXPECT_EQ(r.key(), "NotInSche");
@@ -148,14 +162,19 @@ TEST_P(LeaveRecords, ADayWhoseShiftRefusesTheTimesRefusesTheWholeLeave) {
 
 TEST_P(LeaveRecords, ADatabaseFailureOnALaterDayWritesNoDay) {
     if (isPg()) {
-        c.run("Create Function refuse_leave() Returns trigger As $$ Begin If NEW.LeaveDate::date = '2004-05-12' Then "
+        c.run("Create Function refuse_leave() Returns trigger As $$ Begin If NEW.LeaveDate::date = "
+              "'2004-05-12' Then "
               "Raise Exception 'disk trouble'; End If; Return NEW; End $$ Language plpgsql");
-        c.run("Create Trigger refuse_leave Before Insert On LeaveData For Each Row Execute Function refuse_leave()");
+        c.run("Create Trigger refuse_leave Before Insert On LeaveData For Each Row Execute "
+              "Function refuse_leave()");
     } else {
-        c.run("Create Trigger refuse_leave Before Insert On LeaveData When NEW.LeaveDate Like '2004-05-12%' "
+        c.run("Create Trigger refuse_leave Before Insert On LeaveData When NEW.LeaveDate Like "
+              "'2004-05-12%' "
               "Begin Select Raise(Abort, 'disk trouble'); End");
     }
-    EXPECT_THROW(leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00", 7), {}, "0001"), Error);
+    EXPECT_THROW(
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00", 7), {}, "0001"),
+        Error);
     EXPECT_TRUE(leaveRows().isEmpty());
     EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog").toInt(), 0);
 }
@@ -167,15 +186,17 @@ TEST_P(LeaveRecords, ALeaveInTheNightPartIsJudgedByThatNightsShift) {
     leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 11), "23:00", "05:00"), {}, "0001");
     EXPECT_EQ(leaveRows(), (QStringList{"2004-05-11 23:00 6", "2004-05-12 05:00 1"}));
     // 06:00 ends the night: from there on the 12th's own shift judges.
-    EXPECT_THROW(leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 12), "06:00", "09:00"), {}, "0001"),
-                 leave::Refusal);
+    EXPECT_THROW(
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 12), "06:00", "09:00"), {}, "0001"),
+        leave::Refusal);
     leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 12), "08:00", "09:00"), {}, "0001");
     EXPECT_EQ(leaveRows().size(), 3);
 }
 
 TEST_P(LeaveRecords, AMonthWithoutRosterTakesTheFirstDaysTotal) {
     leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 30), "10:30", "15:00", 3), {}, "0001");
-    EXPECT_EQ(leaveRows(), (QStringList{"2004-05-30 10:30 4", "2004-05-31 10:30 4", "2004-06-01 10:30 4"}));
+    EXPECT_EQ(leaveRows(),
+              (QStringList{"2004-05-30 10:30 4", "2004-05-31 10:30 4", "2004-06-01 10:30 4"}));
 }
 
 TEST_P(LeaveRecords, RefusalsWriteNothing) {
@@ -226,9 +247,11 @@ TEST_P(LeaveRecords, OvertimeChecksTheHolderAndItsKindOnADayOff) {
 }
 
 TEST_P(LeaveRecords, EditKeepsConfirmAndDeleteIsAudited) {
-    const auto r = leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001");
+    const auto r =
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001");
     const qint64 key = r.keys.value(0);
-    ASSERT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 0, 1, "0002"), leave::ConfirmOutcome::Done);
+    ASSERT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 0, 1, "0002"),
+              leave::ConfirmOutcome::Done);
     leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 7), "13:00", "17:00"), key, "0003");
     EXPECT_EQ(leaveRows(), QStringList{"2004-05-07 13:00 4 confirmed"});
     EXPECT_TRUE(leave::deleteRecord(c, Kind::Leave, key, "0004"));
@@ -237,21 +260,29 @@ TEST_P(LeaveRecords, EditKeepsConfirmAndDeleteIsAudited) {
     for (const leave::AuditEntry& a : leave::auditEntries(c, {}, {}))
         trail << a.changedBy + " " + a.action + " " + a.recordKey;
     const QString k = QString::number(key);
-    EXPECT_EQ(trail, (QStringList{"0001 insert " + k, "0002 confirm " + k, "0003 edit " + k, "0004 delete " + k}));
+    EXPECT_EQ(trail, (QStringList{"0001 insert " + k, "0002 confirm " + k, "0003 edit " + k,
+                                  "0004 delete " + k}));
     const auto all = leave::auditEntries(c, {}, {});
-    EXPECT_TRUE(all[2].before.contains("LeaveDate=2004-05-06 08:00")) << all[2].before.toStdString();
+    EXPECT_TRUE(all[2].before.contains("LeaveDate=2004-05-06 08:00"))
+        << all[2].before.toStdString();
     EXPECT_TRUE(all[2].after.contains("LeaveDate=2004-05-07 13:00")) << all[2].after.toStdString();
 }
 
 TEST_P(LeaveRecords, AConfirmationChangedOrDeletedMeanwhileIsNotWritten) {
     const qint64 key =
-        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001").keys.value(0);
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001")
+            .keys.value(0);
     c.run("Update LeaveData Set Confirm = 1"); // another desktop confirmed it
-    EXPECT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 0, 1, "0002"), leave::ConfirmOutcome::Changed);
-    EXPECT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 1, 0, "0002"), leave::ConfirmOutcome::Done);
+    EXPECT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 0, 1, "0002"),
+              leave::ConfirmOutcome::Changed);
+    EXPECT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 1, 0, "0002"),
+              leave::ConfirmOutcome::Done);
     c.run("Delete From LeaveData");
-    EXPECT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 0, 1, "0002"), leave::ConfirmOutcome::Missing);
-    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where Action In ('confirm', 'unconfirm')").toInt(), 1);
+    EXPECT_EQ(leave::setConfirm(c, leave::Confirmable::Leave, key, 0, 1, "0002"),
+              leave::ConfirmOutcome::Missing);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From AuditLog Where Action In ('confirm', 'unconfirm')").toInt(),
+        1);
 }
 
 // What could not be stored as entered, or would count twice, is refused with the
@@ -283,7 +314,8 @@ TEST_P(LeaveRecords, ValuesThatCannotBeStoredAsEnteredAreRefused) {
             EXPECT_EQ(r.key(), k.key) << k.unit;
         }
     }
-    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveData").toInt() + scalar(c, "Select Count(*) From OverTimeData").toInt(),
+    EXPECT_EQ(scalar(c, "Select Count(*) From LeaveData").toInt() +
+                  scalar(c, "Select Count(*) From OverTimeData").toInt(),
               0);
     // The message names the width, in the language in force as in English.
     try {
@@ -299,7 +331,8 @@ TEST_P(LeaveRecords, ValuesThatCannotBeStoredAsEnteredAreRefused) {
     leave::saveEntry(c, Kind::Leave, half, {}, "0001");
     EXPECT_EQ(scalar(c, "Select Unit From LeaveData").toDouble(), 0.5);
     EXPECT_EQ(leaveRows(), QStringList{"2004-05-06 08:30 3.5"});
-    leave::Entry blank = entry(QDate(2004, 5, 7), "08:30", "12:00"); // a blank unit is the default, 1
+    leave::Entry blank =
+        entry(QDate(2004, 5, 7), "08:30", "12:00"); // a blank unit is the default, 1
     blank.unit = " ";
     leave::saveEntry(c, Kind::Leave, blank, {}, "0001");
     EXPECT_EQ(leaveRows(), (QStringList{"2004-05-06 08:30 3.5", "2004-05-07 08:30 4"}));
@@ -307,8 +340,10 @@ TEST_P(LeaveRecords, ValuesThatCannotBeStoredAsEnteredAreRefused) {
 
 TEST_P(LeaveRecords, ALeaveOverlappingAnotherOfTheHolderIsRefused) {
     const qint64 key =
-        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001").keys.value(0);
-    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 11), "22:00", "06:00"), {}, "0001"); // the night shift
+        leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 6), "08:00", "12:00"), {}, "0001")
+            .keys.value(0);
+    leave::saveEntry(c, Kind::Leave, entry(QDate(2004, 5, 11), "22:00", "06:00"), {},
+                     "0001"); // the night shift
     const auto refused = [this](const leave::Entry& e, Kind k = Kind::Leave) {
         try {
             leave::saveEntry(c, k, e, {}, "0001");
@@ -317,13 +352,17 @@ TEST_P(LeaveRecords, ALeaveOverlappingAnotherOfTheHolderIsRefused) {
             return r.key() + ": " + r.value();
         }
     };
-    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "08:00", "12:00")), "RecordOverlaps: 2004-05-06 08:00-12:00");
-    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "11:00", "14:00")), "RecordOverlaps: 2004-05-06 08:00-12:00");
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "08:00", "12:00")),
+              "RecordOverlaps: 2004-05-06 08:00-12:00");
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "11:00", "14:00")),
+              "RecordOverlaps: 2004-05-06 08:00-12:00");
     // A two-day leave whose first day is free but whose second is not writes no day.
-    EXPECT_EQ(refused(entry(QDate(2004, 5, 5), "09:00", "10:00", 2)), "RecordOverlaps: 2004-05-06 08:00-12:00");
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 5), "09:00", "10:00", 2)),
+              "RecordOverlaps: 2004-05-06 08:00-12:00");
     // The night of the 11th runs into the 12th.
     c.run("Update ArrangeData Set Day12 = 'N' Where HolderNo = '0001'");
-    EXPECT_EQ(refused(entry(QDate(2004, 5, 12), "01:00", "05:00")), "RecordOverlaps: 2004-05-11 22:00-06:00");
+    EXPECT_EQ(refused(entry(QDate(2004, 5, 12), "01:00", "05:00")),
+              "RecordOverlaps: 2004-05-11 22:00-06:00");
     EXPECT_EQ(leaveRows().size(), 2);
     // Next to it, another holder, or the record itself edited: allowed.
     EXPECT_EQ(refused(entry(QDate(2004, 5, 6), "13:00", "14:00")), "saved");

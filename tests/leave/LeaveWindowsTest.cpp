@@ -1,27 +1,27 @@
-#include "ui/WindowContext.h"
-#include "support/Gui.h"
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
-#include "ui/ReportPagesUi.h"
-#include "ui/TfrmFastReportView.h"
+#include "support/Gui.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "ui/FrozenTableView.h"
+#include "ui/ReportPagesUi.h"
+#include "ui/TfrmFastReportView.h"
+#include "ui/WindowContext.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -41,24 +41,27 @@ protected:
     LeaveWindows() : WindowFixture(QDate(2004, 5, 6)) {}
     void SetUp() override {
         WindowFixture::SetUp();
-        c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
+        c.run(
+            "Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
+              "EndTime2) "
               "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0001', 'Ann Lee', 'D1')");
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0002', 'Bob Wu', 'D1')");
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0001', 'Ann "
+              "Lee', 'D1')");
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0002', 'Bob "
+              "Wu', 'D1')");
         QStringList cols, vals;
         for (int d = 1; d <= 31; ++d) {
             cols << QStringLiteral("Day%1").arg(d);
             vals << (d == 8 || d == 9 ? "''" : "'A'");
         }
-        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, " + cols.join(',') + ") Values ('0001', '2004', '5', " +
-              vals.join(',') + ")");
+        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, " + cols.join(',') +
+              ") Values ('0001', '2004', '5', " + vals.join(',') + ")");
         s->sys.CurHolderNo = "0001";
         s->sys.LoginHolderNo = "0002";
     }
     int count(const QString& sql) { return scalar(c, sql).toInt(); }
-    template <typename W>
-    void fillTimes(W& w, const char* from, const char* to) {
+    template <typename W> void fillTimes(W& w, const char* from, const char* to) {
         named<QLineEdit>(&w, "edtFromTime")->setText(from);
         named<QLineEdit>(&w, "edtToTime")->setText(to);
     }
@@ -73,9 +76,12 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     EXPECT_EQ(w.editor->rowCount(), 0);
     EXPECT_FALSE(w.page.form->isRowVisible(named<QLabel>(&w, "labDays")));
     w.page.buttons.append->click();
-    EXPECT_TRUE(named<QComboBox>(&w, "cmbHolderNo")->currentText().startsWith("0001=")); // the main window's holder
+    EXPECT_TRUE(named<QComboBox>(&w, "cmbHolderNo")
+                    ->currentText()
+                    .startsWith("0001=")); // the main window's holder
     EXPECT_TRUE(w.page.form->isRowVisible(named<QLabel>(&w, "labDays")));
-    named<QComboBox>(&w, "cmbAttendNo")->setCurrentIndex(named<QComboBox>(&w, "cmbAttendNo")->findText("SL", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbAttendNo")
+        ->setCurrentIndex(named<QComboBox>(&w, "cmbAttendNo")->findText("SL", Qt::MatchStartsWith));
 
     struct Refusal {
         const char *from, *to, *message;
@@ -100,7 +106,9 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     ASSERT_TRUE(w.editor->save()) << lastBox().toStdString();
     EXPECT_TRUE(lastBox().endsWith("2004-05-08")) << lastBox().toStdString();
     EXPECT_FALSE(w.editor->isEditing());
-    EXPECT_EQ(count("Select Count(*) From LeaveData Where TotalTime = 4 And Confirm = 0 And AttendNo = 'SL'"), 2);
+    EXPECT_EQ(count("Select Count(*) From LeaveData Where TotalTime = 4 And Confirm = 0 And "
+                    "AttendNo = 'SL'"),
+              2);
     EXPECT_EQ(w.editor->rowCount(), 1); // the search day's
     EXPECT_EQ(named<QLabel>(&w, "pnlTotalTime")->text(), "4");
 
@@ -114,12 +122,14 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
 
     answer = 2; // Cancel keeps it
     w.page.buttons.remove->click();
-    EXPECT_EQ(lastBox(), "Delete SL of Ann Lee on 2004-05-06?"); // the record's kind and day, not its key
+    EXPECT_EQ(lastBox(),
+              "Delete SL of Ann Lee on 2004-05-06?"); // the record's kind and day, not its key
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 2);
     answer = 1;
     w.page.buttons.remove->click();
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 1);
-    EXPECT_EQ(count("Select Count(*) From AuditLog Where ChangedBy = '0002'"), 4); // 2 inserts, edit, delete
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where ChangedBy = '0002'"),
+              4); // 2 inserts, edit, delete
 
     w.page.buttons.append->click();
     named<QComboBox>(&w, "cmbHolderNo")->setCurrentText("0002=Bob Wu");
@@ -135,7 +145,8 @@ TEST_F(LeaveWindows, LeaveInputAppendsRefusesEditsAndDeletes) {
     named<QComboBox>(&w, "cmbDays")->setCurrentText("1");
     fillTimes(w, "14:00", "16:00");
     EXPECT_FALSE(w.editor->save());
-    EXPECT_TRUE(lastBox().contains("This time overlaps a record already entered for the holder: 2004-05-07 10:00-15:00"))
+    EXPECT_TRUE(lastBox().contains(
+        "This time overlaps a record already entered for the holder: 2004-05-07 10:00-15:00"))
         << lastBox().toStdString();
     EXPECT_TRUE(w.editor->isEditing());
     EXPECT_EQ(count("Select Count(*) From LeaveData"), 1);
@@ -177,7 +188,8 @@ TEST_F(LeaveWindows, OverTimeInputRefusesOverlapsAndTakesHolidayKindsOnADayOff) 
     TfrmOverTimeInput w(*ctx);
     w.show();
     w.page.buttons.append->click();
-    named<QComboBox>(&w, "cmbType")->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("PJ", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbType")
+        ->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("PJ", Qt::MatchStartsWith));
     fillTimes(w, "16:30", "19:00");
     EXPECT_FALSE(w.editor->save());
     EXPECT_EQ(lastBox(), "Input Time Overlapping Arrange!");
@@ -192,13 +204,15 @@ TEST_F(LeaveWindows, OverTimeInputRefusesOverlapsAndTakesHolidayKindsOnADayOff) 
     fillTimes(w, "09:00", "12:00");
     EXPECT_FALSE(w.editor->save());
     EXPECT_EQ(lastBox(), "This 'Shift' is not exists!");
-    named<QComboBox>(&w, "cmbType")->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("JJ", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbType")
+        ->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("JJ", Qt::MatchStartsWith));
     ASSERT_TRUE(w.editor->save());
     EXPECT_EQ(count("Select Count(*) From OverTimeData"), 2);
 }
 
 TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
-    const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+    const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, "
+                          "TotalTime, Confirm) "
                           "Values (?, 'SL', ?, '08:00', '12:00', 4, ?)";
     c.run(leave, {"0001", civil(2004, 5, 6, 8, 0), 0});
     c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), 1});
@@ -214,22 +228,27 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
     auto listed = [&w] {
         QStringList out;
         for (int r = 0; r < w.model->rowCount(); ++r)
-            out << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text() + " " + w.model->item(r, 8)->text();
+            out << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text() + " " +
+                       w.model->item(r, 8)->text();
         return out;
     };
     named<QPushButton>(&w, "btnSearch")->click();
-    EXPECT_EQ(listed(), (QStringList{"0001 2004-05-06 0", "0001 2004-05-31 0", "0002 2004-05-07 1"}));
+    EXPECT_EQ(listed(),
+              (QStringList{"0001 2004-05-06 0", "0001 2004-05-31 0", "0002 2004-05-07 1"}));
 
     w.cellClicked(0, 8);
     EXPECT_EQ(w.model->item(0, 8)->text(), "1");
-    EXPECT_EQ(scalar(c, "Select Confirm From LeaveData Where LeaveDate < ?", {civil(2004, 5, 7)}).toInt(), 1);
+    EXPECT_EQ(
+        scalar(c, "Select Confirm From LeaveData Where LeaveDate < ?", {civil(2004, 5, 7)}).toInt(),
+        1);
     w.cellClicked(0, 8);
     EXPECT_EQ(w.model->item(0, 8)->text(), "0");
     w.cellClicked(0, 3); // another column does nothing
     EXPECT_EQ(count("Select Count(*) From AuditLog Where TableName = 'LeaveData'"), 2);
 
     // Another desktop confirmed the 31st meanwhile: the click says so and shows it.
-    c.run("Update LeaveData Set Confirm = 1 Where LeaveDate > ? And LeaveDate < ?", {civil(2004, 5, 31), civil(2004, 6, 1)});
+    c.run("Update LeaveData Set Confirm = 1 Where LeaveDate > ? And LeaveDate < ?",
+          {civil(2004, 5, 31), civil(2004, 6, 1)});
     w.cellClicked(1, 8);
     EXPECT_TRUE(lastBox().contains("changed by another user")) << lastBox().toStdString();
     EXPECT_EQ(w.model->item(1, 8)->text(), "1");
@@ -259,14 +278,16 @@ TEST_F(LeaveWindows, ViewListsConfirmsByOneClickAndPrintsWhatItListed) {
 }
 
 TEST_F(LeaveWindows, OverTimeViewListsADepartmentHolderByHolder) {
-    const QString ot = "Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime) "
-                       "Values (?, 'PJ', ?, '18:00', '20:00', 2)";
+    const QString ot =
+        "Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime) "
+        "Values (?, 'PJ', ?, '18:00', '20:00', 2)";
     c.run(ot, {"0002", civil(2004, 5, 3, 18, 0)});
     c.run(ot, {"0001", civil(2004, 5, 4, 18, 0)});
     c.run(ot, {"0001", civil(2004, 5, 2, 18, 0)});
     TfrmOverTimeView w(*ctx);
     w.show();
-    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0), 0);
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")
+        ->itemClicked(named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0), 0);
     QStringList order;
     for (int r = 0; r < w.model->rowCount(); ++r)
         order << w.model->item(r, 0)->text() + " " + w.model->item(r, 2)->text().left(10);
@@ -280,14 +301,20 @@ TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZ
     TfrmOverTimeInput w(*ctx);
     w.show();
     // The necessary fields are marked as such.
-    for (QWidget* field : {static_cast<QWidget*>(named<QComboBox>(&w, "cmbHolderNo")), static_cast<QWidget*>(named<QLineEdit>(&w, "edtFromTime")),
-                           static_cast<QWidget*>(named<QLineEdit>(&w, "edtToTime")), static_cast<QWidget*>(named<QComboBox>(&w, "cmbUnit"))})
+    for (QWidget* field : {static_cast<QWidget*>(named<QComboBox>(&w, "cmbHolderNo")),
+                           static_cast<QWidget*>(named<QLineEdit>(&w, "edtFromTime")),
+                           static_cast<QWidget*>(named<QLineEdit>(&w, "edtToTime")),
+                           static_cast<QWidget*>(named<QComboBox>(&w, "cmbUnit"))})
         EXPECT_TRUE(qobject_cast<QLabel*>(w.page.form->labelForField(field))->text().endsWith(" *"))
             << field->objectName().toStdString();
-    EXPECT_FALSE(qobject_cast<QLabel*>(w.page.form->labelForField(named<QLineEdit>(&w, "edtReason")))->text().endsWith(" *"));
+    EXPECT_FALSE(
+        qobject_cast<QLabel*>(w.page.form->labelForField(named<QLineEdit>(&w, "edtReason")))
+            ->text()
+            .endsWith(" *"));
 
     w.page.buttons.append->click();
-    named<QComboBox>(&w, "cmbType")->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("PJ", Qt::MatchStartsWith));
+    named<QComboBox>(&w, "cmbType")
+        ->setCurrentIndex(named<QComboBox>(&w, "cmbType")->findText("PJ", Qt::MatchStartsWith));
     struct Case {
         const char *holder, *from, *to, *unit, *message;
     } cases[] = {
@@ -318,7 +345,8 @@ TEST_F(LeaveWindows, OverTimeInputNamesEachEmptyRequiredFieldAndNeverStoresUnitZ
 }
 
 TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
-    c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+    c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, "
+          "Confirm) "
           "Values ('0001', 'SL', ?, '08:00', '17:00', 8, 0)",
           {civil(2004, 5, 6, 8, 0)});
     TfrmLeaveView w(*ctx);
@@ -335,9 +363,13 @@ TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
     EXPECT_TRUE(text.contains("2004-05-06 08:00 - 17:00")) << text.toStdString();
     EXPECT_FALSE(text.contains("08:00:00")) << text.toStdString();
     // A department's list takes every day.
-    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0)->child(0), 0);
+    Q_EMIT named<QTreeWidget>(&w, "tvwDepartment")
+        ->itemClicked(named<QTreeWidget>(&w, "tvwDepartment")->topLevelItem(0)->child(0), 0);
     named<QPushButton>(&w, "btnPrint")->click();
-    EXPECT_TRUE(named<reports::ReportPages>(preview, "frPreview1")->report().plainText().contains("all dates"));
+    EXPECT_TRUE(named<reports::ReportPages>(preview, "frPreview1")
+                    ->report()
+                    .plainText()
+                    .contains("all dates"));
 }
 
 // A long name in a narrow window: No, Name and Confirm stay at the left whatever
@@ -345,7 +377,8 @@ TEST_F(LeaveWindows, LeaveListPrintNamesItsPeriodAndEachDayOnce) {
 TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
     const QString longName = QString("Maximiliana Konstantinopoulou-Vandenberghe Jr").left(45);
     c.run("Update HolderData Set HolderName = ? Where HolderNo = '0001'", {longName});
-    const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Reason, "
+    const QString leave = "Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, "
+                          "TotalTime, Reason, "
                           "Confirm) Values (?, 'SL', ?, '08:00', '12:00', 4, ?, 0)";
     c.run(leave, {"0001", civil(2004, 5, 6, 8, 0), QString(50, 'r')});
     c.run(leave, {"0002", civil(2004, 5, 7, 8, 0), "Dentist"});
@@ -359,7 +392,8 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
             v->show();
             v->search();
         } else {
-            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values ('0001', 'PJ', ?, '18:00', '20:00', 2, 0)",
                   {civil(2004, 5, 6, 18, 0)});
             auto* v = new TfrmOverTimeView(*ctx);
@@ -389,7 +423,8 @@ TEST_F(LeaveWindows, NumberNameAndConfirmStayInSightOfALongName) {
         for (int col : {0, 1, 8}) {
             EXPECT_FALSE(f->isColumnHidden(col)) << col;
             EXPECT_GE(f->columnViewportPosition(col), 0) << col;
-            EXPECT_LE(f->columnViewportPosition(col) + f->columnWidth(col), f->viewport()->width()) << col;
+            EXPECT_LE(f->columnViewportPosition(col) + f->columnWidth(col), f->viewport()->width())
+                << col;
         }
         EXPECT_TRUE(f->isColumnHidden(2));
 

@@ -1,7 +1,5 @@
 #include "analysis/AttendanceStats.h"
-#include "support/Gui.h"
 #include "db/DepartmentFilter.h"
-#include "ui/WindowContext.h"
 #include "leave/RecordQuery.h"
 #include "leave/Statistics.h"
 #include "leave/TfrmLeaveView.h"
@@ -10,11 +8,13 @@
 #include "reports/ReportCatalog.h"
 #include "support/Cli.h"
 #include "support/Fixture.h"
+#include "support/Gui.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "syslib/ProfileFile.h"
 #include "syslib/Session.h"
+#include "ui/WindowContext.h"
 
 #include <QStandardItemModel>
 #include <QTreeWidget>
@@ -33,17 +33,18 @@ class NoDepartment : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         test::fillSmallCompany(c);
         masterdata::Holders(c, 2004, 5).deleteDepartment("D2");
         c.run("Delete From OverTimeData");
         c.run("Update AttendType Set AttendUnit = '0' Where AttendNo = 'SL'"); // counted in hours
         for (const char* no : {"0001", "0003", "0004"}) {
-            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values (?, 'SL', ?, '08:00', '10:00', 2, 1)",
                   {no, civil(2004, 5, 20)});
-            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values (?, 'PJ', ?, '18:00', '19:00', 1, 1)",
                   {no, civil(2004, 5, 21)});
             c.run("Insert Into AttendRule (HolderNo) Values (?)", {no});
@@ -60,8 +61,7 @@ protected:
     static QStringList holders(const db::CrossTable& t) {
         QStringList out;
         for (const db::CrossRow& r : t.rows)
-            if (!r.holderNo.isEmpty())
-                out << r.holderNo;
+            if (!r.holderNo.isEmpty()) out << r.holderNo;
         out.sort();
         return out;
     }
@@ -76,18 +76,22 @@ TEST_P(NoDepartment, HoldersWithoutADepartmentAreListedAndChosenAsAGroupOfTheirO
         QString department;
         QStringList expected;
     };
-    for (const Case& k : {Case{QString(), everyone}, Case{none, without}, Case{"Assembly", assembly}}) {
+    for (const Case& k :
+         {Case{QString(), everyone}, Case{none, without}, Case{"Assembly", assembly}}) {
         const std::string which = k.department == none ? "none" : k.department.toStdString();
         for (const leave::Kind kind : {leave::Kind::Leave, leave::Kind::OverTime}) {
             leave::RecordFilter f;
             f.department = k.department;
             db::NamedValues v;
-            EXPECT_EQ(holders(c.runNamed(leave::recordStatement(kind, f, v), v)), k.expected) << which;
-            const auto stats = leave::statistics(c, kind, QDate(2004, 5, 1), QDate(2004, 5, 31), k.department);
+            EXPECT_EQ(holders(c.runNamed(leave::recordStatement(kind, f, v), v)), k.expected)
+                << which;
+            const auto stats =
+                leave::statistics(c, kind, QDate(2004, 5, 1), QDate(2004, 5, 31), k.department);
             EXPECT_EQ(holders(stats), k.expected) << which;
         }
         QStringList ruled;
-        for (const auto& r : masterdata::ruleRows(c, masterdata::RuleScope::Department, k.department))
+        for (const auto& r :
+             masterdata::ruleRows(c, masterdata::RuleScope::Department, k.department))
             ruled << r.value("HolderNo").toString();
         EXPECT_EQ(ruled, k.department.isEmpty() ? everyone : k.expected) << which;
     }
@@ -96,8 +100,10 @@ TEST_P(NoDepartment, HoldersWithoutADepartmentAreListedAndChosenAsAGroupOfTheirO
     analysis::refreshAttendance(c, 2004, 5);
     EXPECT_EQ(holders(analysis::attendanceStatistics(c, QString())),
               (QStringList{"0000", "0001", "0002", "0003", "0004"}));
-    EXPECT_EQ(holders(analysis::attendanceStatistics(c, none)), (QStringList{"0000", "0003", "0004"}));
-    EXPECT_EQ(holders(analysis::attendanceStatistics(c, "Assembly")), (QStringList{"0001", "0002"}));
+    EXPECT_EQ(holders(analysis::attendanceStatistics(c, none)),
+              (QStringList{"0000", "0003", "0004"}));
+    EXPECT_EQ(holders(analysis::attendanceStatistics(c, "Assembly")),
+              (QStringList{"0001", "0002"}));
     const auto all = analysis::attendanceStatistics(c, QString());
     for (const db::CrossRow& r : all.rows) {
         if (r.holderNo == "0004") {
@@ -120,15 +126,18 @@ TEST_P(NoDepartment, PrintsGroupThemUnderTheNoDepartmentHeading) {
     }
     // Chosen alone, the group prints without the others.
     p.department = db::noDepartment();
-    const QString alone = reports::printReport(reports::buildReport("LeaveView", s, c, p), s, c).plainText();
+    const QString alone =
+        reports::printReport(reports::buildReport("LeaveView", s, c, p), s, c).plainText();
     EXPECT_TRUE(alone.contains("Dan Ho"));
     EXPECT_FALSE(alone.contains("Ann Lee"));
     // The overtime statistics print takes the group from the cross table.
     NullProgress progress;
-    leave::fillStatisticsTable(c, leave::Kind::OverTime,
-                               leave::statistics(c, leave::Kind::OverTime, QDate(2004, 5, 1), QDate(2004, 5, 31), {}),
-                               progress);
-    const QString sta = reports::printReport(reports::buildReport("OverTimeSta", s, c, p), s, c).plainText();
+    leave::fillStatisticsTable(
+        c, leave::Kind::OverTime,
+        leave::statistics(c, leave::Kind::OverTime, QDate(2004, 5, 1), QDate(2004, 5, 31), {}),
+        progress);
+    const QString sta =
+        reports::printReport(reports::buildReport("OverTimeSta", s, c, p), s, c).plainText();
     EXPECT_TRUE(sta.contains("(no department)"));
     EXPECT_TRUE(sta.contains("Dan Ho"));
 }
@@ -141,10 +150,10 @@ class NoDepartmentCommands : public gravo::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini")).writeString("Database", "DBString", tdb->connString);
+            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
+                .writeString("Database", "DBString", tdb->connString);
         ASSERT_EQ(cli({"init"}).exitCode, 0);
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
@@ -152,27 +161,33 @@ protected:
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
               "Values ('H002', 'Bob Wu', 'GONE', 'C002', 1)");
         for (const char* no : {"H001", "H002"}) {
-            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values (?, 'SL', ?, '08:00', '12:00', 4, 1)",
                   {no, civil(2004, 5, 3)});
-            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, TotalTime, Confirm) "
+            c.run("Insert Into OverTimeData (HolderNo, AttendNo, OverTimeDate, FromTime, ToTime, "
+                  "TotalTime, Confirm) "
                   "Values (?, 'PJ', ?, '18:00', '20:00', 2, 1)",
                   {no, civil(2004, 5, 4)});
         }
     }
-    test::CliResult cli(const QStringList& args) { return test::runCli(QStringList{"--dir", tdb->dir.path()} + args); }
+    test::CliResult cli(const QStringList& args) {
+        return test::runCli(QStringList{"--dir", tdb->dir.path()} + args);
+    }
 };
 
 TEST_P(NoDepartmentCommands, StatisticsAndLeaveListShowTheGroupAndFilterByIt) {
     const QStringList month{"--from", "2004-05-01", "--to", "2004-05-31"};
-    const QList<QStringList> commands{QStringList{"stats", "leave"} + month, QStringList{"stats", "overtime"} + month,
+    const QList<QStringList> commands{QStringList{"stats", "leave"} + month,
+                                      QStringList{"stats", "overtime"} + month,
                                       {"stats", "attendance", "--month", "2004-05"},
                                       QStringList{"leave", "list"} + month};
     for (const QStringList& command : commands) {
         const std::string what = command.join(' ').toStdString();
         const test::CliResult all = cli(command);
         ASSERT_EQ(all.exitCode, 0) << what << all.err.toStdString();
-        EXPECT_TRUE(all.out.contains("H002;Bob Wu;(no department)")) << what << all.out.toStdString();
+        EXPECT_TRUE(all.out.contains("H002;Bob Wu;(no department)"))
+            << what << all.out.toStdString();
         EXPECT_TRUE(all.out.contains("H001;Ann Lee;Works")) << what;
         const test::CliResult none = cli(command + QStringList{"--department", "(no department)"});
         ASSERT_EQ(none.exitCode, 0) << what << none.err.toStdString();
@@ -196,10 +211,13 @@ protected:
 
 TEST_F(NoDepartmentWindows, LeaveViewOffersTheGroupAndConfirmsHisLeave) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0001', 'Ann Lee', 'D1')");
-    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0002', 'Bob Wu', 'GONE')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0001', 'Ann Lee', "
+          "'D1')");
+    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0002', 'Bob Wu', "
+          "'GONE')");
     for (const char* no : {"0001", "0002"})
-        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+        c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, "
+              "Confirm) "
               "Values (?, 'SL', ?, '08:00', '12:00', 4, 0)",
               {no, civil(2004, 5, 6, 8, 0)});
     TfrmLeaveView w(*ctx);

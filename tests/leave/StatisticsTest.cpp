@@ -2,6 +2,7 @@
 #include "analysis/AttendanceStats.h"
 #include "db/CrossTable.h"
 #include "leave/PatchCredit.h"
+#include "leave/PrintTables.h"
 #include "reports/ReportCatalog.h"
 #include "reports/WorkTime.h"
 #include "schema/Ddl.h"
@@ -12,7 +13,6 @@
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
-#include "leave/PrintTables.h"
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -95,7 +95,8 @@ TEST_P(Statistics, AttendanceTotalsCountEventsLeaveHoursLeaveDaysAndOvertime) {
                                                                                           // month's
     analysis::refreshAttendance(c, 2004, 5);
     EXPECT_EQ(lines(analysis::attendanceStatistics(c, QString())),
-              (QStringList{"0000:", "0004:", "0001:LA=3,X=2,SL=4", "0002:PJ=2.5,XL=2", "(Empty Hall):", "0003:"}));
+              (QStringList{"0000:", "0004:", "0001:LA=3,X=2,SL=4", "0002:PJ=2.5,XL=2",
+                           "(Empty Hall):", "0003:"}));
     EXPECT_EQ(lines(analysis::attendanceStatistics(c, "Assembly")),
               (QStringList{"0001:LA=3,X=2,SL=4", "0002:PJ=2.5,XL=2"}));
 }
@@ -205,7 +206,9 @@ TEST(ShiftLength, PeriodsUpToTheFirstBlankStartEndingTheNextDayWhenEarlier) {
     } cases[] = {
         {{"08:00", "13:00", "  :  "}, {"12:00", "17:00", "  :  "}, 480},
         {{"22:00", "  :  "}, {"06:00", "  :  "}, 480},
-        {{"08:30"}, {"08:10"}, 1420}, // an end earlier than the start is the next day's, as in the analysis
+        {{"08:30"},
+         {"08:10"},
+         1420}, // an end earlier than the start is the next day's, as in the analysis
         {{"20:00", "00:30"}, {"23:30", "04:00"}, 420},
         {{"  :  ", "08:00"}, {"  :  ", "17:00"}, 0},
         {{""}, {""}, 0},
@@ -289,7 +292,8 @@ TEST_P(Statistics, EachConnectionReadsTheStatisticsItComputed) {
     other.open(tdb->connString, tdb->dir.path());
     NullProgress progress;
     const auto fill = [&](db::Connection& on, leave::Kind k, const QString& department) {
-        leave::fillStatisticsTable(on, k, leave::statistics(on, k, may(1), may(31), department), progress);
+        leave::fillStatisticsTable(on, k, leave::statistics(on, k, may(1), may(31), department),
+                                   progress);
     };
     const auto holders = [](db::Connection& on, const char* table, const char* column) {
         QStringList out;
@@ -308,8 +312,10 @@ TEST_P(Statistics, EachConnectionReadsTheStatisticsItComputed) {
     EXPECT_EQ(holders(other, "LeaveStaTemp", "HoldertNo"), "0001,0003");
     EXPECT_EQ(holders(c, "OverTimeStaTemp", "HolderNo"), "0002");
     EXPECT_EQ(holders(other, "OverTimeStaTemp", "HolderNo"), "");
-    EXPECT_EQ(lines(analysis::attendanceStatistics(c, "Assembly")), (QStringList{"0001:LA=1,SL=4", "0002:PJ=2.5"}));
-    EXPECT_EQ(lines(analysis::attendanceStatistics(other, "Assembly")), (QStringList{"0001:", "0002:"}));
+    EXPECT_EQ(lines(analysis::attendanceStatistics(c, "Assembly")),
+              (QStringList{"0001:LA=1,SL=4", "0002:PJ=2.5"}));
+    EXPECT_EQ(lines(analysis::attendanceStatistics(other, "Assembly")),
+              (QStringList{"0001:", "0002:"}));
     // The print reads the same rows through the report's own statement.
     Session s;
     reports::ReportParams p{2004, 5};
@@ -324,7 +330,8 @@ TEST_P(Statistics, EachConnectionReadsTheStatisticsItComputed) {
 // The print tables take every name the master tables take, also in a database
 // whose print table an older version made narrower.
 TEST_P(Statistics, PrintTablesTakeNamesAsLongAsTheHolderTableAllows) {
-    const QString name = QString("Maximiliane Oberhollenzer-Wittgenstein von Hammer").leftJustified(50, 'x');
+    const QString name =
+        QString("Maximiliane Oberhollenzer-Wittgenstein von Hammer").leftJustified(50, 'x');
     c.run("Update HolderData Set HolderName = ? Where HolderNo = '0001'", {name});
     schema::Table old = schema::table("OverTimeStaTemp");
     for (schema::Column& col : old.columns)
@@ -335,15 +342,18 @@ TEST_P(Statistics, PrintTablesTakeNamesAsLongAsTheHolderTableAllows) {
     overtime("0001", "PJ", may(4), 2, 1);
     NullProgress progress;
     leave::fillStatisticsTable(c, leave::Kind::Leave,
-                               leave::statistics(c, leave::Kind::Leave, may(1), may(31), QString()), progress);
+                               leave::statistics(c, leave::Kind::Leave, may(1), may(31), QString()),
+                               progress);
     EXPECT_EQ(scalar(c, "Select HolderName From LeaveStaTemp").toString(), name);
-    leave::fillStatisticsTable(c, leave::Kind::OverTime,
-                               leave::statistics(c, leave::Kind::OverTime, may(1), may(31), QString()), progress);
+    leave::fillStatisticsTable(
+        c, leave::Kind::OverTime,
+        leave::statistics(c, leave::Kind::OverTime, may(1), may(31), QString()), progress);
     EXPECT_EQ(scalar(c, "Select HolderName From OverTimeStaTemp").toString(), name);
     analysis::refreshAttendance(c, 2004, 5);
-    leave::fillPrintTable(c, "LeaveStaTemp", "HoldertNo", false, analysis::attendanceStatistics(c, "Assembly"),
-                       progress);
-    EXPECT_EQ(scalar(c, "Select HolderName From LeaveStaTemp Where HoldertNo = '0001'").toString(), name);
+    leave::fillPrintTable(c, "LeaveStaTemp", "HoldertNo", false,
+                          analysis::attendanceStatistics(c, "Assembly"), progress);
+    EXPECT_EQ(scalar(c, "Select HolderName From LeaveStaTemp Where HoldertNo = '0001'").toString(),
+              name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Statistics, ::testing::ValuesIn(gravo::test::engines()),

@@ -1,34 +1,34 @@
 #include "analysis/TfrmAttendance.h"
-#include "support/Gui.h"
-#include "ui/WindowContext.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmOverTimeStatistical.h"
 #include "leave/TfrmPatch.h"
-#include "ui/PrintUi.h"
 #include "reports/TfrmAbsentView.h"
-#include "ui/TfrmFastReportView.h"
 #include "reports/TfrmWorkTime.h"
 #include "support/Cli.h"
+#include "support/Gui.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
 #include "syslib/CivilTime.h"
 #include "ui/FrozenTableView.h"
+#include "ui/PrintUi.h"
 #include "ui/StatChart.h"
+#include "ui/TfrmFastReportView.h"
+#include "ui/WindowContext.h"
 
 #include <numeric>
-#include <QApplication>
 #include <QAbstractAxis>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QImage>
-#include <QSplitter>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeWidget>
@@ -148,11 +148,13 @@ TEST_F(StatisticsWindows, LeaveStatisticsListEveryDepartmentFirstAndPrintWhatThe
     EXPECT_TRUE(all[1].split(';').contains("7.5"));
     EXPECT_TRUE(all[2].startsWith("0003;Cai Lin;"));
     // The chart follows: every department (largest first), stacked by code.
-    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->shown().categories, (QStringList{"Office", "Assembly"}));
+    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->shown().categories,
+              (QStringList{"Office", "Assembly"}));
 
     choose(w, "Office");
     EXPECT_EQ(gridLines(w).size(), 2);
-    named<QDateEdit>(&w, "picFromDate")->setDate(QDate(2004, 5, 5)); // the dates keep the department
+    named<QDateEdit>(&w, "picFromDate")
+        ->setDate(QDate(2004, 5, 5)); // the dates keep the department
     const QStringList office = gridLines(w);
     ASSERT_EQ(office.size(), 1 + 0)
         << office.join('\n').toStdString(); // Cai's leave of the 4th left the range
@@ -259,7 +261,8 @@ TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
     QStringList lines = gridLines(w);
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[1], "0001;Ann Lee;176;8;16");
-    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->shown().categories, (QStringList{"Assembly", "Office"}));
+    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->shown().categories,
+              (QStringList{"Assembly", "Office"}));
     const auto out = cli({"stats", "worktime", "--month", "2004-05", "--department", "Office"});
     ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
     EXPECT_EQ(out.out, "HolderNo;HolderName;DepartmentName;StandardTime;ActualTime;ArrangeTime\n"
@@ -279,9 +282,13 @@ TEST_F(StatisticsWindows, CodeCaptionsShowWholeAndTheChartDividerIsKept) {
         for (int col = 2; col < w.model->columnCount(); ++col) {
             const QString title = w.model->headerData(col, Qt::Horizontal).toString();
             for (const QString& line : title.split('\n'))
-                EXPECT_LE(h->fontMetrics().horizontalAdvance(line), named<ui::FrozenTableView>(&w, "dgdAttend")->columnWidth(col)) << title.toStdString();
+                EXPECT_LE(h->fontMetrics().horizontalAdvance(line),
+                          named<ui::FrozenTableView>(&w, "dgdAttend")->columnWidth(col))
+                    << title.toStdString();
             // the code with its name in the title's hint
-            EXPECT_TRUE(w.model->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString().contains(": "));
+            EXPECT_TRUE(w.model->headerData(col, Qt::Horizontal, Qt::ToolTipRole)
+                            .toString()
+                            .contains(": "));
         }
         EXPECT_EQ(named<ui::FrozenTableView>(&w, "dgdAttend")->frozenColumns(), (QList<int>{0, 1}));
         // Dragged shut, the chart stays hidden the next time.
@@ -319,7 +326,8 @@ TEST_F(StatisticsWindows, ChartNamesWhatWhenAndWhereAndFollowsTheTheme) {
     EXPECT_TRUE(title.contains("Leave Statistics")) << title.toStdString();
     EXPECT_TRUE(title.contains("2004-05-01 ~ 2004-05-31")) << title.toStdString();
     EXPECT_TRUE(title.contains("Office")) << title.toStdString();
-    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->view()->chart()->title(), title); // drawn, so saved with the picture
+    EXPECT_EQ(named<ui::StatChart>(&w, "chtStatistics")->view()->chart()->title(),
+              title); // drawn, so saved with the picture
     choose(w, "ALL Department");
     EXPECT_TRUE(named<ui::StatChart>(&w, "chtStatistics")->title().contains("ALL Department"));
 
@@ -356,7 +364,8 @@ TEST(StatisticsChart, EveryBarHasAReadableLabelOfItsOwnAtAHundredDepartments) {
     QApplication::processEvents();
     QChart* c = chart.view()->chart();
     ASSERT_EQ(c->series().size(), 1);
-    EXPECT_EQ(c->series()[0]->type(), QAbstractSeries::SeriesTypeHorizontalStackedBar); // one line per name
+    EXPECT_EQ(c->series()[0]->type(),
+              QAbstractSeries::SeriesTypeHorizontalStackedBar); // one line per name
     auto* axis = qobject_cast<QBarCategoryAxis*>(c->axes(Qt::Vertical).value(0));
     ASSERT_TRUE(axis);
     const QStringList labels = axis->categories();
@@ -395,7 +404,8 @@ TEST(StatisticsChart, ManyCodesAndDepartmentsAreCappedWithTheirTotalsKept) {
     EXPECT_EQ(small.categories, (QStringList{"B", "A"})); // largest first, nothing merged
     EXPECT_TRUE(ui::capBars(ui::BarData{{"A"}, {{"x", {0}}}}, 15, 8, "Other").categories.isEmpty());
     const ui::BarData average =
-        ui::capBars(ui::BarData{{"A", "B", "C", "D"}, {{"x", {9, 1, 2, 3}}}}, 3, 8, "Other", true, "Other (average of %1)");
+        ui::capBars(ui::BarData{{"A", "B", "C", "D"}, {{"x", {9, 1, 2, 3}}}}, 3, 8, "Other", true,
+                    "Other (average of %1)");
     EXPECT_EQ(average.categories, (QStringList{"A", "D", "Other (average of 2)"}));
     EXPECT_EQ(average.series[0].second, (QVector<double>{9, 3, 1.5}));
 }

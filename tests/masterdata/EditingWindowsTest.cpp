@@ -1,11 +1,10 @@
-#include "ui/WindowContext.h"
+#include "masterdata/Shifts.h"
 #include "masterdata/TfrmArrange.h"
-#include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmAttendType.h"
 #include "masterdata/TfrmController.h"
 #include "masterdata/TfrmHolder.h"
 #include "masterdata/TfrmHoliday.h"
-#include "masterdata/Shifts.h"
 #include "masterdata/TfrmOccupation.h"
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
@@ -18,28 +17,29 @@
 #include "syslib/Session.h"
 #include "ui/EditingPage.h"
 #include "ui/Messages.h"
+#include "ui/WindowContext.h"
 
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLabel>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFormLayout>
-#include <QPlainTextEdit>
-#include <QTest>
 #include <QFile>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 using gravo::test::named;
 
@@ -63,7 +63,7 @@ struct PageCase {
     const char* table;
     const char* key;
     const char* nameColumn;
-    const char* existing;      // a number already present
+    const char* existing;                  // a number already present
     bool databaseRefusesDuplicate = false; // gates: no look-up, Append keeps the fields
     bool numberEditableOnEdit = false;     // codes not built in may change their number
 };
@@ -83,17 +83,41 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
         };
     };
     const PageCase cases[] = {
-        {"titles", occupation(0), "edtTitleNo", "edtTitleName", "OccupationTitle", "TitleNo", "TitleName", "T1"},
-        {"types", occupation(1), "edtTypeNo", "edtTypeName", "OccupationType", "TypeNo", "TypeName", "Y1"},
-        {"controllers", [](ui::WindowContext& m) { auto* w = new TfrmController(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
-         "edtControllerID", "edtStationName", "ControllerData", "ControllerID", "StationName", "1", true},
-        {"groups", [](ui::WindowContext& m) { auto* w = new TfrmSystem(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"titles", occupation(0), "edtTitleNo", "edtTitleName", "OccupationTitle", "TitleNo",
+         "TitleName", "T1"},
+        {"types", occupation(1), "edtTypeNo", "edtTypeName", "OccupationType", "TypeNo", "TypeName",
+         "Y1"},
+        {"controllers",
+         [](ui::WindowContext& m) {
+             auto* w = new TfrmController(m);
+             return std::pair<QDialog*, ui::EditingPage*>{w, w->editor};
+         },
+         "edtControllerID", "edtStationName", "ControllerData", "ControllerID", "StationName", "1",
+         true},
+        {"groups",
+         [](ui::WindowContext& m) {
+             auto* w = new TfrmSystem(m);
+             return std::pair<QDialog*, ui::EditingPage*>{w, w->editor};
+         },
          "edtGroupNo", "edtGroupName", "GroupData", "GroupNo", "GroupName", "0000"},
-        {"attend types", [](ui::WindowContext& m) { auto* w = new TfrmAttendType(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"attend types",
+         [](ui::WindowContext& m) {
+             auto* w = new TfrmAttendType(m);
+             return std::pair<QDialog*, ui::EditingPage*>{w, w->editor};
+         },
          "edtAttendNo", "edtAttendName", "AttendType", "AttendNo", "AttendName", "LA", false, true},
-        {"departments", [](ui::WindowContext& m) { auto* w = new TfrmHolder(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->departments}; },
-         "edtDepartmentNo", "edtDepartmentName", "DepartmentData", "DepartmentNo", "DepartmentName", "D1"},
-        {"shifts", [](ui::WindowContext& m) { auto* w = new TfrmShift(m); return std::pair<QDialog*, ui::EditingPage*>{w, w->editor}; },
+        {"departments",
+         [](ui::WindowContext& m) {
+             auto* w = new TfrmHolder(m);
+             return std::pair<QDialog*, ui::EditingPage*>{w, w->departments};
+         },
+         "edtDepartmentNo", "edtDepartmentName", "DepartmentData", "DepartmentNo", "DepartmentName",
+         "D1"},
+        {"shifts",
+         [](ui::WindowContext& m) {
+             auto* w = new TfrmShift(m);
+             return std::pair<QDialog*, ui::EditingPage*>{w, w->editor};
+         },
          "edtTypeShiftNo", "edtTypeShiftName", "ShiftType", "ShiftNo", "ShiftName", "A"},
     };
     for (const PageCase& pc : cases) {
@@ -105,7 +129,8 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
         ASSERT_TRUE(number && name);
         const QString countSql = QString("Select Count(*) From %1").arg(pc.table);
         const int before = count(countSql);
-        const QString lookup = QString("Select %1 From %2 Where %3 = ?").arg(pc.nameColumn, pc.table, pc.key);
+        const QString lookup =
+            QString("Select %1 From %2 Where %3 = ?").arg(pc.nameColumn, pc.table, pc.key);
 
         number->setText("typed before");
         page->append();
@@ -139,7 +164,8 @@ TEST_F(MasterWindows, EveryEditingPageFollowsThePattern) {
             ASSERT_TRUE(label);
             EXPECT_TRUE(label->text().endsWith(" *")) << label->text().toStdString();
             EXPECT_FALSE(page->save());
-            EXPECT_EQ(boxes, QStringList{"Necessary Fields is empty!\n" + label->text().chopped(2)});
+            EXPECT_EQ(boxes,
+                      QStringList{"Necessary Fields is empty!\n" + label->text().chopped(2)});
         }
         name->setText("Fresh O'Name");
         ASSERT_TRUE(page->save()) << boxes.join('|').toStdString();
@@ -193,7 +219,8 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
     types.findChild<QLineEdit*>("edtAttendNo")->setText("QQ");
     types.findChild<QLineEdit*>("edtAttendName")->setText("Quiet Leave");
     ASSERT_TRUE(types.editor->save());
-    EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'QQ'").toString(), "3");
+    EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'QQ'").toString(),
+              "3");
 }
 
 TEST_F(MasterWindows, DuplicateGateIsRefusedByTheDatabaseAndCancelDiscardsIt) {
@@ -221,11 +248,14 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     named<QToolButton>(&w, "btnPunchCard")->setChecked(true);
     EXPECT_EQ(named<QToolButton>(&w, "btnPunchCard")->text(), "Yes");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
-    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0100'").toString(), "D1");
-    const QString pin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0100'").toString(),
+              "D1");
+    const QString pin =
+        scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
     EXPECT_EQ(checkPin(pin, "4321"), PinCheck::Right);
     EXPECT_TRUE(named<QLineEdit>(&w, "edtHolderPIN")->text().isEmpty());
-    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '2'"), 1);
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '2'"),
+              1);
 
     w.holders->edit();
     EXPECT_FALSE(w.findChild<QLineEdit*>("edtHolderNo")->isEnabled()); // saved here: number fixed
@@ -242,8 +272,10 @@ TEST_F(MasterWindows, HolderWindowSetsPinsAndPunchCardAndNeverShowsAStoredPin) {
     answer = 1;
     ASSERT_TRUE(w.holders->save());
     EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 1);
-    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '1'"), 1);
-    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(), pin);
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100' And MonthStr = '1'"),
+              1);
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(),
+              pin);
 
     w.holders->edit();
     w.setPhoto("/nowhere/" + QString(60, 'x') + ".jpg");
@@ -262,7 +294,8 @@ TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
     named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
     named<QLineEdit>(&w, "edtHolderPIN")->setText("4321");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
-    const QString annPin = scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
+    const QString annPin =
+        scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString();
 
     // A PIN typed while editing Ann and then cancelled must not reach the next holder either.
     w.holders->edit();
@@ -270,22 +303,30 @@ TEST_F(MasterWindows, AppendKeepsTheShownHoldersFieldsButNeverHisPin) {
     w.holders->cancel();
     w.holders->append();
     EXPECT_TRUE(named<QLineEdit>(&w, "edtHolderPIN")->text().isEmpty());
-    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(), "D1=Assembly"); // kept from Ann
+    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(),
+              "D1=Assembly"); // kept from Ann
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0101");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Bob");
     ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
-    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0101'").toString(), "D1");
-    EXPECT_EQ(scalar(c, "Select Coalesce(HolderPIN, '') From HolderData Where HolderNo = '0101'").toString(), "");
-    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(), annPin);
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '0101'").toString(),
+              "D1");
+    EXPECT_EQ(scalar(c, "Select Coalesce(HolderPIN, '') From HolderData Where HolderNo = '0101'")
+                  .toString(),
+              "");
+    EXPECT_EQ(scalar(c, "Select HolderPIN From HolderData Where HolderNo = '0100'").toString(),
+              annPin);
 }
 
 TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Two')");
     for (auto h : {std::pair{"1", "D1"}, {"2", "D1"}, {"3", "D2"}}) {
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, ?, ?)", {h.first, QString("N") + h.first, h.second});
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, ?, ?)",
+              {h.first, QString("N") + h.first, h.second});
         c.run("Insert Into AttendRule (HolderNo) Values (?)", {h.first});
-        c.run("Insert Into WorkTimeData (HolderNo, YearStr, MonthStr, StandardTime) Values (?, '2004', '2', 176)", {h.first});
+        c.run("Insert Into WorkTimeData (HolderNo, YearStr, MonthStr, StandardTime) Values (?, "
+              "'2004', '2', 176)",
+              {h.first});
     }
     TfrmAttendanceRule w(*ctx);
     QTreeWidgetItem* one = named<QTreeWidget>(&w, "trvDepartment")->topLevelItem(0)->child(0);
@@ -298,7 +339,8 @@ TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
     EXPECT_EQ(count("Select Count(*) From AttendRule Where LaterLate = 12"), 0);
     w.findChild<QLineEdit*>("edtDeLateOneTimes")->setText("20");
     EXPECT_TRUE(w.btnSaveClick());
-    EXPECT_EQ(count("Select Count(*) From AttendRule Where LaterLate = 12 And DeLateOneTimes = 20"), 2);
+    EXPECT_EQ(count("Select Count(*) From AttendRule Where LaterLate = 12 And DeLateOneTimes = 20"),
+              2);
     EXPECT_EQ(count("Select LaterLate From AttendRule Where HolderNo = '3'"), 5);
     EXPECT_EQ(count("Select Count(*) From WorkTimeData Where StandardTime = 176"), 3);
     w.findChild<QSpinBox*>("sdtStandardTime")->setValue(150);
@@ -316,8 +358,10 @@ TEST_F(MasterWindows, RuleWindowSavesTheSelectedDepartment) {
 TEST_F(MasterWindows, NewDatabaseHoldsTheInitialCodes) {
     EXPECT_EQ(count("Select Count(*) From AttendType Where CheckMark = 1"), 5);
     EXPECT_EQ(count("Select Count(*) From AttendType Where AttendGroup = '1'"), 3);
-    EXPECT_EQ(scalar(c, "Select AttendName From AttendType Where AttendNo = 'SL'").toString(), "Sick Leave");
-    EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'DK'").toString(), "3");
+    EXPECT_EQ(scalar(c, "Select AttendName From AttendType Where AttendNo = 'SL'").toString(),
+              "Sick Leave");
+    EXPECT_EQ(scalar(c, "Select AttendGroup From AttendType Where AttendNo = 'DK'").toString(),
+              "3");
 }
 
 TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
@@ -336,18 +380,26 @@ TEST_F(MasterWindows, ShiftWindowSectionsTogglesAndDepartmentRows) {
     ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(count("Select CycleTime From ShiftType Where ShiftNo = 'N'"), 0);
     EXPECT_EQ(count("Select EndCheck1 + 10 * StartCheck1 From ShiftType Where ShiftNo = 'N'"), 1);
-    EXPECT_EQ(scalar(c, "Select StartTime3 From ShiftType Where ShiftNo = 'N'").toString(), "  :  ");
+    EXPECT_EQ(scalar(c, "Select StartTime3 From ShiftType Where ShiftNo = 'N'").toString(),
+              "  :  ");
     const auto shift = masterdata::Shifts(c).shifts().find("N");
     EXPECT_EQ(masterdata::Shifts::sectionsInUse(shift), 2);
-    EXPECT_EQ(count("Select Count(*) From DepartmentShift Where ShiftNo = 'N' And ShiftSelect = 0"), 2);
+    EXPECT_EQ(count("Select Count(*) From DepartmentShift Where ShiftNo = 'N' And ShiftSelect = 0"),
+              2);
 
     w.showDepartments();
     ASSERT_EQ(named<QTableView>(&w, "dgdSet")->model()->rowCount(), 2);
     const QModelIndex cell = named<QTableView>(&w, "dgdSet")->model()->index(0, 3);
     w.dgdSetClicked(cell);
-    EXPECT_EQ(count("Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"), 1);
+    EXPECT_EQ(
+        count(
+            "Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"),
+        1);
     w.dgdSetClicked(cell);
-    EXPECT_EQ(count("Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"), 0);
+    EXPECT_EQ(
+        count(
+            "Select ShiftSelect From DepartmentShift Where ShiftNo = 'N' And DepartmentNo = 'D1'"),
+        0);
 
     answer = 1;
     w.editor->remove();
@@ -358,15 +410,17 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'One')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('N', 'Night')");
-    c.run("Update DepartmentShift Set ShiftSelect = 1"); // none yet: rows come with new departments/shifts
+    c.run("Update DepartmentShift Set ShiftSelect = 1"); // none yet: rows come with new
+                                                         // departments/shifts
     c.run("Insert Into DepartmentShift (ShiftNo, DepartmentNo, ShiftSelect) Values ('N', 'D1', 1)");
     for (const char* no : {"1", "2"})
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo) Values (?, 'H', 'D1', 1, ?)",
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard, CardNo) "
+              "Values (?, 'H', 'D1', 1, ?)",
               {no, QString("C") + no});
     s->sys.setWorkDate(QDate(2004, 3, 1));
     TfrmArrange w(*ctx);
-    named<QComboBox>(&w, "cmbYear")->setCurrentText("20"); // still typing: nothing happens
-    EXPECT_EQ(count("Select Count(*) From ArrangeData"), 2);     // March, created on opening
+    named<QComboBox>(&w, "cmbYear")->setCurrentText("20");   // still typing: nothing happens
+    EXPECT_EQ(count("Select Count(*) From ArrangeData"), 2); // March, created on opening
     named<QComboBox>(&w, "cmbYear")->setCurrentText("2004");
     named<QComboBox>(&w, "cmbMonth")->setCurrentText("2");
     EXPECT_EQ(count("Select Count(*) From ArrangeData Where MonthStr = '2'"), 2);
@@ -381,14 +435,19 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
     EXPECT_EQ(model->index(0, 2).data().toString(), ""); // Sunday the 1st
 
     w.chooseDepartment("One");
-    ASSERT_EQ(named<QTableView>(&w, "dbgDepartShift")->model()->rowCount(), 1); // only the selected shift
+    ASSERT_EQ(named<QTableView>(&w, "dbgDepartShift")->model()->rowCount(),
+              1); // only the selected shift
     named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 2));
     w.putShift();
-    EXPECT_EQ(scalar(c, "Select Day1 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "N");
+    EXPECT_EQ(scalar(c, "Select Day1 From ArrangeData Where HolderNo = '2' And MonthStr = '2'")
+                  .toString(),
+              "N");
     named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(1, 3));
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QApplication::sendEvent(named<QTableView>(&w, "dgdArrange"), &space);
-    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = '2' And MonthStr = '2'").toString(), "");
+    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = '2' And MonthStr = '2'")
+                  .toString(),
+              "");
 
     named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(0, 33));
     w.dgdArrangeCellClick(model->index(0, 33));
@@ -401,20 +460,25 @@ TEST_F(MasterWindows, RosterMonthIsCreatedAndEditedByDoubleClickSpaceLockAndCopy
     EXPECT_TRUE(named<QPushButton>(&w, "btnPaste")->isEnabled());
     named<QTableView>(&w, "dgdArrange")->setCurrentIndex(model->index(0, 2));
     w.btnPasteClick();
-    EXPECT_EQ(scalar(c, "Select Coalesce(Day1, '') || '/' || Coalesce(Day2, '') || '/' || Coalesce(Day3, '') From ArrangeData Where HolderNo = '1' And MonthStr = '2'").toString(),
-              "N//A");
-    EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"), 0); // not pasted
+    EXPECT_EQ(
+        scalar(c, "Select Coalesce(Day1, '') || '/' || Coalesce(Day2, '') || '/' || Coalesce(Day3, "
+                  "'') From ArrangeData Where HolderNo = '1' And MonthStr = '2'")
+            .toString(),
+        "N//A");
+    EXPECT_EQ(count("Select Lock From ArrangeData Where HolderNo = '1' And MonthStr = '2'"),
+              0); // not pasted
 }
 
 TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuestion) {
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('A', 'Day')");
     c.run("Insert Into ShiftType (ShiftNo, ShiftName) Values ('B', 'Late')");
-    c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values ('New Year', '1', '1')");
+    c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values ('New Year', "
+          "'1', '1')");
     TfrmHoliday w(*ctx);
     named<QComboBox>(&w, "cmbYear")->setCurrentText("2005");
     EXPECT_FALSE(w.dayButton(2, 29)->isVisibleTo(&w)); // 2005 is no leap year
     EXPECT_TRUE(w.dayButton(2, 28)->isVisibleTo(&w));
-    EXPECT_EQ(w.dayButton(1, 1)->text(), "Sa");        // 1 January 2005
+    EXPECT_EQ(w.dayButton(1, 1)->text(), "Sa"); // 1 January 2005
     for (const char* shift : {"B=Late", "A=Day"}) {
         named<QComboBox>(&w, "cmbShiftNo")->setCurrentText(shift);
         EXPECT_TRUE(w.dayButton(1, 1)->isChecked()) << shift;
@@ -426,7 +490,8 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
     EXPECT_TRUE(w.dayButton(12, 25)->isChecked());
     EXPECT_FALSE(w.dayButton(12, 26)->isChecked());
     w.btnDaySaveClick();
-    EXPECT_EQ(count("Select Count(*) From HolidayData Where ShiftNo = 'A' And YearStr = '2005'"), 12);
+    EXPECT_EQ(count("Select Count(*) From HolidayData Where ShiftNo = 'A' And YearStr = '2005'"),
+              12);
     EXPECT_EQ(count("Select Day1 From HolidayData Where ShiftNo = 'A' And MonthStr = '1'"), 1);
     EXPECT_EQ(count("Select Day25 From HolidayData Where ShiftNo = 'A' And MonthStr = '12'"), 1);
 
@@ -452,7 +517,9 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
     month->setCurrentText("05");
     day->setCurrentText("1");
     ASSERT_TRUE(w.types->save()) << boxes.join('|').toStdString();
-    EXPECT_EQ(scalar(c, "Select HolidayMonth From HolidayType Where HolidayName = 'Labour Day'").toString(), "5");
+    EXPECT_EQ(scalar(c, "Select HolidayMonth From HolidayType Where HolidayName = 'Labour Day'")
+                  .toString(),
+              "5");
     w.types->append();
     name->setText("Again");
     month->setCurrentText("5");
@@ -468,8 +535,10 @@ TEST_F(MasterWindows, HolidayCalendarMarksNamedHolidaysAndSavesWithReplaceQuesti
 }
 
 TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
-    c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('FC', 'Family Care Leave', '3', 98)");
-    c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('ZL', 'Zone Leave', '3', 99)");
+    c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('FC', "
+          "'Family Care Leave', '3', 98)");
+    c.run("Insert Into AttendType (AttendNo, AttendName, AttendGroup, AttendIndex) Values ('ZL', "
+          "'Zone Leave', '3', 99)");
     TfrmAttendType w(*ctx);
     auto* name = w.findChild<QLineEdit*>("edtAttendName");
     w.editor->selectRow(1); // a row of the General tab
@@ -495,7 +564,8 @@ TEST_F(MasterWindows, PanelShowsTheHighlightedRowAndDeleteRemovesWhatItShows) {
 
 TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0100', 'Ann', 'D1')");
+    c.run(
+        "Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('0100', 'Ann', 'D1')");
     TfrmHolder w(*ctx);
     w.holders->reload("0100");
     auto* birthday = w.findChild<QDateEdit*>("picBirthday");
@@ -510,7 +580,9 @@ TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
     w.holders->edit();
     birthday->setDate(QDate(1990, 5, 17));
     ASSERT_TRUE(w.holders->save());
-    EXPECT_EQ(scalar(c, "Select Birthday From HolderData Where HolderNo = '0100'").toString().left(10), "1990-05-17");
+    EXPECT_EQ(
+        scalar(c, "Select Birthday From HolderData Where HolderNo = '0100'").toString().left(10),
+        "1990-05-17");
     w.holders->edit();
     QTest::keyClick(birthday, Qt::Key_Delete);
     EXPECT_TRUE(ui::isEmptyDate(birthday));
@@ -520,7 +592,8 @@ TEST_F(MasterWindows, EmptyBirthdayStaysEmptyThroughShowAndSave) {
     // Opened empty, its calendar shows the working month, not the lowest date.
     w.show();
     w.holders->edit();
-    QTest::mouseClick(birthday, Qt::LeftButton, {}, QPoint(birthday->width() - 4, birthday->height() / 2));
+    QTest::mouseClick(birthday, Qt::LeftButton, {},
+                      QPoint(birthday->width() - 4, birthday->height() / 2));
     QCalendarWidget* calendar = birthday->calendarWidget();
     ASSERT_TRUE(gravo::test::waitFor([&] { return calendar->isVisible(); }));
     EXPECT_EQ(QDate(calendar->yearShown(), calendar->monthShown(), 1), QDate(2004, 2, 1));
@@ -570,7 +643,10 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
     remarks->setFocus();
     QTest::keyClick(remarks, Qt::Key_Return);
     EXPECT_FALSE(w.holders->isEditing()) << boxes.join('|').toStdString();
-    EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = ?", {w.holders->currentKey()}).toString(), "Bea");
+    EXPECT_EQ(
+        scalar(c, "Select HolderName From HolderData Where HolderNo = ?", {w.holders->currentKey()})
+            .toString(),
+        "Bea");
 
     // nothing unsaved: closing asks nothing
     boxes.clear();
@@ -583,7 +659,8 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
     for (const char* no : {"1", "2"})
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, 'N', 'D1')", {no});
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values (?, 'N', 'D1')",
+              {no});
     TfrmHolder w(*ctx);
     w.departments->selectRow(0);
     ASSERT_EQ(w.departments->currentKey(), "D1");
@@ -593,13 +670,17 @@ TEST_F(MasterWindows, DepartmentDeleteNamesItsHoldersWhoStayUnderNoDepartment) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("Delete Assembly (D1)?\n")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("2 holder")) << boxes[0].toStdString();
-    EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')"), 2);
+    EXPECT_EQ(count("Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In "
+                    "('1', '2')"),
+              2);
     w.holders->reload("1");
-    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(), ""); // under no department, ready to be moved
+    EXPECT_EQ(named<QComboBox>(&w, "cmbDepartmentNo")->currentText(),
+              ""); // under no department, ready to be moved
     w.holders->edit();
     named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D2=Office");
     ASSERT_TRUE(w.holders->save());
-    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '1'").toString(), "D2");
+    EXPECT_EQ(scalar(c, "Select DepartmentNo From HolderData Where HolderNo = '1'").toString(),
+              "D2");
 }
 
 TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
@@ -624,7 +705,8 @@ TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
     EXPECT_TRUE(boxes.value(0).endsWith("\nSection 3 end")) << boxes.value(0).toStdString();
     w.findChild<QLineEdit*>("edtTypeEndTime3")->setText("  :  ");
     ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
-    EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(), "23:59");
+    EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(),
+              "23:59");
 }
 
 TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAndAuditsPins) {
@@ -633,10 +715,12 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     s->sys.LoginHolderNo = "0000";
     TfrmHolder w(*ctx);
     w.holders->reload("0000");
-    ASSERT_TRUE(named<QComboBox>(&w, "cmbGroupNo")->currentText().startsWith("0000=")); // the admin on show
+    ASSERT_TRUE(
+        named<QComboBox>(&w, "cmbGroupNo")->currentText().startsWith("0000=")); // the admin on show
 
     w.holders->append();
-    EXPECT_EQ(named<QComboBox>(&w, "cmbGroupNo")->currentText(), "G9=Staff"); // never the admin's group
+    EXPECT_EQ(named<QComboBox>(&w, "cmbGroupNo")->currentText(),
+              "G9=Staff"); // never the admin's group
     w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
     w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
     named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
@@ -656,10 +740,12 @@ TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAn
     w.holders->edit();
     w.findChild<QLineEdit*>("edtHolderRemarks")->setText("no new PIN");
     ASSERT_TRUE(w.holders->save());
-    EXPECT_EQ(count("Select Count(*) From AuditLog Where TableName = 'HolderData' And RecordKey = '0100' And "
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where TableName = 'HolderData' And RecordKey = "
+                    "'0100' And "
                     "Action = 'pin-changed' And ChangedBy = '0000'"),
               2);
-    EXPECT_EQ(count("Select Count(*) From AuditLog Where BeforeValue Like '%9753%' Or AfterValue Like '%9753%' Or "
+    EXPECT_EQ(count("Select Count(*) From AuditLog Where BeforeValue Like '%9753%' Or AfterValue "
+                    "Like '%9753%' Or "
                     "AfterValue Like '%argon%'"),
               0);
 

@@ -1,5 +1,5 @@
-#include "leave/AuditLog.h"
 #include "masterdata/Holders.h"
+#include "leave/AuditLog.h"
 #include "masterdata/Holidays.h"
 #include "masterdata/Rules.h"
 #include "reports/ReportCatalog.h"
@@ -19,7 +19,10 @@ class Holders : public gravo::test::SchemaDbTest {
 protected:
     masterdata::Holders service() { return masterdata::Holders(c, 2004, 2); }
     Record holder(const QString& no, const QString& dept, int punch, const QString& card) {
-        return {{"HolderNo", no}, {"HolderName", "Name " + no}, {"DepartmentNo", dept}, {"PunchCard", punch},
+        return {{"HolderNo", no},
+                {"HolderName", "Name " + no},
+                {"DepartmentNo", dept},
+                {"PunchCard", punch},
                 {"CardNo", card}};
     }
     // Departments D1 "One" (holders 1 and 2) and D2 "Two" (holder 3), all with cards.
@@ -41,7 +44,8 @@ TEST_P(Holders, PunchCardEntersAndLeavesAttendanceAndDeleteLeavesNothing) {
     EXPECT_EQ(scalar(c, "Select LaterLate From AttendRule Where HolderNo = 'H1'").toInt(), 5);
     EXPECT_EQ(scalar(c, "Select HoArrange From AttendRule Where HolderNo = 'H1'").toInt(), 1);
     EXPECT_EQ(scalar(c, "Select StandardTime From AttendRule Where HolderNo = 'H1'").toInt(), 176);
-    EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = 'H1'").toInt(), 176);
+    EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = 'H1'").toInt(),
+              176);
     EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = 'H1'").toString(), "A");
     EXPECT_EQ(rows("AttendResult", "H1"), 1);
     EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H1'").toInt(), 1);
@@ -85,13 +89,15 @@ TEST_P(Holders, NewHolderNeedsAFreeNumberAndCardButMayHaveNoCard) {
 
 TEST_P(Holders, QuotesInNamesSaveListPrintAndDelete) {
     service().saveDepartment({{"DepartmentNo", "RD"}, {"DepartmentName", "R&D \"East\""}}, true);
-    service().saveHolder({{"HolderNo", "OB1"}, {"HolderName", "O'Brien"}, {"DepartmentNo", "RD"}, {"PunchCard", 0}}, true);
+    service().saveHolder(
+        {{"HolderNo", "OB1"}, {"HolderName", "O'Brien"}, {"DepartmentNo", "RD"}, {"PunchCard", 0}},
+        true);
     const auto listed = service().holders().list();
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed.last().value("HolderName").toString(), "O'Brien");
     Session s(tdb->dir.path());
-    const auto report = reports::printReport(
-        reports::buildReport("Holder", s, c, {2004, 2, 1, {}, {}, {}}), s, c);
+    const auto report =
+        reports::printReport(reports::buildReport("Holder", s, c, {2004, 2, 1, {}, {}, {}}), s, c);
     EXPECT_TRUE(report.plainText().contains("O'Brien"));
     EXPECT_TRUE(report.plainText().contains("R&D \"East\""));
     service().deleteHolder("OB1");
@@ -103,9 +109,14 @@ TEST_P(Holders, DepartmentGetsAShiftRowPerShiftAndLosesThemWhenDeleted) {
     c.run("Insert Into ShiftType (ShiftNo) Values ('A')");
     c.run("Insert Into ShiftType (ShiftNo) Values ('B')");
     service().saveDepartment({{"DepartmentNo", "D1"}, {"DepartmentName", "One"}}, true);
-    EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1' And ShiftSelect = 0").toInt(), 2);
-    EXPECT_THROW(service().saveDepartment({{"DepartmentNo", "d1"}, {"DepartmentName", "Two"}}, true),
-                 DuplicateKey);
+    EXPECT_EQ(
+        scalar(c,
+               "Select Count(*) From DepartmentShift Where DepartmentNo = 'D1' And ShiftSelect = 0")
+            .toInt(),
+        2);
+    EXPECT_THROW(
+        service().saveDepartment({{"DepartmentNo", "d1"}, {"DepartmentName", "Two"}}, true),
+        DuplicateKey);
     service().deleteDepartment("D1");
     EXPECT_EQ(scalar(c, "Select Count(*) From DepartmentShift").toInt(), 0);
 }
@@ -132,14 +143,20 @@ TEST_P(Holders, RulesOfADepartmentAndWorkingTimeOnlyWhenStandardChanged) {
 TEST_P(Holders, ClearingPunchCardKeepsTheMonthsBeforeTheWorkingMonth) {
     service().saveHolder(holder("H1", "D1", 1, "C1"), true); // working month 2004-02
     // Earlier and later months; "10" and "12" sort before "2" as text.
-    for (const auto& [year, month] : {std::pair{"2003", "12"}, {"2004", "1"}, {"2004", "3"}, {"2004", "10"}})
+    for (const auto& [year, month] :
+         {std::pair{"2003", "12"}, {"2004", "1"}, {"2004", "3"}, {"2004", "10"}})
         for (const char* table : {"ArrangeData", "AttendResult"})
-            c.run(QString("Insert Into %1 (HolderNo, YearStr, MonthStr) Values ('H1', ?, ?)").arg(table), {year, month});
-    EXPECT_EQ(service().monthsLostWithoutPunchCard("H1"), (QStringList{"2004-02", "2004-03", "2004-10"}));
+            c.run(QString("Insert Into %1 (HolderNo, YearStr, MonthStr) Values ('H1', ?, ?)")
+                      .arg(table),
+                  {year, month});
+    EXPECT_EQ(service().monthsLostWithoutPunchCard("H1"),
+              (QStringList{"2004-02", "2004-03", "2004-10"}));
     service().saveHolder(holder("H1", "D1", 0, "C1"), false, "H1");
     for (const char* table : {"ArrangeData", "AttendResult"}) {
         QStringList kept;
-        QSqlQuery q = c.run(QString("Select YearStr, MonthStr From %1 Where HolderNo = 'H1' Order By DataNo").arg(table));
+        QSqlQuery q =
+            c.run(QString("Select YearStr, MonthStr From %1 Where HolderNo = 'H1' Order By DataNo")
+                      .arg(table));
         while (q.next())
             kept << q.value(0).toString() + "-" + q.value(1).toString();
         EXPECT_EQ(kept, (QStringList{"2003-12", "2004-1"})) << table;
@@ -149,7 +166,8 @@ TEST_P(Holders, ClearingPunchCardKeepsTheMonthsBeforeTheWorkingMonth) {
 
 TEST_P(Holders, RenumberingAnImportedHolderCarriesEveryRowAndRefusesATakenNumber) {
     for (const char* no : {"IMP1", "H2"})
-        c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard, CheckMark) Values (?, 'N', ?, 0, 0)",
+        c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard, CheckMark) Values "
+              "(?, 'N', ?, 0, 0)",
               {no, QString("C") + no});
     QStringList tables = masterdata::Holders::perHolderTables();
     tables << "OverTimeStaTemp";
@@ -178,14 +196,18 @@ TEST_P(Holders, RenumberingAnImportedHolderCarriesEveryRowAndRefusesATakenNumber
 
 TEST_P(Holders, NamedHolidaysListByMonthAndDay) {
     const masterdata::Holidays holidays(c);
-    for (const auto& [name, month, day] :
-         {std::tuple{"National Day", "10", "10"}, {"Valentine", "2", "14"}, {"New Year", "1", "1"},
-          {"Lantern", "2", "5"}, {"Christmas", "12", "25"}})
-        c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values (?, ?, ?)", {name, month, day});
+    for (const auto& [name, month, day] : {std::tuple{"National Day", "10", "10"},
+                                           {"Valentine", "2", "14"},
+                                           {"New Year", "1", "1"},
+                                           {"Lantern", "2", "5"},
+                                           {"Christmas", "12", "25"}})
+        c.run("Insert Into HolidayType (HolidayName, HolidayMonth, HolidayDay) Values (?, ?, ?)",
+              {name, month, day});
     QStringList names;
     for (const Record& r : holidays.namedInCalendarOrder())
         names << r.value("HolidayName").toString();
-    EXPECT_EQ(names, (QStringList{"New Year", "Lantern", "Valentine", "National Day", "Christmas"}));
+    EXPECT_EQ(names,
+              (QStringList{"New Year", "Lantern", "Valentine", "National Day", "Christmas"}));
 }
 
 TEST(NextFreeNumber, CountsUpTheGreatestNumberKeepingPrefixAndWidth) {
@@ -199,25 +221,27 @@ TEST(NextFreeNumber, CountsUpTheGreatestNumberKeepingPrefixAndWidth) {
         company << QString("H%1").arg(i, 6, 10, QChar('0'));
     const Case cases[] = {
         {company, 10, "H000049"},
-        {{"9", "10"}, 10, "11"},              // greatest by number, not by text
+        {{"9", "10"}, 10, "11"}, // greatest by number, not by text
         {{"0000"}, 4, "0001"},
-        {{"A01", "a02"}, 10, "a03"},          // numbers compare without case
+        {{"A01", "a02"}, 10, "a03"}, // numbers compare without case
         {{"B9", "A10"}, 10, "A11"},
-        {{"99"}, 2, ""},                      // the successor would not fit the column
-        {{"D8", "D9", "XL"}, 2, "XM"},        // nor here: the next free code after the greatest
-        {{"LA", "V"}, 2, "W"},                // letters count up when there are no digits
+        {{"99"}, 2, ""},               // the successor would not fit the column
+        {{"D8", "D9", "XL"}, 2, "XM"}, // nor here: the next free code after the greatest
+        {{"LA", "V"}, 2, "W"},         // letters count up when there are no digits
         {{"AZ"}, 2, "BA"},
         {{"ZZ"}, 2, ""},
         {{}, 10, ""},
         {{" ", ""}, 10, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(masterdata::nextFreeNumber(c.taken, c.width), c.next) << c.taken.join(',').toStdString();
+        EXPECT_EQ(masterdata::nextFreeNumber(c.taken, c.width), c.next)
+            << c.taken.join(',').toStdString();
 }
 
 TEST_P(Holders, AppendSuggestsANumberThatIsFree) {
     for (int i = 1; i <= 48; ++i)
-        c.run("Insert Into HolderData (HolderNo, HolderName) Values (?, 'N')", {QString("H%1").arg(i, 6, 10, QChar('0'))});
+        c.run("Insert Into HolderData (HolderNo, HolderName) Values (?, 'N')",
+              {QString("H%1").arg(i, 6, 10, QChar('0'))});
     const QString next = service().holders().suggestNumber();
     EXPECT_EQ(next, "H000049");
     EXPECT_FALSE(service().holders().exists(next));
@@ -227,8 +251,14 @@ TEST_P(Holders, DeletedDepartmentLeavesItsHoldersUnderNoDepartmentAndInTheReport
     twoDepartmentsThreeHolders();
     EXPECT_EQ(service().holdersOfDepartment("D1"), 2);
     service().deleteDepartment("D1");
-    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where HolderNo In ('1', '2', '3')").toInt(), 3);
-    EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')").toInt(), 2);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From HolderData Where HolderNo In ('1', '2', '3')").toInt(), 3);
+    EXPECT_EQ(
+        scalar(
+            c,
+            "Select Count(*) From HolderData Where DepartmentNo Is Null And HolderNo In ('1', '2')")
+            .toInt(),
+        2);
     EXPECT_EQ(service().holdersOfDepartment("D1"), 0);
     Session s(tdb->dir.path());
     for (const char* name : {"AttendMonth", "ArrangeData"}) {
@@ -273,7 +303,8 @@ TEST_P(Holders, PinChangesAndDeletedRowsAreAuditedWithoutThePin) {
     Record ann = holder("H1", "D1", 0, "C1");
     ann[masterdata::Holders::NewPinField] = "2468";
     by.saveHolder(ann, true);
-    const QString hash = scalar(c, "Select HolderPIN From HolderData Where HolderNo = 'H1'").toString();
+    const QString hash =
+        scalar(c, "Select HolderPIN From HolderData Where HolderNo = 'H1'").toString();
     EXPECT_EQ(checkPin(hash, "2468"), PinCheck::Right);
 
     // The rule, for the service as for every window: 4 characters, not only blanks.
@@ -297,24 +328,26 @@ TEST_P(Holders, PinChangesAndDeletedRowsAreAuditedWithoutThePin) {
     QStringList trail;
     for (const leave::AuditEntry& e : leave::auditEntries(c, QDate(), QDate())) {
         trail << e.changedBy + " " + e.table + " " + e.action;
-        EXPECT_FALSE(e.before.contains("2468") || e.after.contains("2468") || e.before.contains("$argon2") ||
-                     e.before.contains("HolderPIN"))
+        EXPECT_FALSE(e.before.contains("2468") || e.after.contains("2468") ||
+                     e.before.contains("$argon2") || e.before.contains("HolderPIN"))
             << e.before.toStdString();
         if (e.table == "LeaveData") {
             EXPECT_FALSE(e.before.isEmpty());
         }
     }
     EXPECT_EQ(trail, (QStringList{"0000 HolderData pin-changed", "0000 HolderData pin-changed",
-                                  "0000 HolderData delete", "0000 LeaveData delete", "0000 LeaveData delete",
-                                  "0000 OverTimeData delete"}));
+                                  "0000 HolderData delete", "0000 LeaveData delete",
+                                  "0000 LeaveData delete", "0000 OverTimeData delete"}));
     EXPECT_EQ(rows("LeaveData", "H2"), 1);
 }
 
 TEST_P(Holders, ANewHolderStartsInTheGroupWithTheFewestRights) {
     // The built-in admin group may set rights: never a new holder's.
     EXPECT_EQ(service().leastPrivilegedGroup(), "");
-    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveInput, LeaveView, OTInput) Values ('G1', 'HR', 1, 1, 1)");
+    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveInput, LeaveView, OTInput) Values "
+          "('G1', 'HR', 1, 1, 1)");
     c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView) Values ('G3', 'Staff', 1)");
-    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView, DBSetup) Values ('G2', 'Clerk', 1, 1)");
+    c.run("Insert Into GroupData (GroupNo, GroupName, LeaveView, DBSetup) Values ('G2', 'Clerk', "
+          "1, 1)");
     EXPECT_EQ(service().leastPrivilegedGroup(), "G3");
 }

@@ -13,11 +13,12 @@ class MonthLength : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1) Values ('A', 'Day', '08:00', '16:00')");
+        if (IsSkipped()) return;
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1) Values ('A', "
+              "'Day', '08:00', '16:00')");
         for (const char* no : {"1", "2"})
-            c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values (?, 'N', 1, ?)",
+            c.run("Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) Values (?, "
+                  "'N', 1, ?)",
                   {no, QString("C") + no});
     }
     void provision(int month) {
@@ -25,7 +26,9 @@ protected:
         analysis::provisionCardHolders(c, 2004, month, p);
     }
     int standard(const char* no, int month) {
-        return scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = ? And YearStr = '2004' And MonthStr = ?",
+        return scalar(c,
+                      "Select StandardTime From WorkTimeData Where HolderNo = ? And YearStr = "
+                      "'2004' And MonthStr = ?",
                       {no, QString::number(month)})
             .toInt();
     }
@@ -55,8 +58,10 @@ TEST_P(MonthLength, WorkingTimeCountsOnlyTheDaysOfTheMonth) {
     c.run("Update ArrangeData Set Day29 = 'A' Where HolderNo = '2'"); // the leap day is a day
     NullProgress p;
     EXPECT_EQ(reports::recomputeWorkTime(c, 2004, 2, QString(), p), 2);
-    EXPECT_DOUBLE_EQ(scalar(c, "Select ArrangeTime From WorkTimeData Where HolderNo = '1'").toDouble(), 160);
-    EXPECT_DOUBLE_EQ(scalar(c, "Select ArrangeTime From WorkTimeData Where HolderNo = '2'").toDouble(), 168);
+    EXPECT_DOUBLE_EQ(
+        scalar(c, "Select ArrangeTime From WorkTimeData Where HolderNo = '1'").toDouble(), 160);
+    EXPECT_DOUBLE_EQ(
+        scalar(c, "Select ArrangeTime From WorkTimeData Where HolderNo = '2'").toDouble(), 168);
 }
 
 TEST_P(MonthLength, PasteWritesOnlyTheDaysTheTargetMonthHas) {
@@ -67,15 +72,19 @@ TEST_P(MonthLength, PasteWritesOnlyTheDaysTheTargetMonthHas) {
     struct Case {
         int year, month, days;
     };
-    for (const Case& k : {Case{2004, 2, 29}, Case{2005, 2, 28}, Case{2004, 4, 30}, Case{2004, 3, 31}}) {
+    for (const Case& k :
+         {Case{2004, 2, 29}, Case{2005, 2, 28}, Case{2004, 4, 30}, Case{2004, 3, 31}}) {
         c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr) Values ('1', ?, ?)",
               {QString::number(k.year), QString::number(k.month)});
-        const int dataNo = scalar(c, "Select DataNo From ArrangeData Where YearStr = ? And MonthStr = ?",
-                                  {QString::number(k.year), QString::number(k.month)})
-                               .toInt();
+        const int dataNo =
+            scalar(c, "Select DataNo From ArrangeData Where YearStr = ? And MonthStr = ?",
+                   {QString::number(k.year), QString::number(k.month)})
+                .toInt();
         roster.setDays(dataNo, january);
         for (int d = 1; d <= 31; ++d)
-            EXPECT_EQ(scalar(c, QString("Select Day%1 From ArrangeData Where DataNo = ?").arg(d), {dataNo}).toString(),
+            EXPECT_EQ(scalar(c, QString("Select Day%1 From ArrangeData Where DataNo = ?").arg(d),
+                             {dataNo})
+                          .toString(),
                       d <= k.days ? QString("S%1").arg(d) : QString())
                 << k.year << "-" << k.month << " day " << d;
     }

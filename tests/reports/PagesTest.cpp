@@ -1,7 +1,7 @@
 #include "reports/BodyPages.h"
-#include "support/Pdf.h"
 #include "reports/PreparedReport.h"
 #include "reports/ReportTemplate.h"
+#include "support/Pdf.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
@@ -22,18 +22,24 @@ TEST(BodyPages, TablesAreCutIntoRowsAndWhatCannotBeCutStaysWhole) {
         // a paragraph, then rows under a header; tbody and blank text vanish
         {"<p>Month</p>\n<table border=\"1\"><thead><tr><th>No</th></tr></thead>\n<tbody>\n"
          "<tr><td>1</td></tr>\n<tr><td>2</td></tr>\n</tbody></table>\n",
-         {"<p>Month</p>\n", "<tr><td>1</td></tr>", "<tr><td>2</td></tr>"}, 1},
+         {"<p>Month</p>\n", "<tr><td>1</td></tr>", "<tr><td>2</td></tr>"},
+         1},
         // a table nested in a cell, a '>' inside a quoted value, a commented-out table
         {"<table><tr><td><table><tr><td>in</td></tr></table></td></tr><!-- <table> -->"
          "<tr title=\"a>b\"><td>x</td></tr></table>",
-         {"<tr><td><table><tr><td>in</td></tr></table></td></tr>", "<tr title=\"a>b\"><td>x</td></tr>"}, 1},
+         {"<tr><td><table><tr><td>in</td></tr></table></td></tr>",
+          "<tr title=\"a>b\"><td>x</td></tr>"},
+         1},
         // rows whose end tag is left out end where the next row starts
         {"<table><tr><td>a<tr><td>b</table>", {"<tr><td>a", "<tr><td>b"}, 1},
         // a footer, loose text or no rows at all: the table stays one piece
         {"<table><tbody><tr><td>a</td></tr></tbody><tfoot><tr><td>f</td></tr></tfoot></table>",
-         {"<table><tbody><tr><td>a</td></tr></tbody><tfoot><tr><td>f</td></tr></tfoot></table>"}, 0},
+         {"<table><tbody><tr><td>a</td></tr></tbody><tfoot><tr><td>f</td></tr></tfoot></table>"},
+         0},
         {"<table>loose<tr><td>a</td></tr></table>", {"<table>loose<tr><td>a</td></tr></table>"}, 0},
-        {"<table><thead><tr><th>h</th></tr></thead></table>", {"<table><thead><tr><th>h</th></tr></thead></table>"}, 0},
+        {"<table><thead><tr><th>h</th></tr></thead></table>",
+         {"<table><thead><tr><th>h</th></tr></thead></table>"},
+         0},
         // a table never closed is the rest of the body
         {"<p>a</p><table><tr><td>b</td></tr>", {"<p>a</p>", "<table><tr><td>b</td></tr>"}, 0},
     };
@@ -53,16 +59,18 @@ TEST(BodyPages, TablesAreCutIntoRowsAndWhatCannotBeCutStaysWhole) {
               "<tr><td>2</td></tr></tbody></table>");
 }
 
-
 // Several thousand rows of mixed heights (some two lines, group rows between),
 // a paragraph before the table and a cell too tall for any page: every row is
 // printed once, whole, under the table header, with the page foot on each page.
 TEST(BodyPages, ThousandsOfRowsArePrintedOnceAndWhole) {
     const ReportTemplate t = ReportTemplate::parse(
-        "data: frDBRows\ngroup: Dept\n[[header]]\n<p>Acme Works</p>\n[[body]]\n<p>Opening words</p>\n"
-        "<table border=\"1\" width=\"100%\" cellpadding=\"2\"><thead><tr><th>Number</th><th>Name</th></tr></thead><tbody>"
+        "data: frDBRows\ngroup: Dept\n[[header]]\n<p>Acme Works</p>\n[[body]]\n<p>Opening "
+        "words</p>\n"
+        "<table border=\"1\" width=\"100%\" "
+        "cellpadding=\"2\"><thead><tr><th>Number</th><th>Name</th></tr></thead><tbody>"
         "{{#groups}}<tr><td colspan=\"2\"><b>Dept {{key}}</b></td></tr>"
-        "{{#rows}}<tr><td>R{{No}}</td><td>{{Name}}{{#Tall}}<br>Second-{{No}}{{/Tall}}</td></tr>{{/rows}}{{/groups}}"
+        "{{#rows}}<tr><td>R{{No}}</td><td>{{Name}}{{#Tall}}<br>Second-{{No}}{{/Tall}}</td></tr>{{/"
+        "rows}}{{/groups}}"
         "</tbody></table>\n<p>{{{Essay}}}</p>\n"
         "[[footer]]\n<p>Page {{PageNumber}} of {{PageCount}}</p>\n",
         "rows.frf");
@@ -102,7 +110,8 @@ TEST(BodyPages, ThousandsOfRowsArePrintedOnceAndWhole) {
         // the second line of a tall row is on the page of its first
         for (auto m = secondRe.globalMatch(text); m.hasNext();) {
             const QString no = m.next().captured(1);
-            EXPECT_TRUE(here.contains(no)) << "row " << no.toStdString() << " split at page " << pg + 1;
+            EXPECT_TRUE(here.contains(no))
+                << "row " << no.toStdString() << " split at page " << pg + 1;
         }
         essayLines += int(text.count("Line of the closing essay."));
     }
@@ -112,5 +121,6 @@ TEST(BodyPages, ThousandsOfRowsArePrintedOnceAndWhole) {
     // The piece taller than a page runs over pages with nothing lost (a line on the
     // edge between two pages is drawn clipped on both, so the PDF may hold it twice).
     EXPECT_GE(essayLines, 150);
-    EXPECT_LE(essayLines, 150 + 2 * (count - pages.indexOf(QRegularExpression("(?s).*Line of the closing.*"))));
+    EXPECT_LE(essayLines,
+              150 + 2 * (count - pages.indexOf(QRegularExpression("(?s).*Line of the closing.*"))));
 }

@@ -1,8 +1,5 @@
 #include "frame/StartUp.h"
 #include "frame/TfrmMain.h"
-#include "ui/PrintUi.h"
-#include "ui/ReportPagesUi.h"
-#include "ui/TfrmFastReportView.h"
 #include "reports/TfrmReportDesigner.h"
 #include "reports/TfrmReportList.h"
 #include "schema/SchemaCheck.h"
@@ -12,21 +9,24 @@
 #include "syslib/Session.h"
 #include "ui/FileTypes.h"
 #include "ui/Messages.h"
+#include "ui/PrintUi.h"
+#include "ui/ReportPagesUi.h"
+#include "ui/TfrmFastReportView.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QScrollBar>
-#include <QStyle>
 #include <QFile>
 #include <QLabel>
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 using gravo::test::named;
 
@@ -72,14 +72,19 @@ TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
     EXPECT_EQ(view->size(), QSize(800, 600));
     EXPECT_TRUE(view->screen()->availableGeometry().size().expandedTo(view->size()) ==
                 view->screen()->availableGeometry().size()); // never larger than the screen
-    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->zoom(), reports::ReportPages::Zoom::PageWidth);
+    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->zoom(),
+              reports::ReportPages::Zoom::PageWidth);
     EXPECT_TRUE(view->button("btnZoomPage")->isChecked());
-    EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")->report().plainText().contains("Bob O'Neil"));
+    EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")
+                    ->report()
+                    .plainText()
+                    .contains("Bob O'Neil"));
     view->button("btnZoom100")->click();
     EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->scale(), 1.0);
     EXPECT_FALSE(view->button("btnZoomPage")->isChecked());
     view->button("btnLast")->click();
-    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->page(), named<reports::ReportPages>(view, "frPreview1")->report().pageCount() - 1);
+    EXPECT_EQ(named<reports::ReportPages>(view, "frPreview1")->page(),
+              named<reports::ReportPages>(view, "frPreview1")->report().pageCount() - 1);
     view->button("btnClose")->click();
     EXPECT_FALSE(view->isVisible());
 
@@ -88,7 +93,10 @@ TEST_F(Preview, MonthReportOpensAtPageWidthAndNavigates) {
     view->saveTo(file);
     named<reports::ReportPages>(view, "frPreview1")->setReport({});
     view->loadFrom(file);
-    EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")->report().plainText().contains("Bob O'Neil"));
+    EXPECT_TRUE(named<reports::ReportPages>(view, "frPreview1")
+                    ->report()
+                    .plainText()
+                    .contains("Bob O'Neil"));
 }
 
 TEST_F(Preview, MissingTemplateShowsTheErrorAndNoPreview) {
@@ -111,14 +119,18 @@ TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
 
     TfrmReportDesigner designer(*session, c, list.selectedTemplate());
     ASSERT_TRUE(designer.loadError().isEmpty());
-    EXPECT_TRUE(named<reports::ReportPages>(&designer, "frPreview")->report().plainText().contains("Night"));
+    EXPECT_TRUE(named<reports::ReportPages>(&designer, "frPreview")
+                    ->report()
+                    .plainText()
+                    .contains("Night"));
     QString source = named<QPlainTextEdit>(&designer, "edtSource")->toPlainText();
     named<QPlainTextEdit>(&designer, "edtSource")->setPlainText(source + "\n{{#broken}}");
     designer.refreshPreview();
     EXPECT_FALSE(named<QLabel>(&designer, "labError")->text().isEmpty());
     EXPECT_FALSE(designer.save()); // a broken template is not written
     // nor one nested deep enough to exhaust the program
-    named<QPlainTextEdit>(&designer, "edtSource")->setPlainText(source + "\n" + QString("<table><tr><td>").repeated(3000));
+    named<QPlainTextEdit>(&designer, "edtSource")
+        ->setPlainText(source + "\n" + QString("<table><tr><td>").repeated(3000));
     designer.refreshPreview();
     EXPECT_TRUE(named<QLabel>(&designer, "labError")->text().contains("nested"))
         << named<QLabel>(&designer, "labError")->text().toStdString();
@@ -128,10 +140,14 @@ TEST_F(Preview, ReportListOpensTheDesignerWhichPreviewsAndSaves) {
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_FALSE(kept.readAll().contains("<td><table>"));
     }
-    named<QPlainTextEdit>(&designer, "edtSource")->setPlainText(source.replace("[[footer]]", "<p>EDITED</p>\n[[footer]]"));
+    named<QPlainTextEdit>(&designer, "edtSource")
+        ->setPlainText(source.replace("[[footer]]", "<p>EDITED</p>\n[[footer]]"));
     designer.refreshPreview();
     EXPECT_TRUE(named<QLabel>(&designer, "labError")->text().isEmpty());
-    EXPECT_TRUE(named<reports::ReportPages>(&designer, "frPreview")->report().plainText().contains("EDITED"));
+    EXPECT_TRUE(named<reports::ReportPages>(&designer, "frPreview")
+                    ->report()
+                    .plainText()
+                    .contains("EDITED"));
     ASSERT_TRUE(designer.save());
     QFile saved(dir.filePath("Report/Shift.frf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -173,14 +189,16 @@ TEST_F(Preview, PreviewPrintedFromAModalWindowBelongsToItAndTakesInput) {
     QDialog dialog(&main);
     bool usable = false;
     test::onModal<QDialog>([&](QDialog* d) {
-        printAndShow(&main, *session, c, reports::buildReport("Shift", *session, c, {2004, 5, 4, {}, {}, {}}));
+        printAndShow(&main, *session, c,
+                     reports::buildReport("Shift", *session, c, {2004, 5, 4, {}, {}, {}}));
         auto* view = main.findChild<TfrmFastReportView*>("frmFastReportView");
         // owned by the dialog: not blocked by it, in front of it
         if (view && view->isVisible() && view->parentWidget() == d) {
             QApplication::processEvents();
             // a click reaches it (a window blocked by the dialog would drop it)
             QTest::mouseClick(view->button("btnZoom100"), Qt::LeftButton);
-            usable = named<reports::ReportPages>(view, "frPreview1")->zoom() == reports::ReportPages::Zoom::Percent100;
+            usable = named<reports::ReportPages>(view, "frPreview1")->zoom() ==
+                     reports::ReportPages::Zoom::Percent100;
         }
         d->accept();
     });
@@ -201,14 +219,18 @@ TEST_F(Preview, SaveWritesTheFormatOfTheChosenTypeAndAddsItsExtension) {
     const QList<ui::FileType>& types = TfrmFastReportView::saveTypes();
     // A name typed without extension: the chosen type decides the format.
     const std::pair<const char*, QByteArray> written[] = {
-        {"month.grp", "{"}, {"month.pdf", "%PDF"}, {"month.html", "<!DOCTYPE html>"},
-        {"month.csv", "DepartmentName;HolderName;"}, {"month.xlsx", "PK"}};
+        {"month.grp", "{"},
+        {"month.pdf", "%PDF"},
+        {"month.html", "<!DOCTYPE html>"},
+        {"month.csv", "DepartmentName;HolderName;"},
+        {"month.xlsx", "PK"}};
     ASSERT_EQ(size_t(types.size()), std::size(written));
     for (int i = 0; i < types.size(); ++i) {
         const QString path = ui::savePath(*session, dir.filePath("month"), types[i], types, view);
         ASSERT_EQ(path, dir.filePath(written[i].first));
         view->saveTo(path);
-        EXPECT_TRUE(head(path, 64).contains(written[i].second)) << written[i].first << ": " << head(path, 64).toStdString();
+        EXPECT_TRUE(head(path, 64).contains(written[i].second))
+            << written[i].first << ": " << head(path, 64).toStdString();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
     // A name ending in the type chosen, or another known extension with it, is kept.
@@ -242,7 +264,8 @@ TEST(PreviewPages, FitToWidthSettlesWhereTheScrollBarWouldComeAndGo) {
     reports::DataSet d;
     d.name = "frDBTest";
     reports::ReportPages pages;
-    pages.setReport(reports::PreparedReport({"<p>h</p>", "<p>b</p>", "<p>f</p>"}, true, d, "Wide", ""));
+    pages.setReport(
+        reports::PreparedReport({"<p>h</p>", "<p>b</p>", "<p>f</p>"}, true, d, "Wide", ""));
     ASSERT_EQ(pages.zoom(), reports::ReportPages::Zoom::PageWidth);
     pages.resize(800, 600);
     pages.show();
@@ -250,12 +273,14 @@ TEST(PreviewPages, FitToWidthSettlesWhereTheScrollBarWouldComeAndGo) {
     const QSizeF page = pages.report().pageSize();
     ASSERT_GT(page.width(), page.height());
     const QSize frame = pages.size() - pages.maximumViewportSize();
-    const int bar = pages.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pages.verticalScrollBar());
+    const int bar =
+        pages.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pages.verticalScrollBar());
     // For each width: a height at which the page, fit to the full width, is too tall
     // for the view, and fit beside the vertical bar is not.
     for (const int width : {640, 800, 1013}) {
         const double inner = width - frame.width() - 20;
-        const int height = int(page.height() * (inner + inner - bar) / 2 / page.width()) + 20 + frame.height();
+        const int height =
+            int(page.height() * (inner + inner - bar) / 2 / page.width()) + 20 + frame.height();
         ResizeCounter resizes;
         pages.widget()->installEventFilter(&resizes);
         pages.resize(width, height);
@@ -265,9 +290,11 @@ TEST(PreviewPages, FitToWidthSettlesWhereTheScrollBarWouldComeAndGo) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         pages.widget()->removeEventFilter(&resizes);
         EXPECT_LE(resizes.count, 3) << width;
-        // Settled: the page fits across, and the bar shows exactly when the page is taller than the view.
+        // Settled: the page fits across, and the bar shows exactly when the page is taller than the
+        // view.
         EXPECT_LE(page.width() * pages.scale() + 20, pages.viewport()->width() + 1) << width;
-        EXPECT_EQ(pages.verticalScrollBar()->isVisible(), pages.widget()->height() > pages.viewport()->height())
+        EXPECT_EQ(pages.verticalScrollBar()->isVisible(),
+                  pages.widget()->height() > pages.viewport()->height())
             << width;
         EXPECT_FALSE(pages.horizontalScrollBar()->isVisible()) << width;
     }

@@ -53,7 +53,8 @@ TEST(ReportTemplate, MissingOrMalformedTemplatesNameTheirFile) {
 static DataSet sample(int rows) {
     DataSet d{"frDBTest", {"DepartmentName", "HolderNo", "TotalTime", "Note"}, {}};
     for (int i = 0; i < rows; ++i)
-        d.rows << QStringList{i < rows / 2 ? "Alpha" : "Beta", QString("H%1").arg(i, 4, 10, QChar('0')),
+        d.rows << QStringList{i < rows / 2 ? "Alpha" : "Beta",
+                              QString("H%1").arg(i, 4, 10, QChar('0')),
                               QString::number(0.5 * (i % 3)), i % 2 ? "" : "n<b>"};
     return d;
 }
@@ -61,22 +62,27 @@ static DataSet sample(int rows) {
 TEST(ReportTemplate, GroupsSubtotalsAndEmptyValuesRender) {
     const ReportTemplate t = ReportTemplate::parse(
         "data: frDBTest\ngroup: DepartmentName\nsum: TotalTime\n[[body]]\n"
-        "{{#groups}}[{{key}}:{{#rows}}{{HolderNo}}{{#Note}}({{Note}}){{/Note}},{{/rows}}={{subtotal.TotalTime}}/{{subtotal.Count}}]{{/groups}}"
+        "{{#groups}}[{{key}}:{{#rows}}{{HolderNo}}{{#Note}}({{Note}}){{/Note}},{{/"
+        "rows}}={{subtotal.TotalTime}}/{{subtotal.Count}}]{{/groups}}"
         "T={{total.TotalTime}} {{ReportName}}{{^Comment}}-{{/Comment}}\n",
         "t.frf");
     ReportInput in;
     in.title["ReportName"] = "R&D";
     in.dataSets << sample(4);
     const RenderedReport r = render(t, in);
-    EXPECT_EQ(r.body.trimmed(), "[Alpha:H0000(n&lt;b&gt;),H0001,=0.5/2][Beta:H0002(n&lt;b&gt;),H0003,=1/2]T=1.5 R&amp;D-");
+    EXPECT_EQ(
+        r.body.trimmed(),
+        "[Alpha:H0000(n&lt;b&gt;),H0001,=0.5/2][Beta:H0002(n&lt;b&gt;),H0003,=1/2]T=1.5 R&amp;D-");
 }
 
 TEST(ReportTemplate, DateTimeColumnsGiveTheirDayAlone) {
     const ReportTemplate t = ReportTemplate::parse(
-        "[[body]]\n{{#frDBTest}}[{{LeaveDate_date}} {{FromTime}}|{{LeaveDate}}]{{/frDBTest}}\n", "t.frf");
+        "[[body]]\n{{#frDBTest}}[{{LeaveDate_date}} {{FromTime}}|{{LeaveDate}}]{{/frDBTest}}\n",
+        "t.frf");
     ReportInput in;
     DataSet d{"frDBTest", {"LeaveDate", "FromTime"}, {}};
-    d.rows << QStringList{"2026-11-05 08:00:00", "08:00"} << QStringList{"2026-11-06", "00:00"} << QStringList{"", ""};
+    d.rows << QStringList{"2026-11-05 08:00:00", "08:00"} << QStringList{"2026-11-06", "00:00"}
+           << QStringList{"", ""};
     in.dataSets << d;
     EXPECT_EQ(render(t, in).body.trimmed().toStdString(),
               "[2026-11-05 08:00|2026-11-05 08:00:00][2026-11-06 00:00|2026-11-06][ |]");
@@ -84,8 +90,10 @@ TEST(ReportTemplate, DateTimeColumnsGiveTheirDayAlone) {
 
 // Chinese text is set in the Traditional face, Latin text in the body face.
 TEST(PreparedReport, ChineseTextUsesTheTraditionalFace) {
-    const ReportTemplate t = ReportTemplate::parse(
-        "[[header]]\n<p>{{ReportName}}</p>\n[[body]]\n<table><tr><td>王小明 請假 Ann</td></tr></table>\n", "t.frf");
+    const ReportTemplate t =
+        ReportTemplate::parse("[[header]]\n<p>{{ReportName}}</p>\n[[body]]\n<table><tr><td>王小明 "
+                              "請假 Ann</td></tr></table>\n",
+                              "t.frf");
     ReportInput in;
     in.title["ReportName"] = QString::fromUtf8("請假清單");
     QTemporaryDir dir;
@@ -99,7 +107,6 @@ TEST(PreparedReport, ChineseTextUsesTheTraditionalFace) {
     EXPECT_FALSE(list.contains("NotoSansCJKjp")) << list.toStdString();
     EXPECT_TRUE(list.contains("DejaVuSans")) << list.toStdString();
 }
-
 
 // A statistics template repeats {{#codes}} over the code columns: the shown codes
 // (one without a column prints empty), then spare codes only where a row holds a
@@ -126,15 +133,18 @@ TEST(ReportTemplate, CodeColumnsRepeatInBandsWithCellsSubtotalsAndTotals) {
     in.codes.continuedNote = "%1-%2/%3";
     EXPECT_EQ(render(t, in).body.trimmed().toStdString(),
               "<Alpha code@30%,b@30%,>[Alpha:H1=1||;H2=3||;s=4||][Beta:H3=||;s=||]t=4||!3 more\n\n"
-              "(3-4/5)<Cee@30%,Zed@30%,>[Alpha:H1=2.5||;H2=||;s=2.5||][Beta:H3=1||;s=1||]t=3.5||!1 more\n\n"
+              "(3-4/5)<Cee@30%,Zed@30%,>[Alpha:H1=2.5||;H2=||;s=2.5||][Beta:H3=1||;s=1||]t=3.5||!1 "
+              "more\n\n"
               "(5-5/5)<Spare one@60%,>[Alpha:H1=|;H2=4|;s=4|][Beta:H3=|;s=|]t=4|");
 }
 
 TEST(PreparedReport, LongReportRepeatsTableHeaderAndPageFootOnEveryPage) {
     const ReportTemplate t = ReportTemplate::parse(
         "data: frDBTest\n[[header]]\n<p>{{ReportCorp}}</p>\n[[body]]\n"
-        "<table border=\"1\" width=\"100%\"><thead><tr><th>Number</th><th>Hours</th></tr></thead><tbody>"
-        "{{#frDBTest}}<tr><td>{{HolderNo}}</td><td>{{TotalTime}}</td></tr>{{/frDBTest}}</tbody></table>\n"
+        "<table border=\"1\" "
+        "width=\"100%\"><thead><tr><th>Number</th><th>Hours</th></tr></thead><tbody>"
+        "{{#frDBTest}}<tr><td>{{HolderNo}}</td><td>{{TotalTime}}</td></tr>{{/frDBTest}}</tbody></"
+        "table>\n"
         "[[footer]]\n<p>Signed ____ Page {{PageNumber}} of {{PageCount}}</p>\n",
         "long.frf");
     ReportInput in;
@@ -186,7 +196,8 @@ TEST(ReportList, ThreeCharacterRuleAndGapsEndTheList) {
 
     QFile g(dir.filePath("m.txt"));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    g.write("[frmReportList]\nReport1=Day,AttendDay.frf\nReport2=Month,AttendMonth.frf\nReport4=Holders,Holder.frf\n");
+    g.write("[frmReportList]\nReport1=Day,AttendDay.frf\nReport2=Month,AttendMonth.frf\nReport4="
+            "Holders,Holder.frf\n");
     g.close();
     EXPECT_EQ(reportList(ProfileFile(dir.filePath("m.txt"))).size(), 2);
 }
@@ -247,18 +258,21 @@ TEST(PreparedReport, PicturesAreReadFromTheImageFolderOnly) {
         "<p style=\"background-image: url('../Secret.png')\">x</p>",
     };
     for (const QString& html : outside) {
-        const ReportTemplate t = ReportTemplate::parse("[[body]]\n<p>" + html + "</p>\n", "img.frf");
+        const ReportTemplate t =
+            ReportTemplate::parse("[[body]]\n<p>" + html + "</p>\n", "img.frf");
         try {
             (void)prepare(t, in).pageCount();
             ADD_FAILURE() << html.toStdString();
         } catch (const Error& e) {
-            EXPECT_TRUE(e.text().contains("not a file of the Image folder")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("not a file of the Image folder"))
+                << e.text().toStdString();
         }
     }
-    const ReportTemplate ok = ReportTemplate::parse(
-        "[[body]]\n<p><img src=\"Logo.png\"><img src=\"sub/Small.png\"><img src=\"Missing.png\"> a text: "
-        "src=/etc/passwd url(/etc/passwd)</p>\n",
-        "img.frf");
+    const ReportTemplate ok =
+        ReportTemplate::parse("[[body]]\n<p><img src=\"Logo.png\"><img src=\"sub/Small.png\"><img "
+                              "src=\"Missing.png\"> a text: "
+                              "src=/etc/passwd url(/etc/passwd)</p>\n",
+                              "img.frf");
     EXPECT_EQ(prepare(ok, in).pageCount(), 1);
 }
 
@@ -274,9 +288,10 @@ TEST(PreparedReport, APictureTheFolderLacksIsNotReadFromTheWorkingDirectory) {
     QDir::setCurrent(dir.path());
     ReportInput in;
     in.imageDir = dir.filePath("Image");
-    const ReportTemplate t = ReportTemplate::parse(
-        "[[body]]\n<p><img src=\"Tall.png\"></p><p><img src=\"Tall.png\"></p><p><img src=\"Tall.png\"></p>\n",
-        "img.frf");
+    const ReportTemplate t =
+        ReportTemplate::parse("[[body]]\n<p><img src=\"Tall.png\"></p><p><img "
+                              "src=\"Tall.png\"></p><p><img src=\"Tall.png\"></p>\n",
+                              "img.frf");
     const int pages = prepare(t, in).pageCount();
     QDir::setCurrent(before);
     EXPECT_EQ(pages, 1);

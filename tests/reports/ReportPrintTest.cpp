@@ -8,11 +8,11 @@
 #include "syslib/Error.h"
 #include "syslib/Session.h"
 
+#include "support/Paths.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include "support/Paths.h"
 
 using namespace gravo;
 using gravo::test::scalar;
@@ -21,8 +21,7 @@ class ReportPrint : public gravo::test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         // the shipped language files, so that captions are real
         test::copyResources(tdb->dir.path());
     }
@@ -34,7 +33,9 @@ TEST_P(ReportPrint, TitleRowIsCreatedOnceAndOnlyNamedColumnsAreWritten) {
     for (int i = 1; i <= 9; ++i)
         nine[QString("ReportField%1").arg(i)] = QString("F%1").arg(i);
     reports::writeReportTitle(c, nine);
-    reports::writeReportTitle(c, {{"ReportField1", "A"}, {"ReportField2", "B"}, {"ReportField3", "C"},
+    reports::writeReportTitle(c, {{"ReportField1", "A"},
+                                  {"ReportField2", "B"},
+                                  {"ReportField3", "C"},
                                   {"ReportCorp", QString(60, 'x')}});
     EXPECT_EQ(scalar(c, "Select Count(*) From ReportTitle").toInt(), 1);
     const auto t = reports::readReportTitle(c);
@@ -54,7 +55,8 @@ TEST_P(ReportPrint, EveryReportPrintsFromItsStatement) {
             const auto r = reports::buildReport(name, s, c, p);
             const auto report = reports::printReport(r, s, c);
             EXPECT_GE(report.pageCount(), 1) << name.toStdString();
-            EXPECT_TRUE(report.plainText().contains("DALVO Technology Corp.")) << name.toStdString();
+            EXPECT_TRUE(report.plainText().contains("DALVO Technology Corp."))
+                << name.toStdString();
         } catch (const Error& e) {
             ADD_FAILURE() << name.toStdString() << ": " << e.text().toStdString();
         }
@@ -72,16 +74,22 @@ TEST_P(ReportPrint, CommandLinePrintsAPdfAndRefusesUnknownReportsAndBadMonths) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(("[Database]\nDBString=" + tdb->connString + "\n").toUtf8());
     }
-    auto pdf = test::runCli({"--dir", dir, "report", "Shift", "--month", "2004-05", "--out", dir + "/s.pdf"});
+    auto pdf = test::runCli(
+        {"--dir", dir, "report", "Shift", "--month", "2004-05", "--out", dir + "/s.pdf"});
     EXPECT_EQ(pdf.exitCode, 0);
     EXPECT_TRUE(QFile::exists(dir + "/s.pdf"));
-    EXPECT_EQ(test::runCli({"--dir", dir, "report", "Nope", "--month", "2004-05", "--out", dir + "/n.pdf"}).exitCode, 1);
-    EXPECT_EQ(test::runCli({"--dir", dir, "report", "Shift", "--month", "May", "--out", dir + "/n.pdf"}).exitCode, 2);
+    EXPECT_EQ(test::runCli(
+                  {"--dir", dir, "report", "Nope", "--month", "2004-05", "--out", dir + "/n.pdf"})
+                  .exitCode,
+              1);
+    EXPECT_EQ(
+        test::runCli({"--dir", dir, "report", "Shift", "--month", "May", "--out", dir + "/n.pdf"})
+            .exitCode,
+        2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportPrint, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
-
 
 TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
@@ -89,10 +97,15 @@ TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     for (int i = 1; i <= holders; ++i) {
         const QString no = QString("H%1").arg(i, 6, 10, QChar('0'));
         // every third name is long enough to wrap in its column
-        const QString name = QString("N%1 ").arg(i, 3, 10, QChar('0')) +
-                             (i % 3 == 0 ? QString::fromUtf8("Konstantinopoulou-Vandenberghe 陳美玲") : QString("Lee"));
-        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, ?, 'D1', 1)", {no, name});
-        c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day1, Day31) Values (?, '2004', '5', 'V', 'Q7')",
+        const QString name =
+            QString("N%1 ").arg(i, 3, 10, QChar('0')) +
+            (i % 3 == 0 ? QString::fromUtf8("Konstantinopoulou-Vandenberghe 陳美玲")
+                        : QString("Lee"));
+        c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values (?, "
+              "?, 'D1', 1)",
+              {no, name});
+        c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day1, Day31) Values (?, "
+              "'2004', '5', 'V', 'Q7')",
               {no});
     }
     Session s(tdb->dir.path());
@@ -105,7 +118,8 @@ TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
     static const QRegularExpression numberRe("H0000(\\d\\d)"), nameRe("N0(\\d\\d) ");
     int seen = 0;
     for (int pg = 0; pg < pages.size(); ++pg) {
-        EXPECT_TRUE(pages[pg].contains("2004-05")) << "page " << pg + 1; // the heading names the year
+        EXPECT_TRUE(pages[pg].contains("2004-05"))
+            << "page " << pg + 1; // the heading names the year
         // on every page, the rows whose number is there have their name and codes there too
         QStringList numbers, names;
         for (auto m = numberRe.globalMatch(pages[pg]); m.hasNext();)
@@ -126,12 +140,15 @@ TEST_P(ReportPrint, MonthReportRowsStayWholeOnAPageAndHeadingsCarryTheYear) {
 
 TEST_P(ReportPrint, MonthReportsHaveTheDayColumnsOfTheirMonthOnly) {
     c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
-    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values ('0001', 'Ann Lee', 'D1', 1)");
+    c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, PunchCard) Values ('0001', "
+          "'Ann Lee', 'D1', 1)");
     for (const char* month : {"4", "5"}) {
-        c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day29, Day30, Day31) Values ('0001', '2004', ?, "
+        c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day29, Day30, Day31) Values "
+              "('0001', '2004', ?, "
               "'Q5', 'Q6', 'Q7')",
               {month});
-        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, Day29, Day30, Day31) Values ('0001', '2004', ?, "
+        c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr, Day29, Day30, Day31) Values "
+              "('0001', '2004', ?, "
               "'S5', 'S6', 'S7')",
               {month});
     }

@@ -22,7 +22,8 @@ protected:
         if (IsSkipped()) return;
         test::copyResources(tdb->dir.path()); // the shipped language files: real names
         if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini")).writeString("Database", "DBString", tdb->connString);
+            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
+                .writeString("Database", "DBString", tdb->connString);
         ASSERT_EQ(cli({"init"}).exitCode, 0);
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
@@ -34,7 +35,8 @@ protected:
         int count = 2;
         for (const char* code : {"X", "LA", "EA", "BA"}) {
             for (int i = 0; i < count; ++i)
-                c.run("Insert Into AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, DeltaTime, Confirm) "
+                c.run("Insert Into AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, "
+                      "DeltaTime, Confirm) "
                       "Values ('H001', ?, ?, ?, 5, 0)",
                       {civil(2004, 5, 3 + i, 8, 5), civil(2004, 5, 3 + i, 8, 0), code});
             ++count;
@@ -50,20 +52,25 @@ protected:
     }
     QStringList visible(const QString& group) {
         QStringList out;
-        for (QSqlQuery q = c.run("Select AttendNo From AttendType Where AttendGroup = ? And Visible = 1 "
-                                 "Order By AttendIndex",
-                                 {group});
+        for (QSqlQuery q =
+                 c.run("Select AttendNo From AttendType Where AttendGroup = ? And Visible = 1 "
+                       "Order By AttendIndex",
+                       {group});
              q.next();)
             out << q.value(0).toString();
         return out;
     }
-    void record(const char* table, const char* date, const char* holder, const QString& code, double hours) {
-        c.run(QStringLiteral("Insert Into %1 (HolderNo, AttendNo, %2, FromTime, ToTime, TotalTime, Confirm) "
-                             "Values (?, ?, ?, '08:00', '12:00', ?, 1)")
+    void record(const char* table, const char* date, const char* holder, const QString& code,
+                double hours) {
+        c.run(QStringLiteral(
+                  "Insert Into %1 (HolderNo, AttendNo, %2, FromTime, ToTime, TotalTime, Confirm) "
+                  "Values (?, ?, ?, '08:00', '12:00', ?, 1)")
                   .arg(table, date),
               {holder, code, civil(2004, 5, 20), hours});
     }
-    CliResult cli(const QStringList& args) { return runCli(QStringList{"--dir", tdb->dir.path()} + args); }
+    CliResult cli(const QStringList& args) {
+        return runCli(QStringList{"--dir", tdb->dir.path()} + args);
+    }
     QString read(const QString& file) {
         QFile f(tdb->dir.filePath(file));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -86,7 +93,9 @@ protected:
         for (const QString& page : test::pdfPages(tdb->dir.filePath(pdf), pages))
             for (const QString& line : page.split('\n'))
                 if (line.contains(holder))
-                    for (auto m = number.globalMatch(line.mid(line.indexOf(holder) + holder.size())); m.hasNext();)
+                    for (auto m =
+                             number.globalMatch(line.mid(line.indexOf(holder) + holder.size()));
+                         m.hasNext();)
                         out << m.next().captured(0);
         return out;
     }
@@ -120,19 +129,26 @@ TEST_P(StatisticsPrint, AttendanceAndLeavePrintsCarryEveryVisibleCodeWithTheGrid
         EXPECT_EQ(totals.size(), codes.size()); // every column holds a total for Ann
 
         const QString pdf = QString(k.report) + ".pdf";
-        const CliResult printed = cli({"report", k.report, "--month", "2004-05", "--out", tdb->dir.filePath(pdf)});
+        const CliResult printed =
+            cli({"report", k.report, "--month", "2004-05", "--out", tdb->dir.filePath(pdf)});
         ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
         EXPECT_EQ(printedNumbers(pdf, pagesOf(printed), "H001"), totals);
         // Bob's one total is printed under Duty Leave, the code the fixed slots lacked.
         EXPECT_EQ(printedNumbers(pdf, pagesOf(printed), "H002"), QStringList{"6"});
 
-        ASSERT_EQ(cli({"report", k.report, "--month", "2004-05", "--out", tdb->dir.filePath("p.html")}).exitCode, 0);
+        ASSERT_EQ(
+            cli({"report", k.report, "--month", "2004-05", "--out", tdb->dir.filePath("p.html")})
+                .exitCode,
+            0);
         const QString html = read("p.html");
         int at = 0;
         for (const QString& code : codes) {
-            const QString name = test::scalar(c, "Select AttendName From AttendType Where AttendNo = ?", {code}).toString();
+            const QString name =
+                test::scalar(c, "Select AttendName From AttendType Where AttendNo = ?", {code})
+                    .toString();
             const int found = int(html.indexOf(">" + name.toHtmlEscaped() + "<", at));
-            EXPECT_GT(found, at) << code.toStdString() << " captioned " << name.toStdString() << " in order";
+            EXPECT_GT(found, at) << code.toStdString() << " captioned " << name.toStdString()
+                                 << " in order";
             at = std::max(at, found);
         }
     }
@@ -148,7 +164,8 @@ TEST_P(StatisticsPrint, CodesBeyondThePageWidthPrintInASecondBandThatThePrintAnn
                              .join('\n')
                              .normalized(QString::NormalizationForm_KC)
                              .simplified();
-    EXPECT_TRUE(text.contains("12 codes did not fit across the page; they are printed in the next band."))
+    EXPECT_TRUE(
+        text.contains("12 codes did not fit across the page; they are printed in the next band."))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Continued: codes 14 to 25 of 25"));
 }
@@ -156,16 +173,20 @@ TEST_P(StatisticsPrint, CodesBeyondThePageWidthPrintInASecondBandThatThePrintAnn
 // A code added in Attend Type gets its column with no template edit; a spare kind
 // made visible prints its totals.
 TEST_P(StatisticsPrint, AnAddedCodeAppearsWithoutATemplateEdit) {
-    c.run("Insert Into AttendType (AttendNo, AttendName, AttendIndex, AttendUnit, Visible, AttendGroup) "
+    c.run("Insert Into AttendType (AttendNo, AttendName, AttendIndex, AttendUnit, Visible, "
+          "AttendGroup) "
           "Values ('ZT', 'Zeta Leave', 99, '0', 1, '3')");
-    c.run("Update AttendType Set Visible = 1, AttendName = 'Training', AttendIndex = 98 Where AttendNo = 'D1'");
+    c.run("Update AttendType Set Visible = 1, AttendName = 'Training', AttendIndex = 98 Where "
+          "AttendNo = 'D1'");
     record("LeaveData", "LeaveDate", "H002", "D1", 7.5);
-    const CliResult printed = cli({"report", "LeaveSta", "--month", "2004-05", "--out", tdb->dir.filePath("l.html")});
+    const CliResult printed =
+        cli({"report", "LeaveSta", "--month", "2004-05", "--out", tdb->dir.filePath("l.html")});
     ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
     const QString html = read("l.html");
     EXPECT_LT(html.indexOf(">Training<"), html.indexOf(">Zeta Leave<"));
     EXPECT_GT(html.indexOf(">Training<"), html.indexOf(">Duty Leave<"));
-    const CliResult pdf = cli({"report", "LeaveSta", "--month", "2004-05", "--out", tdb->dir.filePath("l.pdf")});
+    const CliResult pdf =
+        cli({"report", "LeaveSta", "--month", "2004-05", "--out", tdb->dir.filePath("l.pdf")});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
     EXPECT_EQ(printedNumbers("l.pdf", pagesOf(pdf), "H002"), (QStringList{"6", "7.5"}));
 }
@@ -177,13 +198,18 @@ TEST_P(StatisticsPrint, AHandEditedFixedSlotTemplateStillPrints) {
     QFile f(tdb->dir.filePath("Report/Attendance.frf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("data: frDBLeaveTemp\ngroup: DepartmentName\nsum: X, LA\n[[body]]\n"
-            "<table><thead><tr><th>{{ReportField1}}</th><th>{{ReportField5}}</th><th>{{ReportField6}}</th></tr></thead>"
-            "<tbody>{{#groups}}{{#rows}}<tr><td>{{HoldertNo}}</td><td>{{X}}</td><td>{{LA}}</td></tr>{{/rows}}{{/groups}}"
+            "<table><thead><tr><th>{{ReportField1}}</th><th>{{ReportField5}}</"
+            "th><th>{{ReportField6}}</th></tr></thead>"
+            "<tbody>{{#groups}}{{#rows}}<tr><td>{{HoldertNo}}</td><td>{{X}}</td><td>{{LA}}</td></"
+            "tr>{{/rows}}{{/groups}}"
             "<tr><td>all</td><td>{{total.X}}</td><td>{{total.LA}}</td></tr></tbody></table>\n");
     f.close();
-    ProfileFile(tdb->dir.filePath("Language/ManagerENG.TXT")).writeString("repAttendance", "ReportField5", "X");
-    ProfileFile(tdb->dir.filePath("Language/ManagerENG.TXT")).writeString("repAttendance", "ReportField6", "LA");
-    const CliResult printed = cli({"report", "Attendance", "--month", "2004-05", "--out", tdb->dir.filePath("o.html")});
+    ProfileFile(tdb->dir.filePath("Language/ManagerENG.TXT"))
+        .writeString("repAttendance", "ReportField5", "X");
+    ProfileFile(tdb->dir.filePath("Language/ManagerENG.TXT"))
+        .writeString("repAttendance", "ReportField6", "LA");
+    const CliResult printed =
+        cli({"report", "Attendance", "--month", "2004-05", "--out", tdb->dir.filePath("o.html")});
     ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
     const QString html = read("o.html");
     EXPECT_TRUE(html.contains(">Absent<")) << html.toStdString();

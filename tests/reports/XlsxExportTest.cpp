@@ -1,9 +1,9 @@
-#include "reports/PreparedReport.h"
 #include "reports/XlsxExport.h"
-#include "syslib/Error.h"
+#include "reports/PreparedReport.h"
 #include "support/Cli.h"
 #include "support/Fixture.h"
 #include "support/TestDb.h"
+#include "syslib/Error.h"
 
 #include <QFile>
 #include <QMap>
@@ -69,7 +69,8 @@ struct Workbook {
                 if (x.isStartElement() && x.name() == u"c") {
                     const auto a = x.attributes();
                     ref = a.value("r").toString();
-                    sheet[ref] = {a.hasAttribute("t") ? a.value("t").toString() : "n", {},
+                    sheet[ref] = {a.hasAttribute("t") ? a.value("t").toString() : "n",
+                                  {},
                                   formats.value(styles.value(a.value("s").toInt()))};
                 } else if (x.isStartElement() && x.name() == u"v") {
                     const QString v = x.readElementText();
@@ -87,8 +88,7 @@ class XlsxExport : public test::SchemaDbTest {
 protected:
     void SetUp() override {
         SchemaDbTest::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         test::fillSmallCompany(c);
         QFile ini(tdb->dir.path() + "/GRAVO.ini");
         if (isPg() && ini.open(QIODevice::WriteOnly))
@@ -128,7 +128,8 @@ TEST_P(XlsxExport, MonthReportHasASheetPerDepartmentWithTypedCellsUnderAFrozenHe
     EXPECT_FALSE(assembly.contains("G2")); // an empty day is an empty cell
     EXPECT_EQ(wb.cells[2]["B2"].value, "Cai Lin");
     for (const QByteArray& xml : wb.xml) {
-        EXPECT_TRUE(xml.contains("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"))
+        EXPECT_TRUE(xml.contains(
+            "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"))
             << xml.left(600).toStdString();
         EXPECT_TRUE(xml.contains("<cols>"));
     }
@@ -148,8 +149,7 @@ TEST_P(XlsxExport, PunchTimesAreDatesAndStatisticsAreNumbers) {
     QMap<QString, Cell> all;
     for (const auto& sheet : stats.cells)
         for (auto it = sheet.cbegin(); it != sheet.cend(); ++it)
-            if (it.value().value == "Bob O'Neil")
-                all = sheet;
+            if (it.value().value == "Bob O'Neil") all = sheet;
     ASSERT_FALSE(all.isEmpty());
     // Find Bob's row and the weekday overtime column by the header.
     QString pjColumn, bobRow;
@@ -157,8 +157,7 @@ TEST_P(XlsxExport, PunchTimesAreDatesAndStatisticsAreNumbers) {
         const qsizetype digits = it.key().indexOf(QRegularExpression("[0-9]"));
         if (it.key().mid(digits) == "1" && it.value().value == "PJ")
             pjColumn = it.key().left(digits);
-        if (it.value().value == "Bob O'Neil")
-            bobRow = it.key().mid(digits);
+        if (it.value().value == "Bob O'Neil") bobRow = it.key().mid(digits);
     }
     ASSERT_FALSE(pjColumn.isEmpty());
     const Cell pj = all[pjColumn + bobRow];
@@ -171,11 +170,14 @@ INSTANTIATE_TEST_SUITE_P(Engines, XlsxExport, ::testing::ValuesIn(gravo::test::e
 
 TEST(XlsxColumnKinds, SchemaFirstThenTheValues) {
     reports::DataSet d;
-    d.columns = {"HolderNo", "Lock", "RecDateTime", "LeaveDate", "SumHours", "BadgeCode", "OnDay", "Mixed"};
-    d.rows = {{"0001", "1", "2004-05-03 07:58:10", "2004-05-03 00:00:00", "12.5", "007", "2004-05-03", "1"},
+    d.columns = {"HolderNo", "Lock",      "RecDateTime", "LeaveDate",
+                 "SumHours", "BadgeCode", "OnDay",       "Mixed"};
+    d.rows = {{"0001", "1", "2004-05-03 07:58:10", "2004-05-03 00:00:00", "12.5", "007",
+               "2004-05-03", "1"},
               {"12", "", "", "2004-05-04 00:00:00", "-3", "7", "", "x"}};
     using K = reports::CellKind;
-    const K expected[] = {K::Text, K::Number, K::DateTime, K::Date, K::Number, K::Text, K::Date, K::Text};
+    const K expected[] = {K::Text,   K::Number, K::DateTime, K::Date,
+                          K::Number, K::Text,   K::Date,     K::Text};
     for (int c = 0; c < d.columns.size(); ++c)
         EXPECT_EQ(reports::columnKind(d, c), expected[c]) << d.columns[c].toStdString();
 }
@@ -187,7 +189,8 @@ TEST(XlsxFromPreparedReport, ALoadedReportKeepsItsGroupsAndCaptionsAndBadPathsFa
     d.columns = {"DepartmentName", "HolderNo", "Lock"};
     d.captions = {"Department", "No", "Lock"};
     d.rows = {{"B: Night/Shift", "0001", "1"}, {"", "0002", "0"}, {"B: Night/Shift", "0003", "0"}};
-    const reports::PreparedReport saved({"<p>h</p>", "<p>b</p>", "<p>f</p>"}, false, d, "Test", "DepartmentName");
+    const reports::PreparedReport saved({"<p>h</p>", "<p>b</p>", "<p>f</p>"}, false, d, "Test",
+                                        "DepartmentName");
     saved.save(dir.filePath("t.grp"));
     const reports::PreparedReport loaded = reports::PreparedReport::load(dir.filePath("t.grp"));
     loaded.exportByExtension(dir.filePath("t.xlsx"));

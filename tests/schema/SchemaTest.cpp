@@ -15,49 +15,70 @@ namespace {
 // Column: Name:Type[=default]; types I identity, Cn text of n, S smallint, F float,
 // D date-time; "Day1..31:C10" stands for 31 columns. The key is marked with '*'.
 const char* const Expected[] = {
-    "AbsentData: *DataNo:I HolderNo:C10 RecDateTime:D ScheDateTime:D AttendNo:C10 DeltaTime:S=0 Confirm:S=0",
-    "ArrangeData: *DataNo:I HolderNo:C10 YearStr:C10 MonthStr:C10 Day1..31:C10 Lock:S=0 Confirm:S=0 Cycle:S",
+    "AbsentData: *DataNo:I HolderNo:C10 RecDateTime:D ScheDateTime:D AttendNo:C10 DeltaTime:S=0 "
+    "Confirm:S=0",
+    "ArrangeData: *DataNo:I HolderNo:C10 YearStr:C10 MonthStr:C10 Day1..31:C10 Lock:S=0 "
+    "Confirm:S=0 Cycle:S",
     "Attendance: *DataNo:I HolderNo:C10 AttendNo:C10 Summary:F=0",
-    "AttendData: *DataNo:I ControllerID:C10 CardNo:C10 RecDateTime:D HolderNo:C10 AttendNo:C10 No1:C1 No2:C1 Remarks:C50",
-    "AttendResult: *DataNo:I HolderNo:C10 YearStr:C10 MonthStr:C10 Day1..31:C10 Lock:S=0 Confirm:S=0",
+    "AttendData: *DataNo:I ControllerID:C10 CardNo:C10 RecDateTime:D HolderNo:C10 AttendNo:C10 "
+    "No1:C1 No2:C1 Remarks:C50",
+    "AttendResult: *DataNo:I HolderNo:C10 YearStr:C10 MonthStr:C10 Day1..31:C10 Lock:S=0 "
+    "Confirm:S=0",
     "AttendRule: *HolderNo:C10 LaterLate:S=5 LaterAbsent:S=10 AdvanceEarly:S=5 AdvanceAbsent:S=10 "
-    "LaterTimes:S=3 AdvanceTimes:S=3 BothTimes:S=3 CountUnit:S=0 DeLateOneTimes:S=0 DeEarlyOneTimes:S=0 "
+    "LaterTimes:S=3 AdvanceTimes:S=3 BothTimes:S=3 CountUnit:S=0 DeLateOneTimes:S=0 "
+    "DeEarlyOneTimes:S=0 "
     "DeAbsentOneTimes:S=0 HoArrange:S=0 HoMonday:S=0 HoTuesday:S=0 HoWednesday:S=0 HoThursday:S=0 "
-    "HoFriday:S=0 HoSaturday:S=0 HoSunday:S=0 OtNormal:S=0 OtHoliday:S=0 OtHoAct:S=0 OtHoActRat:S=0 "
+    "HoFriday:S=0 HoSaturday:S=0 HoSunday:S=0 OtNormal:S=0 OtHoliday:S=0 OtHoAct:S=0 "
+    "OtHoActRat:S=0 "
     "OtPublicHo:S=0 OtPublicHoAct:S=0 OtPublicHoActRat:S=0 BecomePatch:S=0 SmallShiftAct:S=0 "
     "BigShiftAct:S=0 NtRule:S=0 NtUnit:S=0 RefreshSche:S=0 RefreshScheCycle:S=0 KeepSche:S=0 "
     "StartCtr:S=0 EffectiveTime:S=30 EarlyTime:S=30 MarryHo:S=0 MarryObt:S=0 MarryMale:S=0 "
     "MarryFemale:S=0 MournLin:S=0 MournCol:S=0 StandardTime:S=176",
-    "AttendType: *AttendNo:C10 AttendName:C50 AttendIndex:S=0 AttendKind:C50 AttendUnit:C10 Visible:S=0 AttendGroup:C2 Remarks:C50 CheckMark:S=0",
+    "AttendType: *AttendNo:C10 AttendName:C50 AttendIndex:S=0 AttendKind:C50 AttendUnit:C10 "
+    "Visible:S=0 AttendGroup:C2 Remarks:C50 CheckMark:S=0",
     "ControllerData: *ControllerID:C10 StationName:C50 Remarks:C50",
     "DepartmentData: *DepartmentNo:C10 DepartmentName:C50 Remarks:C50",
     "DepartmentShift: *DataNo:I ShiftNo:C10 DepartmentNo:C10 ShiftSelect:S=0",
-    "GroupData: *GroupNo:C10 GroupName:C50 DBSetup:S=0 InOutRead:S=0 InOutView:S=0 InOutDBSetup:S=0 "
-    "IDSetup:S=0 Occupation:S=0 ShiftSetup:S=0 ShiftArrange:S=0 AttendRules:S=0 OTInput:S=0 OTView:S=0 "
-    "HolderSetup:S=0 OTSta:S=0 PatchDays:S=0 LeaveInput:S=0 LeaveView:S=0 LeaveSta:S=0 GroupLevel:S=0 "
-    "LanguageSelect:S=0 AttendType:S=0 HolidaySetup:S=0 AbsentView:S=0 WorkTime:S=0 AttendToday:S=0 "
+    "GroupData: *GroupNo:C10 GroupName:C50 DBSetup:S=0 InOutRead:S=0 InOutView:S=0 "
+    "InOutDBSetup:S=0 "
+    "IDSetup:S=0 Occupation:S=0 ShiftSetup:S=0 ShiftArrange:S=0 AttendRules:S=0 OTInput:S=0 "
+    "OTView:S=0 "
+    "HolderSetup:S=0 OTSta:S=0 PatchDays:S=0 LeaveInput:S=0 LeaveView:S=0 LeaveSta:S=0 "
+    "GroupLevel:S=0 "
+    "LanguageSelect:S=0 AttendType:S=0 HolidaySetup:S=0 AbsentView:S=0 WorkTime:S=0 "
+    "AttendToday:S=0 "
     "AttendMonth:S=0 AttendSta:S=0 AttendAnalyze:S=0 Remarks:C50",
-    "HolderData: *HolderNo:C10 HolderName:C50 Birthday:D DepartmentNo:C10 AttendNo:C10 PhotoPath:C50 "
-    "HolderPIN:C128 GroupNo:C10 CardNo:C10 PunchCard:S=0 TitleNo:C10 TypeNo:C10 Remarks:C50 CheckMark:S=0",
+    "HolderData: *HolderNo:C10 HolderName:C50 Birthday:D DepartmentNo:C10 AttendNo:C10 "
+    "PhotoPath:C50 "
+    "HolderPIN:C128 GroupNo:C10 CardNo:C10 PunchCard:S=0 TitleNo:C10 TypeNo:C10 Remarks:C50 "
+    "CheckMark:S=0",
     "HolidayData: *DataNo:I ShiftNo:C10 YearStr:C10 MonthStr:C10 Day1..31:S=0 DayType:C30",
     "HolidayType: *DataNo:I HolidayName:C50 HolidayMonth:C10 HolidayDay:C10 Remarks:C50",
-    "LeaveData: *DataNo:I HolderNo:C10 Reason:C50 AttendNo:C10 Unit:F=0 LeaveDate:D FromTime:C5 ToTime:C5 TotalTime:F=0 Confirm:S=0",
+    "LeaveData: *DataNo:I HolderNo:C10 Reason:C50 AttendNo:C10 Unit:F=0 LeaveDate:D FromTime:C5 "
+    "ToTime:C5 TotalTime:F=0 Confirm:S=0",
     "OccupationTitle: *TitleNo:C10 TitleName:C50",
     "OccupationType: *TypeNo:C10 TypeName:C50",
-    "OverTimeData: *DataNo:I HolderNo:C10 Reason:C50 AttendNo:C10 Unit:F=0 OverTimeDate:D FromTime:C5 ToTime:C5 TotalTime:F=0 Confirm:S=0",
+    "OverTimeData: *DataNo:I HolderNo:C10 Reason:C50 AttendNo:C10 Unit:F=0 OverTimeDate:D "
+    "FromTime:C5 ToTime:C5 TotalTime:F=0 Confirm:S=0",
     "PatchData: *DataNo:I HolderNo:C10 YearStr:C10 MonthStr:C10 PatchDays:F=0",
     "ShiftType: *ShiftNo:C10 ShiftName:C50 CycleTime:S=24 StartTime1..6:C5 StartCheck1..6:S=0 "
     "EndTime1..6:C5 EndCheck1..6:S=0 MonthStr:C10 PatchDays:F=0",
     "WorkTimeData: *DataNo:I HolderNo:C10 YearStr:C10 MonthStr:C10 StandardTime:F=0 ActualTime:F=0 "
     "ArrangeTime:F=0 StandardDay:S=0 ActualDay:S=0",
-    "ReportTitle: *ReportNo:I ReportCorp:C40 ReportName:C40 ReportField1..40:C20 PagefootField1..5:C20 "
+    "ReportTitle: *ReportNo:I ReportCorp:C40 ReportName:C40 ReportField1..40:C20 "
+    "PagefootField1..5:C20 "
     "Description:C20 PrintDate:C20 Page:C20 Range:C20",
-    "LeaveStaTemp: *DataNo:I HoldertNo:C10 HolderName:C50 FP:F=0 XL:F=0 SL:F=0 BX:F=0 BT:F=0 SS:F=0 O:F=0 "
-    "HL:F=0 AL:F=0 WL:F=0 ML:F=0 GL:F=0 OJ:F=0 BA:F=0 RS:F=0 NG:F=0 MS:F=0 EA:F=0 LA:F=0 PJ:F=0 JJ:F=0 "
-    "GJ:F=0 NS:F=0 DY:F=0 X:F=0 D1:F=0 D2:F=0 D3:F=0 D4:F=0 D5:F=0 D6:F=0 D7:F=0 D8:F=0 D9:F=0 DA:F=0 "
+    "LeaveStaTemp: *DataNo:I HoldertNo:C10 HolderName:C50 FP:F=0 XL:F=0 SL:F=0 BX:F=0 BT:F=0 "
+    "SS:F=0 O:F=0 "
+    "HL:F=0 AL:F=0 WL:F=0 ML:F=0 GL:F=0 OJ:F=0 BA:F=0 RS:F=0 NG:F=0 MS:F=0 EA:F=0 LA:F=0 PJ:F=0 "
+    "JJ:F=0 "
+    "GJ:F=0 NS:F=0 DY:F=0 X:F=0 D1:F=0 D2:F=0 D3:F=0 D4:F=0 D5:F=0 D6:F=0 D7:F=0 D8:F=0 D9:F=0 "
+    "DA:F=0 "
     "DB:F=0 DC:F=0 DD:F=0 DE:F=0 DF:F=0 DG:F=0 DH:F=0 DI:F=0 DJ:F=0 DK:F=0",
-    "OverTimeStaTemp: *DataNo:I DepartmentName:C50 HolderNo:C10 HolderName:C50 PJ:F=0 GJ:F=0 JJ:F=0",
-    "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 BeforeValue:C250 "
+    "OverTimeStaTemp: *DataNo:I DepartmentName:C50 HolderNo:C10 HolderName:C50 PJ:F=0 GJ:F=0 "
+    "JJ:F=0",
+    "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 "
+    "BeforeValue:C250 "
     "AfterValue:C250",
 };
 
@@ -84,11 +105,12 @@ QStringList actualColumns(const db::Connection& c, const QString& table, bool pg
         QSqlQuery q = c.run("PRAGMA table_info(" + table + ")");
         while (q.next()) {
             const QString type = q.value("type").toString().toUpper();
-            QString t = type == "INTEGER" ? "I"
+            QString t = type == "INTEGER"          ? "I"
                         : type.startsWith("CHAR(") ? "C" + type.mid(5).chopped(1)
-                        : type == "SMALLINT" ? "S"
-                        : type == "FLOAT" ? "F"
-                        : type == "DATETIME" ? "D" : "?" + type;
+                        : type == "SMALLINT"       ? "S"
+                        : type == "FLOAT"          ? "F"
+                        : type == "DATETIME"       ? "D"
+                                                   : "?" + type;
             QString def = q.value("dflt_value").toString();
             def.remove('\'');
             out << (q.value("pk").toInt() ? "*" : "") + q.value("name").toString() + ":" + t +
@@ -96,20 +118,23 @@ QStringList actualColumns(const db::Connection& c, const QString& table, bool pg
         }
         return out;
     }
-    QSqlQuery q = c.run(
-        "Select c.column_name, c.data_type, c.character_maximum_length, c.column_default, "
-        "c.is_identity, (Select Count(*) From pg_index i Join pg_attribute a On a.attrelid = i.indrelid "
-        "And a.attnum = Any(i.indkey) Where i.indrelid = to_regclass(c.table_name) And i.indisprimary "
-        "And a.attname = c.column_name) As pk From information_schema.columns c "
-        "Where c.table_schema = 'public' And c.table_name = ? Order By c.ordinal_position",
-        {table.toLower()});
+    QSqlQuery q =
+        c.run("Select c.column_name, c.data_type, c.character_maximum_length, c.column_default, "
+              "c.is_identity, (Select Count(*) From pg_index i Join pg_attribute a On a.attrelid = "
+              "i.indrelid "
+              "And a.attnum = Any(i.indkey) Where i.indrelid = to_regclass(c.table_name) And "
+              "i.indisprimary "
+              "And a.attname = c.column_name) As pk From information_schema.columns c "
+              "Where c.table_schema = 'public' And c.table_name = ? Order By c.ordinal_position",
+              {table.toLower()});
     while (q.next()) {
         const QString type = q.value(1).toString();
         QString t = q.value(4).toString() == "YES" ? "I"
-                    : type == "character varying" ? "C" + q.value(2).toString()
-                    : type == "smallint" ? "S"
-                    : type == "double precision" ? "F"
-                    : type.startsWith("timestamp") ? "D" : "?" + type;
+                    : type == "character varying"  ? "C" + q.value(2).toString()
+                    : type == "smallint"           ? "S"
+                    : type == "double precision"   ? "F"
+                    : type.startsWith("timestamp") ? "D"
+                                                   : "?" + type;
         QString def = q.value(3).toString();
         def = def.section("::", 0, 0).remove('\'');
         out << (q.value(5).toInt() ? "*" : "") + q.value(0).toString() + ":" + t +
@@ -171,7 +196,8 @@ TEST_P(Schema, DefaultRowsAndColumnDefaults) {
         {"Select AdvanceEarly + 100 * AdvanceAbsent From AttendRule", 1005},
         {"Select LaterTimes + AdvanceTimes + BothTimes From AttendRule", 9},
         {"Select EffectiveTime + EarlyTime From AttendRule", 60},
-        {"Select CountUnit + HoArrange + OtNormal + MarryHo + MournCol + KeepSche From AttendRule", 0},
+        {"Select CountUnit + HoArrange + OtNormal + MarryHo + MournCol + KeepSche From AttendRule",
+         0},
     };
     for (const auto& [sql, value] : expected)
         EXPECT_EQ(scalar(c, sql).toInt(), value) << sql;

@@ -1,12 +1,12 @@
 #include "support/Paths.h"
 
+#include <gtest/gtest.h>
+#include <optional>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
-#include <optional>
 
 // The sources include one way only, from the bottom up (docs/ARCHITECTURE.md):
 //   syslib → db → schema → language → setup → leave → analysis → masterdata → inout
@@ -18,16 +18,17 @@
 
 namespace {
 
-const QStringList Order = {"syslib",     "db",    "schema",  "language", "setup",
-                           "leave",      "analysis", "masterdata", "inout", "reports",
-                           "ui",         "windows", "frame",   "app|cli"};
+const QStringList Order = {"syslib", "db",       "schema",     "language", "setup",
+                           "leave",  "analysis", "masterdata", "inout",    "reports",
+                           "ui",     "windows",  "frame",      "app|cli"};
 
 // The layer of a source path relative to src/ ("analysis/TfrmAnalyze.cpp").
 QString layerOf(const QString& path) {
     const QString folder = path.section(QLatin1Char('/'), 0, 0);
     const QString name = QFileInfo(path).completeBaseName();
     static const QStringList fixed = {"syslib", "db", "schema", "ui", "frame", "app", "cli"};
-    if (!fixed.contains(folder) && (name.startsWith(QLatin1String("Tfrm")) || name.endsWith(QLatin1String("Ui"))))
+    if (!fixed.contains(folder) &&
+        (name.startsWith(QLatin1String("Tfrm")) || name.endsWith(QLatin1String("Ui"))))
         return QStringLiteral("windows");
     return folder;
 }
@@ -42,9 +43,9 @@ int rankOf(const QString& layer) {
 std::optional<QString> wrongWay(const QString& file, const QString& include) {
     const QString from = layerOf(file), to = layerOf(include);
     const int a = rankOf(from), b = rankOf(to);
-    if (a < 0 || b < 0) return QStringLiteral("a folder outside the layers (%1 or %2)").arg(from, to);
-    if (b > a || (b == a && from != to))
-        return QStringLiteral("%1 is above %2").arg(to, from);
+    if (a < 0 || b < 0)
+        return QStringLiteral("a folder outside the layers (%1 or %2)").arg(from, to);
+    if (b > a || (b == a && from != to)) return QStringLiteral("%1 is above %2").arg(to, from);
     const QString target = include.section(QLatin1Char('/'), 0, 0);
     // A window built on a shared piece sees its header: it names no domain type.
     if (from == QLatin1String("ui") && file.endsWith(QLatin1String(".h")) &&
@@ -63,8 +64,8 @@ struct SourceLine {
 std::vector<SourceLine> sourceLines() {
     const QDir src(QDir(gravo::test::sourceResources()).filePath(QStringLiteral("../src")));
     std::vector<SourceLine> out;
-    QDirIterator it(src.absolutePath(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(src.absolutePath(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
@@ -106,7 +107,8 @@ TEST(IncludeOrder, JudgesIncludesByLayer) {
 }
 
 TEST(IncludeOrder, NoIncludeRunsBackUp) {
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re"));
+    static const QRegularExpression include(
+        QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re"));
     int seen = 0;
     for (const SourceLine& l : sourceLines()) {
         const auto m = include.match(l.text);
@@ -121,7 +123,8 @@ TEST(IncludeOrder, NoIncludeRunsBackUp) {
 }
 
 TEST(IncludeOrder, OnlyDbNamesAnEngine) {
-    static const QRegularExpression engine(QStringLiteral(R"re(\bEngine::|#\s*include\s*<(sqlite3|libpq-fe)\.h>)re"));
+    static const QRegularExpression engine(
+        QStringLiteral(R"re(\bEngine::|#\s*include\s*<(sqlite3|libpq-fe)\.h>)re"));
     for (const SourceLine& l : sourceLines())
         if (!l.file.startsWith(QLatin1String("db/")) && engine.match(l.text).hasMatch())
             ADD_FAILURE() << "src/" << l.file.toStdString() << ":" << l.line

@@ -2,9 +2,17 @@
 
 namespace gravo::test {
 
-QString cliPath() { return QStringLiteral(GRAVO_CLI_PATH); }
-QString fixturesDir() { return QStringLiteral(GRAVO_FIXTURES_DIR); }
-QString goldenDir() { return QStringLiteral(GRAVO_GOLDEN_DIR); }
-QString sourceResources() { return QStringLiteral(GRAVO_SOURCE_RESOURCES); }
+QString cliPath() {
+    return QStringLiteral(GRAVO_CLI_PATH);
+}
+QString fixturesDir() {
+    return QStringLiteral(GRAVO_FIXTURES_DIR);
+}
+QString goldenDir() {
+    return QStringLiteral(GRAVO_GOLDEN_DIR);
+}
+QString sourceResources() {
+    return QStringLiteral(GRAVO_SOURCE_RESOURCES);
+}
 
 } // namespace gravo::test

@@ -1,9 +1,9 @@
 #pragma once
 #include "db/Connection.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QTemporaryDir>
 #include <string>
 
 namespace gravo::test {
@@ -21,8 +21,8 @@ public:
     ~TestDatabase();
     bool available() const { return !connString.isEmpty(); }
 
-    QTemporaryDir dir;     // also the working directory of the test
-    QString connString;    // empty when the engine is not configured
+    QTemporaryDir dir;  // also the working directory of the test
+    QString connString; // empty when the engine is not configured
     QString skipReason;
 
 private:

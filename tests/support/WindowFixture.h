@@ -5,12 +5,12 @@
 #include "ui/Messages.h"
 #include "ui/WindowContext.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QDate>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace gravo::test {
 

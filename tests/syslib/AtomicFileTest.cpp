@@ -1,10 +1,10 @@
 #include "syslib/AtomicFile.h"
 #include "syslib/DetailedError.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace gravo;
@@ -47,7 +47,8 @@ TEST(AtomicFile, ReplacesTheTargetWholeOrNotAtAll) {
         ADD_FAILURE() << "written into a missing folder";
     } catch (const DetailedError& e) {
         EXPECT_EQ(e.key(), QStringLiteral("CannotWrite"));
-        EXPECT_TRUE(e.detail().contains("Cannot write " + dir.filePath("no/such/folder.csv") + ": No such file or directory"))
+        EXPECT_TRUE(e.detail().contains("Cannot write " + dir.filePath("no/such/folder.csv") +
+                                        ": No such file or directory"))
             << e.detail().toStdString();
     }
 }

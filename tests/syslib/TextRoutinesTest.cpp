@@ -1,5 +1,5 @@
-#include "syslib/CsvField.h"
 #include "syslib/TextRoutines.h"
+#include "syslib/CsvField.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(TextRoutines, ComboItemForPicksFirstItemBeginningWithText) {
 }
 
 TEST(TextRoutines, ConversionsNeverFail) {
-    const std::pair<const char*, int> ints[] = {{"", 0}, {"   ", 0}, {"abc", 0}, {"12", 12},
+    const std::pair<const char*, int> ints[] = {{"", 0},    {"   ", 0}, {"abc", 0}, {"12", 12},
                                                 {" 7 ", 7}, {"-3", -3}, {"1.5", 0}};
     for (const auto& [text, value] : ints)
         EXPECT_EQ(TextToInt(text), value) << text;

@@ -1,6 +1,6 @@
+#include "syslib/TimeArith.h"
 #include "syslib/DayColumns.h"
 #include "syslib/Error.h"
-#include "syslib/TimeArith.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -12,8 +12,8 @@ TEST(TimeArith, LeaveAndOvertimeHours) {
         const char *from, *to, *unit, *leave, *overtime;
     };
     const Case cases[] = {
-        {"22:00", "06:00", "0.5", "8", "8"},   {"08:00", "12:40", "0.5", "4.5", "4.5"},
-        {"08:00", "12:20", "0.5", "4", "4"},   {"08:30", "17:15", "1", "9", "8"},
+        {"22:00", "06:00", "0.5", "8", "8"},     {"08:00", "12:40", "0.5", "4.5", "4.5"},
+        {"08:00", "12:20", "0.5", "4", "4"},     {"08:30", "17:15", "1", "9", "8"},
         {"08:30", "17:15", "0.5", "8.5", "8.5"}, {"08:00", "08:00", "0.5", "0", "0"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,4 @@
 #include "db/Attendance.h"
-#include "ui/TfrmFastReportView.h"
 #include "schema/SchemaCheck.h"
 #include "support/Cli.h"
 #include "support/Fixture.h"
@@ -7,13 +6,14 @@
 #include "support/TestDb.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
+#include "ui/TfrmFastReportView.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -26,15 +26,13 @@ namespace {
 // The POSIX locks this process holds on a file, as the kernel lists them.
 int locksHeld(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
     const QString file = QStringLiteral("%1:%2:%3")
                              .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
                              .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
                              .arg(st.st_ino);
     QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return 0;
+    if (!locks.open(QIODevice::ReadOnly)) return 0;
     int n = 0;
     for (const QByteArray& line : locks.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
@@ -53,14 +51,16 @@ protected:
         ASSERT_EQ(test::runCli({"--dir", dir.path(), "init"}).exitCode, 0);
         session = std::make_unique<Session>(dir.path());
         db::openAttendance(c, *session, QStringLiteral("Provider=SQLite;Data Source=GRAVO.db"));
-        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, EndTime2) "
+        c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
+              "EndTime2) "
               "Values ('A', 'Day', '08:00', '12:00', '13:00', '17:00')");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         for (const char* no : {"0001", "0002"})
             c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
                   "Values (?, 'Holder', 'D1', ?, 1)",
                   {QString::fromLatin1(no), QStringLiteral("C") + QLatin1String(no)});
-        ASSERT_EQ(test::runCli({"--dir", dir.path(), "provision", "--month", "2004-05"}).exitCode, 0);
+        ASSERT_EQ(test::runCli({"--dir", dir.path(), "provision", "--month", "2004-05"}).exitCode,
+                  0);
         ui::setBoxHandler([this](ui::BoxKind, const QString&, const QString& t) {
             boxes << t;
             return 1;
@@ -83,7 +83,8 @@ protected:
 // them; another program then takes the database for unused, and what it writes
 // is undone when this process writes and closes.
 TEST_F(FileDialogs, ListingTheWorkingFolderKeepsTheDatabaseLocksAndAnotherProgramsWrite) {
-    ASSERT_GT(scalar(c, "Select Count(*) From HolderData").toInt(), 0); // this process reads, as the desktop does
+    ASSERT_GT(scalar(c, "Select Count(*) From HolderData").toInt(),
+              0); // this process reads, as the desktop does
     const int locks = databaseLocks();
     ASSERT_GT(locks, 0);
 
@@ -99,11 +100,13 @@ TEST_F(FileDialogs, ListingTheWorkingFolderKeepsTheDatabaseLocksAndAnotherProgra
     ASSERT_TRUE(listed);
     EXPECT_EQ(databaseLocks(), locks);
 
-    const auto add = test::runCli({"--dir", dir.path(), "leave", "add", "--holder", "0001", "--code", "SL",
-                                   "--date", "2004-05-03", "--from", "08:00", "--to", "12:00"});
+    const auto add =
+        test::runCli({"--dir", dir.path(), "leave", "add", "--holder", "0001", "--code", "SL",
+                      "--date", "2004-05-03", "--from", "08:00", "--to", "12:00"});
     ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
     // This process writes too, and ends as the desktop program does.
-    c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, Confirm) "
+    c.run("Insert Into LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, TotalTime, "
+          "Confirm) "
           "Values ('0002', 'SL', '2004-05-04 00:00:00.000', '08:00', '12:00', 4, 0)");
     c.close();
 
