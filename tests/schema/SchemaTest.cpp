@@ -80,6 +80,7 @@ const char* const Expected[] = {
     "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 "
     "BeforeValue:C250 "
     "AfterValue:C250",
+    "MonthClose: *YearStr:C10 *MonthStr:C10 ClosedAt:D ClosedBy:C50 Reason:C100",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.
@@ -149,7 +150,7 @@ class Schema : public gravo::test::DbTest {};
 
 TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     const QStringList created = schema::SchemaCheck(c).run();
-    ASSERT_EQ(created.size(), 25);
+    ASSERT_EQ(created.size(), 26);
     int i = 0;
     for (const char* e : Expected) {
         const QString line = QString::fromLatin1(e);
