@@ -7,6 +7,7 @@
 #include "db/PunchReader.h"
 #include "db/Statements.h"
 #include "db/TextRows.h"
+#include "leave/MonthClose.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/ShiftClock.h"
@@ -696,6 +697,9 @@ AnalysisCounts runAnalysis(db::Connection& c, const AnalysisRange& range, Progre
         !QDate(range.year, range.month, range.lastDay).isValid() || range.lastDay < range.firstDay)
         throw Error(QStringLiteral("InvalidDate"), QStringLiteral("Invalid Date Field!"));
     db::RunTransaction t(c);
+    // Checked under the run lock: a close waits for this run, this run sees a close.
+    leave::requireOpen(c, QDate(range.year, range.month, range.firstDay),
+                       QDate(range.year, range.month, range.lastDay));
     Run run(c, range, progress, batchRows);
     AnalysisCounts counts = run.execute();
     t.commit();

@@ -1,6 +1,7 @@
 #include "analysis/Provisioning.h"
 
 #include "db/Statements.h"
+#include "leave/MonthClose.h"
 #include "syslib/Error.h"
 
 #include <QDate>
@@ -71,6 +72,7 @@ void Provisioner::load() {
 
 void Provisioner::insertMonthRow(const QString& table, const QString& no,
                                  const QStringList& extraColumns, const db::Values& extraValues) {
+    leave::requireOpen(c_, year_, month_);
     QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"),
                      QStringLiteral("MonthStr")};
     db::Values values{no, yearStr_, monthStr_};

@@ -42,6 +42,10 @@ std::unique_ptr<Command> addLeave(CLI::App& cli);
 std::unique_ptr<Command> addStats(CLI::App& cli);
 // inout preset and inout test.
 std::unique_ptr<Command> addInOut(CLI::App& cli);
+// month close|reopen|status.
+std::unique_ptr<Command> addMonth(CLI::App& cli);
+// punch add|remove: punches a terminal missed.
+std::unique_ptr<Command> addPunch(CLI::App& cli);
 
 // "YYYY-MM" → the first day of that month; invalid when malformed.
 QDate parseMonth(const std::string& text);

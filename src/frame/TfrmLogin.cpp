@@ -3,6 +3,8 @@
 #include "analysis/Provisioning.h"
 #include "frame/Login.h"
 #include "frame/TfrmNewPin.h"
+#include "leave/MonthClose.h"
+#include "masterdata/GroupRights.h"
 #include "syslib/Session.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/GravoDialog.h"
@@ -202,12 +204,20 @@ void TfrmLogin::btnLoginClick() {
         s_.sys.setWorkDate(mocLogin->selectedDate());
         s_.sys.LoginHolderNo = holderNo;
         s_.sys.LoginName = cmbHolderName->currentText();
-        if (host_) host_->applyPermissions(frame::DecideBtn(frame::groupRow(c_, groupNo)));
+        if (host_) {
+            QMap<QString, bool> enabled = frame::DecideBtn(frame::groupRow(c_, groupNo));
+            enabled.insert(QStringLiteral("mnuCloseMonth"),
+                           masterdata::groupHasRight(
+                               c_, groupNo, QString::fromLatin1(masterdata::CloseMonthRight)));
+            host_->applyPermissions(enabled);
+        }
         prbLogo->setMinimum(0);
         prbLogo->setValue(0);
         prbLogo->setVisible(true);
         BarProgress progress(prbLogo);
-        analysis::provisionCardHolders(c_, s_.sys.WorkYear, s_.sys.WorkMonth, progress);
+        // A closed month keeps its rows as they were when it was closed.
+        if (!leave::monthState(c_, s_.sys.WorkYear, s_.sys.WorkMonth).closed)
+            analysis::provisionCardHolders(c_, s_.sys.WorkYear, s_.sys.WorkMonth, progress);
         if (host_) {
             host_->actRefresh();
             progress.setValue(progress.value() + 1);

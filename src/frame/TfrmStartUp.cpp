@@ -13,6 +13,7 @@
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmLeaveView.h"
+#include "leave/TfrmMonthClose.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeStatistical.h"
 #include "leave/TfrmOverTimeView.h"
@@ -131,6 +132,7 @@ void registerContextWindows(TfrmMain& main) {
         {"mnuPatchDays", modal<TfrmPatch>(main)},
         {"mnuAbsentView", modal<TfrmAbsentView>(main)},
         {"mnuWorkingTime", modal<TfrmWorkTime>(main)},
+        {"mnuCloseMonth", modal<TfrmMonthClose>(main)},
     };
     for (const auto& [item, open] : windows)
         main.registerWindow(QString::fromLatin1(item), open);

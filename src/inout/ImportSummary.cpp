@@ -71,6 +71,9 @@ QStringList punchSummary(const PunchImportResult& r, const Texts& t) {
                  .arg(r.read)
                  .arg(r.table, r.from.toString(Qt::ISODate), r.to.toString(Qt::ISODate));
     lines << text(t, "SumStored", "Stored: %1").arg(r.stored);
+    count(lines, r.inClosedMonth,
+          text(t, "SumClosedMonth",
+               "Stored in a closed month: %1; those days will not be analysed again"));
     count(lines, r.already, text(t, "SumAlready", "Already there: %1"));
     count(lines, r.unknownCard, text(t, "SumUnknownCard", "Skipped, no holder has the card: %1"));
     count(lines, r.blankCard, text(t, "SumBlankCard", "Skipped, blank card: %1"));

@@ -26,12 +26,13 @@ QList<Gate> readGates(InOutSource& source, const InOutMapping& m,
 // What a punch import did, for its summary: every row read is stored, already
 // there, or skipped for one cause.
 struct PunchImportResult {
-    int read = 0;        // rows of the range
-    int stored = 0;      // AttendData rows written
-    int already = 0;     // punches stored before (or read twice)
-    int gatesAdded = 0;  // ControllerData rows written
-    int blankCard = 0;   // no card number
-    int unknownCard = 0; // no holder has the card
+    int read = 0;          // rows of the range
+    int stored = 0;        // AttendData rows written
+    int inClosedMonth = 0; // of them, dated in a closed month: stored, never analysed
+    int already = 0;       // punches stored before (or read twice)
+    int gatesAdded = 0;    // ControllerData rows written
+    int blankCard = 0;     // no card number
+    int unknownCard = 0;   // no holder has the card
     int blankGate = 0;
     int notSelected = 0;          // the gate's flag is "0"
     QMap<QString, int> notListed; // gate number -> punches; the gate list lacks it

@@ -3,6 +3,7 @@
 #include "db/BatchInsert.h"
 #include "db/Statements.h"
 #include "inout/ImportBatches.h"
+#include "leave/MonthClose.h"
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
@@ -31,6 +32,7 @@ struct Tally {
 struct Waiting {
     Tally* tally;
     QString gate, gateName;
+    bool closedMonth = false; // dated in a month that is closed
 };
 
 // Holders by card, first one in card order winning, as the ordered search did.
@@ -66,7 +68,10 @@ public:
                    {QStringLiteral("ControllerID"), QStringLiteral("CardNo"),
                     QStringLiteral("RecDateTime"), QStringLiteral("HolderNo")},
                    {1, 2}, chunkRows),
-          batches_(c, batchSize) {}
+          batches_(c, batchSize) {
+        for (const leave::MonthState& s : leave::closedMonths(c, from, to))
+            closed_.insert(s.year * 100 + s.month);
+    }
 
     // The gate list tells a gate switched off from one it does not know.
     void setGates(const QList<Gate>& listed, const QStringList& selected) {
@@ -101,7 +106,8 @@ public:
         }
         if (!gateTaken(gate)) return;
         punches_.add({gate, card, when, tallies_.back().holder.no});
-        waiting_.push_back({&tallies_.back(), gate, qln_ ? valueText(row[4]) : QString()});
+        waiting_.push_back({&tallies_.back(), gate, qln_ ? valueText(row[4]) : QString(),
+                            closed_.contains(when.date().year() * 100 + when.date().month())});
         stamps_.insert(stamp);
         if (punches_.full()) write();
     }
@@ -191,6 +197,7 @@ private:
             }
             ++w.tally->count;
             ++result_.stored;
+            if (w.closedMonth) ++result_.inClosedMonth;
             if (!controllers_.contains(lowered(w.gate))) addGate(w);
             batches_.unitDone();
         }
@@ -228,6 +235,7 @@ private:
     QSet<QString> listed_, selected_;
     const QHash<QString, Holder> holders_;
     QSet<QString> controllers_;
+    QSet<int> closed_; // year * 100 + month of the closed months in the range
     // Holders whose log line waits; the last one is the holder of the rows read now.
     std::deque<Tally> tallies_;
     QSet<qint64> stamps_;     // RecDateTime of the current card's stored punches

@@ -1,5 +1,7 @@
 #include "inout/TfrmInOutView.h"
 
+#include "inout/TfrmManualPunch.h"
+#include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "ui/DateRangeUi.h"
 #include "ui/PrintUi.h"
@@ -8,6 +10,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace gravo {
@@ -22,9 +25,30 @@ TfrmInOutView::TfrmInOutView(ui::WindowContext& ctx, QWidget* parent)
     const QDate work = s_.sys.WorkDate.isValid() ? s_.sys.WorkDate : QDate::currentDate();
     controls()->addLayout(ui::dateRange(this, picFrom, picTo, work, work));
     controls()->addStretch();
+    btnAddPunch = button("btnAddPunch", QStringLiteral("Add Punch..."));
+    btnRemovePunch = button("btnRemovePunch", QStringLiteral("Remove Punch..."));
+    controls()->addWidget(btnAddPunch);
+    controls()->addWidget(btnRemovePunch);
+    connect(btnAddPunch, &QPushButton::clicked, this, [this] { editPunch(true); });
+    connect(btnRemovePunch, &QPushButton::clicked, this, [this] { editPunch(false); });
     tvwDepartment->setCurrentItem(tvwDepartment->topLevelItem(0));
     connect(picFrom, &QDateEdit::dateChanged, this, &TfrmInOutView::actSearch);
     connect(picTo, &QDateEdit::dateChanged, this, &TfrmInOutView::actSearch);
+}
+
+void TfrmInOutView::editPunch(bool add) {
+    // The chosen punch's holder and minute; a new punch starts at the first day's 08:00.
+    const int row = grid->currentIndex().row();
+    QString holder;
+    QDateTime at = civil(picFrom->date(), QTime(8, 0));
+    if (row >= 0 && row < rows().size()) {
+        holder = rows()[row].value(QStringLiteral("HolderNo")).toString();
+        const QDateTime punch = civilFromValue(rows()[row].value(QStringLiteral("RecDateTime")));
+        if (punch.isValid()) at = punch;
+    }
+    TfrmManualPunch dialog(ctx_, add ? TfrmManualPunch::Mode::Add : TfrmManualPunch::Mode::Remove,
+                           holder, at, this);
+    if (dialog.exec() == QDialog::Accepted) actSearch();
 }
 
 void TfrmInOutView::showEvent(QShowEvent* e) {

@@ -26,6 +26,11 @@ private:
     QDateEdit* picFrom;
     QDateEdit* picTo;
     QTableView* dgdAttendData;
+    QPushButton* btnAddPunch;
+    QPushButton* btnRemovePunch;
+
+    // Add Punch... / Remove Punch... for the chosen row's holder and minute.
+    void editPunch(bool add);
 
     reports::ReportParams last_;
 };

@@ -1,6 +1,7 @@
 #include "leave/Confirmations.h"
 
 #include "leave/AuditLog.h"
+#include "leave/MonthClose.h"
 #include "syslib/CivilTime.h"
 
 #include <QSqlRecord>
@@ -38,6 +39,7 @@ bool update(db::Connection& c, Confirmable t, qint64 dataNo, int expected, int v
     const QSqlRecord before = readRow(c, t, dataNo);
     if (before.isEmpty() || before.value(QStringLiteral("Confirm")).toInt() != expected)
         return false;
+    requireOpen(c, civilFromValue(before.value(dateColumn(t))).date());
     QSqlQuery q = c.run(QStringLiteral("Update %1 Set Confirm = ? Where DataNo = ? And Confirm = ?")
                             .arg(tableOf(t)),
                         {value, dataNo, expected});

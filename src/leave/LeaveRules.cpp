@@ -2,6 +2,7 @@
 
 #include "leave/AuditLog.h"
 #include "leave/EntryChecks.h"
+#include "leave/MonthClose.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "syslib/ShiftClock.h"
@@ -244,6 +245,12 @@ QSqlRecord readRecord(const db::Connection& c, Kind k, qint64 dataNo) {
     return db::next(q) ? q.record() : QSqlRecord();
 }
 
+// The day a stored record is dated; invalid when it is gone.
+QDate recordDay(const db::Connection& c, Kind k, qint64 dataNo) {
+    const QSqlRecord r = readRecord(c, k, dataNo);
+    return r.isEmpty() ? QDate() : civilFromValue(r.value(dateColumnOf(k))).date();
+}
+
 QString after(const db::Connection& c, Kind k, qint64 dataNo) {
     return auditText(readRecord(c, k, dataNo), recordColumns(k));
 }
@@ -263,6 +270,9 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
     checkHours(k, result.plan);
     const QString holder = TextBefore(e.holderNo, QStringLiteral("=")).trimmed();
     checkOverlap(c, k, holder, normalTime(e.fromTime), normalTime(e.toTime), result.plan, dataNo);
+    if (dataNo) requireOpen(c, recordDay(c, k, *dataNo));
+    for (const DayRow& row : result.plan.rows)
+        requireOpen(c, row.day);
     const ClockTime from = parseClockTime(normalTime(e.fromTime));
     const QString table = tableOf(k), date = dateColumnOf(k);
     const QVariantList common{holder, e.reason,
@@ -318,6 +328,7 @@ bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& chang
     db::Transaction tx(c);
     const QSqlRecord before = readRecord(c, k, dataNo);
     if (before.isEmpty()) return false;
+    requireOpen(c, civilFromValue(before.value(dateColumnOf(k))).date());
     c.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
     writeAudit(c, {{},
                    changedBy,

@@ -1,5 +1,6 @@
 #include "leave/PatchCredit.h"
 
+#include "leave/MonthClose.h"
 #include "syslib/CivilTime.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@ namespace gravo::leave {
 int computePatchCredit(db::Connection& c, int year, int month) {
     const QDate first(year, month, 1);
     db::Transaction tx(c);
+    requireOpen(c, year, month);
     // The month's confirmed overtime per holder, then the credit rows of the holders
     // whose rule says so, written by their key.
     QHash<QString, double> hours;

@@ -1,5 +1,6 @@
 #include "leave/TfrmPatch.h"
 
+#include "leave/MonthClose.h"
 #include "leave/PatchCredit.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -11,7 +12,8 @@ TfrmPatch::TfrmPatch(ui::WindowContext& ctx, QWidget* parent)
     : MonthListWindow(ctx, "frmPatch", QStringLiteral("Patch Days of Holders"), "dgdPatch",
                       QStringLiteral("PatchSta"), parent) {
     try {
-        leave::computePatchCredit(ctx.connection(), s_.sys.WorkYear, s_.sys.WorkMonth);
+        if (!leave::monthState(ctx.connection(), s_.sys.WorkYear, s_.sys.WorkMonth).closed)
+            leave::computePatchCredit(ctx.connection(), s_.sys.WorkYear, s_.sys.WorkMonth);
     } catch (const Error& e) {
         ui::showError(e, this);
     }

@@ -1,5 +1,6 @@
 #include "masterdata/Holidays.h"
 
+#include "leave/MonthClose.h"
 #include "syslib/DuplicateKey.h"
 
 #include <algorithm>
@@ -28,9 +29,22 @@ HolidayCalendar Holidays::calendar(const QString& shiftNo, const QString& year) 
     return cal;
 }
 
+void Holidays::requireChangesOpen(const QString& shiftNo, const QString& year,
+                                  const HolidayCalendar& days) const {
+    // Only the days whose mark changes matter: a closed month keeps its holidays.
+    const HolidayCalendar stored = calendar(shiftNo, year);
+    const int y = year.trimmed().toInt();
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d)
+            if (stored[size_t(m - 1)][size_t(d - 1)] != days[size_t(m - 1)][size_t(d - 1)] &&
+                QDate(y, m, d).isValid())
+                leave::requireOpen(c_, QDate(y, m, d));
+}
+
 void Holidays::saveCalendar(const QString& shiftNo, const QString& year,
                             const HolidayCalendar& days) const {
     db::Transaction t(c_);
+    requireChangesOpen(shiftNo, year, days);
     c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"),
            {shiftNo, year});
     QStringList cols{QStringLiteral("ShiftNo"), QStringLiteral("YearStr"),
@@ -52,6 +66,7 @@ void Holidays::saveCalendar(const QString& shiftNo, const QString& year,
 }
 
 void Holidays::deleteCalendar(const QString& shiftNo, const QString& year) const {
+    requireChangesOpen(shiftNo, year, HolidayCalendar{});
     c_.run(QStringLiteral("Delete From HolidayData Where ShiftNo = ? and YearStr = ?"),
            {shiftNo, year});
 }

@@ -34,6 +34,9 @@ public:
     void saveNamed(Record r, bool isNew, const QString& dataNo) const;
 
 private:
+    // Refuses a calendar that changes a day of a closed month.
+    void requireChangesOpen(const QString& shiftNo, const QString& year,
+                            const HolidayCalendar& days) const;
     db::Connection& c_;
 };
 

@@ -4,6 +4,7 @@
 #include "db/Conditions.h"
 #include "db/DepartmentFilter.h"
 #include "db/Statements.h"
+#include "leave/MonthClose.h"
 
 #include <QDate>
 
@@ -31,6 +32,19 @@ QList<Record> Roster::rows(const QString& yearStr, const QString& monthStr,
     return out;
 }
 
+namespace {
+
+// Refuses a change of a roster row whose month is closed.
+void requireRowOpen(const db::Connection& c, int dataNo) {
+    QSqlQuery q = c.run(
+        QStringLiteral("Select YearStr, MonthStr From ArrangeData Where DataNo = ?"), {dataNo});
+    if (db::next(q))
+        leave::requireOpen(c, q.value(0).toString().trimmed().toInt(),
+                           q.value(1).toString().trimmed().toInt());
+}
+
+} // namespace
+
 int Roster::createMonthIfEmpty(int year, int month) const {
     const QString y = QString::number(year), m = QString::number(month);
     if (db::next(c_.run(
@@ -38,6 +52,7 @@ int Roster::createMonthIfEmpty(int year, int month) const {
             {y, m})))
         return 0;
     db::Transaction t(c_);
+    leave::requireOpen(c_, year, month);
     const QString shift = analysis::defaultShiftNo(c_);
     QStringList holders;
     QSqlQuery q =
@@ -52,11 +67,13 @@ int Roster::createMonthIfEmpty(int year, int month) const {
 
 void Roster::setCell(int dataNo, int day, const QString& shiftNo) const {
     if (day < 1 || day > 31) return;
+    requireRowOpen(c_, dataNo);
     c_.run(QStringLiteral("Update ArrangeData Set Day%1 = ? Where DataNo = ?").arg(day),
            {shiftNo, dataNo});
 }
 
 void Roster::toggleLock(int dataNo) const {
+    requireRowOpen(c_, dataNo);
     c_.run(
         QStringLiteral(
             "Update ArrangeData Set Lock = Case When Lock = 0 Then 1 Else 0 End Where DataNo = ?"),
@@ -70,6 +87,7 @@ void Roster::setDays(int dataNo, const QStringList& days) const {
     if (!db::next(m)) return;
     const QDate first(m.value(0).toString().trimmed().toInt(),
                       m.value(1).toString().trimmed().toInt(), 1);
+    leave::requireOpen(c_, first.year(), first.month());
     const int monthDays = first.isValid() ? first.daysInMonth() : 31;
     QStringList sets;
     db::Values values;

@@ -2,6 +2,7 @@
 
 #include "analysis/AppendFamily.h"
 #include "db/Conditions.h"
+#include "leave/MonthClose.h"
 
 namespace gravo::masterdata {
 
@@ -31,6 +32,7 @@ void saveRules(db::Connection& c, const QStringList& holderNos, const Record& va
     analysis::AppendFamily family(c, workYear, workMonth);
     const int standard = values.value(QStringLiteral("StandardTime")).toInt();
     db::Transaction t(c);
+    if (standardTimeChanged) leave::requireOpen(c, workYear, workMonth);
     for (const QString& no : holderNos) {
         rules.update(no, values);
         if (standardTimeChanged) family.RefreshWorkTimeData(no, standard, true);

@@ -3,6 +3,7 @@
 #include "db/Conditions.h"
 #include "db/CrossTable.h"
 #include "db/DepartmentFilter.h"
+#include "inout/ManualPunch.h"
 #include "leave/PrintTables.h"
 #include "leave/RecordQuery.h"
 #include "reports/ReportDefinitions.h"
@@ -188,6 +189,13 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
     const Ctx x{s, c, p, *d};
     ReportRequest r{d->templateFile(), d->dataSet, {}, {}, captions(x), heading(x)};
     statement(x, r);
+    if (r.sql.contains(QLatin1String(":manualGate"))) {
+        // A punch typed in by a clerk shows as such, in the language in force.
+        r.values.append({QStringLiteral(":manualGate"), QString::fromLatin1(inout::ManualGate)});
+        r.values.append({QStringLiteral(":manualName"),
+                         s.common(QStringLiteral("Field"), QStringLiteral("ManualPunch"),
+                                  QStringLiteral("Manual"))});
+    }
     if (d->dayTitles) monthDays(x, r);
     if (!d->printTable.isEmpty()) r.codes = statisticsCodes(x);
     return r;

@@ -166,7 +166,10 @@ QList<ReportDefinition> definitions() {
          .filters = {.range = true, .department = true},
          .statement =
              {"SELECT DepartmentData.DepartmentName,AttendData.HolderNo, AttendData.RecDateTime, "
-              "HolderData.HolderName, ControllerData.StationName FROM ((ControllerData INNER JOIN "
+              "HolderData.HolderName, CASE WHEN AttendData.ControllerID = :manualGate THEN "
+              ":manualName ELSE ControllerData.StationName END AS StationName FROM "
+              "((ControllerData "
+              "INNER JOIN "
               "AttendData ON ControllerData.ControllerID = AttendData.ControllerID) INNER JOIN "
               "HolderData ON AttendData.HolderNo = HolderData.HolderNo) LEFT JOIN DepartmentData "
               "ON "

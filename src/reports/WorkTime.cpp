@@ -1,6 +1,7 @@
 #include "reports/WorkTime.h"
 
 #include "db/Conditions.h"
+#include "leave/MonthClose.h"
 #include "syslib/ShiftClock.h"
 #include "syslib/TimeArith.h"
 
@@ -121,6 +122,7 @@ int recomputeWorkTime(db::Connection& c, int year, int month, const QString& dep
     const QHash<QString, qint64> rowOf = workTimeRows(c, year, month);
     progress.setMaximum(int(hours.size()));
     db::Transaction tx(c);
+    leave::requireOpen(c, year, month);
     db::Prepared update(
         c,
         QStringLiteral("Update WorkTimeData Set ArrangeTime = ?, ActualTime = ? Where DataNo = ?"));

@@ -218,6 +218,10 @@ std::vector<Table> build() {
                  {chr("YearStr", 10), chr("MonthStr", 10), dt("ClosedAt"), chr("ClosedBy", 50),
                   chr("Reason", 100)},
                  "YearStr, MonthStr"});
+    // Rights granted to a group beyond GroupData's flags, one row per group and right.
+    t.push_back({"GroupRight",
+                 {chr("GroupNo", 10), chr("RightName", 30), small("Granted", "0")},
+                 "GroupNo, RightName"});
     return t;
 }
 

@@ -93,13 +93,17 @@ void showError(const QString& text, QWidget* parent) {
     showBox(parent, QMessageBox::Critical, errorTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void showError(const Error& e, QWidget* parent) {
+QString errorMessage(const Error& e) {
     QString text = e.text();
     if (const auto* filled = dynamic_cast<const FilledError*>(&e))
         text = FilledError::filledIn(messageText(e.key(), QString()), filled->values());
     else if (!e.key().isEmpty())
         text = messageText(e.key(), e.text());
-    if (text.isEmpty()) text = e.text();
+    return text.isEmpty() ? e.text() : text;
+}
+
+void showError(const Error& e, QWidget* parent) {
+    QString text = errorMessage(e);
     // The detail says which file or column, and why.
     if (const QString detail = errorDetail(e); !detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;

@@ -35,5 +35,7 @@ void showWarning(const QString& text, QWidget* parent = nullptr);
 // The generic error box with the error's own text.
 void showError(const QString& text, QWidget* parent = nullptr);
 void showError(const Error& e, QWidget* parent = nullptr);
+// An error's message in the language in force, its values put in (no detail).
+QString errorMessage(const Error& e);
 
 } // namespace gravo::ui

@@ -274,3 +274,40 @@ TEST_P(Concurrent, StatisticsRunsAtOnceEachPrintWhatARunAlonePrints) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, Concurrent, ::testing::ValuesIn(gravo::test::engines()),
                          gravo::test::engineName);
+
+// A close and an analysis started together: either the analysis ran first and the
+// month was closed with its results, or the close came first and the analysis was
+// refused and wrote nothing. Never a closed month that an analysis changed after.
+TEST_P(Concurrent, ClosingAndAnalysingAtOnceNeverChangeAClosedMonth) {
+    prepareCompany();
+    ASSERT_EQ(cli({"import", "punches", "--month", "2026-03"}).exitCode, 0);
+    const QStringList analyze{"analyze", "--month", "2026-03"};
+    ASSERT_EQ(cli(analyze).exitCode, 0);
+    const QString analysed = results();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // A mark that the next analysis overwrites.
+        c.run("Update AttendResult Set Day2 = 'ZZ'");
+        const QString marked = results();
+        const QStringList close{"month", "close", "--month", "2026-03", "--reason", "paid"};
+        const auto r = round == 0 ? runTogether({args(close), args(analyze)})
+                                  : runTogether({args(analyze), args(close)});
+        const auto& closed = r[round == 0 ? 0 : 1];
+        const auto& analysis = r[round == 0 ? 1 : 0];
+        ASSERT_EQ(closed.exitCode, 0) << closed.err.toStdString();
+        EXPECT_TRUE(closed.out.contains("State closed"));
+        if (analysis.exitCode == 0) {
+            EXPECT_EQ(results(), analysed);
+        } else {
+            EXPECT_TRUE(analysis.err.contains("Month 2026-03 was closed by"))
+                << analysis.err.toStdString();
+            EXPECT_EQ(results(), marked);
+        }
+        const QString atClose = results();
+        const auto later = cli(analyze);
+        EXPECT_EQ(later.exitCode, 1);
+        EXPECT_EQ(results(), atClose);
+        ASSERT_EQ(cli({"month", "reopen", "--month", "2026-03", "--reason", "next round"}).exitCode,
+                  0);
+    }
+}

@@ -1,5 +1,6 @@
 #include "db/Statements.h"
 #include "inout/ImportSummary.h"
+#include "leave/MonthClose.h"
 #include "schema/SchemaCheck.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
@@ -114,6 +115,21 @@ TEST_P(InOutImportTest, TrevikImportStoresEachPunchOfKnownCardsAndSelectedGatesO
     EXPECT_EQ(
         scalar(c, "Select StationName From ControllerData Where ControllerID = '1'").toString(),
         "Front");
+}
+
+TEST_P(InOutImportTest, PunchesOfAClosedMonthAreStoredAndTheSummarySaysSo) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    leave::closeMonthLocked(c, 2026, 3, "os:payroll", "March paid");
+    const auto r = punches(*src, {"1", "2"});
+    EXPECT_EQ(r.stored, 6); // raw punches stay raw
+    EXPECT_EQ(r.inClosedMonth, 6);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData").toInt(), 6);
+    EXPECT_TRUE(punchSummary(r).contains(
+        "Stored in a closed month: 6; those days will not be analysed again"));
+    leave::reopenMonthLocked(c, 2026, 3, "0000", "late punches");
+    c.run("Delete From AttendData");
+    EXPECT_EQ(punches(*src, {"1", "2"}).inClosedMonth, 0);
 }
 
 TEST_P(InOutImportTest, UnselectedGateIsNotStored) {

@@ -1,12 +1,14 @@
 #include "inout/TfrmInOutRead.h"
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
+#include "inout/TfrmManualPunch.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
 #include "support/Gui.h"
 #include "support/InOutFixture.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
+#include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
 #include "ui/TfrmProgress.h"
@@ -232,9 +234,38 @@ TEST_F(InOutWindows, ViewListsPunchesByDepartmentAndRangeAndPrintsTheLastSearch)
     ASSERT_EQ(works->text(0), "Works");
     named<QTreeWidget>(&w, "tvwDepartment")->itemClicked(works, 0);
     EXPECT_EQ(w.model->rowCount(), 1);
-    EXPECT_EQ(w.lastRequest().values.size(), 3); // the department travels to the print
+    // The department travels to the print (beside the range and the manual punches' gate).
+    EXPECT_EQ(w.lastRequest().values.size(), 5);
     named<QDateEdit>(&w, "picTo")->setDate(QDate(2026, 3, 27));
     EXPECT_EQ(w.model->rowCount(), 0);
+
+    // A punch added by hand lists as manual; a terminal's punch is never removed.
+    named<QDateEdit>(&w, "picTo")->setDate(QDate(2026, 3, 31));
+    ASSERT_NE(named<QPushButton>(&w, "btnAddPunch"), nullptr);
+    ASSERT_NE(named<QPushButton>(&w, "btnRemovePunch"), nullptr);
+    {
+        TfrmManualPunch add(*ctx, TfrmManualPunch::Mode::Add, "H002", civil(2026, 3, 30, 17, 0));
+        named<QLineEdit>(&add, "edtReason")->setText("card forgotten");
+        add.btnOkClick();
+        EXPECT_EQ(add.result(), QDialog::Accepted);
+    }
+    w.actSearch();
+    ASSERT_EQ(w.model->rowCount(), 2);
+    EXPECT_EQ(w.model->item(1, 2)->text() + " " + w.model->item(1, 3)->text(),
+              "2026-03-30 17:00:00 Manual");
+    {
+        answer = 2;
+        TfrmManualPunch remove(*ctx, TfrmManualPunch::Mode::Remove, "H002",
+                               civil(2026, 3, 31, 12, 0));
+        named<QLineEdit>(&remove, "edtReason")->setText("wrong");
+        remove.btnOkClick();
+        EXPECT_NE(remove.result(), QDialog::Accepted);
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().contains("came from a terminal")) << boxes.last().toStdString();
+        EXPECT_TRUE(boxes.last().endsWith("Add the right punch now?"));
+    }
+    w.actSearch();
+    EXPECT_EQ(w.model->rowCount(), 2);
 }
 
 } // namespace

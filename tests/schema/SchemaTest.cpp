@@ -81,6 +81,7 @@ const char* const Expected[] = {
     "BeforeValue:C250 "
     "AfterValue:C250",
     "MonthClose: *YearStr:C10 *MonthStr:C10 ClosedAt:D ClosedBy:C50 Reason:C100",
+    "GroupRight: *GroupNo:C10 *RightName:C30 Granted:S=0",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.
@@ -150,7 +151,7 @@ class Schema : public gravo::test::DbTest {};
 
 TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     const QStringList created = schema::SchemaCheck(c).run();
-    ASSERT_EQ(created.size(), 26);
+    ASSERT_EQ(created.size(), 27);
     int i = 0;
     for (const char* e : Expected) {
         const QString line = QString::fromLatin1(e);
