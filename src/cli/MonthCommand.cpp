@@ -15,11 +15,14 @@ namespace {
 class MonthCommand : public Command {
 public:
     explicit MonthCommand(CLI::App& cli) {
-        month_ = cli.add_subcommand("month", "Close, reopen or show a month whose figures are paid");
+        month_ =
+            cli.add_subcommand("month", "Close, reopen or show a month whose figures are paid");
         month_->require_subcommand(1);
-        month_->footer("Example:\n  gravo-cli month close --month 2026-11 --reason \"Salaries paid\"");
-        close_ = add("close", "Close a month: no change dated in it is written any more",
-                     "Example:\n  gravo-cli month close --month 2026-11 --reason \"Salaries paid\"");
+        month_->footer(
+            "Example:\n  gravo-cli month close --month 2026-11 --reason \"Salaries paid\"");
+        close_ =
+            add("close", "Close a month: no change dated in it is written any more",
+                "Example:\n  gravo-cli month close --month 2026-11 --reason \"Salaries paid\"");
         reopen_ = add("reopen", "Reopen a closed month; the reason is required",
                       "Example:\n  gravo-cli month reopen --month 2026-11 --reason \"Leave of "
                       "H000001 was missing\"");

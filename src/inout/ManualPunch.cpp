@@ -37,9 +37,10 @@ struct Punch {
 QList<Punch> punchesInMinute(const db::Connection& c, const QString& holderNo,
                              const QDateTime& at) {
     const QDateTime from = minuteOf(at);
-    QSqlQuery q = c.run(QStringLiteral("Select DataNo, ControllerID From AttendData Where HolderNo "
-                                       "= ? And RecDateTime >= ? And RecDateTime < ? Order By DataNo"),
-                        {holderNo, from, from.addSecs(60)});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select DataNo, ControllerID From AttendData Where HolderNo "
+                             "= ? And RecDateTime >= ? And RecDateTime < ? Order By DataNo"),
+              {holderNo, from, from.addSecs(60)});
     QList<Punch> out;
     while (db::next(q))
         out.append({q.value(0).toLongLong(), q.value(1).toString().trimmed()});
@@ -63,8 +64,9 @@ void addManualPunch(db::Connection& c, const QString& holderNo, const QDateTime&
     const QString why = checkedReason(reason);
     const QDateTime when = minuteOf(at);
     db::Transaction tx(c);
-    QSqlQuery h = c.run(QStringLiteral("Select HolderNo, CardNo From HolderData Where HolderNo = ?"),
-                        {holderNo.trimmed()});
+    QSqlQuery h =
+        c.run(QStringLiteral("Select HolderNo, CardNo From HolderData Where HolderNo = ?"),
+              {holderNo.trimmed()});
     if (!db::next(h))
         throw Error(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!"));
     const QString no = h.value(0).toString();
@@ -79,9 +81,10 @@ void addManualPunch(db::Connection& c, const QString& holderNo, const QDateTime&
     c.run(QStringLiteral("Insert Into ControllerData (ControllerID, StationName) Values (?, ?) On "
                          "Conflict Do Nothing"),
           {QString::fromLatin1(ManualGate), QStringLiteral("Manual")});
-    QSqlQuery q = c.run(QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
-                                       "HolderNo, Remarks) Values (?, ?, ?, ?, ?) Returning DataNo"),
-                        {QString::fromLatin1(ManualGate), card, when, no, why});
+    QSqlQuery q =
+        c.run(QStringLiteral("Insert Into AttendData (ControllerID, CardNo, RecDateTime, "
+                             "HolderNo, Remarks) Values (?, ?, ?, ?, ?) Returning DataNo"),
+              {QString::fromLatin1(ManualGate), card, when, no, why});
     const QString key = db::next(q) ? q.value(0).toString() : QString();
     q.finish(); // SQLite commits only once no statement is left running
     leave::writeAudit(c, {{},
@@ -101,14 +104,15 @@ void removeManualPunch(db::Connection& c, const QString& holderNo, const QDateTi
     db::Transaction tx(c);
     const QList<Punch> punches = punchesInMinute(c, holderNo.trimmed(), when);
     if (punches.isEmpty())
-        throw FilledError(QStringLiteral("PunchMissing"),
-                          QStringLiteral("%1 has no punch at %2."), {holderNo.trimmed(), stamp(when)});
+        throw FilledError(QStringLiteral("PunchMissing"), QStringLiteral("%1 has no punch at %2."),
+                          {holderNo.trimmed(), stamp(when)});
     for (const Punch& p : punches)
         if (!isManualGate(p.gate))
-            throw FilledError(QStringLiteral("TerminalPunch"),
-                              QStringLiteral("The punch of %1 at %2 came from a terminal: such a "
-                                             "punch is never deleted. Add the right punch instead."),
-                              {holderNo.trimmed(), stamp(when)});
+            throw FilledError(
+                QStringLiteral("TerminalPunch"),
+                QStringLiteral("The punch of %1 at %2 came from a terminal: such a "
+                               "punch is never deleted. Add the right punch instead."),
+                {holderNo.trimmed(), stamp(when)});
     leave::requireOpen(c, when.date());
     for (const Punch& p : punches) {
         c.run(QStringLiteral("Delete From AttendData Where DataNo = ?"), {p.dataNo});

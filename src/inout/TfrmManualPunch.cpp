@@ -65,10 +65,9 @@ void TfrmManualPunch::btnOkClick() {
             return;
         }
         // A terminal's punch stays; the right one can be added beside it.
-        const QString offer =
-            ui::errorMessage(e) + QStringLiteral("\n\n") +
-            ui::messageText(QStringLiteral("AddRightPunch"),
-                            QStringLiteral("Add the right punch now?"));
+        const QString offer = ui::errorMessage(e) + QStringLiteral("\n\n") +
+                              ui::messageText(QStringLiteral("AddRightPunch"),
+                                              QStringLiteral("Add the right punch now?"));
         if (ui::AskOkCancel(offer, this) != 1) return;
         mode_ = Mode::Add;
         setWindowTitle(s_.manager(QStringLiteral("frmAddPunch"), QStringLiteral("Title"),

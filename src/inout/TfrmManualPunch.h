@@ -20,8 +20,8 @@ class TfrmManualPunch : public ui::GravoDialog {
     Q_OBJECT
 public:
     enum class Mode { Add, Remove };
-    TfrmManualPunch(ui::WindowContext& ctx, Mode mode, const QString& holderNo,
-                    const QDateTime& at, QWidget* parent = nullptr);
+    TfrmManualPunch(ui::WindowContext& ctx, Mode mode, const QString& holderNo, const QDateTime& at,
+                    QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void btnOkClick();

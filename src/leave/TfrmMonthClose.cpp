@@ -75,10 +75,10 @@ void TfrmMonthClose::showMonth() {
     try {
         const leave::MonthState st = leave::monthState(ctx_.connection(), m.year(), m.month());
         const leave::MonthFigures f = leave::monthFigures(ctx_.connection(), m.year(), m.month());
-        pnlState->setText(
-            st.closed ? text("StateClosed", "Closed by %1 on %2: %3")
-                            .arg(st.closedBy, civilText(st.closedAt).left(16), st.reason)
-                      : text("StateOpen", "Open"));
+        pnlState->setText(st.closed
+                              ? text("StateClosed", "Closed by %1 on %2: %3")
+                                    .arg(st.closedBy, civilText(st.closedAt).left(16), st.reason)
+                              : text("StateOpen", "Open"));
         pnlHolders->setText(QString::number(f.holders));
         pnlLeave->setText(QString::number(f.unconfirmedLeave));
         pnlOverTime->setText(QString::number(f.unconfirmedOverTime));

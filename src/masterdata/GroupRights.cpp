@@ -5,8 +5,8 @@ namespace gravo::masterdata {
 namespace {
 
 bool groupLevel(const db::Connection& c, const QString& groupNo) {
-    QSqlQuery q = c.run(QStringLiteral("Select GroupLevel From GroupData Where GroupNo = ?"),
-                        {groupNo});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select GroupLevel From GroupData Where GroupNo = ?"), {groupNo});
     return db::next(q) && q.value(0).toInt() != 0;
 }
 
@@ -19,9 +19,9 @@ QString groupOf(const db::Connection& c, const QString& holderNo) {
 } // namespace
 
 bool groupHasRight(const db::Connection& c, const QString& groupNo, const QString& right) {
-    QSqlQuery q = c.run(
-        QStringLiteral("Select Granted From GroupRight Where GroupNo = ? And RightName = ?"),
-        {groupNo, right});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select Granted From GroupRight Where GroupNo = ? And RightName = ?"),
+              {groupNo, right});
     if (db::next(q)) return q.value(0).toInt() != 0;
     return groupLevel(c, groupNo);
 }

@@ -1,5 +1,5 @@
-#include "analysis/RunFixture.h"
 #include "inout/ManualPunch.h"
+#include "analysis/RunFixture.h"
 #include "leave/AuditLog.h"
 #include "leave/MonthClose.h"
 #include "syslib/Error.h"
@@ -66,16 +66,15 @@ TEST_P(ManualPunches, RefusalsWriteNothing) {
     EXPECT_EQ(add(18, 5), "done");
     const int stored = punches();
     const int audited = scalar(c, "Select Count(*) From AuditLog").toInt();
-    EXPECT_EQ(add(18, 5), "PunchExists");    // one holder, one minute, one punch
-    EXPECT_EQ(add(8, 55), "PunchExists");    // the terminal's punch of 08:55:12
+    EXPECT_EQ(add(18, 5), "PunchExists"); // one holder, one minute, one punch
+    EXPECT_EQ(add(8, 55), "PunchExists"); // the terminal's punch of 08:55:12
     EXPECT_EQ(add(9, 0, "  "), "ReasonRequired");
     EXPECT_EQ(remove(8, 55), "TerminalPunch"); // a terminal's punch is never deleted
     EXPECT_EQ(remove(18, 6), "PunchMissing");
     EXPECT_EQ(remove(18, 5, ""), "ReasonRequired");
-    EXPECT_EQ(outcome([&] {
-                  inout::addManualPunch(c, "H9", civil(2026, 3, 2, 9, 0), "why", "0001");
-              }),
-              "HolderNotExists");
+    EXPECT_EQ(
+        outcome([&] { inout::addManualPunch(c, "H9", civil(2026, 3, 2, 9, 0), "why", "0001"); }),
+        "HolderNotExists");
     leave::closeMonthLocked(c, 2026, 3, "os:payroll", "paid");
     EXPECT_EQ(add(12, 0), "MonthClosed");
     EXPECT_EQ(remove(18, 5), "MonthClosed");

@@ -53,7 +53,9 @@ std::vector<Change> changes() {
     static NullProgress none;
     return {
         {"analysis of a day",
-         [](db::Connection& c) { analysis::runAnalysis(c, {2004, 5, 3, 3}, none); }},
+         [](db::Connection& c) {
+             analysis::runAnalysis(c, {2004, 5, 3, 3}, none);
+         }},
         {"leave insert",
          [](db::Connection& c) {
              leave::saveEntry(c, leave::Kind::Leave, mayEntry("0001", "SL", 3, "09:00", "11:00"),
@@ -68,8 +70,8 @@ std::vector<Change> changes() {
         {"leave confirm",
          [](db::Connection& c) {
              leave::setConfirm(c, leave::Confirmable::Leave,
-                               key(c, "Select DataNo From LeaveData Where HolderNo = '0003'"), 0,
-                               1, "0001");
+                               key(c, "Select DataNo From LeaveData Where HolderNo = '0003'"), 0, 1,
+                               "0001");
          }},
         {"leave delete",
          [](db::Connection& c) {
@@ -79,8 +81,8 @@ std::vector<Change> changes() {
          }},
         {"overtime insert",
          [](db::Connection& c) {
-             leave::saveEntry(c, leave::Kind::OverTime,
-                              mayEntry("0001", "PJ", 3, "18:00", "20:00"), std::nullopt, "0001");
+             leave::saveEntry(c, leave::Kind::OverTime, mayEntry("0001", "PJ", 3, "18:00", "20:00"),
+                              std::nullopt, "0001");
          }},
         {"overtime unconfirm",
          [](db::Connection& c) {
@@ -99,8 +101,7 @@ std::vector<Change> changes() {
          }},
         {"absent view's confirm of a day",
          [](db::Connection& c) {
-             leave::confirmDay(c, leave::Confirmable::Events, "0003", QDate(2004, 5, 4), 1,
-                               "0001");
+             leave::confirmDay(c, leave::Confirmable::Events, "0003", QDate(2004, 5, 4), 1, "0001");
          }},
         {"roster cell",
          [](db::Connection& c) { masterdata::Roster(c).setCell(rosterRow(c), 6, "A"); }},
@@ -108,8 +109,7 @@ std::vector<Change> changes() {
          [](db::Connection& c) {
              masterdata::Roster(c).setDays(rosterRow(c), QStringList(31, QStringLiteral("N")));
          }},
-        {"roster lock",
-         [](db::Connection& c) { masterdata::Roster(c).toggleLock(rosterRow(c)); }},
+        {"roster lock", [](db::Connection& c) { masterdata::Roster(c).toggleLock(rosterRow(c)); }},
         {"provisioning",
          [](db::Connection& c) { analysis::provisionCardHolders(c, 2004, 5, none); }},
         {"rule save with a new standard time",
@@ -132,9 +132,9 @@ std::vector<Change> changes() {
 // The rows the changes could touch, as text.
 QStringList contents(db::Connection& c) {
     QStringList out;
-    for (const char* t : {"LeaveData", "OverTimeData", "AbsentData", "ArrangeData", "AttendResult",
-                          "WorkTimeData", "PatchData", "HolidayData", "AttendRule", "AttendData",
-                          "AuditLog"}) {
+    for (const char* t :
+         {"LeaveData", "OverTimeData", "AbsentData", "ArrangeData", "AttendResult", "WorkTimeData",
+          "PatchData", "HolidayData", "AttendRule", "AttendData", "AuditLog"}) {
         QSqlQuery q = c.run(QStringLiteral("Select * From %1").arg(QString::fromLatin1(t)));
         QStringList rows;
         while (q.next()) {
@@ -189,8 +189,8 @@ TEST_P(ClosedMonthWriters, EachChangeIsRefusedWithTheMessageAndWritesNothingUnti
     QStringList trail;
     for (const leave::AuditEntry& e : leave::auditEntries(c, {}, {}))
         if (e.table == "MonthClose") trail << e.action + ": " + e.after;
-    EXPECT_EQ(trail, QStringList({"close: Reason=salaries paid",
-                                  "reopen: Reason=a leave was missing"}));
+    EXPECT_EQ(trail,
+              QStringList({"close: Reason=salaries paid", "reopen: Reason=a leave was missing"}));
 }
 
 TEST_P(ClosedMonthWriters, TheMonthsAroundAClosedOneStayOpen) {

@@ -21,7 +21,8 @@ protected:
     MonthCloseWindow() : WindowFixture(QDate(2004, 5, 6)) {}
     void SetUp() override {
         WindowFixture::SetUp();
-        c.run("Insert Into GroupData (GroupNo, GroupName, GroupLevel) Values ('0002', 'clerks', 0)");
+        c.run(
+            "Insert Into GroupData (GroupNo, GroupName, GroupLevel) Values ('0002', 'clerks', 0)");
         c.run("Insert Into HolderData (HolderNo, HolderName, GroupNo) Values ('0001', 'Ann', "
               "'0002')");
         c.run("Insert Into AttendResult (HolderNo, YearStr, MonthStr, Day3, Day4) Values ('0001', "
@@ -35,9 +36,7 @@ protected:
         c.run("Insert Into AbsentData (HolderNo, ScheDateTime, Confirm) Values ('0001', ?, 0)",
               {civil(2004, 5, 4, 8, 0)});
     }
-    QString shown(QWidget& w, const char* label) {
-        return named<QLabel>(&w, label)->text();
-    }
+    QString shown(QWidget& w, const char* label) { return named<QLabel>(&w, label)->text(); }
 };
 
 TEST_F(MonthCloseWindow, ShowsTheFrozenFiguresClosesWithAReasonAndOnlyAdministratorsReopen) {
