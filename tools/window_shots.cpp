@@ -134,6 +134,7 @@ int menuShots(TfrmMain& main, const QString& out, const QString& lang) {
                             "mnuAbsentView",
                             "mnuWorkingTime",
                             "mnuAttendAnalyze",
+                            "mnuCloseMonth",
                             "mnuAbout",
                             "mnuDatabaseSetup",
                             "mnuLanguageSelect"};
