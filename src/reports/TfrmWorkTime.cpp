@@ -1,6 +1,7 @@
 #include "reports/TfrmWorkTime.h"
 
 #include "db/DepartmentFilter.h"
+#include "leave/MonthClose.h"
 #include "reports/WorkTime.h"
 #include "syslib/Session.h"
 #include "ui/Messages.h"
@@ -33,7 +34,10 @@ void TfrmWorkTime::monthChanged() {
     if (p.year != 0) {
         try {
             NullProgress progress;
-            reports::recomputeWorkTime(ctx_.connection(), p.year, p.month, p.department, progress);
+            // A closed month shows its working time as it was frozen.
+            if (!leave::monthState(ctx_.connection(), p.year, p.month).closed)
+                reports::recomputeWorkTime(ctx_.connection(), p.year, p.month, p.department,
+                                           progress);
         } catch (const Error& e) {
             ui::showError(e, this);
         }

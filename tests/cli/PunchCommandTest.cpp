@@ -29,11 +29,10 @@ TEST_P(PunchAndMonthCommands, AddRemoveAndRefuseAsTheWindowsDo) {
     EXPECT_EQ(added.out, "Added H1 2026-03-02 18:05\n");
     EXPECT_EQ(cli(add + QStringList{"--reason", "again"}).exitCode, 1); // one minute, one punch
     EXPECT_EQ(cli(add).exitCode, 2);                                    // --reason is required
-    EXPECT_EQ(cli({"punch", "add", "--holder", "H1", "--at", "2026-03-02", "--reason", "x"})
-                  .exitCode,
-              2);
-    const auto terminal = cli({"punch", "remove", "--holder", "H1", "--at", "2026-03-02 08:55",
-                               "--reason", "wrong"});
+    EXPECT_EQ(
+        cli({"punch", "add", "--holder", "H1", "--at", "2026-03-02", "--reason", "x"}).exitCode, 2);
+    const auto terminal =
+        cli({"punch", "remove", "--holder", "H1", "--at", "2026-03-02 08:55", "--reason", "wrong"});
     EXPECT_EQ(terminal.exitCode, 1);
     EXPECT_TRUE(terminal.err.contains("came from a terminal")) << terminal.err.toStdString();
 
