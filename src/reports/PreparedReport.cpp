@@ -1,6 +1,7 @@
 #include "reports/PreparedReport.h"
 
 #include "reports/BodyPages.h"
+#include "reports/PagePart.h"
 #include "reports/TablePages.h"
 #include "reports/XlsxExport.h"
 #include "syslib/AtomicFile.h"
@@ -246,17 +247,28 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
         pages().layOut(1);
     if (page < 0 || page >= pages().count()) return;
     const QSizeF size = pageSize();
-    const double width = size.width() - 2 * Margin;
+    if (!header_) {
+        const double width = size.width() - 2 * Margin;
+        auto part = [&](QString html) {
+            html.replace(QString::fromLatin1(PageNumberMarker), PagePart::numberMark());
+            html.replace(QString::fromLatin1(PageCountMarker), PagePart::countMark());
+            return std::make_unique<PagePart>(makeDocument(html, width, parts_.imageDir));
+        };
+        header_ = part(parts_.header);
+        footer_ = part(parts_.footer);
+    }
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     p.translate(Margin, Margin);
-    makeDocument(pageHtml(parts_.header, page), width, parts_.imageDir)->drawContents(&p);
+    const QString number = QString::number(page + 1);
+    const QString count = pages().done() ? QString::number(pages().count()) : QStringLiteral("…");
+    header_->draw(p, number, count);
     p.save();
     p.translate(0, headerHeight_ + Gap);
     pages().draw(p, page);
     p.restore();
     p.translate(0, size.height() - 2 * Margin - footerHeight_);
-    makeDocument(pageHtml(parts_.footer, page), width, parts_.imageDir)->drawContents(&p);
+    footer_->draw(p, number, count);
     p.restore();
 }
 

@@ -13,6 +13,7 @@ class QTextDocument;
 namespace gravo::reports {
 
 class BodyLayout;
+class PagePart;
 
 // A report ready to show, print or export: its rendered parts laid out on pages
 // of A4 paper (in units of 1/96 inch), the page header and footer on every page,
@@ -82,6 +83,8 @@ private:
     mutable double headerHeight_ = 0, footerHeight_ = 0;
     // Laid out when pages are first asked for: the exports without pages never are.
     mutable std::unique_ptr<BodyLayout> pages_;
+    // The page header and footer, laid out once; each page writes in its numbers.
+    mutable std::unique_ptr<PagePart> header_, footer_;
 };
 
 // The file a report's picture (<img src>) is read from: a file inside the Image

@@ -1,5 +1,6 @@
 #include "reports/TablePages.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -9,10 +10,10 @@
 namespace gravo::reports {
 
 namespace {
-constexpr double Rule = 1;               // a cell border, in 1/96 inch
-constexpr double MinColumn = 14;         // the narrowest a column is cut to
+constexpr double Rule = 1;       // a cell border, in 1/96 inch
+constexpr double MinColumn = 14; // the narrowest a column is cut to
 const QColor RuleColour(0x70, 0x70, 0x70);
-constexpr int MaxCachedWidths = 100000;  // per font: a report of unique values keeps none
+constexpr int MaxCachedWidths = 100000; // per font: a report of unique values keeps none
 
 QTextOption wrapping() {
     QTextOption o;
@@ -72,8 +73,7 @@ double evenLevel(const QList<double>& sorted, double room, bool grow) {
 }
 } // namespace
 
-std::unique_ptr<TablePages> TablePages::make(const QString& html, QSizeF page,
-                                             DocumentMaker make) {
+std::unique_ptr<TablePages> TablePages::make(const QString& html, QSizeF page, DocumentMaker make) {
     std::unique_ptr<TablePages> t(new TablePages(html, page, std::move(make)));
     if (t->tables_.isEmpty() || !t->measure()) return nullptr;
     return t;
@@ -122,6 +122,19 @@ double TablePages::width(const CellFont& f, const QString& text) const {
     const double w = font.metrics.horizontalAdvance(text);
     if (font.widths.size() < MaxCachedWidths) font.widths.insert(text, w);
     return w;
+}
+
+// The glyphs of a line of text, shaped once for the whole report: most values of
+// a report (codes, dates, names) come back row after row.
+const QList<QGlyphRun>& TablePages::glyphs(const CellFont& f, const QString& text) const {
+    Font& font = this->font(f);
+    if (const auto it = font.glyphs.constFind(text); it != font.glyphs.cend()) return *it;
+    if (font.glyphs.size() >= MaxCachedWidths) font.glyphs.clear();
+    QTextLayout layout(text, font.font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return *font.glyphs.insert(text, layout.glyphRuns());
 }
 
 // Reads every row once: the widest value of each column sets its width, within
@@ -174,8 +187,8 @@ bool TablePages::measure() {
         double fixedSum = 0, autoSum = 0;
         for (int c = 0; c < n; ++c)
             (fixed[c] >= 0 ? fixedSum : autoSum) += fixed[c] >= 0 ? fixed[c] : w[c];
-        const double total = table.frame.fullWidth ? page_.width()
-                                                   : std::min(page_.width(), fixedSum + autoSum);
+        const double total =
+            table.frame.fullWidth ? page_.width() : std::min(page_.width(), fixedSum + autoSum);
         const double room = std::max(0.0, total - fixedSum);
         QList<double> sorted;
         for (int c = 0; c < n; ++c)
@@ -248,7 +261,8 @@ bool TablePages::layOut(int pages) {
         int k = next_, open = -1;
         while (k < total) {
             const BodyPiece& b = pieces_.pieces[k];
-            double h = pieceHeight(k);
+            if (k == heights_.size()) heights_ << float(pieceHeight(k));
+            double h = heights_[k];
             if (b.table >= 0 && b.table != open) h += tables_[b.table].headHeight;
             if (y + h > page_.height() && k > next_) break;
             if (h > page_.height() && b.table < 0) break; // text taller than a page
@@ -267,7 +281,8 @@ bool TablePages::layOut(int pages) {
         pages_.push_back({next_, k - next_, -1});
         next_ = k;
     }
-    if (total == 0 && pages_.isEmpty()) pages_.push_back({0, 0, -1}); // an empty body still has a page
+    if (total == 0 && pages_.isEmpty())
+        pages_.push_back({0, 0, -1}); // an empty body still has a page
     return done();
 }
 
@@ -299,7 +314,8 @@ void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inn
             x += (inner.width() - w) / 2;
         else if (c.align & Qt::AlignRight)
             x += inner.width() - w;
-        p.drawText(QPointF(x, y + f.metrics.ascent()), c.lines[i]);
+        for (const QGlyphRun& run : glyphs(c.font, c.lines[i]))
+            p.drawGlyphRun(QPointF(x, y), run);
         y += line;
     }
 }
@@ -346,7 +362,7 @@ void TablePages::draw(QPainter& p, int page) const {
         if (b.table < 0) {
             rules();
             const auto doc = make_(html_.mid(b.from, b.to - b.from));
-            const double h = doc->size().height();
+            const double h = heights_[k];
             p.save();
             p.translate(0, y);
             drawDocumentPart(p, *doc, QSizeF(page_.width(), h), 0);
@@ -364,9 +380,8 @@ void TablePages::draw(QPainter& p, int page) const {
             }
             open = b.table;
         }
-        const PaintRow r = row(k);
-        const double h = rowHeight(t, r);
-        drawRow(p, t, r, y, h, lines);
+        const double h = heights_[k];
+        drawRow(p, t, row(k), y, h, lines);
         y += h;
     }
     rules();

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QLineF>
 
@@ -20,8 +21,7 @@ QFont reportFont();
 class TablePages : public BodyLayout {
 public:
     // Null when a table of the body holds what only the text layout draws.
-    static std::unique_ptr<TablePages> make(const QString& html, QSizeF page,
-                                            DocumentMaker make);
+    static std::unique_ptr<TablePages> make(const QString& html, QSizeF page, DocumentMaker make);
     ~TablePages() override;
 
     bool layOut(int pages) override;
@@ -48,6 +48,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> widths;
+        QHash<QString, QList<QGlyphRun>> glyphs;
     };
 
     TablePages(const QString& html, QSizeF page, DocumentMaker make);
@@ -55,6 +56,7 @@ private:
     PaintRow row(int piece) const;
     Font& font(const CellFont& f) const;
     double width(const CellFont& f, const QString& text) const;
+    const QList<QGlyphRun>& glyphs(const CellFont& f, const QString& text) const;
     // Lines the text takes in a column of that inner width.
     int lineCount(const PaintCell& c, double inner) const;
     double rowHeight(const Table& t, const PaintRow& row) const;
@@ -70,6 +72,7 @@ private:
     DocumentMaker make_;
     QList<Table> tables_;
     QList<Page> pages_;
+    QList<float> heights_; // of each piece laid out so far
     int next_ = 0;
     mutable std::vector<std::unique_ptr<Font>> fonts_;
     mutable int tallIndex_ = -1;

@@ -15,10 +15,11 @@ struct Attribute {
 
 // A tag read from `at` (its '<'): name in lower case, attributes, and where it ends.
 struct Tag {
-    QString name;
+    QStringView name;
     bool close = false;
     QList<Attribute> attributes;
     qsizetype end = -1; // one past '>'; -1: not a tag that ends
+    bool is(QStringView n) const { return name.compare(n, Qt::CaseInsensitive) == 0; }
     QString attribute(const char* n) const {
         for (const Attribute& a : attributes)
             if (a.name == QLatin1String(n)) return a.value;
@@ -37,7 +38,7 @@ Tag readTag(QStringView h, qsizetype at) {
     const qsizetype start = j;
     while (j < n && h[j].isLetterOrNumber())
         ++j;
-    t.name = h.mid(start, j - start).toString().toLower();
+    t.name = h.mid(start, j - start);
     while (j < n) {
         while (j < n && (h[j].isSpace() || h[j] == QLatin1Char('/')))
             ++j;
@@ -147,14 +148,14 @@ public:
     }
     bool open(const Tag& t) {
         CellFont f = fonts_.last();
-        if (t.name == QLatin1String("b") || t.name == QLatin1String("strong"))
+        if (t.is(u"b") || t.is(u"strong"))
             f.bold = true;
-        else if (t.name == QLatin1String("i") || t.name == QLatin1String("em"))
+        else if (t.is(u"i") || t.is(u"em"))
             f.italic = true;
-        else if (t.name == QLatin1String("span")) {
+        else if (t.is(u"span")) {
             for (const Attribute& a : t.attributes)
                 if (a.name != QLatin1String("style") || !applyStyle(a.value, f)) return false;
-        } else if (t.name == QLatin1String("br")) {
+        } else if (t.is(u"br")) {
             cell_.lines << line_;
             line_.clear();
             space_ = false;
@@ -162,13 +163,13 @@ public:
         } else {
             return false;
         }
-        if (t.name != QLatin1String("span") && !t.attributes.isEmpty()) return false;
+        if (!t.is(u"span") && !t.attributes.isEmpty()) return false;
         fonts_ << f;
         names_ << t.name;
         return true;
     }
     bool close(const Tag& t) {
-        if (names_.isEmpty() || names_.last() != t.name) return false;
+        if (names_.isEmpty() || !t.is(names_.last())) return false;
         names_.removeLast();
         fonts_.removeLast();
         return true;
@@ -182,7 +183,7 @@ public:
 private:
     PaintCell& cell_;
     QList<CellFont> fonts_;
-    QStringList names_;
+    QList<QStringView> names_; // the inline tags open, inside the row's text
     QString line_;
     bool space_ = false, started_ = false;
 };
@@ -191,10 +192,12 @@ private:
 
 QString decodeEntities(QStringView v) {
     if (!v.contains(QLatin1Char('&'))) return v.toString();
-    static const QHash<QString, QString> named{
-        {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("nbsp"), QString(QChar(0xa0))}};
+    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
+                                               {QStringLiteral("quot"), QStringLiteral("\"")},
+                                               {QStringLiteral("apos"), QStringLiteral("'")},
+                                               {QStringLiteral("lt"), QStringLiteral("<")},
+                                               {QStringLiteral("gt"), QStringLiteral(">")},
+                                               {QStringLiteral("nbsp"), QString(QChar(0xa0))}};
     QString out;
     qsizetype at = 0;
     while (at < v.size()) {
@@ -225,7 +228,7 @@ QString decodeEntities(QStringView v) {
 
 bool readTableTag(QStringView tag, PaintFrame& out) {
     const Tag t = readTag(tag, 0);
-    if (t.name != QLatin1String("table") || t.end < 0) return false;
+    if (!t.is(u"table") || t.end < 0) return false;
     for (const Attribute& a : t.attributes) {
         bool ok = true;
         if (a.name == QLatin1String("border"))
@@ -263,20 +266,20 @@ bool readRow(QStringView h, PaintRow& out) {
         const Tag t = readTag(h, lt);
         if (t.end < 0) return false;
         i = t.end;
-        const bool cellTag = t.name == QLatin1String("td") || t.name == QLatin1String("th");
-        if (reader && !cellTag && t.name != QLatin1String("tr")) {
+        const bool cellTag = t.is(u"td") || t.is(u"th");
+        if (reader && !cellTag && !t.is(u"tr")) {
             if (!(t.close ? reader->close(t) : reader->open(t))) return false;
             continue;
         }
-        if (reader && (cellTag || t.name == QLatin1String("tr"))) {
+        if (reader && (cellTag || t.is(u"tr"))) {
             if (!reader->finish()) return false;
             reader.reset();
             if (cellTag && t.close) continue;
         }
-        if (t.name == QLatin1String("thead")) {
+        if (t.is(u"thead")) {
             if (t.close ? !inHead || headDone : inHead || inRow) return false;
             (t.close ? headDone : inHead) = true;
-        } else if (t.name == QLatin1String("tr")) {
+        } else if (t.is(u"tr")) {
             if (t.close) {
                 if (!inRow) return false;
                 rowDone = true;
@@ -288,7 +291,7 @@ bool readRow(QStringView h, PaintRow& out) {
             if (!inRow || rowDone) return false;
             out << PaintCell();
             PaintCell* cell = &out.last();
-            if (t.name == QLatin1String("th")) {
+            if (t.is(u"th")) {
                 cell->font.bold = true;
                 cell->align = Qt::AlignHCenter;
                 cell->background = QColor(0xdd, 0xe6, 0xf0);

@@ -22,8 +22,8 @@ struct PaintCell {
     int span = 1;
     CellFont font;
     Qt::Alignment align = Qt::AlignLeft;
-    QColor background;  // invalid: none
-    QString width;      // the header's width attribute ("12%", "80"), else empty
+    QColor background; // invalid: none
+    QString width;     // the header's width attribute ("12%", "80"), else empty
 };
 using PaintRow = QList<PaintCell>;
 

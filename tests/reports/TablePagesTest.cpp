@@ -1,3 +1,4 @@
+#include "reports/TablePages.h"
 #include "reports/PreparedReport.h"
 #include "reports/ReportTemplate.h"
 #include "reports/TableRows.h"
@@ -6,10 +7,12 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 using namespace gravo;
 using namespace gravo::reports;
@@ -39,12 +42,12 @@ TEST(TableRows, CellsOfTextAreReadAndAnythingElseIsLeftToTheTextLayout) {
     EXPECT_EQ(r.size(), 2);
 
     for (const char16_t* refused : {
-             u"<tr><td><img src=\"a.png\"></td></tr>",              // a picture
-             u"<tr><td><a href=\"x\">x</a></td></tr>",              // a link
-             u"<tr><td>a <b>b</b></td></tr>",                       // two fonts in one cell
+             u"<tr><td><img src=\"a.png\"></td></tr>",                // a picture
+             u"<tr><td><a href=\"x\">x</a></td></tr>",                // a link
+             u"<tr><td>a <b>b</b></td></tr>",                         // two fonts in one cell
              u"<tr><td><span style=\"color:red\">a</span></td></tr>", // a style not drawn
-             u"<tr><td>a</td></tr><tr><td>b</td></tr>",             // two rows
-             u"<tr>loose<td>a</td></tr>",                           // text beside the cells
+             u"<tr><td>a</td></tr><tr><td>b</td></tr>",               // two rows
+             u"<tr>loose<td>a</td></tr>",                             // text beside the cells
              u"<tr><td><table><tr><td>in</td></tr></table></td></tr>",
              u"<thead><tr><th>a</th></tr>", // a header never closed
          })
@@ -81,9 +84,8 @@ Printed printToPdf(const QString& templateName, const DataSet& d, const ReportIn
     for (int i = 1; i <= 9; ++i)
         in.title[QString("ReportField%1").arg(i)] = QString("Field %1").arg(i);
     in.dataSets << d;
-    const PreparedReport r =
-        prepare(ReportTemplate::load(test::sourceResources() + "/Report/" + templateName + ".frf"),
-                in);
+    const PreparedReport r = prepare(
+        ReportTemplate::load(test::sourceResources() + "/Report/" + templateName + ".frf"), in);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("out.pdf");
     r.exportPdf(pdf);
@@ -158,8 +160,10 @@ void expectEveryRowOnceAndWhole(const Printed& p, const QRegularExpression& row,
 // each punch on one line with all its values, under the header on every page.
 TEST(TablePages, TwentyThousandPunchesArePrintedOnceAndWhole) {
     const int rows = 20000;
-    DataSet d{"frDBInOutView", {"DepartmentName", "HolderNo", "HolderName", "RecDateTime",
-                                "StationName"}, {}, {}};
+    DataSet d{"frDBInOutView",
+              {"DepartmentName", "HolderNo", "HolderName", "RecDateTime", "StationName"},
+              {},
+              {}};
     for (int i = 0; i < rows; ++i)
         d.rows << QStringList{QString("Dept %1").arg(i / 400, 2, 10, QChar('0')),
                               QString("P%1").arg(i, 5, 10, QChar('0')),
@@ -171,8 +175,8 @@ TEST(TablePages, TwentyThousandPunchesArePrintedOnceAndWhole) {
                               QString("Gate %1").arg(i % 4 + 1)};
     const Printed p = printToPdf("InOutView", d, ReportInput());
     EXPECT_GT(p.pages.size(), 300);
-    static const QRegularExpression row(
-        "^\\s*P(\\d{5})\\s+Holder \\d+ (Lee|Ng)\\s+2026-03-\\d\\d \\d\\d:\\d\\d:00\\s+Gate [1-4]\\s*$");
+    static const QRegularExpression row("^\\s*P(\\d{5})\\s+Holder \\d+ (Lee|Ng)\\s+2026-03-\\d\\d "
+                                        "\\d\\d:\\d\\d:00\\s+Gate [1-4]\\s*$");
     expectEveryRowOnceAndWhole(p, row, rows);
     // Columns stand still: every punch's date and number start at one place.
     EXPECT_EQ(placesOf(p, QRegularExpression("^2026-03-"), false), 1);
@@ -188,8 +192,8 @@ TEST(TablePages, MonthOfTwoThousandHoldersIsPrintedOnceAndWhole) {
     for (int day = 1; day <= 31; ++day)
         d.columns << QString("Day%1").arg(day);
     for (int i = 0; i < rows; ++i) {
-        QStringList r{QString("Department %1").arg(i / 150), QString("M%1").arg(i, 4, 10, QChar('0')),
-                      QString("Holder %1").arg(i)};
+        QStringList r{QString("Department %1").arg(i / 150),
+                      QString("M%1").arg(i, 4, 10, QChar('0')), QString("Holder %1").arg(i)};
         for (int day = 1; day <= 31; ++day)
             r << codes[(i + day) % codes.size()];
         d.rows << r;
@@ -215,4 +219,37 @@ TEST(TablePages, MonthOfTwoThousandHoldersIsPrintedOnceAndWhole) {
     expectEveryRowOnceAndWhole(p, row, rows);
     // Columns stand still: the codes stand centred in 31 places on every page.
     EXPECT_EQ(placesOf(p, QRegularExpression("^(V|X|LA|EA|BA)$"), true), 31);
+}
+
+// Every shipped template's tables are drawn by the painter, none by the slower
+// text layout: printed with made-up rows for each tag of the body.
+TEST(TablePages, ShippedTemplatesAreDrawnRowByRow) {
+    const QDir dir(test::sourceResources() + "/Report");
+    const QStringList files = dir.entryList({"*.frf"}, QDir::Files);
+    ASSERT_GE(files.size(), 15);
+    static const QRegularExpression tag("\\{\\{\\{?([A-Za-z][A-Za-z0-9_]*)\\}");
+    for (const QString& file : files) {
+        const ReportTemplate t = ReportTemplate::load(dir.filePath(file));
+        DataSet d{t.mainDataSet, {}, {}, {}};
+        for (auto m = tag.globalMatch(t.body); m.hasNext();)
+            if (const QString c = m.next().captured(1); !d.columns.contains(c)) d.columns << c;
+        if (!t.groupBy.isEmpty() && !d.columns.contains(t.groupBy)) d.columns << t.groupBy;
+        for (int r = 0; r < 30; ++r) {
+            QStringList row;
+            for (const QString& c : d.columns)
+                row << QString("%1 %2").arg(c).arg(r / 10);
+            d.rows << row;
+        }
+        ReportInput in;
+        in.dataSets << d;
+        in.title["ReportName"] = file;
+        in.codes.shown = {{"LA", "Late"}, {"X", "Absent"}};
+        const RenderedReport parts = render(t, in);
+        const auto pages = TablePages::make(parts.body, QSizeF(700, 900), [](const QString& h) {
+            auto doc = std::make_unique<QTextDocument>();
+            doc->setHtml(h);
+            return doc;
+        });
+        EXPECT_TRUE(pages) << file.toStdString();
+    }
 }
