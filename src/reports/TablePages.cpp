@@ -13,7 +13,9 @@ namespace {
 constexpr double Rule = 1;       // a cell border, in 1/96 inch
 constexpr double MinColumn = 14; // the narrowest a column is cut to
 const QColor RuleColour(0x70, 0x70, 0x70);
-constexpr int MaxCachedWidths = 100000; // per font: a report of unique values keeps none
+// Per font: values that come back (codes, names, dates of a month) are measured and
+// shaped once; a report of unique values starts the store afresh when it is full.
+constexpr int MaxCachedWidths = 20000, MaxCachedGlyphs = 4000;
 
 QTextOption wrapping() {
     QTextOption o;
@@ -120,7 +122,8 @@ double TablePages::width(const CellFont& f, const QString& text) const {
     Font& font = this->font(f);
     if (const auto it = font.widths.constFind(text); it != font.widths.cend()) return *it;
     const double w = font.metrics.horizontalAdvance(text);
-    if (font.widths.size() < MaxCachedWidths) font.widths.insert(text, w);
+    if (font.widths.size() >= MaxCachedWidths) font.widths.clear();
+    font.widths.insert(text, w);
     return w;
 }
 
@@ -129,7 +132,7 @@ double TablePages::width(const CellFont& f, const QString& text) const {
 const QList<QGlyphRun>& TablePages::glyphs(const CellFont& f, const QString& text) const {
     Font& font = this->font(f);
     if (const auto it = font.glyphs.constFind(text); it != font.glyphs.cend()) return *it;
-    if (font.glyphs.size() >= MaxCachedWidths) font.glyphs.clear();
+    if (font.glyphs.size() >= MaxCachedGlyphs) font.glyphs.clear();
     QTextLayout layout(text, font.font);
     layout.beginLayout();
     layout.createLine();
