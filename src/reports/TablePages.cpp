@@ -268,11 +268,22 @@ bool TablePages::layOut(int pages) {
             double h = heights_[k];
             if (b.table >= 0 && b.table != open) h += tables_[b.table].headHeight;
             if (y + h > page_.height() && k > next_) break;
-            if (h > page_.height() && b.table < 0) break; // text taller than a page
+            if (h > page_.height()) {
+                if (k > next_) break;
+                if (b.table >= 0) {
+                    // A row taller than a page runs over as many as it needs.
+                    const int parts = int(std::ceil(h / page_.height()));
+                    for (int part = 0; part < parts; ++part)
+                        pages_.push_back({k, 1, part});
+                    ++next_;
+                }
+                break;
+            }
             y += h;
             open = b.table;
             ++k;
         }
+        if (k < next_) continue; // a tall row's pages are out
         if (k == next_) {
             // Text taller than a page on its own: the text layout cuts it.
             const int parts = std::max(1, tallPiece(next_).pageCount());
@@ -343,11 +354,17 @@ void TablePages::drawRow(QPainter& p, const Table& t, const PaintRow& row, doubl
 void TablePages::draw(QPainter& p, int page) const {
     const Page& pg = pages_.at(page);
     if (pg.count == 0) return;
-    if (pg.part >= 0) {
-        drawDocumentPart(p, tallPiece(pg.first), page_, pg.part);
-        return;
-    }
     p.save();
+    if (pg.part >= 0) {
+        if (pieces_.pieces[pg.first].table < 0) {
+            drawDocumentPart(p, tallPiece(pg.first), page_, pg.part);
+            p.restore();
+            return;
+        }
+        // One page of a row taller than a page, drawn whole and cut by the page.
+        p.setClipRect(QRectF(QPointF(0, 0), page_));
+        p.translate(0, -pg.part * page_.height());
+    }
     p.setPen(Qt::black);
     QList<QLineF> lines;
     auto rules = [&] {

@@ -253,3 +253,37 @@ TEST(TablePages, ShippedTemplatesAreDrawnRowByRow) {
         EXPECT_TRUE(pages) << file.toStdString();
     }
 }
+
+// A row taller than a page runs over as many pages as it needs, none of its lines
+// lost, and the rows after it follow.
+TEST(TablePages, ARowTallerThanAPageRunsOverPages) {
+    const ReportTemplate t = ReportTemplate::parse(
+        "data: frDBRows\n[[header]]\n<p>Top</p>\n[[body]]\n<table width=\"100%\" border=\"1\" "
+        "cellspacing=\"0\" cellpadding=\"2\"><thead><tr><th>No</th><th>Text</th></tr></thead>"
+        "<tbody>{{#frDBRows}}<tr><td>R{{No}}</td><td>{{{Text}}}</td></tr>{{/frDBRows}}</tbody>"
+        "</table>\n[[footer]]\n<p>Foot</p>\n",
+        "tall.frf");
+    QString tall;
+    for (int i = 0; i < 150; ++i)
+        tall += QString("Line-%1<br>").arg(i, 3, 10, QChar('0'));
+    DataSet d{"frDBRows", {"No", "Text"}, {}, {{"1", "short"}, {"2", tall}, {"3", "after"}}};
+    ReportInput in;
+    in.dataSets << d;
+    const RenderedReport parts = render(t, in);
+    ASSERT_TRUE(TablePages::make(parts.body, QSizeF(700, 900), [](const QString& h) {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setHtml(h);
+        return doc;
+    }));
+    const PreparedReport r = prepare(t, in);
+    QTemporaryDir dir;
+    r.exportPdf(dir.filePath("tall.pdf"));
+    const QString text = test::pdfPages(dir.filePath("tall.pdf")).join('\n');
+    ASSERT_GE(r.pageCount(), 3);
+    static const QRegularExpression line("Line-(\\d{3})");
+    QSet<QString> lines;
+    for (auto m = line.globalMatch(text); m.hasNext();)
+        lines << m.next().captured(1);
+    EXPECT_EQ(lines.size(), 150);
+    EXPECT_TRUE(text.contains("R1") && text.contains("R3") && text.contains("after"));
+}
