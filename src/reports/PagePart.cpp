@@ -1,5 +1,6 @@
 #include "reports/PagePart.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -34,7 +35,10 @@ void PagePart::fill(QList<QTextCursor>& places, const QString& text) {
 void PagePart::draw(QPainter& p, const QString& number, const QString& count) {
     fill(numbers_, number);
     fill(counts_, count);
-    doc_->drawContents(&p);
+    // Black on the white page, whatever the desktop's colours.
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc_->documentLayout()->draw(&p, ctx);
 }
 
 } // namespace gravo::reports

@@ -135,9 +135,19 @@ const QList<QGlyphRun>& TablePages::glyphs(const CellFont& f, const QString& tex
     if (font.glyphs.size() >= MaxCachedGlyphs) font.glyphs.clear();
     QTextLayout layout(text, font.font);
     layout.beginLayout();
-    layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
-    return *font.glyphs.insert(text, layout.glyphRuns());
+    // On the baseline of the cell's font, even where a Chinese face (taller than the
+    // Latin one) sets the line's own.
+    const double down = font.metrics.ascent() - line.ascent();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> at = run.positions();
+        for (QPointF& pt : at)
+            pt.ry() += down;
+        run.setPositions(at);
+    }
+    return *font.glyphs.insert(text, runs);
 }
 
 // Reads every row once: the widest value of each column sets its width, within
