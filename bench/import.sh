@@ -2,8 +2,10 @@
 # Times the card and punch imports of a generated company's month.
 #   bench/import.sh [--holders "2000 10000"] [--engines "sqlite postgresql"] [--runs N]
 # Prints one line per engine and company size, the median of N runs (default 1):
-#   import  sqlite  10000  cards 0.91 s 60 MB  punches 3.2 s 80 MB  again 1.1 s 70 MB
-# "again" imports the same month a second time (every punch already there).
+#   import  sqlite  10000  cards 0.91 s 60 MB  punches 3.2 s 80 MB  again 1.1 s 70 MB  floor 0.9 s
+# "again" imports the same month a second time (every punch already there);
+# "floor" (SQLite) copies the imported punch rows into the database as it was
+# before the import with one INSERT … SELECT: the least the import could cost.
 # For postgresql a throwaway server is started on a free loopback port and stopped
 # at the end; the In/Out database stays an SQLite file in both cases.
 set -euo pipefail
@@ -44,7 +46,7 @@ time_of() {
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s again_mb"
+one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s again_mb floor_s floor_mb"
   local engine=$1 n=$2 work db
   work=$(new_company "$n")
   if [ "$engine" = postgresql ]; then
@@ -55,9 +57,18 @@ one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s a
     "$cli" --dir "$work" init >/dev/null 2>&1
   fi
   "$cli" --dir "$work" import departments >/dev/null 2>&1
-  echo "$(time_of "$work" cards "$cli" --dir "$work" import cards --month 2026-03)" \
-       "$(time_of "$work" punches "$cli" --dir "$work" import punches --month 2026-03)" \
-       "$(time_of "$work" again "$cli" --dir "$work" import punches --month 2026-03)"
+  local cards punches floor="- -"
+  cards=$(time_of "$work" cards "$cli" --dir "$work" import cards --month 2026-03)
+  [ "$engine" = sqlite ] && sqlite3 "$work/GRAVO.db" ".backup '$work/before.db'"
+  punches=$(time_of "$work" punches "$cli" --dir "$work" import punches --month 2026-03)
+  if [ "$engine" = sqlite ]; then
+    # The floor: the same punch rows copied into AttendData of the file as it was
+    # before the import, in one INSERT … SELECT.
+    floor=$(time_of "$work" floor sqlite3 "$work/before.db" "ATTACH '$work/GRAVO.db' AS done;
+      BEGIN; INSERT INTO AttendData (ControllerID, CardNo, RecDateTime, HolderNo, AttendNo, No1, No2, Remarks)
+      SELECT ControllerID, CardNo, RecDateTime, HolderNo, AttendNo, No1, No2, Remarks FROM done.AttendData; COMMIT;")
+  fi
+  echo "$cards $punches $(time_of "$work" again "$cli" --dir "$work" import punches --month 2026-03) $floor"
   if [ "$engine" = postgresql ]; then
     psql -q -h 127.0.0.1 -p "$pgport" -U postgres -d postgres -c "DROP DATABASE $db" >/dev/null
   fi
@@ -74,7 +85,7 @@ for engine in $engines; do
     results=()
     for ((r = 0; r < runs; r++)); do results+=("$(one_run "$engine" "$n")"); done
     col() { printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median; }
-    printf 'import  %-10s %6s  cards %s s %s MB  punches %s s %s MB  again %s s %s MB\n' \
-      "$engine" "$n" "$(col 1)" "$(col 2)" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)"
+    printf 'import  %-10s %6s  cards %s s %s MB  punches %s s %s MB  again %s s %s MB  floor %s s\n' \
+      "$engine" "$n" "$(col 1)" "$(col 2)" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)"
   done
 done

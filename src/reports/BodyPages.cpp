@@ -250,12 +250,17 @@ void BodyPages::draw(QPainter& p, int page) const {
         doc->documentLayout()->draw(&p, ctx);
         return;
     }
-    const QTextDocument& doc = tallPiece(pg.first);
-    const double h = page_.height();
+    drawDocumentPart(p, tallPiece(pg.first), page_, pg.part);
+}
+
+void drawDocumentPart(QPainter& p, const QTextDocument& doc, QSizeF page, int part) {
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    const double h = page.height();
     p.save();
-    p.setClipRect(QRectF(QPointF(0, 0), page_));
-    p.translate(0, -pg.part * h);
-    ctx.clip = QRectF(0, pg.part * h, page_.width(), h);
+    p.setClipRect(QRectF(QPointF(0, 0), page));
+    p.translate(0, -part * h);
+    ctx.clip = QRectF(0, part * h, page.width(), h);
     doc.documentLayout()->draw(&p, ctx);
     p.restore();
 }

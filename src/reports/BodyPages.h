@@ -35,22 +35,34 @@ QString piecesHtml(const QString& html, const BodyPieces& b, int first, int coun
 // Makes the document a page (or any part of a report) is drawn from.
 using DocumentMaker = std::function<std::unique_ptr<QTextDocument>(const QString& html)>;
 
+// A report body laid out on pages, each drawn on its own.
+class BodyLayout {
+public:
+    virtual ~BodyLayout() = default;
+    // Lays out up to `pages` more pages; true once every page is laid out.
+    virtual bool layOut(int pages) = 0;
+    virtual bool done() const = 0;
+    virtual int count() const = 0;
+    // Draws page (0-based, laid out already) with its top left at the origin.
+    virtual void draw(QPainter& p, int page) const = 0;
+};
+
+// Draws page `part` of a document laid out taller than a page, clipped to it.
+void drawDocumentPart(QPainter& p, const QTextDocument& doc, QSizeF page, int part);
+
 // Lays the body out page by page: each page is a small document of the pieces
 // that fit its height, so a page costs the same whatever the report's length,
 // and only the pages asked for so far are laid out. A piece taller than a page
 // is laid out on its own and cut by the text layout, as one long document.
-class BodyPages {
+class BodyPages : public BodyLayout {
 public:
     BodyPages(QString html, QSizeF page, DocumentMaker make);
-    ~BodyPages();
+    ~BodyPages() override;
 
-    // Lays out up to `pages` more pages; true once every page is laid out.
-    bool layOut(int pages);
-    bool done() const { return next_ >= pieces_.pieces.size(); }
-    int count() const { return int(pages_.size()); }
-
-    // Draws page (0-based, laid out already) with its top left at the origin.
-    void draw(QPainter& p, int page) const;
+    bool layOut(int pages) override;
+    bool done() const override { return next_ >= pieces_.pieces.size(); }
+    int count() const override { return int(pages_.size()); }
+    void draw(QPainter& p, int page) const override;
 
 private:
     struct Page {

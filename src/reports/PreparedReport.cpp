@@ -1,6 +1,8 @@
 #include "reports/PreparedReport.h"
 
 #include "reports/BodyPages.h"
+#include "reports/PagePart.h"
+#include "reports/TablePages.h"
 #include "reports/XlsxExport.h"
 #include "syslib/AtomicFile.h"
 #include "syslib/CsvField.h"
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,17 +37,6 @@ const char* const BaseCss =
     "table { border-style: solid; }"
     "th { background: #dde6f0; }";
 
-// Qt's rich text takes only the first family of a style sheet's list; the faces
-// of the default font are each asked in turn for a glyph. Chinese text is set in
-// the Traditional face (the system's fallback would take the Japanese one, whose
-// glyphs and baseline differ).
-QFont reportFont() {
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")});
-    f.setPointSizeF(9);
-    return f;
-}
-
 const QImage& noPicture() {
     static const QImage none = [] {
         QImage i(1, 1, QImage::Format_ARGB32);
@@ -54,35 +44,6 @@ const QImage& noPicture() {
         return i;
     }();
     return none;
-}
-
-// The text of an attribute value as the HTML reader sees it: character
-// references decoded.
-QString decodedAttribute(QString v) {
-    static const QRegularExpression ref(
-        QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|quot|apos|lt|gt);"));
-    static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                               {QStringLiteral("quot"), QStringLiteral("\"")},
-                                               {QStringLiteral("apos"), QStringLiteral("'")},
-                                               {QStringLiteral("lt"), QStringLiteral("<")},
-                                               {QStringLiteral("gt"), QStringLiteral(">")}};
-    QString out;
-    qsizetype at = 0;
-    for (auto it = ref.globalMatch(v); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += v.mid(at, m.capturedStart() - at);
-        const QString name = m.captured(1);
-        if (!name.startsWith(QLatin1Char('#')))
-            out += named.value(name);
-        else {
-            const bool hex =
-                name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
-            const char32_t code = name.mid(hex ? 2 : 1).toUInt(nullptr, hex ? 16 : 10);
-            out += QString::fromUcs4(&code, 1);
-        }
-        at = m.capturedEnd();
-    }
-    return out + v.mid(at);
 }
 
 class ReportDocument : public QTextDocument {
@@ -126,6 +87,17 @@ QString pageNumbersFilled(const QString& html, int page, int count) {
 }
 } // namespace
 
+// Qt's rich text takes only the first family of a style sheet's list; the faces
+// of the default font are each asked in turn for a glyph. Chinese text is set in
+// the Traditional face (the system's fallback would take the Japanese one, whose
+// glyphs and baseline differ).
+QFont reportFont() {
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")});
+    f.setPointSizeF(9);
+    return f;
+}
+
 QString reportImageFile(const QString& imageDir, const QUrl& src) {
     constexpr qint64 MaxImageBytes = 32 * 1024 * 1024;
     if (imageDir.isEmpty() || (!src.scheme().isEmpty() && src.scheme() != QLatin1String("file")))
@@ -155,7 +127,7 @@ QString pictureOutsideImages(const QString& imageDir, const QString& html) {
         QString name;
         for (int i = 1; i <= 6 && name.isEmpty(); ++i)
             name = m.captured(i);
-        name = decodedAttribute(name).trimmed();
+        name = decodeEntities(name).trimmed();
         if (name.isEmpty() || !reportImageFile(imageDir, QUrl(name)).isEmpty()) continue;
         // A picture of the folder that is not there yet shows as none.
         const QUrl url(name);
@@ -234,16 +206,18 @@ void PreparedReport::measure() const {
     measured_ = true;
 }
 
-BodyPages& PreparedReport::pages() const {
+BodyLayout& PreparedReport::pages() const {
     if (!pages_) {
         measure();
         const QSizeF page = pageSize();
         const double width = page.width() - 2 * Margin;
         const double height = page.height() - 2 * Margin - headerHeight_ - footerHeight_ - 2 * Gap;
-        pages_ = std::make_unique<BodyPages>(parts_.body, QSizeF(width, height),
-                                             [width, dir = parts_.imageDir](const QString& html) {
-                                                 return makeDocument(html, width, dir);
-                                             });
+        DocumentMaker make = [width, dir = parts_.imageDir](const QString& html) {
+            return makeDocument(html, width, dir);
+        };
+        // Tables of text are drawn row by row; anything else the text layout draws.
+        pages_ = TablePages::make(parts_.body, QSizeF(width, height), make);
+        if (!pages_) pages_ = std::make_unique<BodyPages>(parts_.body, QSizeF(width, height), make);
     }
     return *pages_;
 }
@@ -273,17 +247,28 @@ void PreparedReport::paintPage(QPainter& p, int page) const {
         pages().layOut(1);
     if (page < 0 || page >= pages().count()) return;
     const QSizeF size = pageSize();
-    const double width = size.width() - 2 * Margin;
+    if (!header_) {
+        const double width = size.width() - 2 * Margin;
+        auto part = [&](QString html) {
+            html.replace(QString::fromLatin1(PageNumberMarker), PagePart::numberMark());
+            html.replace(QString::fromLatin1(PageCountMarker), PagePart::countMark());
+            return std::make_unique<PagePart>(makeDocument(html, width, parts_.imageDir));
+        };
+        header_ = part(parts_.header);
+        footer_ = part(parts_.footer);
+    }
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     p.translate(Margin, Margin);
-    makeDocument(pageHtml(parts_.header, page), width, parts_.imageDir)->drawContents(&p);
+    const QString number = QString::number(page + 1);
+    const QString count = pages().done() ? QString::number(pages().count()) : QStringLiteral("…");
+    header_->draw(p, number, count);
     p.save();
     p.translate(0, headerHeight_ + Gap);
     pages().draw(p, page);
     p.restore();
     p.translate(0, size.height() - 2 * Margin - footerHeight_);
-    makeDocument(pageHtml(parts_.footer, page), width, parts_.imageDir)->drawContents(&p);
+    footer_->draw(p, number, count);
     p.restore();
 }
 

@@ -12,7 +12,8 @@ class QTextDocument;
 
 namespace gravo::reports {
 
-class BodyPages;
+class BodyLayout;
+class PagePart;
 
 // A report ready to show, print or export: its rendered parts laid out on pages
 // of A4 paper (in units of 1/96 inch), the page header and footer on every page,
@@ -68,7 +69,7 @@ public:
 private:
     const RenderedReport& parts() const;
     void measure() const;
-    BodyPages& pages() const;
+    BodyLayout& pages() const;
     QString pageHtml(const QString& part, int page) const;
 
     mutable RenderedReport parts_;
@@ -81,7 +82,9 @@ private:
     mutable bool measured_ = false;
     mutable double headerHeight_ = 0, footerHeight_ = 0;
     // Laid out when pages are first asked for: the exports without pages never are.
-    mutable std::unique_ptr<BodyPages> pages_;
+    mutable std::unique_ptr<BodyLayout> pages_;
+    // The page header and footer, laid out once; each page writes in its numbers.
+    mutable std::unique_ptr<PagePart> header_, footer_;
 };
 
 // The file a report's picture (<img src>) is read from: a file inside the Image

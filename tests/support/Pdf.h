@@ -17,4 +17,14 @@ inline QStringList pdfPages(const QString& path, int pages) {
     return out;
 }
 
+// The text of every page, read in one run.
+inline QStringList pdfPages(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    pdftotext.waitForFinished(120000);
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
 } // namespace gravo::test
