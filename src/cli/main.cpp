@@ -26,7 +26,8 @@ Commands describe(CLI::App& cli, std::string& dir) {
     Commands commands;
     for (auto add : {gravo::cli::addInit, gravo::cli::addProvision, gravo::cli::addReport,
                      gravo::cli::addImport, gravo::cli::addAnalyze, gravo::cli::addPin,
-                     gravo::cli::addLeave, gravo::cli::addStats, gravo::cli::addInOut})
+                     gravo::cli::addLeave, gravo::cli::addStats, gravo::cli::addExport,
+                     gravo::cli::addPayCode, gravo::cli::addInOut})
         commands.push_back(add(cli));
     return commands;
 }

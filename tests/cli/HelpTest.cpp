@@ -19,7 +19,8 @@ TEST(CommandLineHelp, VersionIsTheBuiltOne) {
 TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
     for (const QString command :
          {"", "init", "provision", "report", "import", "analyze", "pin", "leave add", "leave list",
-          "overtime add", "overtime list", "confirm", "audit", "inout preset", "inout test"}) {
+          "overtime add", "overtime list", "confirm", "audit", "inout preset", "inout test",
+          "export payroll", "paycode set", "paycode list"}) {
         QStringList args = command.split(' ', Qt::SkipEmptyParts);
         const auto h = runCli(args << "--help");
         ASSERT_EQ(h.exitCode, 0) << command.toStdString();
