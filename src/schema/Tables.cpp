@@ -217,6 +217,11 @@ std::vector<Table> build() {
          {ident("DataNo"), dt("AuditTime"), chr("ChangedBy", 50), chr("TableName", 30),
           chr("RecordKey", 30), chr("Action", 12), chr("BeforeValue", 250), chr("AfterValue", 250)},
          "DataNo"});
+    // Months whose figures payroll has used: no change dated in them is written.
+    t.push_back({"MonthClose",
+                 {chr("YearStr", 10), chr("MonthStr", 10), dt("ClosedAt"), chr("ClosedBy", 50),
+                  chr("Reason", 100)},
+                 "YearStr, MonthStr"});
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/Messages.h"
 
 #include "syslib/DetailedError.h"
+#include "syslib/FilledError.h"
 #include "syslib/Session.h"
 
 #include <QGridLayout>
@@ -94,7 +95,11 @@ void showError(const QString& text, QWidget* parent) {
 
 void showError(const Error& e, QWidget* parent) {
     QString text = e.text();
-    if (!e.key().isEmpty()) text = messageText(e.key(), e.text());
+    if (const auto* filled = dynamic_cast<const FilledError*>(&e))
+        text = FilledError::filledIn(messageText(e.key(), QString()), filled->values());
+    else if (!e.key().isEmpty())
+        text = messageText(e.key(), e.text());
+    if (text.isEmpty()) text = e.text();
     // The detail says which file or column, and why.
     if (const QString detail = errorDetail(e); !detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;

@@ -22,7 +22,7 @@ TEST_P(InitCommand, CreatesTheTablesOnceAndKeepsTheStatisticsTables) {
     const QStringList lines = first.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 26);
     EXPECT_EQ(lines.first(), "AbsentData");
-    EXPECT_EQ(lines.last(), "AuditLog");
+    EXPECT_EQ(lines.last(), "MonthClose");
     if (!isPg()) EXPECT_TRUE(QFile::exists(dir + "/GRAVO.db"));
 
     c.run("Insert Into LeaveStaTemp (HoldertNo) Values ('1')");

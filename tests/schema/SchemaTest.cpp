@@ -81,6 +81,7 @@ const char* const Expected[] = {
     "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 "
     "BeforeValue:C250 "
     "AfterValue:C250",
+    "MonthClose: *YearStr:C10 *MonthStr:C10 ClosedAt:D ClosedBy:C50 Reason:C100",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.

@@ -1,0 +1,39 @@
+#pragma once
+#include "syslib/Error.h"
+
+#include <QStringList>
+
+namespace gravo {
+
+// An error whose message has places for values (%1, %2…): the English text is
+// filled in here, and a translated message gets the same values.
+class FilledError : public Error {
+public:
+    FilledError(QString key, const QString& message, QStringList values)
+        : Error(std::move(key), filledIn(message, values)), values_(std::move(values)) {}
+    const QStringList& values() const { return values_; }
+
+    // The message with %1..%9 replaced by the values in one pass (a value that
+    // itself holds "%2" stays as it is).
+    static QString filledIn(const QString& message, const QStringList& values) {
+        QString out;
+        for (qsizetype i = 0; i < message.size(); ++i) {
+            const QChar ch = message.at(i);
+            if (ch == QLatin1Char('%') && i + 1 < message.size()) {
+                const int n = message.at(i + 1).digitValue();
+                if (n >= 1 && n <= values.size()) {
+                    out += values.at(n - 1);
+                    ++i;
+                    continue;
+                }
+            }
+            out += ch;
+        }
+        return out;
+    }
+
+private:
+    QStringList values_;
+};
+
+} // namespace gravo
