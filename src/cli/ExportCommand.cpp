@@ -2,9 +2,12 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "db/DepartmentFilter.h"
+#include "leave/AuditLog.h"
+#include "leave/MonthClose.h"
 #include "reports/PayrollExport.h"
 
 #include <CLI/CLI.hpp>
+#include <QFileInfo>
 
 namespace gravo::cli {
 
@@ -32,17 +35,30 @@ int runExport(const Options& o) {
     return withDatabase([&](Session& s, db::Connection& c, QTextStream& out) {
         r.department = db::departmentTyped(c, s, QString::fromStdString(o.department));
         db::checkDepartment(c, r.department);
+        const leave::MonthState before = leave::monthState(c, r.year, r.month);
+        reports::MonthCloser closer;
+        if (o.close && !before.closed)
+            closer = [&](db::Connection& conn) {
+                leave::closeMonth(conn, r.year, r.month, leave::commandLineUser(),
+                                  QStringLiteral("Payroll export ") + QFileInfo(r.path).fileName());
+            };
         StderrProgress progress(QStringLiteral("Computing"));
-        const reports::PayrollSummary sum = reports::exportPayroll(c, s, r, progress);
+        const reports::PayrollSummary sum = reports::exportPayroll(c, s, r, progress, closer);
         const QString month = m.toString(QStringLiteral("yyyy-MM"));
-        out << "Wrote " << sum.path << ": " << sum.rows << " rows, " << sum.holders
-            << " holders, " << sum.codes << " codes ("
-            << QString::fromStdString(o.layout).toLower() << " layout, " << month << ")\n";
+        out << "Wrote " << sum.path << ": " << sum.rows << " rows, " << sum.holders << " holders, "
+            << sum.codes << " codes (" << QString::fromStdString(o.layout).toLower() << " layout, "
+            << month << ")\n";
         const reports::Unconfirmed u =
             reports::unconfirmedRecords(c, r.year, r.month, r.department);
         if (u.any())
             out << "Warning: not confirmed in " << month << ": " << u.leave << " leave, "
                 << u.overTime << " overtime, " << u.events << " events\n";
+        if (sum.closed)
+            out << "Month " << month << " closed\n";
+        else if (before.closed)
+            out << "Month " << month << " is closed (by " << before.closedBy << ")\n";
+        else
+            out << "Warning: month " << month << " is not closed; its figures may still change\n";
     });
 }
 
@@ -65,10 +81,13 @@ public:
             ->check(CLI::IsMember({"wide", "long"}, CLI::ignore_case));
         sub_->add_option("--out", o_.out, "File to write, .csv or .xlsx, e.g. --out pay.xlsx")
             ->required();
+        sub_->add_flag("--close", o_.close,
+                       "Close the month once the file is written whole (nothing is closed when "
+                       "the write fails), e.g. --close");
         sub_->add_flag("--bom", o_.bom,
                        "CSV: begin with a byte-order mark for spreadsheet programs, e.g. --bom");
         sub_->footer("Example:\n  gravo-cli export payroll --month 2026-03 --layout long --out "
-                     "pay-2026-03.csv --bom");
+                     "pay-2026-03.csv --bom --close");
     }
 
     int run() const override { return runExport(o_); }

@@ -13,7 +13,8 @@ namespace {
 class PayCodeCommands : public Command {
 public:
     explicit PayCodeCommands(CLI::App& cli) {
-        auto* pay = cli.add_subcommand("paycode", "The payroll program's code of an attendance code");
+        auto* pay =
+            cli.add_subcommand("paycode", "The payroll program's code of an attendance code");
         pay->require_subcommand(1);
         set_ = pay->add_subcommand("set", "Give an attendance code its payroll code and unit");
         set_->add_option("code", attendNo_, "Attendance code, e.g. SL")->required();

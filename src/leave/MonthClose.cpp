@@ -12,8 +12,9 @@ namespace {
 const QString table = QStringLiteral("MonthClose");
 
 QString label(int year, int month) {
-    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10,
-                                                                           QLatin1Char('0'));
+    return QStringLiteral("%1-%2")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'));
 }
 
 QString stamp(const QDateTime& at) {
@@ -34,7 +35,7 @@ QString storedReason(const QString& reason) {
 
 [[noreturn]] void refuse(const MonthState& s) {
     throw FilledError(QStringLiteral("MonthClosed"), QString::fromLatin1(MonthClosedText),
-                {s.label(), s.closedBy, stamp(s.closedAt)});
+                      {s.label(), s.closedBy, stamp(s.closedAt)});
 }
 
 // Every month that holds a day of from..to.
@@ -78,8 +79,8 @@ QList<MonthState> closedMonths(const db::Connection& c, const QDate& from, const
     QList<MonthState> out;
     if (!from.isValid() || !to.isValid()) return out;
     // The table holds a row per closed month: a handful, read whole.
-    QSqlQuery q =
-        c.run(QStringLiteral("Select YearStr, MonthStr, ClosedAt, ClosedBy, Reason From MonthClose"));
+    QSqlQuery q = c.run(
+        QStringLiteral("Select YearStr, MonthStr, ClosedAt, ClosedBy, Reason From MonthClose"));
     QList<MonthState> all;
     while (db::next(q))
         all.append(stateFromRow(q));
@@ -109,11 +110,11 @@ void closeMonth(const db::Connection& c, int year, int month, const QString& clo
     const MonthState before = monthState(c, year, month);
     if (before.closed)
         throw FilledError(QStringLiteral("MonthAlreadyClosed"),
-                    QStringLiteral("Month %1 is already closed (by %2 on %3)."),
-                    {before.label(), before.closedBy, stamp(before.closedAt)});
+                          QStringLiteral("Month %1 is already closed (by %2 on %3)."),
+                          {before.label(), before.closedBy, stamp(before.closedAt)});
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime at = civil(now.date(), QTime(now.time().hour(), now.time().minute(),
-                                                 now.time().second()));
+    const QDateTime at =
+        civil(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const QString why = storedReason(reason);
     c.run(QStringLiteral("Insert Into MonthClose (YearStr, MonthStr, ClosedAt, ClosedBy, Reason) "
                          "Values (?, ?, ?, ?, ?)"),
@@ -130,8 +131,8 @@ void reopenMonth(const db::Connection& c, int year, int month, const QString& re
         throw Error(QStringLiteral("ReasonRequired"), QStringLiteral("Please give a reason!"));
     const MonthState before = monthState(c, year, month);
     if (!before.closed)
-        throw FilledError(QStringLiteral("MonthNotClosed"), QStringLiteral("Month %1 is not closed."),
-                    {before.label()});
+        throw FilledError(QStringLiteral("MonthNotClosed"),
+                          QStringLiteral("Month %1 is not closed."), {before.label()});
     c.run(QStringLiteral("Delete From MonthClose Where YearStr = ? And MonthStr = ?"),
           {QString::number(year), QString::number(month)});
     writeAudit(c, {{},
@@ -172,9 +173,10 @@ MonthFigures monthFigures(const db::Connection& c, int year, int month) {
     f.unconfirmedLeave = count(QStringLiteral("Select Count(*) From LeaveData Where LeaveDate "
                                               "Between ? And ? And Coalesce(Confirm, 0) <> 1"),
                                range);
-    f.unconfirmedOverTime = count(QStringLiteral("Select Count(*) From OverTimeData Where "
-                                                 "OverTimeDate Between ? And ? And Coalesce(Confirm, 0) <> 1"),
-                                  range);
+    f.unconfirmedOverTime =
+        count(QStringLiteral("Select Count(*) From OverTimeData Where "
+                             "OverTimeDate Between ? And ? And Coalesce(Confirm, 0) <> 1"),
+              range);
     f.unconfirmedEvents = count(QStringLiteral("Select Count(*) From AbsentData Where ScheDateTime "
                                                "Between ? And ? And Coalesce(Confirm, 0) <> 1"),
                                 range);

@@ -59,11 +59,11 @@ MonthState reopenMonthLocked(db::Connection& c, int year, int month, const QStri
 
 // What closing a month freezes.
 struct MonthFigures {
-    int holders = 0;              // holders with an analysis result in the month
-    int unconfirmedLeave = 0;     // leave records not confirmed
-    int unconfirmedOverTime = 0;  // overtime records not confirmed
-    int unconfirmedEvents = 0;    // late, early and absent events not confirmed
-    int absentDays = 0;           // result cells still "X"
+    int holders = 0;             // holders with an analysis result in the month
+    int unconfirmedLeave = 0;    // leave records not confirmed
+    int unconfirmedOverTime = 0; // overtime records not confirmed
+    int unconfirmedEvents = 0;   // late, early and absent events not confirmed
+    int absentDays = 0;          // result cells still "X"
 };
 MonthFigures monthFigures(const db::Connection& c, int year, int month);
 

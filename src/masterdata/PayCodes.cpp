@@ -33,20 +33,19 @@ QHash<QString, PayCode> payCodes(const db::Connection& c) {
 }
 
 PayCode payCodeOf(const db::Connection& c, const QString& attendNo) {
-    QSqlQuery q = c.run(
-        QStringLiteral("Select AttendNo, PayCode, PayUnit From PayCode Where AttendNo = ?"),
-        {attendNo.trimmed()});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select AttendNo, PayCode, PayUnit From PayCode Where AttendNo = ?"),
+              {attendNo.trimmed()});
     return db::next(q) ? fromRow(q) : PayCode{attendNo.trimmed(), {}, PayUnit::Hours};
 }
 
 void setPayCode(db::Connection& c, const PayCode& p) {
     const QString no = p.attendNo.trimmed();
     const bool removing = p.code.trimmed().isEmpty();
-    QSqlQuery known = c.run(QStringLiteral("Select Count(*) From AttendType Where AttendNo = ?"),
-                            {no});
+    QSqlQuery known =
+        c.run(QStringLiteral("Select Count(*) From AttendType Where AttendNo = ?"), {no});
     if (!removing && (!db::next(known) || known.value(0).toInt() == 0))
-        throw Error(QStringLiteral("NoSuchAttendType"),
-                    QStringLiteral("No such attendance code."));
+        throw Error(QStringLiteral("NoSuchAttendType"), QStringLiteral("No such attendance code."));
     db::Transaction tx(c);
     c.run(QStringLiteral("Delete From PayCode Where AttendNo = ?"), {no});
     if (!removing)

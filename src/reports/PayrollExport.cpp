@@ -3,6 +3,7 @@
 #include "analysis/AttendanceStats.h"
 #include "db/Conditions.h"
 #include "db/DepartmentFilter.h"
+#include "leave/MonthClose.h"
 #include "masterdata/PayCodes.h"
 #include "reports/ReportCatalog.h"
 #include "reports/StatisticsPrint.h"
@@ -34,10 +35,10 @@ db::NamedValues monthRange(int year, int month) {
 }
 
 // A month listing's numbers by holder (upper case), read by the report's own
-// statement after its window's computation.
+// statement after its window's computation; a closed month's as they were frozen.
 QHash<QString, QSqlRecord> listing(db::Connection& c, const Session& s, const QString& report,
-                                   const ReportParams& p, Progress& progress) {
-    computeStatistics(report, c, p, progress);
+                                   const ReportParams& p, bool frozen, Progress& progress) {
+    if (!frozen) computeStatistics(report, c, p, progress);
     const ReportRequest r = buildReport(report, s, c, p);
     QSqlQuery q = c.runNamed(r.sql, r.values);
     QHash<QString, QSqlRecord> out;
@@ -93,14 +94,14 @@ struct HolderFigures {
     }
 };
 
-const QStringList FixedColumns = {
-    QStringLiteral("HolderNo"),    QStringLiteral("HolderName"),   QStringLiteral("DepartmentName"),
-    QStringLiteral("StandardTime"), QStringLiteral("ArrangeTime"), QStringLiteral("ActualTime"),
-    QStringLiteral("WorkedDays"),  QStringLiteral("LateCount"),    QStringLiteral("LateMinutes"),
-    QStringLiteral("EarlyCount"),  QStringLiteral("EarlyMinutes"), QStringLiteral("AbsentDays")};
+const QStringList FixedColumns = {QStringLiteral("HolderNo"),       QStringLiteral("HolderName"),
+                                  QStringLiteral("DepartmentName"), QStringLiteral("StandardTime"),
+                                  QStringLiteral("ArrangeTime"),    QStringLiteral("ActualTime"),
+                                  QStringLiteral("WorkedDays"),     QStringLiteral("LateCount"),
+                                  QStringLiteral("LateMinutes"),    QStringLiteral("EarlyCount"),
+                                  QStringLiteral("EarlyMinutes"),   QStringLiteral("AbsentDays")};
 
-DataSet wideTable(const Session& s, const QList<HolderFigures>& holders,
-                  const QStringList& codes) {
+DataSet wideTable(const Session& s, const QList<HolderFigures>& holders, const QStringList& codes) {
     DataSet d;
     d.name = QStringLiteral("Payroll");
     d.columns = FixedColumns + codes + QStringList{QStringLiteral("PatchDays")};
@@ -173,7 +174,10 @@ void writeCsv(const DataSet& d, const QString& path, bool byteOrderMark) {
 
 void writeFile(const DataSet& d, const PayrollRequest& r) {
     if (QFileInfo(r.path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        exportXlsx(d, QString(), QStringLiteral("Payroll %1-%2").arg(r.year).arg(r.month, 2, 10, QLatin1Char('0')), r.path);
+        exportXlsx(
+            d, QString(),
+            QStringLiteral("Payroll %1-%2").arg(r.year).arg(r.month, 2, 10, QLatin1Char('0')),
+            r.path);
     else
         writeCsv(d, r.path, r.byteOrderMark);
 }
@@ -198,10 +202,13 @@ DataSet payrollTable(db::Connection& c, const Session& s, const PayrollRequest& 
     p.year = r.year;
     p.month = r.month;
     p.department = r.department;
+    const bool frozen = leave::monthState(c, r.year, r.month).closed;
     analysis::refreshAttendance(c, r.year, r.month);
     const db::CrossTable att = analysis::attendanceStatistics(c, r.department);
-    const QHash<QString, QSqlRecord> work = listing(c, s, QStringLiteral("WorkTime"), p, progress);
-    const QHash<QString, QSqlRecord> patch = listing(c, s, QStringLiteral("PatchSta"), p, progress);
+    const QHash<QString, QSqlRecord> work =
+        listing(c, s, QStringLiteral("WorkTime"), p, frozen, progress);
+    const QHash<QString, QSqlRecord> patch =
+        listing(c, s, QStringLiteral("PatchSta"), p, frozen, progress);
     const QHash<QString, double> minutes = eventMinutes(c, r.year, r.month);
 
     QList<HolderFigures> holders;

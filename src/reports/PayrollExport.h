@@ -27,9 +27,9 @@ struct PayrollRequest {
 // What an export wrote.
 struct PayrollSummary {
     QString path;
-    int rows = 0;    // data rows, without the header
-    int holders = 0; // holders with a row
-    int codes = 0;   // attendance codes written (wide: code columns; long: pay codes used)
+    int rows = 0;        // data rows, without the header
+    int holders = 0;     // holders with a row
+    int codes = 0;       // attendance codes written (wide: code columns; long: pay codes used)
     bool closed = false; // the month was closed with the export
 };
 
@@ -38,7 +38,8 @@ struct PayrollSummary {
 // totals (absent days, late and early counts, leave and overtime per code), the
 // working time (standard, arranged and actual hours, days worked) and the patch
 // credit. Late and early minutes are the month's events' minutes. Recomputes
-// those statistics as their windows do.
+// those statistics as their windows do; of a closed month, working time and
+// patch credit are read as they were when it was closed.
 DataSet payrollTable(db::Connection& c, const Session& s, const PayrollRequest& r,
                      Progress& progress);
 

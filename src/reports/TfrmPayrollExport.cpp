@@ -2,6 +2,7 @@
 
 #include "db/DepartmentFilter.h"
 #include "inout/FilesInUse.h"
+#include "leave/MonthClose.h"
 #include "masterdata/Lookups.h"
 #include "reports/PayrollExport.h"
 #include "syslib/Session.h"
@@ -29,14 +30,14 @@ using ui::tagged;
 struct PayrollOutcome {
     reports::PayrollSummary summary;
     reports::Unconfirmed unconfirmed;
+    leave::MonthState before; // the month's state before the export
     QString month;
 };
 
 namespace {
 const QList<ui::FileType>& payrollTypes() {
-    static const QList<ui::FileType> types = {
-        {"Xlsx", "Excel workbook", {QStringLiteral("xlsx")}},
-        {"Csv", "CSV", {QStringLiteral("csv")}}};
+    static const QList<ui::FileType> types = {{"Xlsx", "Excel workbook", {QStringLiteral("xlsx")}},
+                                              {"Csv", "CSV", {QStringLiteral("csv")}}};
     return types;
 }
 } // namespace
@@ -66,6 +67,9 @@ TfrmPayrollExport::TfrmPayrollExport(ui::WindowContext& ctx, QWidget* parent)
     g->addWidget(btnBrowse, 3, 2);
     chkBom = tagged(new QCheckBox(QStringLiteral("CSV with a byte-order mark"), this), "chkBom", 3);
     g->addWidget(chkBom, 4, 1, 1, 2);
+    chkCloseMonth = tagged(new QCheckBox(QStringLiteral("Close the month after export"), this),
+                           "chkCloseMonth", 3);
+    g->addWidget(chkCloseMonth, 5, 1, 1, 2);
     memSummary = new QPlainTextEdit(this);
     memSummary->setObjectName(QStringLiteral("memSummary"));
     memSummary->setReadOnly(true);
@@ -86,9 +90,9 @@ TfrmPayrollExport::TfrmPayrollExport(ui::WindowContext& ctx, QWidget* parent)
 void TfrmPayrollExport::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     fillLayouts();
-    cmbDepartmentName->setItemText(
-        0, s_.common(QStringLiteral("Field"), QStringLiteral("AllDepartment"),
-                     QStringLiteral("ALL Department")));
+    cmbDepartmentName->setItemText(0, s_.common(QStringLiteral("Field"),
+                                                QStringLiteral("AllDepartment"),
+                                                QStringLiteral("ALL Department")));
 }
 
 void TfrmPayrollExport::fillDepartments() {
@@ -151,7 +155,16 @@ bool TfrmPayrollExport::btnExportClick() {
         ui::messageText(QStringLiteral("actPayrollExport"),
                         QStringLiteral("Computing the month's figures. Please wait...")),
         [&](Progress& p) {
-            o.summary = reports::exportPayroll(ctx_.connection(), s_, r, p);
+            db::Connection& c = ctx_.connection();
+            o.before = leave::monthState(c, r.year, r.month);
+            reports::MonthCloser closer;
+            if (chkCloseMonth->isChecked() && !o.before.closed)
+                closer = [&](db::Connection& conn) {
+                    leave::closeMonth(conn, r.year, r.month, s_.sys.LoginHolderNo,
+                                      QStringLiteral("Payroll export ") +
+                                          QFileInfo(r.path).fileName());
+                };
+            o.summary = reports::exportPayroll(c, s_, r, p, closer);
             o.unconfirmed =
                 reports::unconfirmedRecords(ctx_.connection(), r.year, r.month, r.department);
         },
@@ -177,12 +190,24 @@ QString TfrmPayrollExport::summaryText(const PayrollOutcome& o) const {
     if (o.unconfirmed.any())
         lines << ui::messageText(
                      QStringLiteral("PayrollUnconfirmed"),
-                     QStringLiteral(
-                         "Not confirmed in %1: %2 leave, %3 overtime, %4 events."))
+                     QStringLiteral("Not confirmed in %1: %2 leave, %3 overtime, %4 events."))
                      .arg(o.month)
                      .arg(o.unconfirmed.leave)
                      .arg(o.unconfirmed.overTime)
                      .arg(o.unconfirmed.events);
+    if (o.summary.closed)
+        lines << ui::messageText(QStringLiteral("PayrollMonthClosed"),
+                                 QStringLiteral("Month %1 is closed now."))
+                     .arg(o.month);
+    else if (o.before.closed)
+        lines << ui::messageText(QStringLiteral("PayrollWasClosed"),
+                                 QStringLiteral("Month %1 was closed by %2."))
+                     .arg(o.month, o.before.closedBy);
+    else
+        lines << ui::messageText(
+                     QStringLiteral("PayrollNotClosed"),
+                     QStringLiteral("Month %1 is not closed: its figures may still change."))
+                     .arg(o.month);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -15,8 +15,9 @@ class WindowContext;
 struct PayrollOutcome;
 
 // Payroll Export: the month's figures per holder for the payroll program, to a CSV
-// or XLSX file, in the wide or the long layout; the summary of what was written
-// and what the month still lacks (confirmations) is shown below.
+// or XLSX file, in the wide or the long layout, and, when chosen, the month closed
+// once the file is whole; the summary of what was written and what the month
+// still lacks (confirmations, the close) is shown below.
 class TfrmPayrollExport : public ui::GravoDialog {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ private:
     QDateEdit* dtpMonth;
     QComboBox *cmbDepartmentName, *cmbLayout;
     QLineEdit* edtFile;
-    QCheckBox* chkBom;
+    QCheckBox *chkBom, *chkCloseMonth;
     QPlainTextEdit* memSummary;
     QPushButton *btnBrowse, *btnExport, *btnClose;
 

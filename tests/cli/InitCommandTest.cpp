@@ -20,7 +20,7 @@ TEST_P(InitCommand, CreatesTheTablesOnceAndKeepsTheStatisticsTables) {
     auto first = runCli({"--dir", dir, "init"});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     const QStringList lines = first.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 26);
+    ASSERT_EQ(lines.size(), 27);
     EXPECT_EQ(lines.first(), "AbsentData");
     EXPECT_EQ(lines.last(), "MonthClose");
     if (!isPg()) EXPECT_TRUE(QFile::exists(dir + "/GRAVO.db"));

@@ -34,7 +34,8 @@ TEST_P(MonthClosing, AClosedMonthRefusesItsDaysNamingWhoClosedIt) {
     EXPECT_EQ(s.closedBy, "os:clerk");
     EXPECT_EQ(s.reason, "May paid");
     const QString at = civilText(s.closedAt).left(16);
-    const QString refusal = "Month 2004-05 was closed by os:clerk on " + at + "; nothing was changed.";
+    const QString refusal =
+        "Month 2004-05 was closed by os:clerk on " + at + "; nothing was changed.";
     EXPECT_EQ(check(QDate(2004, 5, 31), QDate(2004, 5, 31)), refusal);
     EXPECT_EQ(check(QDate(2004, 4, 20), QDate(2004, 6, 3)), refusal); // a range across it
     EXPECT_EQ(check(QDate(2004, 4, 1), QDate(2004, 4, 30)), "open");

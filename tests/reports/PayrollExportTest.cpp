@@ -125,19 +125,19 @@ protected:
 // Every figure of the wide layout is the one the statistics show, in CSV and XLSX.
 TEST_P(PayrollExport, WideLayoutEqualsTheStatisticsFigureByFigure) {
     for (const QString file : {"wide.csv", "wide.xlsx"}) {
-        const CliResult r =
-            cli({"export", "payroll", "--month", "2004-05", "--out", path(file)});
+        const CliResult r = cli({"export", "payroll", "--month", "2004-05", "--out", path(file)});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(path(file) + ": 5 rows, 5 holders, 4 codes (wide layout, "
                                                 "2004-05)"))
             << r.out.toStdString();
         EXPECT_TRUE(r.out.contains("not confirmed in 2004-05: 1 leave, 0 overtime, 3 events"))
             << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("Warning: month 2004-05 is not closed")) << r.out.toStdString();
         const auto attendance = stats("attendance");
         const auto work = stats("worktime");
         const auto patch = stats("patch");
-        const Rows rows = file.endsWith(".csv") ? csvRows(readFile(path(file)))
-                                                : sheetRows(path(file));
+        const Rows rows =
+            file.endsWith(".csv") ? csvRows(readFile(path(file))) : sheetRows(path(file));
         ASSERT_EQ(rows.size(), 5); // the four and the built-in administrator
         for (const auto& row : rows) {
             const QString h = row["HolderNo"];
@@ -145,13 +145,17 @@ TEST_P(PayrollExport, WideLayoutEqualsTheStatisticsFigureByFigure) {
             ASSERT_TRUE(attendance.contains(h));
             EXPECT_EQ(row["HolderName"], attendance[h]["HolderName"]);
             EXPECT_EQ(row["DepartmentName"], attendance[h]["DepartmentName"]);
-            for (const auto& [mine, theirs] :
-                 {std::pair{"StandardTime", "StandardTime"}, {"ArrangeTime", "ArrangeTime"},
-                  {"ActualTime", "ActualTime"}, {"WorkedDays", "ActualDay"}})
+            for (const auto& [mine, theirs] : {std::pair{"StandardTime", "StandardTime"},
+                                               {"ArrangeTime", "ArrangeTime"},
+                                               {"ActualTime", "ActualTime"},
+                                               {"WorkedDays", "ActualDay"}})
                 EXPECT_EQ(num(row[mine]), num(work[h][theirs])) << mine;
-            for (const auto& [mine, code] :
-                 {std::pair{"LateCount", "LA"}, {"EarlyCount", "EA"}, {"AbsentDays", "X"},
-                  {"SL", "SL"}, {"PJ", "PJ"}, {"JJ", "JJ"}})
+            for (const auto& [mine, code] : {std::pair{"LateCount", "LA"},
+                                             {"EarlyCount", "EA"},
+                                             {"AbsentDays", "X"},
+                                             {"SL", "SL"},
+                                             {"PJ", "PJ"},
+                                             {"JJ", "JJ"}})
                 EXPECT_EQ(num(row[mine]), num(attendance[h][code])) << mine;
             EXPECT_EQ(num(row["PatchDays"]), num(patch[h]["PatchDays"]));
         }
@@ -186,7 +190,8 @@ TEST_P(PayrollExport, LongLayoutGivesEachPayCodeInItsUnit) {
             QFile f(path(file));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray bytes = f.readAll();
-            ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Company;HolderNo;PayCode;Quantity\n"));
+            ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                         "Company;HolderNo;PayCode;Quantity\n"));
             rows = csvRows(QString::fromUtf8(bytes.mid(3)));
         } else {
             rows = sheetRows(path(file));
@@ -216,17 +221,44 @@ TEST_P(PayrollExport, LongLayoutGivesEachPayCodeInItsUnit) {
     }
 }
 
-// A file that cannot be written leaves nothing behind and says why.
-TEST_P(PayrollExport, FailedWriteLeavesNoFile) {
-    const QString out = path("no-such-folder/pay.xlsx");
-    const CliResult r = cli({"export", "payroll", "--month", "2004-05", "--out", out});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("pay.xlsx")) << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(out));
-    EXPECT_TRUE(QDir(path("")).entryList({"*.tmp*", ".*pay*"}, QDir::Files | QDir::Hidden)
-                    .isEmpty());
+// A file that cannot be written leaves nothing behind, closes nothing and says why.
+TEST_P(PayrollExport, FailedWriteLeavesNoFileAndNoClosedMonth) {
+    for (const QString name : {"pay.xlsx", "pay.csv"}) {
+        const QString out = path("no-such-folder/" + name);
+        const CliResult r =
+            cli({"export", "payroll", "--month", "2004-05", "--out", out, "--close"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(name)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(test::scalar(c, "Select Count(*) From MonthClose").toInt(), 0);
+        EXPECT_EQ(
+            test::scalar(c, "Select Count(*) From AuditLog Where TableName = 'MonthClose'").toInt(),
+            0);
+    }
+    EXPECT_EQ(QDir(path("")).entryList({"*pay*"}, QDir::Files | QDir::Hidden), QStringList());
     const CliResult bad = cli({"export", "payroll", "--month", "2004-05", "--out", path("p.txt")});
     EXPECT_EQ(bad.exitCode, 2);
+}
+
+// --close closes the month with the file written; a closed month exports its
+// frozen figures again, and the statistics agree with them.
+TEST_P(PayrollExport, CloseClosesTheMonthOnceTheFileIsWritten) {
+    const CliResult r = cli({"export", "payroll", "--month", "2004-05", "--layout", "long", "--out",
+                             path("pay.csv"), "--close"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Month 2004-05 closed")) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(path("pay.csv")));
+    EXPECT_EQ(test::scalar(c, "Select Reason From MonthClose Where YearStr = '2004' And "
+                              "MonthStr = '5'")
+                  .toString(),
+              "Payroll export pay.csv");
+    const QString first = readFile(path("pay.csv"));
+    const CliResult again = cli({"export", "payroll", "--month", "2004-05", "--layout", "long",
+                                 "--out", path("again.csv"), "--close"});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains("Month 2004-05 is closed (by os:")) << again.out.toStdString();
+    EXPECT_EQ(readFile(path("again.csv")), first);
+    EXPECT_EQ(test::scalar(c, "Select Count(*) From MonthClose").toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayrollExport, ::testing::ValuesIn(test::engines()),

@@ -7,6 +7,7 @@
 #include "ui/EditingPage.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -79,6 +80,16 @@ TEST_F(PayrollWindows, ExportWritesTheFileAndSaysWhatItWrote) {
     EXPECT_TRUE(summary.contains("1 rows, 1 holders, 1 codes (2004-05)")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("Not confirmed in 2004-05: 1 leave, 0 overtime, 0 events"))
         << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Month 2004-05 is not closed")) << summary.toStdString();
+
+    // Closing with the export: the month is closed by the logged-in holder.
+    s->sys.LoginHolderNo = "0000";
+    named<QCheckBox>(&w, "chkCloseMonth")->setChecked(true);
+    ASSERT_TRUE(w.btnExportClick()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(scalar(c, "Select ClosedBy From MonthClose").toString(), "0000");
+    EXPECT_TRUE(named<QPlainTextEdit>(&w, "memSummary")
+                    ->toPlainText()
+                    .contains("Month 2004-05 is closed now."));
 }
 
 } // namespace

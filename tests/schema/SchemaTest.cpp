@@ -151,7 +151,7 @@ class Schema : public gravo::test::DbTest {};
 
 TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     const QStringList created = schema::SchemaCheck(c).run();
-    ASSERT_EQ(created.size(), 26);
+    ASSERT_EQ(created.size(), 27);
     int i = 0;
     for (const char* e : Expected) {
         const QString line = QString::fromLatin1(e);
