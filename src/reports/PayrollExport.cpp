@@ -10,7 +10,6 @@
 #include "reports/XlsxExport.h"
 #include "syslib/AtomicFile.h"
 #include "syslib/CivilTime.h"
-#include "syslib/CsvField.h"
 #include "syslib/Error.h"
 #include "syslib/Session.h"
 
@@ -157,17 +156,7 @@ DataSet longTable(const Session& s, const db::Connection& c, const QList<HolderF
 }
 
 void writeCsv(const DataSet& d, const QString& path, bool byteOrderMark) {
-    QString out;
-    auto line = [&out](const QStringList& fields) {
-        QStringList f;
-        for (const QString& v : fields)
-            f << csvField(v);
-        out += f.join(QLatin1Char(';')) + QLatin1Char('\n');
-    };
-    line(d.columns);
-    for (const QStringList& row : d.rows)
-        line(row);
-    QByteArray bytes = out.toUtf8();
+    QByteArray bytes = d.csv().toUtf8();
     if (byteOrderMark) bytes.prepend("\xEF\xBB\xBF");
     AtomicFile::write(path, bytes);
 }
