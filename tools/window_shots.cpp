@@ -133,6 +133,7 @@ int menuShots(TfrmMain& main, const QString& out, const QString& lang) {
                             "mnuPatchDays",
                             "mnuAbsentView",
                             "mnuWorkingTime",
+                            "mnuPayrollExport",
                             "mnuAttendAnalyze",
                             "mnuCloseMonth",
                             "mnuAbout",

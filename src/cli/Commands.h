@@ -40,6 +40,10 @@ std::unique_ptr<Command> addPin(CLI::App& cli);
 // leave add|list, overtime add|list, confirm and audit.
 std::unique_ptr<Command> addLeave(CLI::App& cli);
 std::unique_ptr<Command> addStats(CLI::App& cli);
+// export payroll.
+std::unique_ptr<Command> addExport(CLI::App& cli);
+// paycode set and paycode list.
+std::unique_ptr<Command> addPayCode(CLI::App& cli);
 // inout preset and inout test.
 std::unique_ptr<Command> addInOut(CLI::App& cli);
 // month close|reopen|status.

@@ -107,11 +107,11 @@ int runStats(const std::string& what, const Options& o) {
             const QString report = patch ? QStringLiteral("PatchSta") : QStringLiteral("WorkTime");
             StderrProgress progress(QStringLiteral("Computing"));
             reports::computeStatistics(report, c, p, progress);
-            writeListing(out, s, c, report, p,
-                         patch ? QStringList{QStringLiteral("PatchDays")}
-                               : QStringList{QStringLiteral("StandardTime"),
-                                             QStringLiteral("ActualTime"),
-                                             QStringLiteral("ArrangeTime")});
+            writeListing(
+                out, s, c, report, p,
+                patch ? QStringList{QStringLiteral("PatchDays")}
+                      : QStringList{QStringLiteral("StandardTime"), QStringLiteral("ActualTime"),
+                                    QStringLiteral("ArrangeTime"), QStringLiteral("ActualDay")});
         }
         if (file) {
             fileOut->flush();

@@ -31,6 +31,8 @@ const std::vector<Permission>& permissionTable() {
         {"AttendToday", "mnuAttendToday", "btnDayReport"},
         {"AttendMonth", "mnuAttendMonth", "btnMonthReport"},
         {"AttendSta", "mnuAttendSta", nullptr},
+        // The payroll file holds the statistics' figures: who may see them may export them.
+        {"AttendSta", "mnuPayrollExport", nullptr},
         {"AttendAnalyze", "mnuAttendAnalyze", "btnAnalyze"},
         {"Occupation", "mnuOccupation", nullptr},
         {"HolderSetup", "mnuHolder", nullptr},

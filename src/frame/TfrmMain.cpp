@@ -166,6 +166,7 @@ void TfrmMain::buildMenu() {
           {"mnuAttendMonth", "Month"},
           {"mnuAttendSta", "Statistical"},
           {"mnuAttendAnalyze", "Analyze"},
+          {"mnuPayrollExport", "Payroll Export"},
           {"mnuCloseMonth", "Close Month..."}}},
         {"mnuEmployee", "&Employee", {{"mnuOccupation", "Occupation"}, {"mnuHolder", "Holder"}}},
         {"mnuSystem",

@@ -28,6 +28,7 @@
 #include "masterdata/TfrmShift.h"
 #include "masterdata/TfrmSystem.h"
 #include "reports/TfrmAbsentView.h"
+#include "reports/TfrmPayrollExport.h"
 #include "reports/TfrmReportList.h"
 #include "reports/TfrmWorkTime.h"
 #include "setup/TfrmDatabaseSetup.h"
@@ -133,6 +134,7 @@ void registerContextWindows(TfrmMain& main) {
         {"mnuAbsentView", modal<TfrmAbsentView>(main)},
         {"mnuWorkingTime", modal<TfrmWorkTime>(main)},
         {"mnuCloseMonth", modal<TfrmMonthClose>(main)},
+        {"mnuPayrollExport", modal<TfrmPayrollExport>(main)},
     };
     for (const auto& [item, open] : windows)
         main.registerWindow(QString::fromLatin1(item), open);

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmAttendType.h"
 
+#include "masterdata/PayCodes.h"
 #include "masterdata/RecordStore.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
@@ -18,7 +19,8 @@ namespace gravo {
 using ui::Binding;
 
 TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
-    : GravoDialog(ctx.session(), "frmAttendType", QStringLiteral("Attend Type"), parent) {
+    : GravoDialog(ctx.session(), "frmAttendType", QStringLiteral("Attend Type"), parent),
+      ctx_(ctx) {
     auto* lay = new QVBoxLayout(this);
     page = ui::makeMasterPage(this, QString(), false, false);
     tabType = new QTabBar(this);
@@ -45,6 +47,11 @@ TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
     page.form->addRow(visible);
     QLineEdit* remarks = page.line(QStringLiteral("edtRemarks"), QStringLiteral("labRemarks"),
                                    QStringLiteral("Remarks"), 50);
+    // The payroll program's code for this code's figure, and its unit.
+    page.line(QStringLiteral("edtPayCode"), QStringLiteral("labPayCode"),
+              QStringLiteral("Payroll Code"), 20);
+    page.combo(QStringLiteral("cmbPayUnit"), QStringLiteral("labPayUnit"),
+               QStringLiteral("Payroll Unit"));
     fillUnits();
 
     editor = new ui::EditingPage(
@@ -75,6 +82,11 @@ void TfrmAttendType::extraToEdit(const Record& r) {
         ->setCurrentText(r.value(QStringLiteral("AttendUnit")).toString());
     findChild<QLineEdit*>(QStringLiteral("edtIndex"))
         ->setText(r.value(QStringLiteral("AttendIndex")).toString());
+    const masterdata::PayCode pay =
+        masterdata::payCodeOf(ctx_.connection(), r.value(QStringLiteral("AttendNo")).toString());
+    findChild<QLineEdit*>(QStringLiteral("edtPayCode"))->setText(pay.code);
+    findChild<QComboBox*>(QStringLiteral("cmbPayUnit"))
+        ->setCurrentIndex(pay.unit == masterdata::PayUnit::Days ? 1 : 0);
 }
 
 void TfrmAttendType::extraFromEdit(Record& r) {
@@ -97,8 +109,26 @@ bool TfrmAttendType::canDelete(const Record& r) {
     return !builtIn(r);
 }
 
+void TfrmAttendType::remove(const masterdata::RecordStore& store, const QString& key) {
+    masterdata::setPayCode(ctx_.connection(), {key, QString(), {}});
+    store.remove(key);
+}
+
 bool TfrmAttendType::numberEditable(const Record& r) {
     return !builtIn(r);
+}
+
+void TfrmAttendType::save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+                          const QString& originalKey) {
+    EditingHooks::save(store, r, isNew, originalKey);
+    const QString no = r.value(QStringLiteral("AttendNo")).toString();
+    if (!isNew && originalKey.compare(no, Qt::CaseInsensitive) != 0)
+        masterdata::setPayCode(ctx_.connection(), {originalKey, QString(), {}});
+    masterdata::setPayCode(ctx_.connection(),
+                           {no, findChild<QLineEdit*>(QStringLiteral("edtPayCode"))->text(),
+                            findChild<QComboBox*>(QStringLiteral("cmbPayUnit"))->currentIndex() == 1
+                                ? masterdata::PayUnit::Days
+                                : masterdata::PayUnit::Hours});
 }
 
 void TfrmAttendType::saved(const Record& r) {
@@ -117,6 +147,14 @@ void TfrmAttendType::fillUnits() {
                                                                 QStringLiteral("cmbUnit%1").arg(i),
                                                                 QString::fromLatin1(defaults[i])));
     unit->setCurrentText(shown);
+    auto* payUnit = findChild<QComboBox*>(QStringLiteral("cmbPayUnit"));
+    const int payShown = std::max(0, payUnit->currentIndex());
+    payUnit->clear();
+    payUnit->addItem(s_.manager(QStringLiteral("frmAttendType"), QStringLiteral("cmbPayUnit0"),
+                                QStringLiteral("Hours")));
+    payUnit->addItem(s_.manager(QStringLiteral("frmAttendType"), QStringLiteral("cmbPayUnit1"),
+                                QStringLiteral("Days")));
+    payUnit->setCurrentIndex(payShown);
 }
 
 void TfrmAttendType::showEvent(QShowEvent* e) {

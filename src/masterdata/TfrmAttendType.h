@@ -30,11 +30,18 @@ private:
     void extraFromEdit(Record& r) override;
     // The built-in codes keep their number and stay.
     bool canDelete(const Record& r) override;
+    // The pay code is stored beside the record (an empty one removes it); a
+    // renumbered code takes it along, a deleted one removes it.
+    void save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+              const QString& originalKey) override;
+    void remove(const masterdata::RecordStore& store, const QString& key) override;
     bool numberEditable(const Record& r) override;
     // The name also goes into the Manager file of the language in force.
     void saved(const Record& r) override;
 
     void fillUnits();
+
+    ui::WindowContext& ctx_;
 };
 
 } // namespace gravo

@@ -5,7 +5,6 @@
 #include "reports/TablePages.h"
 #include "reports/XlsxExport.h"
 #include "syslib/AtomicFile.h"
-#include "syslib/CsvField.h"
 #include "syslib/Error.h"
 
 #include <QBuffer>
@@ -313,17 +312,7 @@ void PreparedReport::exportHtml(const QString& path) const {
 }
 
 void PreparedReport::exportCsv(const QString& path) const {
-    QString out;
-    auto line = [&out](const QStringList& fields) {
-        QStringList f;
-        for (const QString& v : fields)
-            f << csvField(v);
-        out += f.join(QLatin1Char(';')) + QLatin1Char('\n');
-    };
-    line(main_.columns);
-    for (const QStringList& row : main_.rows)
-        line(row);
-    writeText(path, out.toUtf8());
+    writeText(path, main_.csv().toUtf8());
 }
 
 void PreparedReport::exportXlsx(const QString& path) const {

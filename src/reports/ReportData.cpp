@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "schema/Tables.h"
 #include "syslib/CivilTime.h"
+#include "syslib/CsvField.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
@@ -40,6 +41,20 @@ QString printable(const QVariant& v) {
         return s.left(19);
     }
     return s;
+}
+
+QString DataSet::csv() const {
+    QString out;
+    auto line = [&out](const QStringList& fields) {
+        QStringList f;
+        for (const QString& v : fields)
+            f << csvField(v);
+        out += f.join(QLatin1Char(';')) + QLatin1Char('\n');
+    };
+    line(columns);
+    for (const QStringList& row : rows)
+        line(row);
+    return out;
 }
 
 DataSet DataSet::fromQuery(const QString& name, QSqlQuery& q) {

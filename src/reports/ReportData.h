@@ -14,6 +14,8 @@ struct DataSet {
     QList<QStringList> rows;
 
     int column(const QString& name) const; // -1 when missing (case-insensitive)
+    // The header line and the rows, ';'-separated, each field as csvField writes it.
+    QString csv() const;
     // Reads every row of an executed query. Date-times print as "yyyy-MM-dd HH:mm:ss",
     // numbers without trailing zeros, NULL as empty text.
     static DataSet fromQuery(const QString& name, QSqlQuery& q);

@@ -63,11 +63,12 @@ QHash<QString, QStringList> monthResults(const db::Connection& c, int year, int 
 struct Hours {
     QString holder;
     double arranged, actual;
+    int arrangedDays, days; // days with a shift; of them, days worked
 };
 
 // The arranged and actual hours of the month's rosters (of one department when
 // chosen): a shift's length counts as arranged, and as actual on a day that the
-// analysis gave a code other than absent.
+// analysis gave a code other than absent; such a day is a day worked.
 QList<Hours> monthHours(const db::Connection& c, int year, int month, const QString& department) {
     const QHash<QString, int> lengths = shiftLengths(c);
     const QHash<QString, QStringList> results = monthResults(c, year, month);
@@ -87,18 +88,21 @@ QList<Hours> monthHours(const db::Connection& c, int year, int month, const QStr
     while (q.next()) {
         const QString holder = q.value(0).toString().trimmed();
         const QStringList result = results.value(holder.toUpper());
-        int arranged = 0, actual = 0;
+        int arranged = 0, actual = 0, arrangedDays = 0, days = 0;
         // Cells of days the month does not have (Day30 of February) are no work.
         for (int d = 1; d <= monthDays; ++d) {
             const QString shift = q.value(d).toString().trimmed();
             if (shift.isEmpty()) continue;
             const int minutes = lengths.value(shift.toUpper(), 0);
             arranged += minutes;
+            ++arrangedDays;
             const QString code = d <= result.size() ? result[d - 1] : QString();
-            if (!code.isEmpty() && code.compare(QLatin1String("X"), Qt::CaseInsensitive) != 0)
+            if (!code.isEmpty() && code.compare(QLatin1String("X"), Qt::CaseInsensitive) != 0) {
                 actual += minutes;
+                ++days;
+            }
         }
-        hours.append({holder, arranged / 60.0, actual / 60.0});
+        hours.append({holder, arranged / 60.0, actual / 60.0, arrangedDays, days});
     }
     return hours;
 }
@@ -125,12 +129,13 @@ int recomputeWorkTime(db::Connection& c, int year, int month, const QString& dep
     leave::requireOpen(c, year, month);
     db::Prepared update(
         c,
-        QStringLiteral("Update WorkTimeData Set ArrangeTime = ?, ActualTime = ? Where DataNo = ?"));
+        QStringLiteral("Update WorkTimeData Set ArrangeTime = ?, ActualTime = ?, StandardDay = ?, "
+                       "ActualDay = ? Where DataNo = ?"));
     int updated = 0;
     for (const Hours& h : hours) {
         const auto row = rowOf.constFind(h.holder.toUpper());
         if (row != rowOf.cend()) {
-            update.exec({h.arranged, h.actual, row.value()});
+            update.exec({h.arranged, h.actual, h.arrangedDays, h.days, row.value()});
             ++updated;
         }
         progress.step();

@@ -207,6 +207,10 @@ std::vector<Table> build() {
                  {ident("DataNo"), chr("DepartmentName", 50), chr("HolderNo", 10),
                   chr("HolderName", 50), flt("PJ", "0"), flt("GJ", "0"), flt("JJ", "0")},
                  "DataNo"});
+    // The payroll program's code of an attendance code and the unit it counts in
+    // ("hours" or "days").
+    t.push_back(
+        {"PayCode", {chr("AttendNo", 10), chr("PayCode", 20), chr("PayUnit", 10)}, "AttendNo"});
     // Who changed leave, overtime and confirmations, and when (written with the change).
     t.push_back(
         {"AuditLog",

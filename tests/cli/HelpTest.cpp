@@ -36,7 +36,8 @@ TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
                                   "month reopen",
                                   "month status",
                                   "punch add",
-                                  "punch remove"}) {
+                                  "punch remove",
+"export payroll", "paycode set", "paycode list"}) {
         QStringList args = command.split(' ', Qt::SkipEmptyParts);
         const auto h = runCli(args << "--help");
         ASSERT_EQ(h.exitCode, 0) << command.toStdString();

@@ -16,7 +16,7 @@ TEST_P(Login, AdminGroupGrantsOnlyGroupLevelAndLanguageSelect) {
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (it.value()) on << it.key();
     EXPECT_EQ(on, (QStringList{"mnuGroupLevel", "mnuLanguageSelect"}));
-    EXPECT_EQ(enabled.size(), 27 + 3);
+    EXPECT_EQ(enabled.size(), 28 + 3);
 
     c.run("Update GroupData Set AttendAnalyze = 2, HolderSetup = -1, GroupLevel = 0");
     const auto other = frame::DecideBtn(frame::groupRow(c, "0000"));

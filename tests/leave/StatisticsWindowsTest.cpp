@@ -265,8 +265,9 @@ TEST_F(StatisticsWindows, WorkTimeAndPatchComputeTheirMonthWhenOpened) {
               (QStringList{"Assembly", "Office"}));
     const auto out = cli({"stats", "worktime", "--month", "2004-05", "--department", "Office"});
     ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
-    EXPECT_EQ(out.out, "HolderNo;HolderName;DepartmentName;StandardTime;ActualTime;ArrangeTime\n"
-                       "0003;Cai Lin;Office;176;8;16\n");
+    EXPECT_EQ(out.out,
+              "HolderNo;HolderName;DepartmentName;StandardTime;ActualTime;ArrangeTime;ActualDay\n"
+              "0003;Cai Lin;Office;176;8;16;1\n");
     const auto nope = cli({"stats", "worktime", "--month", "2004-05", "--department", "Nope"});
     EXPECT_EQ(nope.exitCode, 1);
     EXPECT_TRUE(nope.err.contains("Nope"));

@@ -77,6 +77,7 @@ const char* const Expected[] = {
     "DB:F=0 DC:F=0 DD:F=0 DE:F=0 DF:F=0 DG:F=0 DH:F=0 DI:F=0 DJ:F=0 DK:F=0",
     "OverTimeStaTemp: *DataNo:I DepartmentName:C50 HolderNo:C10 HolderName:C50 PJ:F=0 GJ:F=0 "
     "JJ:F=0",
+    "PayCode: *AttendNo:C10 PayCode:C20 PayUnit:C10",
     "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 "
     "BeforeValue:C250 "
     "AfterValue:C250",
@@ -151,7 +152,7 @@ class Schema : public gravo::test::DbTest {};
 
 TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     const QStringList created = schema::SchemaCheck(c).run();
-    ASSERT_EQ(created.size(), 27);
+    ASSERT_EQ(created.size(), int(std::size(Expected)));
     int i = 0;
     for (const char* e : Expected) {
         const QString line = QString::fromLatin1(e);
