@@ -24,9 +24,10 @@ Commands describe(CLI::App& cli, std::string& dir) {
         "e.g. --dir ~/GravoData");
     cli.footer("Example:\n  gravo-cli --dir ~/GravoData init");
     Commands commands;
-    for (auto add : {gravo::cli::addInit, gravo::cli::addProvision, gravo::cli::addReport,
-                     gravo::cli::addImport, gravo::cli::addAnalyze, gravo::cli::addPin,
-                     gravo::cli::addLeave, gravo::cli::addStats, gravo::cli::addInOut})
+    for (auto add :
+         {gravo::cli::addInit, gravo::cli::addProvision, gravo::cli::addReport,
+          gravo::cli::addImport, gravo::cli::addAnalyze, gravo::cli::addPin, gravo::cli::addLeave,
+          gravo::cli::addBalance, gravo::cli::addStats, gravo::cli::addInOut})
         commands.push_back(add(cli));
     return commands;
 }

@@ -1,6 +1,7 @@
 #include "leave/LeaveRules.h"
 
 #include "leave/AuditLog.h"
+#include "leave/Balances.h"
 #include "leave/EntryChecks.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
@@ -263,6 +264,7 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
     checkHours(k, result.plan);
     const QString holder = TextBefore(e.holderNo, QStringLiteral("=")).trimmed();
     checkOverlap(c, k, holder, normalTime(e.fromTime), normalTime(e.toTime), result.plan, dataNo);
+    if (k == Kind::Leave) refuseOverBalance(c, e, result.plan, dataNo);
     const ClockTime from = parseClockTime(normalTime(e.fromTime));
     const QString table = tableOf(k), date = dateColumnOf(k);
     const QVariantList common{holder, e.reason,

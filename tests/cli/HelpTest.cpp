@@ -17,9 +17,27 @@ TEST(CommandLineHelp, VersionIsTheBuiltOne) {
 // A user reads how to call a command from its help alone: every option and
 // argument shows an example, and every command ends with a complete call.
 TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
-    for (const QString command :
-         {"", "init", "provision", "report", "import", "analyze", "pin", "leave add", "leave list",
-          "overtime add", "overtime list", "confirm", "audit", "inout preset", "inout test"}) {
+    for (const QString command : {"",
+                                  "init",
+                                  "provision",
+                                  "report",
+                                  "import",
+                                  "analyze",
+                                  "pin",
+                                  "leave add",
+                                  "leave list",
+                                  "leave balance",
+                                  "leave grant",
+                                  "leave ledger",
+                                  "leave year-end",
+                                  "leave code",
+                                  "leave service",
+                                  "overtime add",
+                                  "overtime list",
+                                  "confirm",
+                                  "audit",
+                                  "inout preset",
+                                  "inout test"}) {
         QStringList args = command.split(' ', Qt::SkipEmptyParts);
         const auto h = runCli(args << "--help");
         ASSERT_EQ(h.exitCode, 0) << command.toStdString();

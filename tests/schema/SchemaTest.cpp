@@ -80,6 +80,11 @@ const char* const Expected[] = {
     "AuditLog: *DataNo:I AuditTime:D ChangedBy:C50 TableName:C30 RecordKey:C30 Action:C12 "
     "BeforeValue:C250 "
     "AfterValue:C250",
+    "LeaveEntitlement: *DataNo:I HolderNo:C10 YearStr:C10 AttendNo:C10 Days:F=0 Source:C12 "
+    "Note:C50 EntryDate:D",
+    "LeaveCodeRule: *AttendNo:C10 Counted:S=0 YearDays:F=0 CarryCap:F=0 ExpiryDay:C5 ProRata:S=0 "
+    "DayHours:F=8 RefuseOver:S=0",
+    "HolderService: *HolderNo:C10 JoinDate:D LeaveDate:D",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.
@@ -149,7 +154,7 @@ class Schema : public gravo::test::DbTest {};
 
 TEST_P(Schema, EmptyDatabaseGetsEveryTableWithItsColumnsDefaultsAndKeys) {
     const QStringList created = schema::SchemaCheck(c).run();
-    ASSERT_EQ(created.size(), 25);
+    ASSERT_EQ(created.size(), int(std::size(Expected)));
     int i = 0;
     for (const char* e : Expected) {
         const QString line = QString::fromLatin1(e);

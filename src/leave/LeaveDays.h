@@ -1,0 +1,37 @@
+#pragma once
+#include "leave/LeaveRules.h"
+
+#include <optional>
+#include <QHash>
+
+namespace gravo::leave {
+
+// Leave is stored in hours; balances count days. This is the one place that turns
+// the one into the other.
+
+// The hours a shift works: its periods added up, a period that ends before it
+// starts running past midnight (22:00-06:00 is 8). A blank start ends the periods.
+double shiftHours(const ShiftPeriods& p);
+
+// The days a leave of `hours` is on a day whose shift works `dayHours`; a day
+// without a shift in the roster counts by `standardHours` (the code's standard
+// hours per day). Four hours of an 8-hour shift are 0.5. Rounded to 1/100 day.
+double leaveDays(double hours, std::optional<double> dayHours, double standardHours);
+
+// The length of every holder's rostered day of one year, read at once for many
+// leave rows: the roster rows of the year (of one holder, or of the holders with
+// leave in the year) and the shifts' hours.
+class DayLengths {
+public:
+    DayLengths(const db::Connection& c, int year, const QString& holderNo = QString());
+    // The hours of the shift rostered on the day; nothing when the month has no roster
+    // row, the day no shift or the shift is unknown.
+    std::optional<double> hours(const QString& holderNo, const QDate& day) const;
+
+private:
+    int year_;
+    QHash<QString, double> shifts_;       // shift number (upper case) → hours
+    QHash<QString, QStringList> months_; // "HOLDER|month" → the 31 day cells
+};
+
+} // namespace gravo::leave
