@@ -44,9 +44,8 @@ int runBalance(const Options& o) {
         for (const leave::Balance& b : leave::balances(c, bq))
             out << csvField(b.holderNo) << ';' << csvField(b.holderName) << ';'
                 << csvField(db::departmentShown(s, b.department)) << ';' << b.attendNo << ';'
-                << number(b.entitled) << ';' << number(b.carried) << ';' << number(b.expired)
-                << ';' << number(b.taken) << ';' << number(b.requested) << ';' << number(b.left())
-                << '\n';
+                << number(b.entitled) << ';' << number(b.carried) << ';' << number(b.expired) << ';'
+                << number(b.taken) << ';' << number(b.requested) << ';' << number(b.left()) << '\n';
     });
 }
 
@@ -150,8 +149,9 @@ public:
         balance_ = leave->add_subcommand(
             "balance", "Print leave balances as ';'-separated lines with a header");
         addYear(balance_, o_);
-        balance_->add_option("--as-of", o_.asOf, "Balance on this day (default: the year's end), "
-                                                 "e.g. --as-of 2026-06-30");
+        balance_->add_option("--as-of", o_.asOf,
+                             "Balance on this day (default: the year's end), "
+                             "e.g. --as-of 2026-06-30");
         balance_->add_option("--department", o_.department,
                              "Department name, e.g. --department \"Assembly\"");
         balance_->add_option("--holder", o_.holder, "Holder number, e.g. --holder H000001");
@@ -205,8 +205,10 @@ public:
             ->excludes(pro);
         code_->add_option("--day-hours", o_.dayHours,
                           "Hours of a day without a rostered shift, e.g. --day-hours 8");
-        code_->add_option("--over", o_.over, "A leave past the balance: ask or refuse, e.g. --over "
-                                             "refuse")
+        code_
+            ->add_option("--over", o_.over,
+                         "A leave past the balance: ask or refuse, e.g. --over "
+                         "refuse")
             ->check(CLI::IsMember({"ask", "refuse"}));
         code_->footer("Example:\n  gravo-cli leave code --code AL --counted --year-days 20 "
                       "--carry-cap 5 --expiry 03-31 --pro-rata --over refuse");

@@ -44,8 +44,7 @@ YearRows readYear(const db::Connection& c, const BalanceQuery& bq) {
     y.year = bq.year;
     const QMap<QString, CodeRule> all = codeRules(c);
     for (auto it = all.cbegin(); it != all.cend(); ++it)
-        if (it->counted && (bq.attendNo.isEmpty() ||
-                            it.key() == bq.attendNo.trimmed().toUpper()))
+        if (it->counted && (bq.attendNo.isEmpty() || it.key() == bq.attendNo.trimmed().toUpper()))
             y.rules.insert(it.key(), *it);
     if (y.rules.isEmpty()) return y;
     const QString holder = bq.holderNo.trimmed();
@@ -197,8 +196,8 @@ QList<LedgerLine> ledger(const db::Connection& c, const QString& holderNo, int y
         const auto f = figures.constFind(keyOf(holderNo, rule.attendNo));
         if (f != figures.cend())
             if (const double due = dueExpiry(*f, rule, year, asOf); due > 0)
-                lines.append({rule.attendNo, *rule.expiryDate(year), QStringLiteral("expiry"),
-                              -due, 0, QStringLiteral("carried days not taken (due)")});
+                lines.append({rule.attendNo, *rule.expiryDate(year), QStringLiteral("expiry"), -due,
+                              0, QStringLiteral("carried days not taken (due)")});
         // A day's lines in the order they count: what is carried, granted, adjusted
         // and expired, then leave.
         static const QStringList order{QStringLiteral("carry-over"), QStringLiteral("grant"),
@@ -258,14 +257,12 @@ YearEndResult yearEnd(db::Connection& c, int year, const QString& changedBy) {
         const double left = rounded(f.entitled + f.carried - f.expired - due - f.taken);
         if (rule.carryCap <= 0 || left <= 0 || carried.contains(key)) continue;
         const double carry = std::min(rule.carryCap, left);
-        addEntitlement(c,
-                       {0, holder, year + 1, rule.attendNo, carry, QStringLiteral("carry-over"),
-                        QStringLiteral("from %1: %2 left, cap %3")
-                            .arg(year)
-                            .arg(left)
-                            .arg(rule.carryCap),
-                        QDate(year + 1, 1, 1)},
-                       changedBy);
+        addEntitlement(
+            c,
+            {0, holder, year + 1, rule.attendNo, carry, QStringLiteral("carry-over"),
+             QStringLiteral("from %1: %2 left, cap %3").arg(year).arg(left).arg(rule.carryCap),
+             QDate(year + 1, 1, 1)},
+            changedBy);
         ++r.carryRows;
         r.carriedDays += carry;
     }
@@ -302,7 +299,8 @@ EntryBalance entryBalance(const db::Connection& c, const Entry& e, const Plan& p
 
 QString balanceLine(const EntryBalance& b, const TextOf& text) {
     if (!b.counted) return QString();
-    return text(QStringLiteral("BalanceLine"), QStringLiteral("%1: %2 days left, %3 after this leave"))
+    return text(QStringLiteral("BalanceLine"),
+                QStringLiteral("%1: %2 days left, %3 after this leave"))
         .arg(b.attendNo, QString::number(b.before), QString::number(b.after));
 }
 
@@ -320,9 +318,8 @@ void refuseOverBalance(const db::Connection& c, const Entry& e, const Plan& plan
     if (!b.over() || !b.refuse) return;
     // The windows refuse it before saving, in the user's language; this is the
     // writers' own guard (the command line), in English.
-    throw Refusal(QString(), overBalanceText(b, [](const QString&, const QString& def) {
-                      return def;
-                  }));
+    throw Refusal(QString(),
+                  overBalanceText(b, [](const QString&, const QString& def) { return def; }));
 }
 
 } // namespace gravo::leave

@@ -15,10 +15,10 @@ struct Balance {
 
 struct BalanceQuery {
     int year = 0;
-    QDate asOf;            // invalid: the year's last day
-    QString department;    // empty: every department (see db::Conditions::department)
-    QString holderNo;      // empty: every holder
-    QString attendNo;      // empty: every counted code
+    QDate asOf;             // invalid: the year's last day
+    QString department;     // empty: every department (see db::Conditions::department)
+    QString holderNo;       // empty: every holder
+    QString attendNo;       // empty: every counted code
     qint64 exceptLeave = 0; // a leave record left out (the one being edited)
 };
 
@@ -32,8 +32,8 @@ QList<Balance> balances(const db::Connection& c, const BalanceQuery& q);
 struct LedgerLine {
     QString attendNo;
     QDate date;
-    QString source; // grant, carry-over, adjustment, expiry, taken, requested
-    double days = 0; // signed as it counts: leave and expiry negative
+    QString source;   // grant, carry-over, adjustment, expiry, taken, requested
+    double days = 0;  // signed as it counts: leave and expiry negative
     double hours = 0; // leave only
     QString note;
     double left = 0; // the balance after this line (requested lines change nothing)

@@ -67,9 +67,9 @@ QMap<QString, CodeRule> codeRules(const db::Connection& c) {
 }
 
 std::optional<CodeRule> codeRule(const db::Connection& c, const QString& attendNo) {
-    QSqlQuery q = c.run(
-        QStringLiteral("Select %1 From LeaveCodeRule Where AttendNo = ?").arg(RuleColumns),
-        {attendNo.trimmed()});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select %1 From LeaveCodeRule Where AttendNo = ?").arg(RuleColumns),
+              {attendNo.trimmed()});
     if (!db::next(q)) return std::nullopt;
     return ruleOf(q);
 }
@@ -87,9 +87,8 @@ void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy
         throw Error(QStringLiteral("%1 is not an attendance code.").arg(r.attendNo));
     db::Transaction tx(c);
     const std::optional<CodeRule> before = codeRule(c, r.attendNo);
-    const QVariantList values{int(r.counted), r.yearDays,        r.carryCap,
-                              r.expiryDay,    int(r.proRata),    r.dayHours,
-                              int(r.refuseOver), r.attendNo.trimmed()};
+    const QVariantList values{int(r.counted), r.yearDays, r.carryCap,        r.expiryDay,
+                              int(r.proRata), r.dayHours, int(r.refuseOver), r.attendNo.trimmed()};
     c.run(before ? QStringLiteral("Update LeaveCodeRule Set Counted = ?, YearDays = ?, CarryCap = "
                                   "?, ExpiryDay = ?, ProRata = ?, DayHours = ?, RefuseOver = ? "
                                   "Where AttendNo = ?")
@@ -108,9 +107,9 @@ void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy
 }
 
 Service holderService(const db::Connection& c, const QString& holderNo) {
-    QSqlQuery q = c.run(
-        QStringLiteral("Select JoinDate, LeaveDate From HolderService Where HolderNo = ?"),
-        {holderNo.trimmed()});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select JoinDate, LeaveDate From HolderService Where HolderNo = ?"),
+              {holderNo.trimmed()});
     if (!db::next(q)) return {};
     return {civilFromValue(q.value(0)).date(), civilFromValue(q.value(1)).date()};
 }
@@ -199,8 +198,8 @@ qint64 addEntitlement(const db::Connection& c, const Entitlement& e, const QStri
     return key;
 }
 
-GrantResult grant(db::Connection& c, const QStringList& holders, const QString& attendNo,
-                  int year, std::optional<double> days, const QString& note, bool adjustment,
+GrantResult grant(db::Connection& c, const QStringList& holders, const QString& attendNo, int year,
+                  std::optional<double> days, const QString& note, bool adjustment,
                   const QString& changedBy) {
     const std::optional<CodeRule> rule = codeRule(c, attendNo);
     if (!rule || !rule->counted)
@@ -215,9 +214,14 @@ GrantResult grant(db::Connection& c, const QStringList& holders, const QString& 
     GrantResult r;
     db::Transaction tx(c);
     for (const QString& holder : holders) {
-        Entitlement e{0, holder, year, rule->attendNo, days.value_or(rule->yearDays),
+        Entitlement e{0,
+                      holder,
+                      year,
+                      rule->attendNo,
+                      days.value_or(rule->yearDays),
                       adjustment ? QStringLiteral("adjustment") : QStringLiteral("grant"),
-                      note, QDate(year, 1, 1)};
+                      note,
+                      QDate(year, 1, 1)};
         if (!adjustment) {
             if (db::next(c.run(QStringLiteral("Select DataNo From LeaveEntitlement Where HolderNo "
                                               "= ? And YearStr = ? And AttendNo = ? And Source = "

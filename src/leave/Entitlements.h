@@ -11,13 +11,13 @@ namespace gravo::leave {
 // How a leave code is counted. A code without a row has no balance.
 struct CodeRule {
     QString attendNo;
-    bool counted = false;     // whether the code has a balance at all
-    double yearDays = 0;      // the yearly entitlement a grant gives by default
-    double carryCap = 0;      // at most this many days are carried into the next year
-    QString expiryDay;        // "MM-DD": carried days not taken by then expire; empty: never
-    bool proRata = false;     // grants follow the months a holder is in service
-    double dayHours = 8;      // a day's hours where the roster has no shift
-    bool refuseOver = false;  // a leave past the balance is refused (else asked about)
+    bool counted = false;    // whether the code has a balance at all
+    double yearDays = 0;     // the yearly entitlement a grant gives by default
+    double carryCap = 0;     // at most this many days are carried into the next year
+    QString expiryDay;       // "MM-DD": carried days not taken by then expire; empty: never
+    bool proRata = false;    // grants follow the months a holder is in service
+    double dayHours = 8;     // a day's hours where the roster has no shift
+    bool refuseOver = false; // a leave past the balance is refused (else asked about)
 
     // The day carried-over days of `year` expire (the last of a short February).
     std::optional<QDate> expiryDate(int year) const;
@@ -72,8 +72,8 @@ struct GrantResult {
 // the year's grant of the code already is skipped: corrections are adjustments.
 // With `adjustment`, writes one adjustment row each (days may be negative; the note
 // is required). Throws gravo::Error for an uncounted code or a missing note.
-GrantResult grant(db::Connection& c, const QStringList& holders, const QString& attendNo,
-                  int year, std::optional<double> days, const QString& note, bool adjustment,
+GrantResult grant(db::Connection& c, const QStringList& holders, const QString& attendNo, int year,
+                  std::optional<double> days, const QString& note, bool adjustment,
                   const QString& changedBy);
 
 // The holders of a department (empty: all; db::noDepartment(): those without one).

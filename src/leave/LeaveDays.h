@@ -30,7 +30,7 @@ public:
 
 private:
     int year_;
-    QHash<QString, double> shifts_;       // shift number (upper case) → hours
+    QHash<QString, double> shifts_;      // shift number (upper case) → hours
     QHash<QString, QStringList> months_; // "HOLDER|month" → the 31 day cells
 };
 

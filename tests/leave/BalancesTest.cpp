@@ -37,16 +37,13 @@ TEST(LeaveDays, HoursCountByTheDaysShiftOrTheStandardDay) {
         const leave::ShiftPeriods* shift; // none: no roster row that day
         double hours, standard, expected;
     } cases[] = {
-        {&day, 8, 8, 1},        // a whole day shift
-        {&day, 4, 8, 0.5},      // half of it
-        {&shortDay, 3, 8, 0.5}, // half of a 6-hour shift, not 3/8
-        {&night, 8, 8, 1},      // 22:00-06:00 runs past midnight: 8 hours
-        {&night, 4, 8, 0.5},
-        {&longDay, 4.5, 8, 0.5}, // unit 0.5: 4.5 hours of a 9-hour shift
-        {&longDay, 9, 8, 1},
-        {nullptr, 4, 8, 0.5},    // no roster row: the standard day
-        {nullptr, 7.5, 7.5, 1},
-        {nullptr, 3.5, 7, 0.5},
+        {&day, 8, 8, 1},                                 // a whole day shift
+        {&day, 4, 8, 0.5},                               // half of it
+        {&shortDay, 3, 8, 0.5},                          // half of a 6-hour shift, not 3/8
+        {&night, 8, 8, 1},                               // 22:00-06:00 runs past midnight: 8 hours
+        {&night, 4, 8, 0.5},    {&longDay, 4.5, 8, 0.5}, // unit 0.5: 4.5 hours of a 9-hour shift
+        {&longDay, 9, 8, 1},    {nullptr, 4, 8, 0.5},    // no roster row: the standard day
+        {nullptr, 7.5, 7.5, 1}, {nullptr, 3.5, 7, 0.5},
     };
     for (const Case& c : cases) {
         const std::optional<double> length =
@@ -64,13 +61,9 @@ TEST(LeaveDays, ProRataByMonthsInServiceOnThe15th) {
         int months;
         double days; // of 20
     } cases[] = {
-        {"", "", 12, 20},
-        {"2026-07-01", "", 6, 10},
-        {"2026-07-15", "", 6, 10},
+        {"", "", 12, 20},           {"2026-07-01", "", 6, 10},           {"2026-07-15", "", 6, 10},
         {"2026-07-16", "", 5, 8.5}, // 8.33 to the half day
-        {"", "2026-03-31", 3, 5},
-        {"2026-04-01", "2026-09-30", 6, 10},
-        {"2027-01-01", "", 0, 0},
+        {"", "2026-03-31", 3, 5},   {"2026-04-01", "2026-09-30", 6, 10}, {"2027-01-01", "", 0, 0},
     };
     for (const Case& c : cases) {
         const leave::Service s{QDate::fromString(c.joined, Qt::ISODate),
@@ -142,9 +135,8 @@ protected:
             addLeave("0003", "AL", QDate(2025, 6, d), "08:00", "17:00", 8, 1);
         addLeave("0003", "AL", QDate(2026, 2, 2), "08:00", "17:00", 8, 1);
         addLeave("0003", "AL", QDate(2026, 2, 3), "08:00", "17:00", 8, 1);
-        const leave::GrantResult g =
-            leave::grant(c, {"0001", "0002", "0003"}, "AL", 2026, std::nullopt, QString(), false,
-                         "tester");
+        const leave::GrantResult g = leave::grant(c, {"0001", "0002", "0003"}, "AL", 2026,
+                                                  std::nullopt, QString(), false, "tester");
         ASSERT_EQ(g.written, 3);
     }
     qint64 addLeave(const char* holder, const char* code, const QDate& day, const char* from,
@@ -175,9 +167,7 @@ protected:
             .arg(b[0].requested)
             .arg(b[0].left());
     }
-    int entitlementRows() {
-        return scalar(c, "Select Count(*) From LeaveEntitlement").toInt();
-    }
+    int entitlementRows() { return scalar(c, "Select Count(*) From LeaveEntitlement").toInt(); }
 };
 
 TEST_P(Balances, FiguresAsOfADate) {
@@ -240,9 +230,8 @@ TEST_P(Balances, YearEndCapsTheCarryWritesTheExpiryAndASecondRunNothing) {
 
 TEST_P(Balances, DeletingOrUnconfirmingALeaveGivesTheDaysBack) {
     EXPECT_EQ(figures("0001", 2026), "20 0 0 7.5 1 12.5");
-    ASSERT_EQ(leave::confirmDay(c, leave::Confirmable::Leave, "0001", QDate(2026, 2, 2), 0,
-                                "tester"),
-              1);
+    ASSERT_EQ(
+        leave::confirmDay(c, leave::Confirmable::Leave, "0001", QDate(2026, 2, 2), 0, "tester"), 1);
     EXPECT_EQ(figures("0001", 2026), "20 0 0 6.5 2 13.5"); // now requested
     const qint64 key =
         scalar(c, "Select DataNo From LeaveData Where HolderNo = '0001' And Confirm = 0 Order By "
@@ -321,16 +310,16 @@ TEST_P(Balances, ALeavePastTheBalanceIsRefusedOrLeftToAsk) {
                          leave::Refusal);
         else
             leave::saveEntry(c, leave::Kind::Leave, e, std::nullopt, "tester");
-        EXPECT_EQ(scalar(c, "Select Count(*) From LeaveData Where HolderNo = '0001' And LeaveDate >= ?",
-                         {civil(QDate(2026, 6, 1))})
-                      .toInt(),
-                  k.rowsAfter);
+        EXPECT_EQ(
+            scalar(c, "Select Count(*) From LeaveData Where HolderNo = '0001' And LeaveDate >= ?",
+                   {civil(QDate(2026, 6, 1))})
+                .toInt(),
+            k.rowsAfter);
     }
     // Uncounted codes have no balance line and never refuse.
     e.attendNo = "SL";
     e.date = QDate(2026, 7, 1);
-    EXPECT_FALSE(leave::entryBalance(c, e, leave::planEntry(c, leave::Kind::Leave, e),
-                                     std::nullopt)
+    EXPECT_FALSE(leave::entryBalance(c, e, leave::planEntry(c, leave::Kind::Leave, e), std::nullopt)
                      .counted);
 }
 
