@@ -1,6 +1,7 @@
 #include "leave/Balances.h"
 
 #include "db/Conditions.h"
+#include "db/TextRows.h"
 #include "leave/LeaveDays.h"
 #include "syslib/CivilTime.h"
 #include "syslib/TextRoutines.h"
@@ -61,31 +62,36 @@ YearRows readYear(const db::Connection& c, const BalanceQuery& bq) {
                                code, e.value(3).toDouble(), e.value(4).toString().trimmed(),
                                e.value(5).toString(), civilFromValue(e.value(6)).date()});
     }
-    const DayLengths lengths(c, bq.year, holder);
+    DayLengths lengths(bq.year);
     QVariantList values{civil(QDate(bq.year, 1, 1)), civil(QDate(bq.year + 1, 1, 1))};
     if (!holder.isEmpty()) values << holder;
-    QSqlQuery l = c.run(
-        QStringLiteral("Select DataNo, HolderNo, AttendNo, LeaveDate, TotalTime, Confirm From "
-                       "LeaveData Where LeaveDate >= ? And LeaveDate < ?%1 Order By LeaveDate, "
-                       "DataNo")
-            .arg(holder.isEmpty() ? QString() : QStringLiteral(" And HolderNo = ?")),
-        values);
-    while (db::next(l)) {
-        const qint64 dataNo = l.value(0).toLongLong();
+    // A year of leave of many holders: read as plain text.
+    db::TextRows l(c,
+                   QStringLiteral("Select DataNo, HolderNo, AttendNo, LeaveDate, TotalTime, "
+                                  "Confirm From LeaveData Where LeaveDate >= ? And LeaveDate < "
+                                  "?%1 Order By LeaveDate, DataNo")
+                       .arg(holder.isEmpty() ? QString() : QStringLiteral(" And HolderNo = ?")),
+                   values);
+    while (l.next()) {
+        const qint64 dataNo = l.text(0).toLongLong();
         if (dataNo == bq.exceptLeave) continue;
-        const QString code = l.value(2).toString().trimmed();
+        const QString code = l.text(2).trimmed();
         const auto rule = y.rules.constFind(code.toUpper());
         if (rule == y.rules.cend()) continue;
         LeaveRow r;
         r.dataNo = dataNo;
-        r.holderNo = l.value(1).toString().trimmed();
-        r.attendNo = code;
-        r.day = civilFromValue(l.value(3)).date();
-        r.hours = l.value(4).toDouble();
-        r.days = leaveDays(r.hours, lengths.hours(r.holderNo, r.day), rule->dayHours);
-        r.confirmed = l.value(5).toInt() == 1;
+        r.holderNo = l.text(1).trimmed();
+        r.attendNo = rule->attendNo;
+        r.day = QDate::fromString(l.text(3).left(10), Qt::ISODate);
+        r.hours = l.text(4).toDouble();
+        r.confirmed = l.text(5).trimmed() == QLatin1String("1");
+        lengths.need(r.holderNo, r.day);
         y.leave.append(r);
     }
+    lengths.load(c, holder);
+    for (LeaveRow& r : y.leave)
+        r.days = leaveDays(r.hours, lengths.hours(r.holderNo, r.day),
+                           y.rules.value(r.attendNo.toUpper()).dayHours);
     return y;
 }
 
@@ -250,7 +256,7 @@ YearEndResult yearEnd(db::Connection& c, int year, const QString& changedBy) {
                             QStringLiteral("carried days not taken by %1")
                                 .arg(rule.expiryDate(year)->toString(Qt::ISODate)),
                             *rule.expiryDate(year)},
-                           changedBy);
+                           changedBy, true);
             ++r.expiryRows;
             r.expiredDays += due;
         }
@@ -262,7 +268,7 @@ YearEndResult yearEnd(db::Connection& c, int year, const QString& changedBy) {
             {0, holder, year + 1, rule.attendNo, carry, QStringLiteral("carry-over"),
              QStringLiteral("from %1: %2 left, cap %3").arg(year).arg(left).arg(rule.carryCap),
              QDate(year + 1, 1, 1)},
-            changedBy);
+            changedBy, true);
         ++r.carryRows;
         r.carriedDays += carry;
     }
@@ -278,7 +284,10 @@ EntryBalance entryBalance(const db::Connection& c, const Entry& e, const Plan& p
     if (!rule || !rule->counted || plan.rows.isEmpty()) return b;
     const QString holder = TextBefore(e.holderNo, QStringLiteral("=")).trimmed();
     const int year = plan.rows.first().day.year();
-    const DayLengths lengths(c, year, holder);
+    DayLengths lengths(year);
+    for (const DayRow& row : plan.rows)
+        lengths.need(holder, row.day);
+    lengths.load(c, holder);
     for (const DayRow& row : plan.rows)
         b.days += leaveDays(row.total, lengths.hours(holder, row.day), rule->dayHours);
     b.days = rounded(b.days);

@@ -6,6 +6,7 @@
 #include "syslib/Error.h"
 
 #include <cmath>
+#include <QSet>
 #include <QSqlRecord>
 
 namespace gravo::leave {
@@ -168,10 +169,12 @@ const QStringList& entitlementSources() {
     return all;
 }
 
-qint64 addEntitlement(const db::Connection& c, const Entitlement& e, const QString& changedBy) {
+qint64 addEntitlement(const db::Connection& c, const Entitlement& e, const QString& changedBy,
+                      bool holderKnown) {
     if (!entitlementSources().contains(e.source))
         throw Error(QStringLiteral("Unknown entitlement source: %1").arg(e.source));
-    if (!exists(c, QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"),
+    if (!holderKnown &&
+        !exists(c, QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"),
                 e.holderNo))
         throw Error(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!"));
     const QDate date = e.date.isValid() ? e.date : QDate(e.year, 1, 1);
@@ -213,7 +216,22 @@ GrantResult grant(db::Connection& c, const QStringList& holders, const QString& 
                     QStringLiteral("An adjustment needs its days."));
     GrantResult r;
     db::Transaction tx(c);
+    const auto column = [&c](const QString& sql, const db::Values& v) {
+        QSet<QString> out;
+        QSqlQuery q = c.run(sql, v);
+        while (db::next(q))
+            out.insert(q.value(0).toString().trimmed().toUpper());
+        return out;
+    };
+    const QSet<QString> known = column(QStringLiteral("Select HolderNo From HolderData"), {});
+    const QSet<QString> granted = column(QStringLiteral("Select HolderNo From LeaveEntitlement "
+                                                        "Where YearStr = ? And AttendNo = ? And "
+                                                        "Source = 'grant'"),
+                                         {QString::number(year), rule->attendNo});
     for (const QString& holder : holders) {
+        if (!known.contains(holder.trimmed().toUpper()))
+            throw Error(QStringLiteral("HolderNotExists"),
+                        QStringLiteral("This 'No' is not exists!") + QLatin1Char(' ') + holder);
         Entitlement e{0,
                       holder,
                       year,
@@ -223,10 +241,7 @@ GrantResult grant(db::Connection& c, const QStringList& holders, const QString& 
                       note,
                       QDate(year, 1, 1)};
         if (!adjustment) {
-            if (db::next(c.run(QStringLiteral("Select DataNo From LeaveEntitlement Where HolderNo "
-                                              "= ? And YearStr = ? And AttendNo = ? And Source = "
-                                              "'grant'"),
-                               {holder, QString::number(year), rule->attendNo}))) {
+            if (granted.contains(holder.trimmed().toUpper())) {
                 ++r.alreadyGranted;
                 continue;
             }
@@ -244,7 +259,7 @@ GrantResult grant(db::Connection& c, const QStringList& holders, const QString& 
                 }
             }
         }
-        addEntitlement(c, e, changedBy);
+        addEntitlement(c, e, changedBy, true);
         ++r.written;
         r.days += e.days;
     }

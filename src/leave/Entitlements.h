@@ -58,8 +58,9 @@ struct Entitlement {
 const QStringList& entitlementSources();
 
 // Adds a row and its audit row (the caller's transaction covers both). Throws
-// gravo::Error for an unknown source, holder or code.
-qint64 addEntitlement(const db::Connection& c, const Entitlement& e, const QString& changedBy);
+// gravo::Error for an unknown source, or holder unless the caller knows him.
+qint64 addEntitlement(const db::Connection& c, const Entitlement& e, const QString& changedBy,
+                      bool holderKnown = false);
 
 // What a grant wrote: rows, holders skipped because they already have the
 // year's grant of the code or no months in service, and the days in all.

@@ -1,5 +1,6 @@
 #include "leave/LeaveDays.h"
 
+#include "db/TextRows.h"
 #include "syslib/TimeArith.h"
 
 #include <cmath>
@@ -33,7 +34,13 @@ double leaveDays(double hours, std::optional<double> dayHours, double standardHo
     return std::round(hours / length * 100.0) / 100.0;
 }
 
-DayLengths::DayLengths(const db::Connection& c, int year, const QString& holderNo) : year_(year) {
+void DayLengths::need(const QString& holderNo, const QDate& day) {
+    if (day.year() == year_) needed_[monthKey(holderNo, day.month())] |= 1u << (day.day() - 1);
+}
+
+void DayLengths::load(const db::Connection& c, const QString& holderNo) {
+    if (needed_.isEmpty()) return;
+    QHash<QString, float> shifts; // shift number (upper case) → hours
     QSqlQuery s = c.run(QStringLiteral("Select * From ShiftType"));
     while (db::next(s)) {
         ShiftPeriods p;
@@ -41,33 +48,43 @@ DayLengths::DayLengths(const db::Connection& c, int year, const QString& holderN
             p.starts << s.value(QStringLiteral("StartTime%1").arg(i)).toString();
             p.ends << s.value(QStringLiteral("EndTime%1").arg(i)).toString();
         }
-        shifts_.insert(s.value(QStringLiteral("ShiftNo")).toString().trimmed().toUpper(),
-                       shiftHours(p));
+        shifts.insert(s.value(QStringLiteral("ShiftNo")).toString().trimmed().toUpper(),
+                      float(shiftHours(p)));
     }
     QString days;
     for (int d = 1; d <= 31; ++d)
         days += QStringLiteral(", Day%1").arg(d);
-    const QString year4 = QString::number(year);
-    QSqlQuery q =
-        holderNo.isEmpty()
-            ? c.run(QStringLiteral("Select HolderNo, MonthStr%1 From ArrangeData Where YearStr = ? "
-                                   "And HolderNo In (Select HolderNo From LeaveData Where "
-                                   "LeaveDate >= ? And LeaveDate < ?)")
-                        .arg(days),
-                    {year4, QDateTime(QDate(year, 1, 1), QTime(0, 0)),
-                     QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))})
-            : c.run(QStringLiteral(
-                        "Select HolderNo, MonthStr%1 From ArrangeData Where YearStr = ? And "
-                        "HolderNo = ?")
-                        .arg(days),
-                    {year4, holderNo});
-    while (db::next(q)) {
-        QStringList cells;
-        cells.reserve(31);
-        for (int d = 0; d < 31; ++d)
-            cells << q.value(2 + d).toString().trimmed().toUpper();
-        months_.insert(monthKey(q.value(0).toString(), q.value(1).toString().trimmed().toInt()),
-                       cells);
+    const QString year4 = QString::number(year_);
+    // Many holders' rosters are read as plain text: tens of thousands of rows, of
+    // which only the cells of days with leave are looked at.
+    const bool one = !holderNo.isEmpty();
+    db::TextRows rows(
+        c,
+        QStringLiteral("Select HolderNo, MonthStr%1 From ArrangeData Where YearStr = ? And %2")
+            .arg(days, one ? QStringLiteral("HolderNo = ?")
+                           : QStringLiteral("HolderNo In (Select HolderNo From LeaveData Where "
+                                            "LeaveDate >= ? And LeaveDate < ?)")),
+        one ? db::Values{year4, holderNo}
+            : db::Values{year4, QDateTime(QDate(year_, 1, 1), QTime(0, 0)),
+                         QDateTime(QDate(year_ + 1, 1, 1), QTime(0, 0))});
+    QHash<QString, float> cells; // a cell's text as stored → hours
+    while (rows.next()) {
+        const QString key = monthKey(rows.text(0), rows.text(1).trimmed().toInt());
+        const auto wanted = needed_.constFind(key);
+        if (wanted == needed_.cend()) continue;
+        std::array<float, 31> hours;
+        hours.fill(-1.0f);
+        for (int d = 0; d < 31; ++d) {
+            if (!(*wanted & (1u << d))) continue;
+            const QString cell = rows.text(2 + d);
+            auto known = cells.constFind(cell);
+            if (known == cells.cend()) {
+                const QString shift = cell.trimmed().toUpper();
+                known = cells.insert(cell, shift.isEmpty() ? -1.0f : shifts.value(shift, -1.0f));
+            }
+            hours[d] = *known;
+        }
+        months_.insert(key, hours);
     }
 }
 
@@ -75,11 +92,9 @@ std::optional<double> DayLengths::hours(const QString& holderNo, const QDate& da
     if (day.year() != year_) return std::nullopt;
     const auto m = months_.constFind(monthKey(holderNo, day.month()));
     if (m == months_.cend()) return std::nullopt;
-    const QString& cell = (*m)[day.day() - 1];
-    if (cell.isEmpty()) return std::nullopt;
-    const auto s = shifts_.constFind(cell);
-    if (s == shifts_.cend()) return std::nullopt;
-    return *s;
+    const float h = (*m)[day.day() - 1];
+    if (h < 0) return std::nullopt;
+    return double(h);
 }
 
 } // namespace gravo::leave

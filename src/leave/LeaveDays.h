@@ -1,6 +1,7 @@
 #pragma once
 #include "leave/LeaveRules.h"
 
+#include <array>
 #include <optional>
 #include <QHash>
 
@@ -18,20 +19,24 @@ double shiftHours(const ShiftPeriods& p);
 // hours per day). Four hours of an 8-hour shift are 0.5. Rounded to 1/100 day.
 double leaveDays(double hours, std::optional<double> dayHours, double standardHours);
 
-// The length of every holder's rostered day of one year, read at once for many
-// leave rows: the roster rows of the year (of one holder, or of the holders with
-// leave in the year) and the shifts' hours.
+// The length of holders' rostered days of one year, for many leave rows at once:
+// the days are named first, then one read of the roster fills them in.
 class DayLengths {
 public:
-    DayLengths(const db::Connection& c, int year, const QString& holderNo = QString());
+    explicit DayLengths(int year) : year_(year) {}
+    // A day whose length will be asked for (days of other years are not rostered).
+    void need(const QString& holderNo, const QDate& day);
+    // Reads the roster rows of the year (of one holder, or of every holder with
+    // leave in the year) and the shifts' hours, for the days needed.
+    void load(const db::Connection& c, const QString& holderNo = QString());
     // The hours of the shift rostered on the day; nothing when the month has no roster
     // row, the day no shift or the shift is unknown.
     std::optional<double> hours(const QString& holderNo, const QDate& day) const;
 
 private:
     int year_;
-    QHash<QString, double> shifts_;      // shift number (upper case) → hours
-    QHash<QString, QStringList> months_; // "HOLDER|month" → the 31 day cells
+    QHash<QString, quint32> needed_;               // "HOLDER|month" → the days, one bit each
+    QHash<QString, std::array<float, 31>> months_; // the same → hours, negative where none
 };
 
 } // namespace gravo::leave

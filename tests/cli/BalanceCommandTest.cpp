@@ -56,17 +56,16 @@ TEST_P(BalanceCommands, GrantBalanceLedgerAndYearEnd) {
     EXPECT_EQ(ok({"leave", "year-end", "--year", "2026"}),
               "Expired 0 days in 0 row(s)\nCarried 0 days into 2027 in 0 row(s)\n");
     // The carried days last until 31 March.
-    EXPECT_EQ(ok({"leave", "balance", "--year", "2027", "--holder", "H003", "--as-of",
-                  "2027-03-31"}),
-              "HolderNo;HolderName;Department;Code;Entitled;Carried;Expired;Taken;Requested;Left\n"
-              "H003;Cid Fox;(no department);AL;0;5;0;0;0;5\n");
+    EXPECT_EQ(
+        ok({"leave", "balance", "--year", "2027", "--holder", "H003", "--as-of", "2027-03-31"}),
+        "HolderNo;HolderName;Department;Code;Entitled;Carried;Expired;Taken;Requested;Left\n"
+        "H003;Cid Fox;(no department);AL;0;5;0;0;0;5\n");
     EXPECT_EQ(ok({"leave", "balance", "--year", "2027", "--holder", "H003"}),
               "HolderNo;HolderName;Department;Code;Entitled;Carried;Expired;Taken;Requested;Left\n"
               "H003;Cid Fox;(no department);AL;0;5;5;0;0;0\n");
     // Every grant and adjustment is in the audit.
-    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where TableName = 'LeaveEntitlement'")
-                  .toInt(),
-              9);
+    EXPECT_EQ(
+        scalar(c, "Select Count(*) From AuditLog Where TableName = 'LeaveEntitlement'").toInt(), 9);
 }
 
 TEST_P(BalanceCommands, BadInputIsRefusedAndWritesNothing) {
@@ -75,13 +74,16 @@ TEST_P(BalanceCommands, BadInputIsRefusedAndWritesNothing) {
         int exitCode;
         const char* err;
     } cases[] = {
-        {{"leave", "grant", "--code", "AL", "--year", "2026"}, 2, "--holder, --department or --all"},
+        {{"leave", "grant", "--code", "AL", "--year", "2026"},
+         2,
+         "--holder, --department or --all"},
         {{"leave", "grant", "--all", "--code", "SL", "--year", "2026"}, 1, "SL has no balance"},
         {{"leave", "grant", "--all", "--code", "AL", "--year", "2026", "--days", "1",
           "--adjustment"},
          1,
          "needs a note"},
-        {{"leave", "grant", "--department", "Nowhere", "--code", "AL", "--year", "2026"}, 1,
+        {{"leave", "grant", "--department", "Nowhere", "--code", "AL", "--year", "2026"},
+         1,
          "Nowhere"},
         {{"leave", "code", "--code", "AL", "--expiry", "31-03"}, 1, "MM-DD"},
         {{"leave", "balance", "--year", "2026", "--as-of", "2026-13-01"}, 2, "--as-of"},
