@@ -3,7 +3,7 @@
 # all year on a day shift, AL counted (20 days, 5 carried until 31 March), ten
 # days of AL and two half days each, SL uncounted beside it. One line each with
 # seconds and peak memory for the grant, the balances, a ledger and the year-end.
-#   bench/balances.sh [HOLDERS...]   default: 10000
+#   bench/balances.sh [HOLDERS...]   default: 10000; KEEP=1 keeps the working directory
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 sizes=("$@")
@@ -61,5 +61,5 @@ for holders in "${sizes[@]}"; do
   run "leave ledger" leave ledger --holder "$(sqlite3 "$work/GRAVO.db" "SELECT max(HolderNo) FROM HolderData")" --year 2026
   run "leave year-end" leave year-end --year 2026
   run "(start-up alone)" leave code --code AL
-  rm -rf "$work"
+  [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 done

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace gravo::leave {
 
@@ -37,7 +38,7 @@ struct YearRows {
     int year = 0;
     QMap<QString, CodeRule> rules; // counted codes only, by upper-case code
     QList<Entitlement> entitlements;
-    QList<LeaveRow> leave;
+    std::vector<LeaveRow> leave; // moved, not copied, as it grows
 };
 
 YearRows readYear(const db::Connection& c, const BalanceQuery& bq) {
@@ -86,7 +87,7 @@ YearRows readYear(const db::Connection& c, const BalanceQuery& bq) {
         r.hours = l.text(4).toDouble();
         r.confirmed = l.text(5).trimmed() == QLatin1String("1");
         lengths.need(r.holderNo, r.day);
-        y.leave.append(r);
+        y.leave.push_back(std::move(r));
     }
     lengths.load(c, holder);
     for (LeaveRow& r : y.leave)

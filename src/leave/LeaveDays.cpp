@@ -51,40 +51,54 @@ void DayLengths::load(const db::Connection& c, const QString& holderNo) {
         shifts.insert(s.value(QStringLiteral("ShiftNo")).toString().trimmed().toUpper(),
                       float(shiftHours(p)));
     }
-    QString days;
-    for (int d = 1; d <= 31; ++d)
-        days += QStringLiteral(", Day%1").arg(d);
-    const QString year4 = QString::number(year_);
-    // Many holders' rosters are read as plain text: tens of thousands of rows, of
-    // which only the cells of days with leave are looked at.
-    const bool one = !holderNo.isEmpty();
-    db::TextRows rows(
-        c,
-        QStringLiteral("Select HolderNo, MonthStr%1 From ArrangeData Where YearStr = ? And %2")
-            .arg(days, one ? QStringLiteral("HolderNo = ?")
-                           : QStringLiteral("HolderNo In (Select HolderNo From LeaveData Where "
-                                            "LeaveDate >= ? And LeaveDate < ?)")),
-        one ? db::Values{year4, holderNo}
-            : db::Values{year4, QDateTime(QDate(year_, 1, 1), QTime(0, 0)),
-                         QDateTime(QDate(year_ + 1, 1, 1), QTime(0, 0))});
+    months_.reserve(needed_.size());
+    // The days of each month that some holder has leave on.
+    quint32 monthDays[13] = {};
+    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
+        monthDays[it.key().section(QLatin1Char('|'), 1).toInt()] |= it.value();
     QHash<QString, float> cells; // a cell's text as stored → hours
-    while (rows.next()) {
-        const QString key = monthKey(rows.text(0), rows.text(1).trimmed().toInt());
-        const auto wanted = needed_.constFind(key);
-        if (wanted == needed_.cend()) continue;
-        std::array<float, 31> hours;
-        hours.fill(-1.0f);
-        for (int d = 0; d < 31; ++d) {
-            if (!(*wanted & (1u << d))) continue;
-            const QString cell = rows.text(2 + d);
-            auto known = cells.constFind(cell);
-            if (known == cells.cend()) {
-                const QString shift = cell.trimmed().toUpper();
-                known = cells.insert(cell, shift.isEmpty() ? -1.0f : shifts.value(shift, -1.0f));
+    const bool one = !holderNo.isEmpty();
+    for (int month = 1; month <= 12; ++month) {
+        if (monthDays[month] == 0) continue;
+        // Only the day columns with leave, of the holders with leave in the month.
+        QList<int> days;
+        QString columns;
+        for (int d = 0; d < 31; ++d)
+            if (monthDays[month] & (1u << d)) {
+                days << d;
+                columns += QStringLiteral(", Day%1").arg(d + 1);
             }
-            hours[d] = *known;
+        const QDate first(year_, month, 1);
+        db::TextRows rows(
+            c,
+            QStringLiteral("Select HolderNo%1 From ArrangeData Where YearStr = ? And MonthStr = ? "
+                           "And %2")
+                .arg(columns, one ? QStringLiteral("HolderNo = ?")
+                                  : QStringLiteral("HolderNo In (Select HolderNo From LeaveData "
+                                                   "Where LeaveDate >= ? And LeaveDate < ?)")),
+            one ? db::Values{QString::number(year_), QString::number(month), holderNo}
+                : db::Values{QString::number(year_), QString::number(month),
+                             QDateTime(first, QTime(0, 0)),
+                             QDateTime(first.addMonths(1), QTime(0, 0))});
+        while (rows.next()) {
+            const QString key = monthKey(rows.text(0), month);
+            const auto wanted = needed_.constFind(key);
+            if (wanted == needed_.cend()) continue;
+            std::array<float, 31> hours;
+            hours.fill(-1.0f);
+            for (int i = 0; i < days.size(); ++i) {
+                if (!(*wanted & (1u << days[i]))) continue;
+                const QString cell = rows.text(1 + i);
+                auto known = cells.constFind(cell);
+                if (known == cells.cend()) {
+                    const QString shift = cell.trimmed().toUpper();
+                    known =
+                        cells.insert(cell, shift.isEmpty() ? -1.0f : shifts.value(shift, -1.0f));
+                }
+                hours[days[i]] = *known;
+            }
+            months_.insert(key, hours);
         }
-        months_.insert(key, hours);
     }
 }
 

@@ -26,8 +26,8 @@ public:
     explicit DayLengths(int year) : year_(year) {}
     // A day whose length will be asked for (days of other years are not rostered).
     void need(const QString& holderNo, const QDate& day);
-    // Reads the roster rows of the year (of one holder, or of every holder with
-    // leave in the year) and the shifts' hours, for the days needed.
+    // Reads the shifts' hours and, month by month, the roster cells of the days
+    // needed (of one holder, or of the holders with leave in the month).
     void load(const db::Connection& c, const QString& holderNo = QString());
     // The hours of the shift rostered on the day; nothing when the month has no roster
     // row, the day no shift or the shift is unknown.

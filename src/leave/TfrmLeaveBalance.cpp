@@ -22,16 +22,17 @@ namespace gravo {
 namespace {
 
 // The figures of a row, in the order the grid and the print show them.
-const QStringList Figures{QStringLiteral("Entitled"), QStringLiteral("Carried"),
-                          QStringLiteral("Expired"),  QStringLiteral("Taken"),
+const QStringList Figures{QStringLiteral("Entitled"),  QStringLiteral("Carried"),
+                          QStringLiteral("Expired"),   QStringLiteral("Taken"),
                           QStringLiteral("Requested"), QStringLiteral("Left")};
-const QStringList Columns = QStringList{QStringLiteral("DepartmentName"), QStringLiteral("HolderNo"),
-                                        QStringLiteral("HolderName"), QStringLiteral("AttendNo")} +
-                            Figures;
+const QStringList Columns =
+    QStringList{QStringLiteral("DepartmentName"), QStringLiteral("HolderNo"),
+                QStringLiteral("HolderName"), QStringLiteral("AttendNo")} +
+    Figures;
 
 QList<QVariant> valuesOf(const leave::Balance& b, const QString& department) {
-    return {department, b.holderNo,  b.holderName, b.attendNo,  b.entitled,
-            b.carried,  b.expired,   b.taken,      b.requested, b.left()};
+    return {department, b.holderNo, b.holderName, b.attendNo,  b.entitled,
+            b.carried,  b.expired,  b.taken,      b.requested, b.left()};
 }
 
 } // namespace
@@ -96,8 +97,7 @@ void TfrmLeaveBalance::list() {
         try {
             for (const leave::Balance& b : leave::balances(ctx_.connection(), q)) {
                 QSqlRecord r;
-                const QList<QVariant> values =
-                    valuesOf(b, db::departmentShown(s_, b.department));
+                const QList<QVariant> values = valuesOf(b, db::departmentShown(s_, b.department));
                 for (int i = 0; i < Columns.size(); ++i) {
                     r.append(QSqlField(Columns[i], values[i].metaType()));
                     r.setValue(i, values[i]);
@@ -136,8 +136,7 @@ void TfrmLeaveBalance::yearEnd() {
             .arg(y + 1);
     if (ui::AskOkCancel(ask, this) != 1) return;
     try {
-        const leave::YearEndResult r =
-            leave::yearEnd(ctx_.connection(), y, s_.sys.LoginHolderNo);
+        const leave::YearEndResult r = leave::yearEnd(ctx_.connection(), y, s_.sys.LoginHolderNo);
         ui::ShowInfo(ui::messageText(QStringLiteral("YearEndDone"),
                                      QStringLiteral("Expired: %1 days in %2 row(s). Carried into "
                                                     "%3: %4 days in %5 row(s)."))
@@ -166,13 +165,13 @@ reports::ReportRequest TfrmLeaveBalance::request() const {
         data.rows << cells;
     }
     r.rows = data;
-    r.titleTexts[QStringLiteral("ReportName")] = s_.manager(
-        QStringLiteral("repLeaveBalance"), QStringLiteral("ReportName"), windowTitle());
+    r.titleTexts[QStringLiteral("ReportName")] =
+        s_.manager(QStringLiteral("repLeaveBalance"), QStringLiteral("ReportName"), windowTitle());
     for (int i = 1; i < Columns.size(); ++i)
         r.titleTexts[QStringLiteral("ReportField%1").arg(i)] =
             s_.common(QStringLiteral("Field"), Columns[i], Columns[i]);
-    r.comment = QStringLiteral("%1 %2").arg(cmbYear->currentText(),
-                                            picAsOf->date().toString(Qt::ISODate));
+    r.comment =
+        QStringLiteral("%1 %2").arg(cmbYear->currentText(), picAsOf->date().toString(Qt::ISODate));
     return r;
 }
 

@@ -17,8 +17,8 @@ TfrmLeaveLedger::TfrmLeaveLedger(Session& s, const db::Connection& c, const QStr
                                  QWidget* parent)
     : GravoDialog(s, "frmLeaveLedger", QStringLiteral("Leave Ledger"), parent) {
     auto* lay = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("%1 %2, %3").arg(holderNo, holderName).arg(year),
-                               this);
+    auto* heading =
+        new QLabel(QStringLiteral("%1 %2, %3").arg(holderNo, holderName).arg(year), this);
     heading->setObjectName(QStringLiteral("pnlHolder"));
     lay->addWidget(heading);
     grdLedger = new QTableWidget(this);
@@ -39,10 +39,9 @@ TfrmLeaveLedger::TfrmLeaveLedger(Session& s, const db::Connection& c, const QStr
                          QString::fromLatin1(def));
     };
     grdLedger->setColumnCount(7);
-    grdLedger->setHorizontalHeaderLabels({text("Code", "Code"), text("Date", "Date"),
-                                          text("Source", "Source"), text("Days", "Days"),
-                                          text("Hours", "Hours"), text("Left", "Left"),
-                                          text("Note", "Note")});
+    grdLedger->setHorizontalHeaderLabels(
+        {text("Code", "Code"), text("Date", "Date"), text("Source", "Source"), text("Days", "Days"),
+         text("Hours", "Hours"), text("Left", "Left"), text("Note", "Note")});
     QList<leave::LedgerLine> lines;
     try {
         lines = leave::ledger(c, holderNo, year, asOf);
