@@ -65,6 +65,7 @@ TfrmLeaveBalance::TfrmLeaveBalance(ui::WindowContext& ctx, QWidget* parent)
     connect(btnYearEnd, &QPushButton::clicked, this, &TfrmLeaveBalance::yearEnd);
     connect(grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { showLedger(i.row()); });
+    resize(1120, 560); // the figures beside a long name without scrolling
     list();
 }
 

@@ -71,4 +71,9 @@ TfrmLeaveLedger::TfrmLeaveLedger(Session& s, const db::Connection& c, const QStr
     resize(720, 420);
 }
 
+void TfrmLeaveLedger::showEvent(QShowEvent* e) {
+    GravoDialog::showEvent(e);
+    grdLedger->resizeColumnsToContents();
+}
+
 } // namespace gravo

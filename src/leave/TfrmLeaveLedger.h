@@ -19,6 +19,10 @@ public:
                     const QString& holderName, int year, const QDate& asOf, QWidget* parent);
 
     QTableWidget* grdLedger;
+
+protected:
+    // The columns fit their texts in the language the window is shown in.
+    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace gravo
