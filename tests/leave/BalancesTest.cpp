@@ -2,29 +2,14 @@
 #include "leave/AuditLog.h"
 #include "leave/Confirmations.h"
 #include "leave/LeaveDays.h"
+#include "support/Periods.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
 #include "syslib/TimeArith.h"
 
 using namespace gravo;
+using gravo::test::periods;
 using gravo::test::scalar;
-
-namespace {
-
-leave::ShiftPeriods periods(std::initializer_list<std::pair<const char*, const char*>> ps) {
-    leave::ShiftPeriods p;
-    for (const auto& [s, e] : ps) {
-        p.starts << QString::fromLatin1(s);
-        p.ends << QString::fromLatin1(e);
-    }
-    while (p.starts.size() < 6) {
-        p.starts << QStringLiteral("  :  ");
-        p.ends << QStringLiteral("  :  ");
-    }
-    return p;
-}
-
-} // namespace
 
 // Hours to days: the day's shift length from the roster, else the code's standard
 // hours per day.
