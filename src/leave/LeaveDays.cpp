@@ -7,12 +7,6 @@
 
 namespace gravo::leave {
 
-namespace {
-QString monthKey(const QString& holderNo, int month) {
-    return holderNo.trimmed().toUpper() + QLatin1Char('|') + QString::number(month);
-}
-} // namespace
-
 double shiftHours(const ShiftPeriods& p) {
     int minutes = 0;
     for (int i = 0; i < p.starts.size() && i < p.ends.size(); ++i) {
@@ -34,12 +28,23 @@ double leaveDays(double hours, std::optional<double> dayHours, double standardHo
     return std::round(hours / length * 100.0) / 100.0;
 }
 
+int DayLengths::index(const QString& holderNo) const {
+    return holders_.value(holderNo.trimmed().toUpper(), -1);
+}
+
 void DayLengths::need(const QString& holderNo, const QDate& day) {
-    if (day.year() == year_) needed_[monthKey(holderNo, day.month())] |= 1u << (day.day() - 1);
+    if (day.year() != year_) return;
+    const QString key = holderNo.trimmed().toUpper();
+    auto it = holders_.constFind(key);
+    if (it == holders_.cend()) {
+        it = holders_.insert(key, int(holders_.size()));
+        needed_.resize(needed_.size() + 12, 0);
+    }
+    needed_[size_t(*it) * 12 + size_t(day.month() - 1)] |= 1u << (day.day() - 1);
 }
 
 void DayLengths::load(const db::Connection& c, const QString& holderNo) {
-    if (needed_.isEmpty()) return;
+    if (needed_.empty()) return;
     QHash<QString, float> shifts; // shift number (upper case) → hours
     QSqlQuery s = c.run(QStringLiteral("Select * From ShiftType"));
     while (db::next(s)) {
@@ -51,11 +56,11 @@ void DayLengths::load(const db::Connection& c, const QString& holderNo) {
         shifts.insert(s.value(QStringLiteral("ShiftNo")).toString().trimmed().toUpper(),
                       float(shiftHours(p)));
     }
-    months_.reserve(needed_.size());
+    hours_.assign(needed_.size() * 31, -1.0f);
     // The days of each month that some holder has leave on.
     quint32 monthDays[13] = {};
-    for (auto it = needed_.cbegin(); it != needed_.cend(); ++it)
-        monthDays[it.key().section(QLatin1Char('|'), 1).toInt()] |= it.value();
+    for (size_t i = 0; i < needed_.size(); ++i)
+        monthDays[i % 12 + 1] |= needed_[i];
     QHash<QString, float> cells; // a cell's text as stored → hours
     const bool one = !holderNo.isEmpty();
     for (int month = 1; month <= 12; ++month) {
@@ -81,13 +86,11 @@ void DayLengths::load(const db::Connection& c, const QString& holderNo) {
                              QDateTime(first, QTime(0, 0)),
                              QDateTime(first.addMonths(1), QTime(0, 0))});
         while (rows.next()) {
-            const QString key = monthKey(rows.text(0), month);
-            const auto wanted = needed_.constFind(key);
-            if (wanted == needed_.cend()) continue;
-            std::array<float, 31> hours;
-            hours.fill(-1.0f);
+            const int holder = index(rows.text(0));
+            if (holder < 0) continue;
+            const size_t at = size_t(holder) * 12 + size_t(month - 1);
             for (int i = 0; i < days.size(); ++i) {
-                if (!(*wanted & (1u << days[i]))) continue;
+                if (!(needed_[at] & (1u << days[i]))) continue;
                 const QString cell = rows.text(1 + i);
                 auto known = cells.constFind(cell);
                 if (known == cells.cend()) {
@@ -95,18 +98,18 @@ void DayLengths::load(const db::Connection& c, const QString& holderNo) {
                     known =
                         cells.insert(cell, shift.isEmpty() ? -1.0f : shifts.value(shift, -1.0f));
                 }
-                hours[days[i]] = *known;
+                hours_[at * 31 + size_t(days[i])] = *known;
             }
-            months_.insert(key, hours);
         }
     }
 }
 
 std::optional<double> DayLengths::hours(const QString& holderNo, const QDate& day) const {
-    if (day.year() != year_) return std::nullopt;
-    const auto m = months_.constFind(monthKey(holderNo, day.month()));
-    if (m == months_.cend()) return std::nullopt;
-    const float h = (*m)[day.day() - 1];
+    if (day.year() != year_ || hours_.empty()) return std::nullopt;
+    const int holder = index(holderNo);
+    if (holder < 0) return std::nullopt;
+    const float h =
+        hours_[(size_t(holder) * 12 + size_t(day.month() - 1)) * 31 + size_t(day.day() - 1)];
     if (h < 0) return std::nullopt;
     return double(h);
 }

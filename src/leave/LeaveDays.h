@@ -1,9 +1,9 @@
 #pragma once
 #include "leave/LeaveRules.h"
 
-#include <array>
 #include <optional>
 #include <QHash>
+#include <vector>
 
 namespace gravo::leave {
 
@@ -34,9 +34,12 @@ public:
     std::optional<double> hours(const QString& holderNo, const QDate& day) const;
 
 private:
+    int index(const QString& holderNo) const; // -1 when no day of his was named
+
     int year_;
-    QHash<QString, quint32> needed_;               // "HOLDER|month" → the days, one bit each
-    QHash<QString, std::array<float, 31>> months_; // the same → hours, negative where none
+    QHash<QString, int> holders_; // holder number (upper case) → his index
+    std::vector<quint32> needed_; // per holder and month: the days, one bit each
+    std::vector<float> hours_;    // per holder, month and day: hours, negative where none
 };
 
 } // namespace gravo::leave
