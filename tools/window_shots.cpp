@@ -5,7 +5,10 @@
 #include "db/Connection.h"
 #include "frame/StartUp.h"
 #include "frame/TfrmMain.h"
+#include "leave/Balances.h"
+#include "leave/TfrmLeaveBalance.h"
 #include "leave/TfrmLeaveInput.h"
+#include "leave/TfrmLeaveLedger.h"
 #include "leave/TfrmLeaveView.h"
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
@@ -25,8 +28,10 @@
 #include <functional>
 #include <map>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -103,6 +108,26 @@ void sampleCompany(db::Connection& c) {
                        2.5, h % 8 ? 1 : 0});
     }
     c.run("Commit");
+    // Annual leave counted: 15 days a year, 5 carried until 31 March; Ann carried 3.
+    leave::CodeRule al;
+    al.attendNo = QStringLiteral("AL");
+    al.counted = true;
+    al.yearDays = 15;
+    al.carryCap = 5;
+    al.expiryDay = QStringLiteral("03-31");
+    al.proRata = true;
+    leave::saveCodeRule(c, al, QStringLiteral("shots"));
+    leave::grant(c, leave::holdersOf(c, QString()), QStringLiteral("AL"), 2026, std::nullopt,
+                 QString(), false, QStringLiteral("shots"));
+    leave::addEntitlement(c,
+                          {0, QStringLiteral("0001"), 2026, QStringLiteral("AL"), 3,
+                           QStringLiteral("carry-over"), QStringLiteral("from 2025: 3 left, cap 5"),
+                           QDate(2026, 1, 1)},
+                          QStringLiteral("shots"));
+    c.run(leave, {"0001", "Skiing", "AL", civil(2026, 2, 16, 8, 0), "08:00", "17:00", 8, 1});
+    c.run(leave, {"0001", "Skiing", "AL", civil(2026, 2, 17, 8, 0), "08:00", "17:00", 8, 1});
+    c.run(leave, {"0001", "Bank", "AL", civil(2026, 3, 3, 13, 0), "13:00", "17:00", 4, 1});
+    c.run(leave, {"0001", "Wedding", "AL", civil(2026, 3, 27, 8, 0), "08:00", "17:00", 8, 0});
 }
 
 // Opens each menu item, grabs the modal window it shows (and any it shows on top,
@@ -227,6 +252,29 @@ int main(int argc, char** argv) {
     const std::map<QString, Make> windows{
         {"AttendanceRule", [&] { return new TfrmAttendanceRule(ctx); }},
         {"LeaveInput", [&] { return new TfrmLeaveInput(ctx); }},
+        {"LeaveInputBalance",
+         [&] {
+             // A new leave of two days, typed up to its total: the balance line shows.
+             auto* w = new TfrmLeaveInput(ctx);
+             w->page.buttons.append->click();
+             auto* code = w->findChild<QComboBox*>(QStringLiteral("cmbAttendNo"));
+             code->setCurrentIndex(code->findText(QStringLiteral("AL"), Qt::MatchStartsWith));
+             w->findChild<QLineEdit*>(QStringLiteral("edtReason"))->setText(QStringLiteral("Trip"));
+             w->findChild<QLineEdit*>(QStringLiteral("edtFromTime"))
+                 ->setText(QStringLiteral("08:00"));
+             w->findChild<QLineEdit*>(QStringLiteral("edtToTime"))
+                 ->setText(QStringLiteral("17:00"));
+             w->findChild<QComboBox*>(QStringLiteral("cmbDays"))
+                 ->setCurrentText(QStringLiteral("2"));
+             w->CalTotalTime();
+             return w;
+         }},
+        {"LeaveBalance", [&] { return new TfrmLeaveBalance(ctx); }},
+        {"LeaveLedger",
+         [&] {
+             return new TfrmLeaveLedger(s, c, QStringLiteral("0001"), QStringLiteral("Ann Lee"),
+                                        2026, QDate(), nullptr);
+         }},
         {"OverTimeInput", [&] { return new TfrmOverTimeInput(ctx); }},
         {"LeaveView",
          [&] {

@@ -39,6 +39,8 @@ std::unique_ptr<Command> addAnalyze(CLI::App& cli);
 std::unique_ptr<Command> addPin(CLI::App& cli);
 // leave add|list, overtime add|list, confirm and audit.
 std::unique_ptr<Command> addLeave(CLI::App& cli);
+// leave balance|grant|ledger|year-end|code|service (after addLeave).
+std::unique_ptr<Command> addBalance(CLI::App& cli);
 std::unique_ptr<Command> addStats(CLI::App& cli);
 // export payroll.
 std::unique_ptr<Command> addExport(CLI::App& cli);

@@ -172,7 +172,7 @@ int runAudit(const std::string& fromText, const std::string& toText) {
 class LeaveCommands : public Command {
 public:
     explicit LeaveCommands(CLI::App& cli) {
-        auto* leave = cli.add_subcommand("leave", "Leave records: add or list");
+        auto* leave = cli.add_subcommand("leave", "Leave records: add or list; balances");
         leave->require_subcommand(1);
         leaveAddCmd_ = addEntry(leave, leaveAdd_, true);
         leaveListCmd_ = addList(leave, leaveList_);

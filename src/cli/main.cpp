@@ -27,7 +27,8 @@ Commands describe(CLI::App& cli, std::string& dir) {
     for (auto add :
          {gravo::cli::addInit, gravo::cli::addProvision, gravo::cli::addReport,
           gravo::cli::addImport, gravo::cli::addAnalyze, gravo::cli::addPin, gravo::cli::addLeave,
-          gravo::cli::addStats, gravo::cli::addInOut, gravo::cli::addMonth, gravo::cli::addPunch, gravo::cli::addExport, gravo::cli::addPayCode})
+          gravo::cli::addBalance, gravo::cli::addStats, gravo::cli::addInOut, gravo::cli::addMonth,
+          gravo::cli::addPunch, gravo::cli::addExport, gravo::cli::addPayCode})
         commands.push_back(add(cli));
     return commands;
 }

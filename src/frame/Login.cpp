@@ -24,6 +24,7 @@ const std::vector<Permission>& permissionTable() {
         {"LeaveInput", "mnuLeaveInput", nullptr},
         {"LeaveView", "mnuLeaveView", nullptr},
         {"LeaveSta", "mnuLeaveStatistical", nullptr},
+        {"LeaveSta", "mnuLeaveBalance", nullptr}, // the balances go with the statistics
         {"AttendType", "mnuAttendType", nullptr},
         {"HolidaySetup", "mnuHoliday", nullptr},
         {"AbsentView", "mnuAbsentView", nullptr},

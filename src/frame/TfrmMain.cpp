@@ -157,6 +157,7 @@ void TfrmMain::buildMenu() {
          {{"mnuLeaveInput", "Input"},
           {"mnuLeaveView", "View"},
           {"mnuLeaveStatistical", "Statistical"},
+          {"mnuLeaveBalance", "Balances"},
           {"mnuAttendType", "Attend Type"}}},
         {"mnuHoliday", "&Holiday", {}},
         {"mnuAbsent", "&Absent", {{"mnuAbsentView", "View"}, {"mnuWorkingTime", "Working Time"}}},

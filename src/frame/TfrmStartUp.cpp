@@ -10,6 +10,7 @@
 #include "inout/TfrmInOutSetup.h"
 #include "inout/TfrmInOutView.h"
 #include "language/TfrmLanguageSelect.h"
+#include "leave/TfrmLeaveBalance.h"
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveStatistical.h"
 #include "leave/TfrmLeaveView.h"
@@ -129,6 +130,7 @@ void registerContextWindows(TfrmMain& main) {
         {"mnuOverTimeView", modal<TfrmOverTimeView>(main)},
         {"mnuAttendSta", modal<TfrmAttendance>(main)},
         {"mnuLeaveStatistical", modal<TfrmLeaveStatistical>(main)},
+        {"mnuLeaveBalance", modal<TfrmLeaveBalance>(main)},
         {"mnuOverTimeStatistical", modal<TfrmOverTimeStatistical>(main)},
         {"mnuPatchDays", modal<TfrmPatch>(main)},
         {"mnuAbsentView", modal<TfrmAbsentView>(main)},

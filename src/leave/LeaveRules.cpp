@@ -1,6 +1,7 @@
 #include "leave/LeaveRules.h"
 
 #include "leave/AuditLog.h"
+#include "leave/Balances.h"
 #include "leave/EntryChecks.h"
 #include "leave/MonthClose.h"
 #include "syslib/CivilTime.h"
@@ -273,6 +274,7 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
     if (dataNo) requireOpen(c, recordDay(c, k, *dataNo));
     for (const DayRow& row : result.plan.rows)
         requireOpen(c, row.day);
+    if (k == Kind::Leave) refuseOverBalance(c, e, result.plan, dataNo);
     const ClockTime from = parseClockTime(normalTime(e.fromTime));
     const QString table = tableOf(k), date = dateColumnOf(k);
     const QVariantList common{holder, e.reason,

@@ -114,6 +114,7 @@ void RecordInput::buildLayout() {
     edtTotalTime = nullptr;
     cmbDays = nullptr;
     labDays = nullptr;
+    labBalance = nullptr;
     if (leaveKind)
         buildLeaveTotal();
     else
@@ -142,6 +143,9 @@ void RecordInput::buildLeaveTotal() {
     row->addStretch();
     labDays = tagged(new QLabel(QStringLiteral("Days"), page.panel), "labDays");
     page.form->addRow(labDays, days);
+    labBalance = new QLabel(page.panel);
+    labBalance->setObjectName(QStringLiteral("labBalance"));
+    page.form->addRow(QString(), labBalance);
 }
 
 void RecordInput::buildOverTimeTotal() {
@@ -200,9 +204,11 @@ void RecordInput::extraToEdit(const Record& r) {
     if (r.isEmpty()) {
         picDate->setDate(workDate());
         cmbUnit->setCurrentText(QStringLiteral("1")); // the default shown, never an empty unit
+        if (labBalance) labBalance->clear();
         return;
     }
     setTotal(r.value(QStringLiteral("TotalTime")).toDouble());
+    showBalance();
 }
 
 bool RecordInput::validate(const Record&) {
@@ -213,7 +219,7 @@ bool RecordInput::validate(const Record&) {
     } catch (const leave::Refusal& r) {
         return refuse(r);
     }
-    return showPlanned(entry());
+    return showPlanned(entry()) && balanceAllows();
 }
 
 void RecordInput::save(const masterdata::RecordStore&, const Record&, bool isNew,
@@ -357,6 +363,7 @@ bool RecordInput::CalTotalTime() {
 bool RecordInput::showPlanned(const leave::Entry& e) {
     try {
         setTotal(leave::planEntry(ctx_.connection(), kind_, e).rows.value(0).total);
+        showBalance();
         return true;
     } catch (const leave::Refusal& r) {
         return refuse(r);
@@ -364,6 +371,38 @@ bool RecordInput::showPlanned(const leave::Entry& e) {
         ui::showError(err, this);
         return false;
     }
+}
+
+void RecordInput::showBalance() {
+    if (!labBalance) return;
+    balance_ = {};
+    try {
+        const leave::Entry e = entry();
+        const std::optional<qint64> key =
+            editor->isNew() ? std::nullopt
+                            : std::optional<qint64>(editor->currentKey().toLongLong());
+        balance_ = leave::entryBalance(ctx_.connection(), e,
+                                       leave::planEntry(ctx_.connection(), kind_, e), key);
+    } catch (const Error&) {
+        // The times are judged (and refused) by the total; a line is shown only for a plan.
+    }
+    labBalance->setText(leave::balanceLine(balance_, [](const QString& key, const QString& def) {
+        return ui::messageText(key, def);
+    }));
+}
+
+bool RecordInput::balanceAllows() {
+    if (!isLeave() || !balance_.over()) return true;
+    const QString text = leave::overBalanceText(
+        balance_, [](const QString& key, const QString& def) { return ui::messageText(key, def); });
+    if (balance_.refuse) {
+        ui::showWarning(text, this);
+        return false;
+    }
+    return ui::AskOkCancel(text + QLatin1Char(' ') +
+                               ui::messageText(QStringLiteral("OverBalanceAsk"),
+                                               QStringLiteral("Save it all the same?")),
+                           this) == 1;
 }
 
 bool RecordInput::checkHolder() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "leave/Balances.h"
 #include "leave/LeaveRules.h"
 #include "ui/EditingHooks.h"
 #include "ui/GravoDialog.h"
@@ -56,6 +57,7 @@ private:
     QLineEdit* edtTotalTime; // overtime: typed, but always worked out again
     QComboBox* cmbDays;      // leave: consecutive days of a new leave
     QLabel* labDays;
+    QLabel* labBalance; // leave: what is left of a counted code before and after it
 
     // The page beyond the pattern: the records of the search day, named by kind and
     // day; the rules work the hours out and refuse times; the holder is the main
@@ -78,6 +80,11 @@ private:
     // why) when the rules refuse it.
     bool showPlanned(const leave::Entry& e);
     bool checkHolder();
+    // Leave: the balance line of the entry as typed (all its days), kept for the save.
+    void showBalance();
+    // Whether a leave past its balance may be saved: refused, or the user is asked.
+    bool balanceAllows();
+    leave::EntryBalance balance_;
     void onEnter(QWidget* w, std::function<void()> next);
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -213,8 +213,14 @@ QString attendName(const db::Connection& c, const QString& code) {
 }
 
 PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
-    QSqlQuery q = c.runNamed(r.sql, r.values);
-    DataSet data = DataSet::fromQuery(r.dataSetName, q);
+    DataSet data;
+    if (r.rows) {
+        data = *r.rows;
+        data.name = r.dataSetName;
+    } else {
+        QSqlQuery q = c.runNamed(r.sql, r.values);
+        data = DataSet::fromQuery(r.dataSetName, q);
+    }
     // Holders without a department print under a heading of their own.
     if (const int dept = data.column(QStringLiteral("DepartmentName")); dept >= 0)
         for (QStringList& row : data.rows)

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "reports/PreparedReport.h"
 
+#include <optional>
 #include <QDate>
 #include <QMap>
 
@@ -36,6 +37,8 @@ struct ReportRequest {
     // What the template sees besides the title row (not stored in ReportTitle).
     QMap<QString, QString> texts = {};
     CodeColumns codes; // the statistics prints' code columns
+    // Rows a window computed itself, printed instead of running sql.
+    std::optional<DataSet> rows = std::nullopt;
 };
 
 // The template names (without .frf) the system prints, as the table of reports

@@ -226,6 +226,20 @@ std::vector<Table> build() {
     t.push_back({"GroupRight",
                  {chr("GroupNo", 10), chr("RightName", 30), small("Granted", "0")},
                  "GroupNo, RightName"});
+    // Leave days granted, carried over, adjusted and expired: rows are only added.
+    t.push_back({"LeaveEntitlement",
+                 {ident("DataNo"), chr("HolderNo", 10), chr("YearStr", 10), chr("AttendNo", 10),
+                  flt("Days", "0"), chr("Source", 12), chr("Note", 50), dt("EntryDate")},
+                 "DataNo"});
+    // How a leave code is counted: balance or not, yearly days, carry-over and expiry.
+    t.push_back({"LeaveCodeRule",
+                 {chr("AttendNo", 10), small("Counted", "0"), flt("YearDays", "0"),
+                  flt("CarryCap", "0"), chr("ExpiryDay", 5), small("ProRata", "0"),
+                  flt("DayHours", "8"), small("RefuseOver", "0")},
+                 "AttendNo"});
+    // When a holder joined and left the company.
+    t.push_back(
+        {"HolderService", {chr("HolderNo", 10), dt("JoinDate"), dt("LeaveDate")}, "HolderNo"});
     return t;
 }
 

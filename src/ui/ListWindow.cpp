@@ -88,8 +88,21 @@ QString ListWindow::cellText(const Column& c, const QVariant& v) const {
 }
 
 void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Column>& columns) {
+    QList<QSqlRecord> rows;
+    try {
+        QSqlQuery q = query ? query() : QSqlQuery();
+        // No statement (an empty grid until the user chooses) reads no rows.
+        while (q.isActive() && db::next(q))
+            rows.append(q.record());
+    } catch (const Error& e) {
+        showError(e, this);
+    }
+    fillRecords(rows, columns);
+}
+
+void ListWindow::fillRecords(const QList<QSqlRecord>& rows, const QList<Column>& columns) {
     columns_ = columns;
-    rows_.clear();
+    rows_ = rows;
     model->clear();
     QStringList titles;
     QSet<int> checks;
@@ -103,14 +116,6 @@ void ListWindow::fill(const std::function<QSqlQuery()>& query, const QList<Colum
     grid->frozenPart()->setItemDelegate(delegate);
     delete delegate_;
     delegate_ = delegate;
-    try {
-        QSqlQuery q = query ? query() : QSqlQuery();
-        // No statement (an empty grid until the user chooses) reads no rows.
-        while (q.isActive() && db::next(q))
-            rows_.append(q.record());
-    } catch (const Error& e) {
-        showError(e, this);
-    }
     for (const QSqlRecord& r : rows_) {
         QList<QStandardItem*> items;
         for (const Column& c : columns) {

@@ -72,6 +72,8 @@ protected:
     // Fills the grid from a query (none: the columns only); errors are shown and
     // leave it empty.
     void fill(const std::function<QSqlQuery()>& query, const QList<Column>& columns);
+    // The same with rows the window made itself.
+    void fillRecords(const QList<QSqlRecord>& rows, const QList<Column>& columns);
     // Fills the grid with a cross table: the holder's number and name, then one
     // column per code (titled by the code's name, `codeWidth` pixels wide when set).
     void fillCross(const db::CrossTable& t, const QStringList& codeTitles, int codeWidth = 0);

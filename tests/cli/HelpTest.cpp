@@ -26,6 +26,12 @@ TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
                                   "pin",
                                   "leave add",
                                   "leave list",
+                                  "leave balance",
+                                  "leave grant",
+                                  "leave ledger",
+                                  "leave year-end",
+                                  "leave code",
+                                  "leave service",
                                   "overtime add",
                                   "overtime list",
                                   "confirm",
@@ -37,7 +43,9 @@ TEST(CommandLineHelp, EveryOptionOfEveryCommandShowsAnExample) {
                                   "month status",
                                   "punch add",
                                   "punch remove",
-"export payroll", "paycode set", "paycode list"}) {
+                                  "export payroll",
+                                  "paycode set",
+                                  "paycode list"}) {
         QStringList args = command.split(' ', Qt::SkipEmptyParts);
         const auto h = runCli(args << "--help");
         ASSERT_EQ(h.exitCode, 0) << command.toStdString();

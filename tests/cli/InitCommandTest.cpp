@@ -1,4 +1,5 @@
 #include "db/Statements.h"
+#include "schema/Tables.h"
 #include "support/Cli.h"
 #include "support/TestDb.h"
 
@@ -20,9 +21,12 @@ TEST_P(InitCommand, CreatesTheTablesOnceAndKeepsTheStatisticsTables) {
     auto first = runCli({"--dir", dir, "init"});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     const QStringList lines = first.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 27);
+    // The 24 tables, then the program's own, in the order of the check.
+    ASSERT_EQ(lines.size(), int(gravo::schema::tables().size()));
     EXPECT_EQ(lines.first(), "AbsentData");
-    EXPECT_EQ(lines.last(), "GroupRight");
+    EXPECT_EQ(lines[24], "PayCode");
+    EXPECT_TRUE(lines.contains("GroupRight"));
+    EXPECT_TRUE(lines.contains("LeaveEntitlement"));
     if (!isPg()) EXPECT_TRUE(QFile::exists(dir + "/GRAVO.db"));
 
     c.run("Insert Into LeaveStaTemp (HoldertNo) Values ('1')");

@@ -16,10 +16,12 @@ TEST_P(Login, AdminGroupGrantsOnlyGroupLevelAndLanguageSelect) {
     for (auto it = enabled.cbegin(); it != enabled.cend(); ++it)
         if (it.value()) on << it.key();
     EXPECT_EQ(on, (QStringList{"mnuGroupLevel", "mnuLanguageSelect"}));
-    EXPECT_EQ(enabled.size(), 28 + 3);
+    EXPECT_EQ(enabled.size(), 28 + 1 + 3); // Leave Balances goes with Leave Statistics
 
-    c.run("Update GroupData Set AttendAnalyze = 2, HolderSetup = -1, GroupLevel = 0");
+    c.run("Update GroupData Set AttendAnalyze = 2, HolderSetup = -1, GroupLevel = 0, LeaveSta = 1");
     const auto other = frame::DecideBtn(frame::groupRow(c, "0000"));
+    EXPECT_TRUE(other["mnuLeaveStatistical"]);
+    EXPECT_TRUE(other["mnuLeaveBalance"]);
     EXPECT_TRUE(other["mnuAttendAnalyze"]);
     EXPECT_TRUE(other["btnAnalyze"]);
     EXPECT_TRUE(other["mnuHolder"]);

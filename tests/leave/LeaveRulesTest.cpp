@@ -2,29 +2,18 @@
 #include "leave/AuditLog.h"
 #include "leave/Confirmations.h"
 #include "support/Fixture.h"
+#include "support/Periods.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
 
 #include <cmath>
 
 using namespace gravo;
+using gravo::test::periods;
 using gravo::test::scalar;
 using leave::Kind;
 
 namespace {
-
-leave::ShiftPeriods periods(std::initializer_list<std::pair<const char*, const char*>> ps) {
-    leave::ShiftPeriods p;
-    for (const auto& [s, e] : ps) {
-        p.starts << QString::fromLatin1(s);
-        p.ends << QString::fromLatin1(e);
-    }
-    while (p.starts.size() < 6) {
-        p.starts << QStringLiteral("  :  ");
-        p.ends << QStringLiteral("  :  ");
-    }
-    return p;
-}
 
 // The total, or the refusal's message key.
 QString outcome(const std::function<double()>& f) {

@@ -83,6 +83,11 @@ const char* const Expected[] = {
     "AfterValue:C250",
     "MonthClose: *YearStr:C10 *MonthStr:C10 ClosedAt:D ClosedBy:C50 Reason:C100",
     "GroupRight: *GroupNo:C10 *RightName:C30 Granted:S=0",
+    "LeaveEntitlement: *DataNo:I HolderNo:C10 YearStr:C10 AttendNo:C10 Days:F=0 Source:C12 "
+    "Note:C50 EntryDate:D",
+    "LeaveCodeRule: *AttendNo:C10 Counted:S=0 YearDays:F=0 CarryCap:F=0 ExpiryDay:C5 ProRata:S=0 "
+    "DayHours:F=8 RefuseOver:S=0",
+    "HolderService: *HolderNo:C10 JoinDate:D LeaveDate:D",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.
