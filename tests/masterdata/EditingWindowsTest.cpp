@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -203,6 +204,35 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
     EXPECT_FALSE(groups.page.buttons.remove->isEnabled());
     groups.editor->remove();
     EXPECT_EQ(count("Select Count(*) From GroupData"), 1);
+
+    // Close Month lives in GroupRight: without a row the group takes its GroupLevel
+    // flag; the box writes the row and leaves the flags as they are.
+    auto* closeMonth = named<QCheckBox>(&groups, "chkCloseMonth");
+    EXPECT_TRUE(closeMonth->isChecked());
+    groups.editor->edit();
+    closeMonth->setChecked(false);
+    ASSERT_TRUE(groups.editor->save());
+    const char* granted = "Select Granted From GroupRight Where GroupNo = ? And RightName = ?";
+    EXPECT_EQ(count(granted, {"0000", "CloseMonth"}), 0);
+    EXPECT_EQ(count("Select Count(*) From GroupRight"), 1);
+    EXPECT_EQ(count("Select GroupLevel From GroupData Where GroupNo = '0000'"), 1);
+    EXPECT_FALSE(TfrmSystem(*ctx).findChild<QCheckBox*>("chkCloseMonth")->isChecked());
+
+    groups.editor->append(); // copies the rights shown, like the flags
+    EXPECT_FALSE(closeMonth->isChecked());
+    groups.findChild<QLineEdit*>("edtGroupNo")->setText("0007");
+    groups.findChild<QLineEdit*>("edtGroupName")->setText("Payroll");
+    closeMonth->setChecked(true);
+    ASSERT_TRUE(groups.editor->save());
+    EXPECT_EQ(count(granted, {"0007", "CloseMonth"}), 1);
+    groups.editor->reload("0000");
+    groups.editor->toEdit();
+    EXPECT_FALSE(closeMonth->isChecked()); // shown per group
+    groups.editor->reload("0007");
+    groups.editor->toEdit();
+    EXPECT_TRUE(closeMonth->isChecked());
+    groups.editor->remove();
+    EXPECT_EQ(count("Select Count(*) From GroupRight Where GroupNo = '0007'"), 0);
 
     TfrmAttendType types(*ctx);
     EXPECT_EQ(types.editor->currentKey(), "V"); // the first code of group 0
