@@ -1,3 +1,4 @@
+#include "leave/MonthClose.h"
 #include "masterdata/Shifts.h"
 #include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendanceRule.h"
@@ -737,6 +738,23 @@ TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
     ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(),
               "23:59");
+}
+
+TEST_F(MasterWindows, HolderSavedInAClosedWorkingMonthSaysItsRowsThereStayAsTheyWere) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    leave::closeMonth(c, 2004, 2, "os:payroll", "salaries paid");
+    TfrmHolder w(*ctx);
+    w.holders->append();
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
+    named<QToolButton>(&w, "btnPunchCard")->setChecked(true);
+    boxes.clear();
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(boxes, QStringList{"The holder was saved; 2004-02 is closed, so his roster and "
+                                 "results there stay as they were."});
+    EXPECT_EQ(count("Select Count(*) From HolderData Where HolderNo = '0100'"), 1);
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 0);
 }
 
 TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAndAuditsPins) {
