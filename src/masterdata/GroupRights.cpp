@@ -34,6 +34,10 @@ void setGroupRight(const db::Connection& c, const QString& groupNo, const QStrin
           {groupNo, right, granted ? 1 : 0});
 }
 
+void removeGroupRights(const db::Connection& c, const QString& groupNo) {
+    c.run(QStringLiteral("Delete From GroupRight Where GroupNo = ?"), {groupNo});
+}
+
 bool holderIsAdministrator(const db::Connection& c, const QString& holderNo) {
     const QString group = groupOf(c, holderNo);
     return !group.isEmpty() && groupLevel(c, group);

@@ -13,6 +13,8 @@ bool groupHasRight(const db::Connection& c, const QString& groupNo, const QStrin
 // Grants or withdraws a right of a group.
 void setGroupRight(const db::Connection& c, const QString& groupNo, const QString& right,
                    bool granted);
+// Removes every right of a group (the group is being deleted).
+void removeGroupRights(const db::Connection& c, const QString& groupNo);
 
 // Whether the holder's group is the administrators': its GroupLevel flag is set.
 // Reopening a closed month needs it.

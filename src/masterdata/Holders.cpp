@@ -3,6 +3,7 @@
 #include "analysis/AppendFamily.h"
 #include "db/Statements.h"
 #include "leave/AuditLog.h"
+#include "leave/MonthClose.h"
 #include "masterdata/DepartmentShifts.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
@@ -49,7 +50,7 @@ int Holders::holdersOfDepartment(const QString& no) const {
     return holders().countWhere(QStringLiteral("HolderData"), QStringLiteral("DepartmentNo"), no);
 }
 
-void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const {
+QStringList Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const {
     const RecordStore store = holders();
     const QString no = r.value(QStringLiteral("HolderNo")).toString();
     r[QStringLiteral("CheckMark")] = 1;
@@ -73,26 +74,40 @@ void Holders::saveHolder(Record r, bool isNew, const QString& originalNo) const 
         store.update(no, r);
     }
     if (!pin.isEmpty()) auditPinChange(no);
+    // A closed month keeps his rows as they were, present or missing.
+    QStringList kept;
     if (r.value(QStringLiteral("PunchCard")).toInt() == 1) {
         analysis::AppendFamily a(c_, year_, month_);
         const int standard = a.AppendRuleData(no);
-        a.AppendArrangeData(no);
-        a.AppendAttendResult(no);
-        a.RefreshWorkTimeData(no, standard, false);
+        const leave::MonthState working = leave::monthState(c_, year_, month_);
+        if (working.closed) {
+            kept << working.label();
+        } else {
+            a.AppendArrangeData(no);
+            a.AppendAttendResult(no);
+            a.RefreshWorkTimeData(no, standard, false);
+        }
     } else {
-        // His history stays: only the months he no longer punches in lose their rows.
+        // His history stays: only the open months he no longer punches in lose their rows.
         for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
-            for (const auto& row : rowsFromWorkingMonth(table, no))
-                c_.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(table), {row.first});
+            for (const MonthRow& row : rowsFromWorkingMonth(table, no)) {
+                if (!row.closed)
+                    c_.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(table),
+                           {row.dataNo});
+                else if (!kept.contains(row.month))
+                    kept << row.month;
+            }
+        kept.sort();
     }
     t.commit();
+    return kept;
 }
 
-QList<QPair<qint64, QString>> Holders::rowsFromWorkingMonth(const QString& table,
-                                                            const QString& no) const {
+QList<Holders::MonthRow> Holders::rowsFromWorkingMonth(const QString& table,
+                                                       const QString& no) const {
     // The month texts are compared as numbers in C++: "10" follows "9", and a
     // text that is no month is left alone.
-    QList<QPair<qint64, QString>> out;
+    QList<MonthRow> out;
     QSqlQuery q = c_.run(
         QStringLiteral("Select DataNo, YearStr, MonthStr From %1 Where HolderNo = ?").arg(table),
         {no});
@@ -101,9 +116,16 @@ QList<QPair<qint64, QString>> Holders::rowsFromWorkingMonth(const QString& table
         const int y = q.value(1).toString().trimmed().toInt(&yearOk);
         const int m = q.value(2).toString().trimmed().toInt(&monthOk);
         if (yearOk && monthOk && y * 12 + m >= year_ * 12 + month_)
-            out.append({q.value(0).toLongLong(), QStringLiteral("%1-%2")
-                                                     .arg(y, 4, 10, QLatin1Char('0'))
-                                                     .arg(m, 2, 10, QLatin1Char('0'))});
+            out.append({q.value(0).toLongLong(), y, m, QString(), false});
+    }
+    q = QSqlQuery();
+    // Read whole before asking: one connection runs one statement at a time.
+    QMap<int, leave::MonthState> states;
+    for (MonthRow& row : out) {
+        const int at = row.year * 12 + row.monthNo;
+        if (!states.contains(at)) states.insert(at, leave::monthState(c_, row.year, row.monthNo));
+        row.month = states.value(at).label();
+        row.closed = states.value(at).closed;
     }
     return out;
 }
@@ -111,8 +133,8 @@ QList<QPair<qint64, QString>> Holders::rowsFromWorkingMonth(const QString& table
 QStringList Holders::monthsLostWithoutPunchCard(const QString& no) const {
     QStringList months;
     for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
-        for (const auto& row : rowsFromWorkingMonth(table, no))
-            if (!months.contains(row.second)) months << row.second;
+        for (const MonthRow& row : rowsFromWorkingMonth(table, no))
+            if (!row.closed && !months.contains(row.month)) months << row.month;
     months.sort();
     return months;
 }

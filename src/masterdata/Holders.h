@@ -25,13 +25,15 @@ public:
     // Saves a holder (CheckMark 1). With PunchCard 1 he gets his rule (the rule
     // window's defaults), roster, result and working-time rows of the working month;
     // with 0 his roster and result rows of the working month and later are removed,
-    // earlier months stay. For a new holder, a number or card number that exists
-    // (ignoring case) is refused: the error's key is RecordExists and its text names
-    // the field. A holder given another number (one the import made) takes every row
-    // that carries his old number with him; a number another holder has is refused.
-    void saveHolder(Record r, bool isNew, const QString& originalNo = QString()) const;
+    // earlier months stay. A closed month keeps his rows as they were: none are added
+    // to it or removed from it. Returns those closed months ("2004-02"), oldest first. For a new
+    // holder, a number or card number that exists (ignoring case) is refused: the error's key is
+    // RecordExists and its text names the field. A holder given another number (one the import
+    // made) takes every row that carries his old number with him; a number another holder has is
+    // refused.
+    QStringList saveHolder(Record r, bool isNew, const QString& originalNo = QString()) const;
     // The months ("2004-02") whose roster or result rows clearing the holder's punch
-    // card would remove: the working month and later.
+    // card would remove: the working month and later, closed months not.
     QStringList monthsLostWithoutPunchCard(const QString& no) const;
     // A record to save may carry a new PIN, as typed, under this name (no column):
     // it is checked against the PIN rule, stored hashed, and its change audited.
@@ -52,9 +54,14 @@ public:
 
 private:
     void renumber(const QString& from, const QString& to) const;
-    // The DataNo and "yyyy-MM" of the holder's rows of a monthly table from the working month on.
-    QList<QPair<qint64, QString>> rowsFromWorkingMonth(const QString& table,
-                                                       const QString& no) const;
+    // A row of the holder in a monthly table, from the working month on.
+    struct MonthRow {
+        qint64 dataNo;
+        int year, monthNo;
+        QString month; // "2004-02"
+        bool closed;
+    };
+    QList<MonthRow> rowsFromWorkingMonth(const QString& table, const QString& no) const;
     // Takes the new PIN out of r (checked, hashed into HolderPIN); empty when none.
     QString takeNewPin(Record& r) const;
     void auditPinChange(const QString& no) const;

@@ -285,7 +285,7 @@ bool TfrmHolder::validate(const Record& r) {
 
 void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew,
                       const QString& originalKey) {
-    service().saveHolder(r, isNew, originalKey);
+    keptClosed_ = service().saveHolder(r, isNew, originalKey);
 }
 
 void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) {
@@ -294,6 +294,12 @@ void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) {
 
 void TfrmHolder::saved(const Record&) {
     ctx_.changed(ui::WindowContext::Change::Rows);
+    if (keptClosed_.isEmpty()) return;
+    const QString text =
+        s_.common(QStringLiteral("Message"), QStringLiteral("HolderClosedMonthsKept"),
+                  QStringLiteral("The holder was saved; %1 is closed, so his roster and results "
+                                 "there stay as they were."));
+    ui::ShowInfo(text.arg(keptClosed_.join(QStringLiteral(", "))), this);
 }
 
 void TfrmHolder::deleted() {

@@ -71,6 +71,8 @@ private:
     // A typed PIN follows the PIN rule (an empty box keeps the stored PIN).
     bool pinValid();
     masterdata::Holders service() const;
+    // The closed months whose rows the last save left as they were.
+    QStringList keptClosed_;
 
     DepartmentHooks departmentHooks_{*this};
     void buildDepartmentPage();

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmSystem.h"
 
+#include "masterdata/GroupRights.h"
 #include "masterdata/RecordStore.h"
 #include "ui/WindowContext.h"
 
@@ -36,7 +37,8 @@ const QList<GroupFlag>& groupFlags() {
 }
 
 TfrmSystem::TfrmSystem(ui::WindowContext& ctx, QWidget* parent)
-    : GravoDialog(ctx.session(), "frmSystem", QStringLiteral("System Management"), parent) {
+    : GravoDialog(ctx.session(), "frmSystem", QStringLiteral("System Management"), parent),
+      c_(ctx.connection()) {
     auto* lay = new QVBoxLayout(this);
     page = ui::makeMasterPage(this, QString(), false, false);
     lay->addWidget(page.page);
@@ -66,6 +68,8 @@ TfrmSystem::TfrmSystem(ui::WindowContext& ctx, QWidget* parent)
         editor->bind(QString::fromLatin1(f.column), chk, Binding::Kind::Check);
         ++i;
     }
+    chkCloseMonth = ui::tagged(new QCheckBox(QStringLiteral("Close Month"), box), "chkCloseMonth");
+    grid->addWidget(chkCloseMonth, i / 3, i % 3);
     static_cast<QFormLayout*>(page.form)->addRow(box);
     editor->setHooks(this);
     connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
@@ -75,6 +79,30 @@ TfrmSystem::TfrmSystem(ui::WindowContext& ctx, QWidget* parent)
 
 bool TfrmSystem::canDelete(const Record& r) {
     return r.value(QStringLiteral("GroupNo")).toString() != QLatin1String("0000");
+}
+
+void TfrmSystem::extraToEdit(const Record& r) {
+    const QString no = r.value(QStringLiteral("GroupNo")).toString();
+    chkCloseMonth->setChecked(
+        !no.isEmpty() &&
+        masterdata::groupHasRight(c_, no, QString::fromLatin1(masterdata::CloseMonthRight)));
+}
+
+void TfrmSystem::save(const masterdata::RecordStore& store, const Record& r, bool isNew,
+                      const QString& originalKey) {
+    db::Transaction t(c_);
+    EditingHooks::save(store, r, isNew, originalKey);
+    masterdata::setGroupRight(c_, r.value(QStringLiteral("GroupNo")).toString(),
+                              QString::fromLatin1(masterdata::CloseMonthRight),
+                              chkCloseMonth->isChecked());
+    t.commit();
+}
+
+void TfrmSystem::remove(const masterdata::RecordStore& store, const QString& key) {
+    db::Transaction t(c_);
+    EditingHooks::remove(store, key);
+    masterdata::removeGroupRights(c_, key);
+    t.commit();
 }
 
 } // namespace gravo

@@ -5,6 +5,7 @@
 #include "leave/LeaveRules.h"
 #include "leave/MonthClose.h"
 #include "leave/PatchCredit.h"
+#include "masterdata/Holders.h"
 #include "masterdata/Holidays.h"
 #include "masterdata/Roster.h"
 #include "masterdata/Rules.h"
@@ -198,6 +199,52 @@ TEST_P(ClosedMonthWriters, TheMonthsAroundAClosedOneStayOpen) {
     for (const Change& change : changes()) {
         SCOPED_TRACE(change.name);
         EXPECT_NO_THROW(change.make(c));
+    }
+}
+
+// A holder's own record still saves in a closed working month, but the month's
+// rows of him stay as they were: none added with Punch Card, none removed without.
+TEST_P(ClosedMonthWriters, HolderSavesLeaveTheRowsOfAClosedMonthAsTheyWere) {
+    // 0001 also has a roster row in June, an open month.
+    c.run("Insert Into ArrangeData (HolderNo, YearStr, MonthStr) Values ('0001', '2004', '6')");
+    const struct {
+        const char *name, *holder;
+        int punchCard;
+    } cases[] = {{"punch card set", "0005", 1}, {"punch card cleared", "0001", 0}};
+    const char* rowsOfMay = "Select Count(*) From %1 Where HolderNo = ? And YearStr = '2004' And "
+                            "MonthStr = '5'";
+    auto mayRows = [&](const char* holder) {
+        QStringList n;
+        for (const char* t : {"ArrangeData", "AttendResult", "WorkTimeData"})
+            n << scalar(c, QString(rowsOfMay).arg(t), {holder}).toString();
+        return n.join(',');
+    };
+    auto save = [&](const char* holder, int punchCard, const QString& name) {
+        masterdata::Record r{{"HolderNo", holder}, {"HolderName", name}, {"PunchCard", punchCard}};
+        return masterdata::Holders(c, 2004, 5, "0001").saveHolder(r, false, holder);
+    };
+    leave::closeMonthLocked(c, 2004, 5, "os:payroll", "salaries paid");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString before = mayRows(k.holder);
+        EXPECT_EQ(save(k.holder, k.punchCard, "Renamed"), QStringList{"2004-05"});
+        EXPECT_EQ(mayRows(k.holder), before);
+        EXPECT_EQ(scalar(c, "Select HolderName From HolderData Where HolderNo = ?", {k.holder}),
+                  "Renamed");
+    }
+    EXPECT_EQ(scalar(c, "Select Count(*) From ArrangeData Where HolderNo = '0001' And MonthStr = "
+                        "'6'")
+                  .toInt(),
+              0); // the open month after it loses his row
+    EXPECT_TRUE(masterdata::Holders(c, 2004, 5).monthsLostWithoutPunchCard("0001").isEmpty());
+
+    leave::reopenMonthLocked(c, 2004, 5, "0001", "card holders changed");
+    EXPECT_EQ(masterdata::Holders(c, 2004, 5).monthsLostWithoutPunchCard("0001"),
+              QStringList{"2004-05"});
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(save(k.holder, k.punchCard, "Again").isEmpty());
+        EXPECT_EQ(mayRows(k.holder), k.punchCard ? "1,1,1" : "0,0,1");
     }
 }
 

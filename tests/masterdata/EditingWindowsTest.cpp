@@ -1,3 +1,4 @@
+#include "leave/MonthClose.h"
 #include "masterdata/Shifts.h"
 #include "masterdata/TfrmArrange.h"
 #include "masterdata/TfrmAttendanceRule.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -203,6 +205,35 @@ TEST_F(MasterWindows, BuiltInGroupAndCodesCannotBeDeleted) {
     EXPECT_FALSE(groups.page.buttons.remove->isEnabled());
     groups.editor->remove();
     EXPECT_EQ(count("Select Count(*) From GroupData"), 1);
+
+    // Close Month lives in GroupRight: without a row the group takes its GroupLevel
+    // flag; the box writes the row and leaves the flags as they are.
+    auto* closeMonth = named<QCheckBox>(&groups, "chkCloseMonth");
+    EXPECT_TRUE(closeMonth->isChecked());
+    groups.editor->edit();
+    closeMonth->setChecked(false);
+    ASSERT_TRUE(groups.editor->save());
+    const char* granted = "Select Granted From GroupRight Where GroupNo = ? And RightName = ?";
+    EXPECT_EQ(count(granted, {"0000", "CloseMonth"}), 0);
+    EXPECT_EQ(count("Select Count(*) From GroupRight"), 1);
+    EXPECT_EQ(count("Select GroupLevel From GroupData Where GroupNo = '0000'"), 1);
+    EXPECT_FALSE(TfrmSystem(*ctx).findChild<QCheckBox*>("chkCloseMonth")->isChecked());
+
+    groups.editor->append(); // copies the rights shown, like the flags
+    EXPECT_FALSE(closeMonth->isChecked());
+    groups.findChild<QLineEdit*>("edtGroupNo")->setText("0007");
+    groups.findChild<QLineEdit*>("edtGroupName")->setText("Payroll");
+    closeMonth->setChecked(true);
+    ASSERT_TRUE(groups.editor->save());
+    EXPECT_EQ(count(granted, {"0007", "CloseMonth"}), 1);
+    groups.editor->reload("0000");
+    groups.editor->toEdit();
+    EXPECT_FALSE(closeMonth->isChecked()); // shown per group
+    groups.editor->reload("0007");
+    groups.editor->toEdit();
+    EXPECT_TRUE(closeMonth->isChecked());
+    groups.editor->remove();
+    EXPECT_EQ(count("Select Count(*) From GroupRight Where GroupNo = '0007'"), 0);
 
     TfrmAttendType types(*ctx);
     EXPECT_EQ(types.editor->currentKey(), "V"); // the first code of group 0
@@ -707,6 +738,23 @@ TEST_F(MasterWindows, ClockFieldsRefuseHoursAbove23AndMinutesAbove59) {
     ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
     EXPECT_EQ(scalar(c, "Select StartTime1 From ShiftType Where ShiftNo = 'N'").toString(),
               "23:59");
+}
+
+TEST_F(MasterWindows, HolderSavedInAClosedWorkingMonthSaysItsRowsThereStayAsTheyWere) {
+    c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Assembly')");
+    leave::closeMonth(c, 2004, 2, "os:payroll", "salaries paid");
+    TfrmHolder w(*ctx);
+    w.holders->append();
+    w.findChild<QLineEdit*>("edtHolderNo")->setText("0100");
+    w.findChild<QLineEdit*>("edtHolderName")->setText("Ann");
+    named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
+    named<QToolButton>(&w, "btnPunchCard")->setChecked(true);
+    boxes.clear();
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(boxes, QStringList{"The holder was saved; 2004-02 is closed, so his roster and "
+                                 "results there stay as they were."});
+    EXPECT_EQ(count("Select Count(*) From HolderData Where HolderNo = '0100'"), 1);
+    EXPECT_EQ(count("Select Count(*) From ArrangeData Where HolderNo = '0100'"), 0);
 }
 
 TEST_F(MasterWindows, HolderWindowKeepsThePinRuleStartsNewHoldersWithFewRightsAndAuditsPins) {
