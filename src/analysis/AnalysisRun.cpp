@@ -101,7 +101,8 @@ public:
 
     AnalysisCounts execute() {
         load();
-        p_.setMaximum(int(results_.size()) + countPunches() + int(leaves_.size()));
+        // The punch pass counts a step per holder in scope: sized without reading the punches.
+        p_.setMaximum(int(results_.size()) + int(holders_.size()) + int(leaves_.size()));
         initResults();
         deleteEvents();
         punchPass();
@@ -300,7 +301,7 @@ private:
     }
 
     // The range's punches of the holders in scope, found per holder through the
-    // holder-and-time index: neither this count nor the pass reads other months.
+    // holder-and-time index: the pass reads no other month.
     QString punchesOfRange() const {
         return QStringLiteral(" From AttendData Where AttendData.HolderNo In (Select HolderNo From "
                               "HolderData") +
@@ -308,12 +309,6 @@ private:
                QStringLiteral(") And AttendData.RecDateTime Between ? And ?");
     }
     db::Values punchValues() const { return withDept({}) << lo_ << hi_; }
-
-    // Sizes the progress bar; read from the index alone.
-    int countPunches() {
-        QSqlQuery q = c_.run(QStringLiteral("Select Count(*)") + punchesOfRange(), punchValues());
-        return db::next(q) ? q.value(0).toInt() : 0;
-    }
 
     // Every day of the range becomes "X" when the roster has a shift, "" when not;
     // a holder without a roster row has no shifts.
@@ -437,10 +432,13 @@ private:
         QString rowHolder;
         const Cells* roster = nullptr;
         HolderDays days;
+        const int passEnd = p_.value() + int(holders_.size());
         while (q.next()) {
+            if (p_.cancelled()) throw Cancelled();
             const QString& holderNo = q.holderNo();
             if (holderNo != rowHolder) {
                 rowHolder = holderNo;
+                if (p_.value() < passEnd) p_.step();
                 const auto it = roster_.constFind(holderNo);
                 roster = it != roster_.constEnd() && rules_.contains(holderNo) ? &*it : nullptr;
                 if (roster) days = daysOf(holderNo);
@@ -478,12 +476,12 @@ private:
                 lastShift = shiftNo;
             }
             ev_.AnalyzePunch(t);
-            p_.step();
         }
         if (open) {
             ev_.DecideResult(true, groupDay);
             writeCode(groupHolder, groupDay);
         }
+        p_.setValue(passEnd); // holders without punches in the range
     }
 
     struct Leave {

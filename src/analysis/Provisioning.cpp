@@ -70,6 +70,18 @@ void Provisioner::load() {
     defaultShift_ = defaultShiftNo(c_);
 }
 
+void Provisioner::add(const QString& table, const QStringList& columns, db::Values row) {
+    std::unique_ptr<db::BatchInsert>& insert = inserts_[table];
+    if (!insert) insert = std::make_unique<db::BatchInsert>(c_, table, columns, QList<int>{0});
+    insert->add(std::move(row));
+    if (insert->full()) insert->flush();
+}
+
+void Provisioner::flush() {
+    for (auto& [table, insert] : inserts_)
+        insert->flush();
+}
+
 void Provisioner::insertMonthRow(const QString& table, const QString& no,
                                  const QStringList& extraColumns, const db::Values& extraValues) {
     leave::requireOpen(c_, year_, month_);
@@ -78,18 +90,12 @@ void Provisioner::insertMonthRow(const QString& table, const QString& no,
     db::Values values{no, yearStr_, monthStr_};
     cols += extraColumns;
     values += extraValues;
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    c_.run(
-        QStringLiteral("Insert Into %1 (%2) Values (%3)")
-            .arg(c_.identifier(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-        values);
+    add(table, cols, std::move(values));
 }
 
 void Provisioner::CheckRule(const QString& no) {
     if (rules_.contains(no.toLower())) return;
-    c_.run(QStringLiteral("Insert Into AttendRule (HolderNo) Values (?)"), {no});
+    add(QStringLiteral("AttendRule"), {QStringLiteral("HolderNo")}, {no});
     rules_.insert(no.toLower(), TableStandardTime);
     ++counts.AttendRule;
 }
@@ -152,6 +158,7 @@ ProvisionCounts provisionCardHolders(db::Connection& c, int year, int month, Pro
         p.provisionHolder(no);
         progress.step();
     }
+    p.flush();
     t.commit();
     return p.counts;
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include "db/BatchInsert.h"
 #include "db/Connection.h"
 #include "syslib/Progress.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -21,7 +24,8 @@ struct ProvisionCounts {
 
 // The monthly rows every card holder needs: his rule row and the working month's
 // PatchData, ArrangeData, AttendResult and WorkTimeData rows, created when missing
-// with their starting values. A monthly row is present when its HolderNo equals
+// with their starting values. New rows wait in memory and are written in chunks:
+// call flush before committing or reading them. A monthly row is present when its HolderNo equals
 // the holder's number exactly; a rule row is found ignoring letter case. A new
 // working-time row takes the standard time of the holder's rule.
 class Provisioner {
@@ -38,6 +42,8 @@ public:
     void CheckWorkTimeData(const QString& no);
     // The rule row and the four checks, in order.
     void provisionHolder(const QString& no);
+    // Writes the rows still waiting. Throws DbError.
+    void flush();
 
     const QString& defaultShift() const { return defaultShift_; }
     ProvisionCounts counts;
@@ -46,6 +52,7 @@ private:
     QSet<QString> present(const QString& table) const;
     void insertMonthRow(const QString& table, const QString& no,
                         const QStringList& extraColumns = {}, const db::Values& extraValues = {});
+    void add(const QString& table, const QStringList& columns, db::Values row);
 
     db::Connection& c_;
     int year_, month_;
@@ -53,6 +60,7 @@ private:
     QString defaultShift_;
     QHash<QString, int> rules_; // lower-cased holder number → the rule's standard time
     QSet<QString> patch_, arrange_, result_, worktime_;
+    std::map<QString, std::unique_ptr<db::BatchInsert>> inserts_; // by table, in first use
 };
 
 // The login's provisioning: every holder with PunchCard 1 and a non-blank CardNo,

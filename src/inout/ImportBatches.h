@@ -23,6 +23,8 @@ public:
     Batches& operator=(const Batches&) = delete;
 
     void unitDone();
+    // Whether the next unitDone commits: the moment to write what waits in memory.
+    bool commitsNext() const { return units_ + 1 >= size_; }
     // Runs the work, then finish, and commits.
     void run(const std::function<void()>& work, const std::function<void()>& finish = {});
 

@@ -90,48 +90,53 @@ MasterImportResult InOutImport::importCards(int year, int month, Progress& progr
     Batches batches(c_, batchSize, Batches::Lock::Run);
     analysis::Provisioner provisioner(c_, year, month);
     provisioner.load();
-    batches.run([&] {
-        for (const SourceRow& row : rows) {
-            progress.step();
-            const QString card = valueText(row[0]).trimmed();
-            const QString no = valueText(row[1]).trimmed();
-            const QString name = valueText(row[2]).trimmed();
-            const QString department = valueText(row[3]).trimmed();
-            const QString kept = qln ? card.mid(1, 4) : card;
-            // A row without a card, or without a holder number to key it, is no holder.
-            QString why;
-            if (card.isEmpty())
-                why = QStringLiteral("no card number");
-            else if (no.isEmpty())
-                why = QStringLiteral("no holder number");
-            else if (known.contains(lowered(no))) {
-                ++result.already;
-                continue;
-            } else {
-                why = tooLong(no, "HolderData", "HolderNo", "holder number");
-                if (why.isEmpty()) why = tooLong(name, "HolderData", "HolderName", "name");
-                if (why.isEmpty())
-                    why = tooLong(department, "HolderData", "DepartmentNo", "department number");
-                if (why.isEmpty()) why = tooLong(kept, "HolderData", "CardNo", "card");
+    batches.run(
+        [&] {
+            for (const SourceRow& row : rows) {
+                progress.step();
+                const QString card = valueText(row[0]).trimmed();
+                const QString no = valueText(row[1]).trimmed();
+                const QString name = valueText(row[2]).trimmed();
+                const QString department = valueText(row[3]).trimmed();
+                const QString kept = qln ? card.mid(1, 4) : card;
+                // A row without a card, or without a holder number to key it, is no holder.
+                QString why;
+                if (card.isEmpty())
+                    why = QStringLiteral("no card number");
+                else if (no.isEmpty())
+                    why = QStringLiteral("no holder number");
+                else if (known.contains(lowered(no))) {
+                    ++result.already;
+                    continue;
+                } else {
+                    why = tooLong(no, "HolderData", "HolderNo", "holder number");
+                    if (why.isEmpty()) why = tooLong(name, "HolderData", "HolderName", "name");
+                    if (why.isEmpty())
+                        why =
+                            tooLong(department, "HolderData", "DepartmentNo", "department number");
+                    if (why.isEmpty()) why = tooLong(kept, "HolderData", "CardNo", "card");
+                }
+                if (!why.isEmpty()) {
+                    result.skipped.push_back(
+                        {QString(), card, no + QStringLiteral("  ") + name, why});
+                    continue;
+                }
+                if (storedMeanwhile(c_, "HolderData", "HolderNo", no, known)) {
+                    ++result.already;
+                    continue;
+                }
+                log(no + QStringLiteral("  ") + name);
+                c_.run(QStringLiteral("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, "
+                                      "CardNo, PunchCard) Values (?, ?, ?, ?, 1)"),
+                       {no, name, department, kept});
+                provisioner.provisionHolder(no);
+                known.insert(lowered(no));
+                ++result.added;
+                if (batches.commitsNext()) provisioner.flush();
+                batches.unitDone();
             }
-            if (!why.isEmpty()) {
-                result.skipped.push_back({QString(), card, no + QStringLiteral("  ") + name, why});
-                continue;
-            }
-            if (storedMeanwhile(c_, "HolderData", "HolderNo", no, known)) {
-                ++result.already;
-                continue;
-            }
-            log(no + QStringLiteral("  ") + name);
-            c_.run(QStringLiteral("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, "
-                                  "CardNo, PunchCard) Values (?, ?, ?, ?, 1)"),
-                   {no, name, department, kept});
-            provisioner.provisionHolder(no);
-            known.insert(lowered(no));
-            ++result.added;
-            batches.unitDone();
-        }
-    });
+        },
+        [&] { provisioner.flush(); });
     result.noShiftType = result.added > 0 && provisioner.defaultShift().isEmpty();
     return result;
 }

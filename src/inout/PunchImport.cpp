@@ -60,8 +60,6 @@ public:
         : c_(c), qln_(m.isQln47c()), from_(from), to_(to), log_(log),
           gateName_(std::move(gateName)), result_(result), holders_(holdersByCard(c)),
           controllers_(keysOf(c, "ControllerData", "ControllerID")),
-          stampsOfCard_(c, QStringLiteral("Select RecDateTime From AttendData Where CardNo = ? "
-                                          "And RecDateTime Between ? And ?")),
           // The database's unique punch key settles a punch that another import
           // stored meanwhile: it is not stored twice, nor counted as stored.
           punches_(c, QStringLiteral("AttendData"),
@@ -71,6 +69,7 @@ public:
           batches_(c, batchSize) {
         for (const leave::MonthState& s : leave::closedMonths(c, from, to))
             closed_.insert(s.year * 100 + s.month);
+        loadStamps();
     }
 
     // The gate list tells a gate switched off from one it does not know.
@@ -100,7 +99,7 @@ public:
         if (!readable(row, card, gate)) return;
         const QDateTime when = punchTime(row[2], row[3]);
         const qint64 stamp = when.toMSecsSinceEpoch();
-        if (stamps_.contains(stamp)) {
+        if (stamps_->contains(stamp)) {
             ++result_.already;
             return;
         }
@@ -108,7 +107,7 @@ public:
         punches_.add({gate, card, when, tallies_.back().holder.no});
         waiting_.push_back({&tallies_.back(), gate, qln_ ? valueText(row[4]) : QString(),
                             closed_.contains(when.date().year() * 100 + when.date().month())});
-        stamps_.insert(stamp);
+        stamps_->insert(stamp);
         if (punches_.full()) write();
     }
 
@@ -124,7 +123,9 @@ private:
             return false;
         }
         tallies_.push_back({*it, 0});
-        loadStamps(*it);
+        // A card met again (the source orders cards with another case rule than
+        // ours) finds the punches this run took for it among its stamps.
+        stamps_ = &stampsByCard_[lowered(it->card.trimmed())];
         return true;
     }
 
@@ -171,19 +172,15 @@ private:
         return true;
     }
 
-    // The stored punches of the holder's card, in the range.
-    void loadStamps(const Holder& h) {
-        // A card met again (the source orders cards with another case rule than
-        // ours): its waiting punches must be in the database before they are looked up.
-        const QString seen = lowered(h.card.trimmed());
-        if (seenCards_.contains(seen))
-            write();
-        else
-            seenCards_.insert(seen);
-        stamps_.clear();
-        QSqlQuery& q = stampsOfCard_.exec({h.card.trimmed(), dayStart(from_), dayEnd(to_)});
+    // The stored punches of the range, by card, read at once: one query for the
+    // range instead of one per card.
+    void loadStamps() {
+        QSqlQuery q = c_.run(QStringLiteral("Select CardNo, RecDateTime From AttendData Where "
+                                            "RecDateTime Between ? And ?"),
+                             {dayStart(from_), dayEnd(to_)});
         while (db::next(q))
-            stamps_.insert(civilFromValue(q.value(0)).toMSecsSinceEpoch());
+            stampsByCard_[lowered(q.value(0).toString())].insert(
+                civilFromValue(q.value(1)).toMSecsSinceEpoch());
     }
 
     // Writes the waiting punches; every holder before the current one is complete.
@@ -238,9 +235,9 @@ private:
     QSet<int> closed_; // year * 100 + month of the closed months in the range
     // Holders whose log line waits; the last one is the holder of the rows read now.
     std::deque<Tally> tallies_;
-    QSet<qint64> stamps_;     // RecDateTime of the current card's stored punches
-    QSet<QString> seenCards_; // cards whose stored punches were looked up
-    db::Prepared stampsOfCard_;
+    // RecDateTime of the punches stored and taken in this run, by lowered card.
+    QHash<QString, QSet<qint64>> stampsByCard_;
+    QSet<qint64>* stamps_ = nullptr; // the current card's
     db::BatchInsert punches_;
     std::vector<Waiting> waiting_;
     Batches batches_;

@@ -3,6 +3,7 @@
 #include "db/DepartmentFilter.h"
 #include "inout/FilesInUse.h"
 #include "leave/MonthClose.h"
+#include "masterdata/GroupRights.h"
 #include "masterdata/Lookups.h"
 #include "reports/PayrollExport.h"
 #include "syslib/Session.h"
@@ -90,6 +91,16 @@ TfrmPayrollExport::TfrmPayrollExport(ui::WindowContext& ctx, QWidget* parent)
 void TfrmPayrollExport::showEvent(QShowEvent* e) {
     GravoDialog::showEvent(e);
     fillLayouts();
+    // Closing with the export is for those who may close a month in its own window.
+    bool mayClose = false;
+    try {
+        mayClose = masterdata::holderHasRight(ctx_.connection(), s_.sys.LoginHolderNo,
+                                              QString::fromLatin1(masterdata::CloseMonthRight));
+    } catch (const Error& e) {
+        ui::showError(e, this);
+    }
+    chkCloseMonth->setEnabled(mayClose);
+    if (!mayClose) chkCloseMonth->setChecked(false);
     cmbDepartmentName->setItemText(0, s_.common(QStringLiteral("Field"),
                                                 QStringLiteral("AllDepartment"),
                                                 QStringLiteral("ALL Department")));
@@ -158,7 +169,7 @@ bool TfrmPayrollExport::btnExportClick() {
             db::Connection& c = ctx_.connection();
             o.before = leave::monthState(c, r.year, r.month);
             reports::MonthCloser closer;
-            if (chkCloseMonth->isChecked() && !o.before.closed)
+            if (chkCloseMonth->isEnabled() && chkCloseMonth->isChecked() && !o.before.closed)
                 closer = [&](db::Connection& conn) {
                     leave::closeMonth(conn, r.year, r.month, s_.sys.LoginHolderNo,
                                       QStringLiteral("Payroll export ") +

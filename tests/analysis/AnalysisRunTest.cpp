@@ -126,7 +126,7 @@ TEST_P(AnalysisRun, DepartmentRunLeavesTheOtherDepartmentUntouched) {
 
 TEST_P(AnalysisRun, CancelOrABadShiftTimeChangesNothing) {
     const QString before = snapshot();
-    for (int limit : {1, 4, 12}) {
+    for (int limit : {1, 4, 7}) {
         gravo::test::CancelAfter cancel(limit);
         EXPECT_THROW(analysis::runAnalysis(c, range(), cancel), Cancelled) << limit;
         EXPECT_EQ(snapshot(), before) << limit;
@@ -142,6 +142,18 @@ TEST_P(AnalysisRun, CancelOrABadShiftTimeChangesNothing) {
             << e.text().toStdString();
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// The bar is sized without reading the punches, yet the reading ends exactly full.
+TEST_P(AnalysisRun, ProgressEndsFullBeforeTheEventsAreWritten) {
+    struct Recording : NullProgress {
+        QList<std::pair<int, int>> sizes; // value when sized, new maximum
+        void setMaximum(int max) override { sizes.push_back({value_, max}); }
+    } p;
+    analysis::runAnalysis(c, range(), p);
+    ASSERT_GE(p.sizes.size(), 2);
+    EXPECT_GT(p.sizes[0].second, 0);
+    EXPECT_EQ(p.sizes[1].first, p.sizes[0].second);
 }
 
 // Another program may have stored text that is no time; such a punch is skipped

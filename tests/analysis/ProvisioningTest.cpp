@@ -88,6 +88,30 @@ TEST_P(Provisioning, MonthRowsMatchTheHolderNumberExactly) {
     EXPECT_EQ(n.PatchData, 1);
 }
 
+TEST_P(Provisioning, ManyHoldersEachGetOneRowPerTableAcrossWriteChunks) {
+    // More holders than one written chunk holds, some already provisioned.
+    const int n = 1203;
+    c.begin();
+    for (int i = 0; i < n; ++i)
+        holder(QString("N%1").arg(i), 1, QString("C%1").arg(i));
+    c.commit();
+    c.run("Insert Into PatchData (HolderNo, YearStr, MonthStr) Values ('N7', '2004', '2')");
+    c.run("Insert Into AttendRule (HolderNo, StandardTime) Values ('N9', 120)");
+    const auto made = run();
+    EXPECT_EQ(made.holders, n);
+    EXPECT_EQ(made.PatchData, n - 1);
+    EXPECT_EQ(made.AttendRule, n - 1);
+    for (const char* t : {"PatchData", "ArrangeData", "AttendResult", "WorkTimeData"}) {
+        EXPECT_EQ(scalar(c, QString("Select Count(*) From %1").arg(t)).toInt(), n) << t;
+        EXPECT_EQ(scalar(c, QString("Select Count(Distinct HolderNo) From %1").arg(t)).toInt(), n)
+            << t;
+    }
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendRule").toInt(), n);
+    EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = 'N9'").toInt(),
+              120);
+    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = 'N1202'").toString(), "A");
+}
+
 TEST_P(Provisioning, CancelLeavesNothingWritten) {
     holder("1", 1, "C1");
     holder("2", 1, "C2");

@@ -226,6 +226,26 @@ TEST_P(InOutImportTest, UnreadableValuesSkipTheirRowOnlyAndAreListed) {
     }
 }
 
+TEST_P(InOutImportTest, CardsKeptByACancelHaveTheirMonthRows) {
+    auto src = trevik();
+    InOutImport imp(c, *src, mapping);
+    imp.batchSize = 1;
+    NullProgress p;
+    imp.importDepartments(p, [](const QString&) {});
+    gravo::test::CancelAfter cancel(3);
+    QStringList added;
+    EXPECT_THROW(imp.importCards(2026, 3, cancel, [&](const QString& l) { added << l; }),
+                 Cancelled);
+    ASSERT_FALSE(added.isEmpty());
+    for (const char* t : {"PatchData", "ArrangeData", "AttendResult", "WorkTimeData"})
+        EXPECT_EQ(scalar(c, QString("Select Count(*) From %1 Where YearStr = '2026' And "
+                                    "MonthStr = '3'")
+                                .arg(t))
+                      .toInt(),
+                  added.size())
+            << t;
+}
+
 TEST_P(InOutImportTest, CancelKeepsWhatWasStored) {
     auto src = trevik();
     cardsAndDepartments(*src);

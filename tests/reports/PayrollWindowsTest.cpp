@@ -82,8 +82,16 @@ TEST_F(PayrollWindows, ExportWritesTheFileAndSaysWhatItWrote) {
         << summary.toStdString();
     EXPECT_TRUE(summary.contains("Month 2004-05 is not closed")) << summary.toStdString();
 
+    // Only a holder whose group may close months is offered to close with the export.
+    s->sys.LoginHolderNo = "H1";
+    w.show();
+    EXPECT_FALSE(named<QCheckBox>(&w, "chkCloseMonth")->isEnabled());
+    w.hide();
+
     // Closing with the export: the month is closed by the logged-in holder.
     s->sys.LoginHolderNo = "0000";
+    w.show();
+    ASSERT_TRUE(named<QCheckBox>(&w, "chkCloseMonth")->isEnabled());
     named<QCheckBox>(&w, "chkCloseMonth")->setChecked(true);
     ASSERT_TRUE(w.btnExportClick()) << boxes.join('\n').toStdString();
     EXPECT_EQ(scalar(c, "Select ClosedBy From MonthClose").toString(), "0000");
