@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
          [&] {
              // A new leave of two days, typed up to its total: the balance line shows.
              auto* w = new TfrmLeaveInput(ctx);
+             w->show(); // takes the current holder, as a window the clerk opens does
              w->page.buttons.append->click();
              auto* code = w->findChild<QComboBox*>(QStringLiteral("cmbAttendNo"));
              code->setCurrentIndex(code->findText(QStringLiteral("AL"), Qt::MatchStartsWith));
