@@ -1,4 +1,4 @@
-#include "support/Cli.h"
+#include "support/CliDb.h"
 #include "support/TestDb.h"
 #include "syslib/ProfileFile.h"
 
@@ -9,24 +9,17 @@ using gravo::test::scalar;
 
 // A database made by `gravo-cli init`: two holders of Works, one joining on 1 July,
 // a third without a department and the administrator; AL counted with 20 days, 5 carried, pro rata.
-class BalanceCommands : public gravo::test::DbTest {
+class BalanceCommands : public gravo::test::CliDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
-                .writeString("Database", "DBString", tdb->connString);
-        ASSERT_EQ(cli({"init"}).exitCode, 0);
+        CliDbTest::SetUp();
+        if (!ready()) return;
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo) Values ('H001', 'Ann "
               "Lee', 'D1'), ('H002', 'Bob Ray', 'D1'), ('H003', 'Cid Fox', '')");
         ok({"leave", "code", "--code", "AL", "--counted", "--year-days", "20", "--carry-cap", "5",
             "--expiry", "03-31", "--pro-rata", "--over", "refuse"});
         ok({"leave", "service", "--holder", "H002", "--join", "2026-07-01"});
-    }
-    CliResult cli(const QStringList& args) {
-        return runCli(QStringList{"--dir", tdb->dir.path()} + args);
     }
     std::string ok(const QStringList& args) {
         const CliResult r = cli(args);

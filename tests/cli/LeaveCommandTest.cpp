@@ -1,4 +1,4 @@
-#include "support/Cli.h"
+#include "support/CliDb.h"
 #include "support/TestDb.h"
 #include "syslib/ProfileFile.h"
 
@@ -9,15 +9,11 @@ using gravo::test::scalar;
 
 // A database made by `gravo-cli init` (with its attendance codes), one holder on
 // the two-section shift A, provisioned for March 2026 (shift on the weekdays).
-class LeaveCommands : public gravo::test::DbTest {
+class LeaveCommands : public gravo::test::CliDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
-                .writeString("Database", "DBString", tdb->connString);
-        ASSERT_EQ(cli({"init"}).exitCode, 0);
+        CliDbTest::SetUp();
+        if (!ready()) return;
         c.run("Insert Into ShiftType (ShiftNo, ShiftName, StartTime1, EndTime1, StartTime2, "
               "EndTime2, StartCheck1, "
               "EndCheck1, StartCheck2, EndCheck2) Values ('A', 'Day', '08:00', '12:00', '13:00', "
@@ -26,9 +22,6 @@ protected:
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
               "Values ('H001', 'Ann Lee', 'D1', 'C001', 1)");
         ASSERT_EQ(cli({"provision", "--month", "2026-03"}).exitCode, 0);
-    }
-    CliResult cli(const QStringList& args) {
-        return runCli(QStringList{"--dir", tdb->dir.path()} + args);
     }
     QString day5() {
         return scalar(c, "Select Day5 From AttendResult Where HolderNo = 'H001'").toString();

@@ -1,4 +1,4 @@
-#include "support/Cli.h"
+#include "support/CliDb.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
 #include "syslib/ProfileFile.h"
@@ -12,15 +12,11 @@ using gravo::test::scalar;
 
 // A database made by `gravo-cli init`: two holders of Works, May 2004 provisioned,
 // with confirmed and unconfirmed leave and overtime.
-class StatsCommands : public gravo::test::DbTest {
+class StatsCommands : public gravo::test::CliDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
-                .writeString("Database", "DBString", tdb->connString);
-        ASSERT_EQ(cli({"init"}).exitCode, 0);
+        CliDbTest::SetUp();
+        if (!ready()) return;
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
               "Values ('H001', 'Ann Lee', 'D1', 'C001', 1)");
@@ -46,9 +42,6 @@ protected:
                     .arg(r.table, r.date),
                 {r.holder, r.code, civil(2004, 5, day++), r.hours, r.confirm});
         c.run("Update AttendRule Set BecomePatch = 1 Where HolderNo = 'H002'");
-    }
-    CliResult cli(const QStringList& args) {
-        return runCli(QStringList{"--dir", tdb->dir.path()} + args);
     }
     // The cells of the line holding the holder's number, by column name.
     static QMap<QString, QString> holderLine(const QString& csv, const QString& holder) {

@@ -6,7 +6,7 @@
 #include "masterdata/Holders.h"
 #include "masterdata/Rules.h"
 #include "reports/ReportCatalog.h"
-#include "support/Cli.h"
+#include "support/CliDb.h"
 #include "support/Fixture.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
@@ -146,15 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, NoDepartment, ::testing::ValuesIn(gravo::test:
                          gravo::test::engineName);
 
 // The command line lists them too, and takes the group's caption as a department.
-class NoDepartmentCommands : public gravo::test::DbTest {
+class NoDepartmentCommands : public gravo::test::CliDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
-                .writeString("Database", "DBString", tdb->connString);
-        ASSERT_EQ(cli({"init"}).exitCode, 0);
+        CliDbTest::SetUp();
+        if (!ready()) return;
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
               "Values ('H001', 'Ann Lee', 'D1', 'C001', 1)");
@@ -170,9 +166,6 @@ protected:
                   "Values (?, 'PJ', ?, '18:00', '20:00', 2, 1)",
                   {no, civil(2004, 5, 4)});
         }
-    }
-    test::CliResult cli(const QStringList& args) {
-        return test::runCli(QStringList{"--dir", tdb->dir.path()} + args);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "support/Cli.h"
+#include "support/CliDb.h"
 #include "support/Pdf.h"
 #include "support/TestDb.h"
 #include "syslib/CivilTime.h"
@@ -15,16 +15,14 @@ using gravo::test::runCli;
 // A database made by `gravo-cli init` (the shipped codes: 25 of them visible) where
 // Ann has a different total under every visible code in May 2004: events, leave of
 // every leave kind and overtime of every kind.
-class StatisticsPrint : public gravo::test::DbTest {
+class StatisticsPrint : public gravo::test::CliDbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
+    void prepareDirectory() override {
         test::copyResources(tdb->dir.path()); // the shipped language files: real names
-        if (isPg())
-            ProfileFile(tdb->dir.filePath("GRAVO.ini"))
-                .writeString("Database", "DBString", tdb->connString);
-        ASSERT_EQ(cli({"init"}).exitCode, 0);
+    }
+    void SetUp() override {
+        CliDbTest::SetUp();
+        if (!ready()) return;
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D1', 'Works')");
         c.run("Insert Into DepartmentData (DepartmentNo, DepartmentName) Values ('D2', 'Office')");
         c.run("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, CardNo, PunchCard) "
@@ -67,9 +65,6 @@ protected:
                   "Values (?, ?, ?, '08:00', '12:00', ?, 1)")
                   .arg(table, date),
               {holder, code, civil(2004, 5, 20), hours});
-    }
-    CliResult cli(const QStringList& args) {
-        return runCli(QStringList{"--dir", tdb->dir.path()} + args);
     }
     QString read(const QString& file) {
         QFile f(tdb->dir.filePath(file));
