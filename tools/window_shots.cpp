@@ -6,6 +6,7 @@
 #include "frame/StartUp.h"
 #include "frame/TfrmMain.h"
 #include "leave/Balances.h"
+#include "leave/Entitlements.h"
 #include "leave/TfrmLeaveBalance.h"
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveLedger.h"
@@ -13,6 +14,8 @@
 #include "leave/TfrmOverTimeInput.h"
 #include "leave/TfrmOverTimeView.h"
 #include "masterdata/TfrmAttendanceRule.h"
+#include "masterdata/TfrmAttendType.h"
+#include "masterdata/TfrmHolder.h"
 #include "reports/ReportCatalog.h"
 #include "schema/InitialData.h"
 #include "schema/SchemaCheck.h"
@@ -33,6 +36,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -251,6 +255,22 @@ int main(int argc, char** argv) {
     using Make = std::function<QWidget*()>;
     const std::map<QString, Make> windows{
         {"AttendanceRule", [&] { return new TfrmAttendanceRule(ctx); }},
+        {"AttendTypeLeave",
+         [&] {
+             // The leave codes, AL with its balance rule.
+             auto* w = new TfrmAttendType(ctx);
+             w->findChild<QTabBar*>(QStringLiteral("tabType"))->setCurrentIndex(3);
+             w->editor->reload(QStringLiteral("AL"));
+             return w;
+         }},
+        {"HolderService",
+         [&] {
+             leave::setHolderService(c, QStringLiteral("0001"), {QDate(2019, 7, 1), QDate()},
+                                     QStringLiteral("shots"));
+             auto* w = new TfrmHolder(ctx);
+             w->holders->reload(QStringLiteral("0001"));
+             return w;
+         }},
         {"LeaveInput", [&] { return new TfrmLeaveInput(ctx); }},
         {"LeaveInputBalance",
          [&] {

@@ -75,7 +75,7 @@ std::optional<CodeRule> codeRule(const db::Connection& c, const QString& attendN
     return ruleOf(q);
 }
 
-void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy) {
+void checkCodeRule(const CodeRule& r) {
     if (!r.expiryDay.isEmpty() && !r.expiryDate(2001))
         throw Error(QStringLiteral("ExpiryDayInvalid"),
                     QStringLiteral("The expiry day must be written as MM-DD, e.g. 03-31."));
@@ -83,11 +83,16 @@ void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy
         throw Error(QStringLiteral("CodeRuleInvalid"),
                     QStringLiteral("Days may not be negative; a day has more than 0 and at most "
                                    "24 hours."));
+}
+
+void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy) {
+    checkCodeRule(r);
     if (!exists(c, QStringLiteral("Select AttendNo From AttendType Where AttendNo = ?"),
                 r.attendNo))
         throw Error(QStringLiteral("%1 is not an attendance code.").arg(r.attendNo));
     db::Transaction tx(c);
     const std::optional<CodeRule> before = codeRule(c, r.attendNo);
+    if (before && ruleText(*before) == ruleText(r)) return; // nothing to change or audit
     const QVariantList values{int(r.counted), r.yearDays, r.carryCap,        r.expiryDay,
                               int(r.proRata), r.dayHours, int(r.refuseOver), r.attendNo.trimmed()};
     c.run(before ? QStringLiteral("Update LeaveCodeRule Set Counted = ?, YearDays = ?, CarryCap = "
@@ -107,6 +112,21 @@ void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy
     tx.commit();
 }
 
+void removeCodeRule(db::Connection& c, const QString& attendNo, const QString& changedBy) {
+    db::Transaction tx(c);
+    const std::optional<CodeRule> before = codeRule(c, attendNo);
+    if (!before) return;
+    c.run(QStringLiteral("Delete From LeaveCodeRule Where AttendNo = ?"), {attendNo.trimmed()});
+    writeAudit(c, {{},
+                   changedBy,
+                   QStringLiteral("LeaveCodeRule"),
+                   attendNo.trimmed(),
+                   QStringLiteral("delete"),
+                   ruleText(*before),
+                   QString()});
+    tx.commit();
+}
+
 Service holderService(const db::Connection& c, const QString& holderNo) {
     QSqlQuery q =
         c.run(QStringLiteral("Select JoinDate, LeaveDate From HolderService Where HolderNo = ?"),
@@ -115,14 +135,18 @@ Service holderService(const db::Connection& c, const QString& holderNo) {
     return {civilFromValue(q.value(0)).date(), civilFromValue(q.value(1)).date()};
 }
 
+void checkService(const Service& s) {
+    if (s.joined.isValid() && s.left.isValid() && s.left < s.joined)
+        throw Error(QStringLiteral("ServiceDates"),
+                    QStringLiteral("A holder cannot leave before he joins."));
+}
+
 void setHolderService(db::Connection& c, const QString& holderNo, const Service& s,
                       const QString& changedBy) {
     const QString holder = holderNo.trimmed();
     if (!exists(c, QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"), holder))
         throw Error(QStringLiteral("HolderNotExists"), QStringLiteral("This 'No' is not exists!"));
-    if (s.joined.isValid() && s.left.isValid() && s.left < s.joined)
-        throw Error(QStringLiteral("ServiceDates"),
-                    QStringLiteral("A holder cannot leave before he joins."));
+    checkService(s);
     db::Transaction tx(c);
     const auto text = [](const Service& v) {
         return QStringLiteral("JoinDate=%1; LeaveDate=%2")
@@ -131,6 +155,7 @@ void setHolderService(db::Connection& c, const QString& holderNo, const Service&
     const bool had =
         exists(c, QStringLiteral("Select HolderNo From HolderService Where HolderNo = ?"), holder);
     const Service before = holderService(c, holder);
+    if (before.joined == s.joined && before.left == s.left) return; // nothing to change or audit
     const QVariant joined = s.joined.isValid() ? QVariant(civil(s.joined)) : QVariant();
     const QVariant left = s.left.isValid() ? QVariant(civil(s.left)) : QVariant();
     c.run(had ? QStringLiteral(

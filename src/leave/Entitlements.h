@@ -26,14 +26,22 @@ struct CodeRule {
 // The rules of every code that has a row, by code (upper case).
 QMap<QString, CodeRule> codeRules(const db::Connection& c);
 std::optional<CodeRule> codeRule(const db::Connection& c, const QString& attendNo);
-// Stores a code's rule, audited.
+// Throws the reason when a rule cannot be stored (an expiry day not MM-DD, negative
+// days, a day of no or more than 24 hours).
+void checkCodeRule(const CodeRule& r);
+// Stores a code's rule, audited; a rule equal to the stored one writes nothing.
 void saveCodeRule(db::Connection& c, const CodeRule& r, const QString& changedBy);
+// Removes a code's rule (audited); nothing when it has none.
+void removeCodeRule(db::Connection& c, const QString& attendNo, const QString& changedBy);
 
 // When a holder joined and left; invalid dates where not known.
 struct Service {
     QDate joined, left;
 };
 Service holderService(const db::Connection& c, const QString& holderNo);
+// Throws the reason when the dates cannot be stored (leaving before joining).
+void checkService(const Service& s);
+// Stores a holder's dates, audited; dates equal to the stored ones write nothing.
 void setHolderService(db::Connection& c, const QString& holderNo, const Service& s,
                       const QString& changedBy);
 

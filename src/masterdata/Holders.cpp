@@ -27,9 +27,12 @@ RecordStore Holders::holders() const {
 }
 
 const QStringList& Holders::perHolderTables() {
-    static const QStringList t = {"AbsentData",   "ArrangeData", "Attendance", "AttendData",
-                                  "AttendResult", "AttendRule",  "LeaveData",  "OverTimeData",
-                                  "PatchData",    "WorkTimeData"};
+    // His leave entitlements and service dates too: a renumbered holder keeps his
+    // balance, and a later holder given a deleted one's number does not inherit it.
+    static const QStringList t = {"AbsentData",   "ArrangeData",      "Attendance",
+                                  "AttendData",   "AttendResult",     "AttendRule",
+                                  "LeaveData",    "OverTimeData",     "PatchData",
+                                  "WorkTimeData", "LeaveEntitlement", "HolderService"};
     return t;
 }
 
@@ -163,7 +166,10 @@ void Holders::deleteHolder(const QString& no) const {
     // hash never is.
     const struct {
         const char *table, *key;
-    } audited[] = {{"HolderData", "HolderNo"}, {"LeaveData", "DataNo"}, {"OverTimeData", "DataNo"}};
+    } audited[] = {{"HolderData", "HolderNo"},
+                   {"LeaveData", "DataNo"},
+                   {"OverTimeData", "DataNo"},
+                   {"LeaveEntitlement", "DataNo"}};
     for (const auto& a : audited) {
         const QString table = QString::fromLatin1(a.table);
         QSqlQuery q = c_.run(QStringLiteral("Select * From ") + c_.identifier(table) +

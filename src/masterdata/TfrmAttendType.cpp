@@ -1,14 +1,18 @@
 #include "masterdata/TfrmAttendType.h"
 
+#include "leave/Entitlements.h"
 #include "masterdata/PayCodes.h"
 #include "masterdata/RecordStore.h"
 #include "syslib/Session.h"
 #include "syslib/TextRoutines.h"
+#include "ui/Messages.h"
 #include "ui/WindowContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -53,6 +57,7 @@ TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
     page.combo(QStringLiteral("cmbPayUnit"), QStringLiteral("labPayUnit"),
                QStringLiteral("Payroll Unit"));
     fillUnits();
+    buildBalanceBox();
 
     editor = new ui::EditingPage(
         masterdata::RecordStore(ctx.connection(), QStringLiteral("AttendType"),
@@ -68,11 +73,75 @@ TfrmAttendType::TfrmAttendType(ui::WindowContext& ctx, QWidget* parent)
             editor->cancel(); // an edit stays on its own row: it ends with the tab
         editor->setFilter(QStringLiteral("AttendGroup"), QString::number(tab));
         editor->reload();
+        grpBalance->setVisible(tab == LeaveTab);
     });
     connect(page.close, &QPushButton::clicked, this, &QDialog::accept);
     editor->setFilter(QStringLiteral("AttendGroup"), QStringLiteral("0"));
     editor->reload();
     editor->toEdit();
+    grpBalance->setVisible(false);
+}
+
+// How a leave code's balance is kept: shown on the leave tab only.
+void TfrmAttendType::buildBalanceBox() {
+    grpBalance = ui::tagged(new QGroupBox(QStringLiteral("Balance"), page.panel), "grpBalance");
+    auto* form = new QFormLayout(grpBalance);
+    const auto check = [&](const char* name, const char* caption) {
+        auto* box = ui::tagged(new QCheckBox(QString::fromLatin1(caption), grpBalance), name);
+        form->addRow(box);
+        return box;
+    };
+    const auto line = [&](const char* name, const char* label, const char* caption) {
+        auto* edit = new QLineEdit(grpBalance);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaxLength(8);
+        form->addRow(ui::tagged(new QLabel(QString::fromLatin1(caption), grpBalance), label), edit);
+        return edit;
+    };
+    chkCounted = check("chkCounted", "Keep a balance of this code");
+    edtYearDays = line("edtYearDays", "labYearDays", "Days a year");
+    edtCarryCap = line("edtCarryCap", "labCarryCap", "Days carried over at most");
+    edtExpiryDay = line("edtExpiryDay", "labExpiryDay", "Carried days expire on (MM-DD)");
+    edtExpiryDay->setPlaceholderText(QStringLiteral("03-31"));
+    edtDayHours = line("edtDayHours", "labDayHours", "Hours of a day without a shift");
+    chkProRata = check("chkProRata", "Grant by the months in service");
+    chkRefuseOver = check("chkRefuseOver", "Refuse leave past the balance");
+    page.form->addRow(grpBalance);
+}
+
+std::optional<leave::CodeRule> TfrmAttendType::typedRule(const QString& attendNo) const {
+    leave::CodeRule r;
+    r.attendNo = attendNo.trimmed();
+    r.counted = chkCounted->isChecked();
+    r.proRata = chkProRata->isChecked();
+    r.refuseOver = chkRefuseOver->isChecked();
+    r.expiryDay = edtExpiryDay->text().trimmed();
+    bool ok = true;
+    const auto number = [&ok](QLineEdit* e, double empty) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) return empty;
+        bool good = false;
+        const double v = t.toDouble(&good);
+        ok = ok && good;
+        return v;
+    };
+    r.yearDays = number(edtYearDays, 0);
+    r.carryCap = number(edtCarryCap, 0);
+    r.dayHours = number(edtDayHours, 8);
+    if (!ok) return std::nullopt;
+    return r;
+}
+
+void TfrmAttendType::showRule(const QString& attendNo) {
+    const leave::CodeRule r =
+        leave::codeRule(ctx_.connection(), attendNo).value_or(leave::CodeRule{});
+    chkCounted->setChecked(r.counted);
+    chkProRata->setChecked(r.proRata);
+    chkRefuseOver->setChecked(r.refuseOver);
+    edtYearDays->setText(QString::number(r.yearDays));
+    edtCarryCap->setText(QString::number(r.carryCap));
+    edtExpiryDay->setText(r.expiryDay);
+    edtDayHours->setText(QString::number(r.dayHours));
 }
 
 void TfrmAttendType::extraToEdit(const Record& r) {
@@ -87,6 +156,7 @@ void TfrmAttendType::extraToEdit(const Record& r) {
     findChild<QLineEdit*>(QStringLiteral("edtPayCode"))->setText(pay.code);
     findChild<QComboBox*>(QStringLiteral("cmbPayUnit"))
         ->setCurrentIndex(pay.unit == masterdata::PayUnit::Days ? 1 : 0);
+    showRule(r.value(QStringLiteral("AttendNo")).toString());
 }
 
 void TfrmAttendType::extraFromEdit(Record& r) {
@@ -111,7 +181,26 @@ bool TfrmAttendType::canDelete(const Record& r) {
 
 void TfrmAttendType::remove(const masterdata::RecordStore& store, const QString& key) {
     masterdata::setPayCode(ctx_.connection(), {key, QString(), {}});
+    leave::removeCodeRule(ctx_.connection(), key, s_.sys.LoginHolderNo);
     store.remove(key);
+}
+
+// The balance fields are checked before anything is stored, so a code is never
+// saved with a rule that then fails.
+bool TfrmAttendType::validate(const Record& r) {
+    if (tabType->currentIndex() != LeaveTab) return true;
+    const std::optional<leave::CodeRule> rule =
+        typedRule(r.value(QStringLiteral("AttendNo")).toString());
+    try {
+        if (!rule)
+            throw Error(QStringLiteral("CodeRuleNumber"),
+                        QStringLiteral("Days and hours must be numbers, e.g. 14 or 7.5."));
+        leave::checkCodeRule(*rule);
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
+    return true;
 }
 
 bool TfrmAttendType::numberEditable(const Record& r) {
@@ -129,6 +218,16 @@ void TfrmAttendType::save(const masterdata::RecordStore& store, const Record& r,
                             findChild<QComboBox*>(QStringLiteral("cmbPayUnit"))->currentIndex() == 1
                                 ? masterdata::PayUnit::Days
                                 : masterdata::PayUnit::Hours});
+    if (tabType->currentIndex() != LeaveTab) return;
+    const leave::CodeRule rule = typedRule(no).value_or(leave::CodeRule{});
+    const bool renumbered = !isNew && originalKey.compare(no, Qt::CaseInsensitive) != 0;
+    if (renumbered) leave::removeCodeRule(ctx_.connection(), originalKey, s_.sys.LoginHolderNo);
+    // A code never given a rule gets none while its fields stand as a new rule's do.
+    const bool asNew = rule.attendNo.isEmpty() ||
+                       (!rule.counted && !rule.proRata && !rule.refuseOver && rule.yearDays == 0 &&
+                        rule.carryCap == 0 && rule.expiryDay.isEmpty() && rule.dayHours == 8);
+    if (asNew && !leave::codeRule(ctx_.connection(), no)) return;
+    leave::saveCodeRule(ctx_.connection(), rule, s_.sys.LoginHolderNo);
 }
 
 void TfrmAttendType::saved(const Record& r) {

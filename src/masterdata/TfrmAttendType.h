@@ -3,9 +3,17 @@
 #include "ui/GravoDialog.h"
 #include "ui/MasterPageUi.h"
 
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
 class QTabBar;
 
 namespace gravo {
+namespace leave {
+struct CodeRule;
+}
 namespace ui {
 class WindowContext;
 }
@@ -38,6 +46,17 @@ private:
     bool numberEditable(const Record& r) override;
     // The name also goes into the Manager file of the language in force.
     void saved(const Record& r) override;
+
+    // A leave code's balance rule (leave tab): checked before the save, stored with
+    // the code, renumbered and removed with it.
+    bool validate(const Record& r) override;
+    void buildBalanceBox();
+    std::optional<leave::CodeRule> typedRule(const QString& attendNo) const;
+    void showRule(const QString& attendNo);
+    static constexpr int LeaveTab = 3;
+    QGroupBox* grpBalance;
+    QCheckBox *chkCounted, *chkProRata, *chkRefuseOver;
+    QLineEdit *edtYearDays, *edtCarryCap, *edtExpiryDay, *edtDayHours;
 
     void fillUnits();
 

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmHolder.h"
 
+#include "leave/Entitlements.h"
 #include "masterdata/Holders.h"
 #include "masterdata/Lookups.h"
 #include "syslib/Pin.h"
@@ -117,6 +118,13 @@ void TfrmHolder::buildHolderPage() {
     h.row(QStringLiteral("labPunchCard"), QStringLiteral("Punch Card"), btnPunchCard);
     h.line(QStringLiteral("edtHolderRemarks"), QStringLiteral("labHolderRemarks"),
            QStringLiteral("Remarks"), 50);
+    // When he joined and left: his leave is granted by the months in between.
+    edtJoinDate = h.line(QStringLiteral("edtJoinDate"), QStringLiteral("labJoinDate"),
+                         QStringLiteral("Joined"), 10);
+    edtLeaveDate = h.line(QStringLiteral("edtLeaveDate"), QStringLiteral("labLeaveDate"),
+                          QStringLiteral("Left"), 10);
+    for (QLineEdit* e : {edtJoinDate, edtLeaveDate})
+        e->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     imgHolder = new QLabel(h.panel);
     imgHolder->setObjectName(QStringLiteral("imgHolder"));
     imgHolder->setFixedSize(96, 120);
@@ -229,6 +237,10 @@ void TfrmHolder::DepartmentHooks::saved(const Record&) {
 // The PIN box only sets a new PIN; a stored PIN (a hash) is never shown.
 void TfrmHolder::extraToEdit(const Record& r) {
     edtHolderPIN->clear();
+    const leave::Service service =
+        leave::holderService(ctx_.connection(), r.value(QStringLiteral("HolderNo")).toString());
+    edtJoinDate->setText(service.joined.toString(Qt::ISODate));
+    edtLeaveDate->setText(service.left.toString(Qt::ISODate));
     setPhoto(r.value(QStringLiteral("PhotoPath")).toString());
     showPunchCard();
 }
@@ -238,6 +250,8 @@ void TfrmHolder::extraToEdit(const Record& r) {
 // holder shown: he starts in the group with the fewest rights.
 void TfrmHolder::appended() {
     edtHolderPIN->clear();
+    edtJoinDate->clear();
+    edtLeaveDate->clear();
     const QString group = service().leastPrivilegedGroup();
     cmbGroupNo->setCurrentIndex(
         group.isEmpty() ? -1 : cmbGroupNo->findText(group + QLatin1Char('='), Qt::MatchStartsWith));
@@ -267,6 +281,12 @@ bool TfrmHolder::numberEditable(const Record& r) {
 // on: the clerk is told which months go before anything is written.
 bool TfrmHolder::validate(const Record& r) {
     if (!pinValid()) return false;
+    try {
+        leave::checkService(typedService());
+    } catch (const Error& e) {
+        ui::showError(e, this);
+        return false;
+    }
     if (holders->isNew() || r.value(QStringLiteral("PunchCard")).toInt() != 0) return true;
     QStringList months;
     try {
@@ -286,6 +306,24 @@ bool TfrmHolder::validate(const Record& r) {
 void TfrmHolder::save(const masterdata::RecordStore&, const Record& r, bool isNew,
                       const QString& originalKey) {
     keptClosed_ = service().saveHolder(r, isNew, originalKey);
+    leave::setHolderService(ctx_.connection(), r.value(QStringLiteral("HolderNo")).toString(),
+                            typedService(), s_.sys.LoginHolderNo);
+}
+
+// The dates as typed: empty is unknown; anything else must be a date.
+leave::Service TfrmHolder::typedService() const {
+    leave::Service s;
+    const std::pair<QLineEdit*, QDate*> fields[] = {{edtJoinDate, &s.joined},
+                                                    {edtLeaveDate, &s.left}};
+    for (const auto& [edit, date] : fields) {
+        const QString t = edit->text().trimmed();
+        if (t.isEmpty()) continue;
+        *date = QDate::fromString(t, Qt::ISODate);
+        if (!date->isValid())
+            throw Error(QStringLiteral("ServiceDateFormat"),
+                        QStringLiteral("Write the dates as YYYY-MM-DD, e.g. 2026-07-01."));
+    }
+    return s;
 }
 
 void TfrmHolder::remove(const masterdata::RecordStore&, const QString& no) {

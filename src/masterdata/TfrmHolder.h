@@ -10,6 +10,9 @@ class QTabWidget;
 class QToolButton;
 
 namespace gravo {
+namespace leave {
+struct Service;
+}
 namespace masterdata {
 class Holders;
 }
@@ -38,6 +41,7 @@ private:
     QToolButton* btnPunchCard;
     QLabel* imgHolder;
     QLineEdit* edtHolderPIN;
+    QLineEdit *edtJoinDate, *edtLeaveDate;
     QComboBox *cmbGroupNo, *cmbDepartmentNo, *cmbOccuTitle, *cmbOccuType;
 
     // The department page beyond the pattern: the service saves and deletes, the
@@ -70,6 +74,8 @@ private:
     void deleted() override;
     // A typed PIN follows the PIN rule (an empty box keeps the stored PIN).
     bool pinValid();
+    // The joined and left dates as typed; throws when one is not a date.
+    leave::Service typedService() const;
     masterdata::Holders service() const;
     // The closed months whose rows the last save left as they were.
     QStringList keptClosed_;

@@ -1,7 +1,10 @@
 #include "leave/Balances.h"
+#include "leave/Entitlements.h"
 #include "leave/TfrmLeaveBalance.h"
 #include "leave/TfrmLeaveInput.h"
 #include "leave/TfrmLeaveLedger.h"
+#include "masterdata/TfrmAttendType.h"
+#include "masterdata/TfrmHolder.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "support/WindowFixture.h"
@@ -9,13 +12,16 @@
 #include "ui/ReportPagesUi.h"
 #include "ui/TfrmFastReportView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableWidget>
 
 using gravo::test::named;
@@ -153,4 +159,72 @@ TEST_F(BalanceWindows, BalancesListLedgerYearEndAndPrint) {
     const QStringList lines = QString::fromUtf8(f.readAll()).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[2].contains("0001")) << lines[2].toStdString();
+}
+
+// A leave code's balance rule is set beside the code, and a holder's service dates
+// in his record; bad values are refused before anything is stored.
+TEST_F(BalanceWindows, CodeRulesAndServiceDatesAreSetInTheirWindows) {
+    const auto audits = [&](const char* table) {
+        return scalar(c, "Select Count(*) From AuditLog Where TableName = ?", {table}).toInt();
+    };
+    {
+        TfrmAttendType w(*ctx);
+        named<QTabBar>(&w, "tabType")->setCurrentIndex(3);
+        EXPECT_TRUE(named<QGroupBox>(&w, "grpBalance")->isVisibleTo(&w));
+        w.editor->reload("AL");
+        ASSERT_EQ(w.editor->currentKey(), "AL");
+        EXPECT_TRUE(named<QCheckBox>(&w, "chkCounted")->isChecked());
+        EXPECT_EQ(named<QLineEdit>(&w, "edtCarryCap")->text(), "5");
+        const int before = audits("LeaveCodeRule");
+        w.editor->edit();
+        const struct {
+            const char *yearDays, *expiry, *message;
+        } refused[] = {
+            {"14", "3-31x", "MM-DD"}, {"abc", "03-31", "numbers"}, {"-1", "", "negative"}};
+        for (const auto& r : refused) {
+            boxes.clear();
+            named<QLineEdit>(&w, "edtYearDays")->setText(r.yearDays);
+            named<QLineEdit>(&w, "edtExpiryDay")->setText(r.expiry);
+            EXPECT_FALSE(w.editor->save()) << r.yearDays;
+            EXPECT_TRUE(boxes.join('|').contains(r.message)) << boxes.join('|').toStdString();
+            EXPECT_EQ(leave::codeRule(c, "AL")->yearDays, 0);
+        }
+        named<QLineEdit>(&w, "edtYearDays")->setText("14");
+        named<QLineEdit>(&w, "edtExpiryDay")->setText("03-31");
+        named<QCheckBox>(&w, "chkRefuseOver")->setChecked(true);
+        ASSERT_TRUE(w.editor->save()) << boxes.join('|').toStdString();
+        EXPECT_EQ(audits("LeaveCodeRule"), before + 1);
+        w.editor->edit();
+        ASSERT_TRUE(w.editor->save()); // unchanged: nothing written
+        EXPECT_EQ(audits("LeaveCodeRule"), before + 1);
+        named<QTabBar>(&w, "tabType")->setCurrentIndex(0);
+        EXPECT_FALSE(named<QGroupBox>(&w, "grpBalance")->isVisibleTo(&w));
+    }
+    const leave::CodeRule al = *leave::codeRule(c, "AL");
+    EXPECT_EQ(al.yearDays, 14);
+    EXPECT_EQ(al.carryCap, 5);
+    EXPECT_EQ(al.expiryDay, "03-31");
+    EXPECT_TRUE(al.refuseOver);
+
+    TfrmHolder w(*ctx);
+    w.holders->reload("0001");
+    ASSERT_EQ(w.holders->currentKey(), "0001");
+    w.holders->edit();
+    const struct {
+        const char *joined, *left, *message;
+    } refused[] = {{"2004-07-01", "2004-06-01", "cannot leave before"},
+                   {"2004-13-01", "", "YYYY-MM-DD"}};
+    for (const auto& r : refused) {
+        boxes.clear();
+        named<QLineEdit>(&w, "edtJoinDate")->setText(r.joined);
+        named<QLineEdit>(&w, "edtLeaveDate")->setText(r.left);
+        EXPECT_FALSE(w.holders->save()) << r.joined;
+        EXPECT_TRUE(boxes.join('|').contains(r.message)) << boxes.join('|').toStdString();
+        EXPECT_EQ(scalar(c, "Select Count(*) From HolderService").toInt(), 0);
+    }
+    named<QLineEdit>(&w, "edtJoinDate")->setText("2004-07-01");
+    named<QLineEdit>(&w, "edtLeaveDate")->clear();
+    ASSERT_TRUE(w.holders->save()) << boxes.join('|').toStdString();
+    EXPECT_EQ(leave::holderService(c, "0001").joined, QDate(2004, 7, 1));
+    EXPECT_FALSE(leave::holderService(c, "0001").left.isValid());
 }

@@ -183,12 +183,13 @@ TEST_P(Holders, RenumberingAnImportedHolderCarriesEveryRowAndRefusesATakenNumber
 
     Record moved = holder("H1", "", 0, "CIMP1");
     EXPECT_THROW(service().saveHolder(holder("h2", "", 0, "CIMP1"), false, "IMP1"), DuplicateKey);
-    EXPECT_EQ(rowsOf("IMP1"), 12); // refused: nothing moved
+    const int all = int(tables.size()) + 1;
+    EXPECT_EQ(rowsOf("IMP1"), all); // refused: nothing moved
     EXPECT_EQ(rows("HolderData", "IMP1"), 1);
 
     service().saveHolder(moved, false, "IMP1");
     EXPECT_EQ(rowsOf("IMP1"), 0);
-    EXPECT_EQ(rowsOf("H1"), 12);
+    EXPECT_EQ(rowsOf("H1"), all);
     EXPECT_EQ(rows("HolderData", "IMP1"), 0);
     EXPECT_EQ(scalar(c, "Select CheckMark From HolderData Where HolderNo = 'H1'").toInt(), 1);
     EXPECT_EQ(rows("AttendData", "H2"), 0);
