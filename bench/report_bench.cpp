@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -34,6 +35,16 @@ QString valueFor(const QString& column, int row) {
     if (column == QLatin1String("AttendName")) return QStringLiteral("Late");
     if (column == QLatin1String("Confirm")) return QStringLiteral("0");
     return QString::number(row % 9);
+}
+
+// The memory the process holds now (resident), in MB.
+long residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
 }
 } // namespace
 
@@ -78,6 +89,8 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= 9; ++i)
             in.title[QStringLiteral("ReportField%1").arg(i)] = QStringLiteral("Field %1").arg(i);
         in.dataSets << d;
+        d = DataSet();
+        const long dataMb = residentMb();
         QElapsedTimer clock;
         clock.start();
         const PreparedReport report = prepare(t, in);
@@ -87,10 +100,11 @@ int main(int argc, char** argv) {
         const int pages = pdf ? report.pageCount() : 0; // laid out apart, to time it
         const qint64 laidOut = clock.elapsed();
         report.exportByExtension(QString::fromStdString(out));
-        std::printf("%d rows%s, prepared in %.2f s, laid out in %.2f s, written in %.2f s\n", rows,
-                    pdf ? qPrintable(QStringLiteral(", %1 pages").arg(pages)) : "",
+        std::printf("%d rows%s, prepared in %.2f s, laid out in %.2f s, written in %.2f s; "
+                    "%ld MB in use with the rows made\n",
+                    rows, pdf ? qPrintable(QStringLiteral(", %1 pages").arg(pages)) : "",
                     prepared / 1000.0, (laidOut - prepared) / 1000.0,
-                    (clock.elapsed() - laidOut) / 1000.0);
+                    (clock.elapsed() - laidOut) / 1000.0, dataMb);
         return 0;
     } catch (const gravo::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

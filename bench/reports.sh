@@ -24,30 +24,33 @@ tool="$root/build/bench/gravo-bench-report"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# run TOOL FORMAT NAME ROWS: "seconds peakMB pages" of one print (pages "-" for CSV).
+# run TOOL FORMAT NAME ROWS: "seconds peakMB pages rowsMB" of one print (pages "-" for
+# CSV; rowsMB: the memory in use once the made-up rows are made, "-" from a tool
+# that does not say).
 run() {
   local bin=$1 fmt=$2 name=$3 n=$4
   /usr/bin/time -f "%e %M" -o "$work/time" "$bin" --template "$root/resources/Report/$name.frf" \
     --rows "$n" --out "$work/out.$fmt" >"$work/said"
   read -r secs kb <"$work/time"
   pages=$(grep -o '[0-9]* pages' "$work/said" | cut -d' ' -f1 || true)
-  echo "$secs $((kb / 1024)) ${pages:--}"
+  data=$(grep -o '[0-9]* MB in use' "$work/said" | cut -d' ' -f1 || true)
+  echo "$secs $((kb / 1024)) ${pages:--} ${data:--}"
 }
 
 if [ -n "$old" ]; then
-  printf "%-12s %8s  %9s %7s  %9s %7s  %7s %7s %7s\n" report rows "old pdf s" "old MB" "pdf s" "pdf MB" \
-    "time" "memory" pages
+  printf "%-12s %8s  %9s %7s  %9s %7s  %7s %7s %7s %8s\n" report rows "old pdf s" "old MB" "pdf s" \
+    "pdf MB" "time" "memory" pages "rows MB"
 else
   printf "%-12s %8s  %9s %7s  %9s %7s %7s\n" report rows "csv s" "csv MB" "pdf s" "pdf MB" pages
 fi
 for name in $reports; do
   for n in $rows; do
     if [ -n "$old" ]; then
-      read -r os om opages < <(run "$old" pdf "$name" "$n")
-      read -r ps pm pages < <(run "$tool" pdf "$name" "$n")
+      read -r os om opages _ < <(run "$old" pdf "$name" "$n")
+      read -r ps pm pages data < <(run "$tool" pdf "$name" "$n")
       [ "$opages" = "$pages" ] || echo "  (pages differ: old $opages, new $pages)" >&2
-      printf "%-12s %8s  %9s %7s  %9s %7s  %6.2fx %6.2fx %7s\n" "$name" "$n" "$os" "$om" "$ps" "$pm" \
-        "$(echo "$ps / $os" | bc -l)" "$(echo "$pm / $om" | bc -l)" "$pages"
+      printf "%-12s %8s  %9s %7s  %9s %7s  %6.2fx %6.2fx %7s %8s\n" "$name" "$n" "$os" "$om" "$ps" "$pm" \
+        "$(echo "$ps / $os" | bc -l)" "$(echo "$pm / $om" | bc -l)" "$pages" "$data"
       continue
     fi
     cs=- cm=-

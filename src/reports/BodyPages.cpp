@@ -55,7 +55,8 @@ public:
         ++block_;
         for (qsizetype i = 0; i < n_;) {
             if (h[i] != QLatin1Char('<')) {
-                if (depth_ == 1 && rowAt_.at < 0 && headAt_.at < 0 && !h[i].isSpace()) plain_ = false;
+                if (depth_ == 1 && rowAt_.at < 0 && headAt_.at < 0 && !h[i].isSpace())
+                    plain_ = false;
                 if (depth_ == 0 && !h[i].isSpace()) flowBlank_ = false;
                 ++i;
                 continue;
@@ -118,7 +119,8 @@ private:
         } else if (depth_ > 0 && --depth_ == 0) {
             if (!endRow(i)) return false;
             // Kept whole: the text layout breaks it as it would any long content.
-            if ((!plain_ || headAt_.at >= 0 || out_.pieces.size() == tableFirst_) && !keepWhole(end))
+            if ((!plain_ || headAt_.at >= 0 || out_.pieces.size() == tableFirst_) &&
+                !keepWhole(end))
                 return false;
             flow_ = {block_, end};
             flowBlank_ = true;
@@ -169,10 +171,10 @@ private:
     const QString* h_ = nullptr;
     qsizetype n_ = 0;
     int block_ = -1;
-    Pos flow_{0, 0};        // where content outside tables started
-    bool flowBlank_ = true; // and it holds only white space so far
-    int depth_ = 0;         // tables open
-    Pos tableAt_;           // where the top-level table being read starts
+    Pos flow_{0, 0};           // where content outside tables started
+    bool flowBlank_ = true;    // and it holds only white space so far
+    int depth_ = 0;            // tables open
+    Pos tableAt_;              // where the top-level table being read starts
     qsizetype tableFirst_ = 0; // its first piece
     Pos rowAt_, headAt_;
     bool plain_ = true; // the table reads as header and rows only

@@ -93,18 +93,20 @@ public:
     StreamedBody(ReportTemplate t, ReportInput in, const QList<RowSection>& sections)
         : t_(std::move(t)), in_(std::move(in)), cx_(t_, in_, true) {
         const QString mark = QStringLiteral("\x02%1:").arg(QRandomGenerator::global()->generate64(),
-                                                            16, 16, QLatin1Char('0'));
+                                                           16, 16, QLatin1Char('0'));
         // The body with a mark in place of each section's rows, and each section's
         // rows as a template of their own.
         QString outer = t_.body;
         for (qsizetype k = sections.size() - 1; k >= 0; --k) {
             const RowSection& s = sections[k];
             const QString inner = t_.body.mid(s.innerFrom, s.innerTo - s.innerFrom);
-            rowTemplates_.insert(rowTemplates_.begin(),
-                                 std::make_unique<mu::mustache>(
-                                     QStringLiteral("{{#__r}}%1{{/__r}}").arg(inner).toStdString()));
-            outer.replace(s.open, s.close - s.open,
-                          QStringLiteral("{{#%1}}%2%3:{{__run}}\x03{{/%1}}").arg(s.name, mark).arg(k));
+            rowTemplates_.insert(
+                rowTemplates_.begin(),
+                std::make_unique<mu::mustache>(
+                    QStringLiteral("{{#__r}}%1{{/__r}}").arg(inner).toStdString()));
+            outer.replace(
+                s.open, s.close - s.open,
+                QStringLiteral("{{#%1}}%2%3:{{__run}}\x03{{/%1}}").arg(s.name, mark).arg(k));
         }
         for (const auto& m : rowTemplates_)
             if (!m->is_valid())
@@ -165,15 +167,15 @@ protected:
 
 private:
     struct Block {
-        QString text;    // a block of the body's own text
-        int section = -1; // or the rows of this section …
+        QString text;             // a block of the body's own text
+        int section = -1;         // or the rows of this section …
         int band = 0, group = -1; // … in this band, of this group (-1: of all rows)
         int from = 0, to = 0;     // these of them
     };
 
     // The rendered body cut at its marks into text and runs of rows.
-    void split(const std::string& body, const std::string& mark,
-               const QList<RowSection>& sections, int band) {
+    void split(const std::string& body, const std::string& mark, const QList<RowSection>& sections,
+               int band) {
         size_t at = 0;
         while (at < body.size()) {
             const size_t m = body.find(mark, at);
@@ -188,8 +190,8 @@ private:
             const int section = std::stoi(what.substr(0, colon));
             const std::string run = what.substr(colon + 1);
             const int group = run == "a" ? -1 : std::stoi(run);
-            const int rows = group >= 0 ? int(cx_.groups()[group].rows->size())
-                                        : int(cx_.main()->rows.size());
+            const int rows =
+                group >= 0 ? int(cx_.groups()[group].rows->size()) : int(cx_.main()->rows.size());
             for (int from = 0; from < rows; from += RowsPerBlock)
                 blocks_.push_back(
                     {QString(), section, band, group, from, std::min(rows, from + RowsPerBlock)});

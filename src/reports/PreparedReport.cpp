@@ -8,7 +8,6 @@
 #include "syslib/AtomicFile.h"
 #include "syslib/Error.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,9 +202,8 @@ void PreparedReport::measure() const {
         check(*part, depth);
     }
     if (parts_.blocks)
-        parts_.blocks->addCheck([check, depth = 0](const QString& block) mutable {
-            check(block, depth);
-        });
+        parts_.blocks->addCheck(
+            [check, depth = 0](const QString& block) mutable { check(block, depth); });
     const double width = pageSize().width() - 2 * Margin;
     // Measured with the widest page numbers the report can show.
     headerHeight_ =
@@ -298,12 +296,43 @@ static void writeText(const QString& path, const QByteArray& data) {
     AtomicFile::write(path, data);
 }
 
+namespace {
+// What the PDF writer writes, passed on to the file a large piece at a time. The
+// writer does not report a failed write: the spool keeps it, and the file's
+// commit fails on it.
+class Spool : public QIODevice {
+public:
+    explicit Spool(QIODevice& to) : to_(to) { open(QIODevice::WriteOnly); }
+    ~Spool() override { drain(); }
+    bool drain() {
+        if (!buffer_.isEmpty() && ok_) ok_ = to_.write(buffer_) == buffer_.size();
+        buffer_.clear();
+        return ok_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        buffer_.append(data, size);
+        if (buffer_.size() >= 256 * 1024) drain();
+        return ok_ ? size : -1;
+    }
+
+private:
+    QIODevice& to_;
+    QByteArray buffer_;
+    bool ok_ = true;
+};
+} // namespace
+
 void PreparedReport::exportPdf(const QString& path) const {
-    // The PDF is made in memory: the writer does not report a failed write.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    const int pages = pageCount(); // laid out before the file is begun
+    // Written to the file as it is made, not held in memory: a long report's PDF
+    // is tens of megabytes.
+    AtomicFile file(path);
     {
-        QPdfWriter w(&buffer);
+        Spool spool(file.device());
+        QPdfWriter w(&spool);
         w.setResolution(96);
         w.setPageSize(QPageSize(QPageSize::A4));
         w.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -312,13 +341,14 @@ void PreparedReport::exportPdf(const QString& path) const {
         w.setCreator(QStringLiteral("GRAVO time attendance"));
         QPainter p;
         if (!p.begin(&w)) throw Error(QStringLiteral("Cannot write %1").arg(path));
-        for (int i = 0; i < pageCount(); ++i) {
+        for (int i = 0; i < pages; ++i) {
             if (i > 0) w.newPage();
             paintPage(p, i);
         }
         if (!p.end()) throw Error(QStringLiteral("Cannot write %1").arg(path));
+        if (!spool.drain()) cannotWrite(path, file.device().errorString());
     }
-    writeText(path, buffer.data());
+    file.commit();
 }
 
 void PreparedReport::exportHtml(const QString& path) const {

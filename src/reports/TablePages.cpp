@@ -1,9 +1,11 @@
 #include "reports/TablePages.h"
 
+#include "reports/PageInk.h"
+
 #include <QGlyphRun>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -325,7 +327,8 @@ double TablePages::longestWord(const CellFont& f, const QString& text) const {
     qsizetype from = 0;
     for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
         if (at == from) continue;
-        widest = std::max(widest, font.metrics.horizontalAdvance(text.mid(from, at - from).trimmed()));
+        widest =
+            std::max(widest, font.metrics.horizontalAdvance(text.mid(from, at - from).trimmed()));
         from = at;
     }
     return widest;
@@ -359,7 +362,8 @@ double TablePages::rowHeight(const Table& t, const PaintRow& row) const {
 double TablePages::unwrappedHeight(const Table& t, const PaintRow& row) const {
     double h = 0;
     for (const PaintCell& c : row)
-        h = std::max(h, std::max(1, int(c.lines.size())) * std::ceil(font(c.font).metrics.height()));
+        h = std::max(h,
+                     std::max(1, int(c.lines.size())) * std::ceil(font(c.font).metrics.height()));
     if (h == 0) h = std::ceil(font(CellFont()).metrics.height());
     return h + 2 * t.frame.padding + Rule;
 }
@@ -422,7 +426,8 @@ bool TablePages::layOut(int pages) {
     return done();
 }
 
-void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner) const {
+void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner,
+                              PageInk& ink) const {
     const Font& f = font(c.font);
     if (p.font() != f.font) p.setFont(f.font);
     const double line = std::ceil(f.metrics.height());
@@ -451,25 +456,26 @@ void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inn
         else if (c.align & Qt::AlignRight)
             x += inner.width() - w;
         for (const QGlyphRun& run : glyphs(c.font, c.lines[i]))
-            p.drawGlyphRun(QPointF(x, y), run);
+            ink.text(run, QPointF(x, y));
         y += line;
     }
 }
 
 void TablePages::drawRow(QPainter& p, const Table& t, const PaintRow& row, double y, double h,
-                         QList<QLineF>& lines) const {
+                         PageInk& ink) const {
     const double pad = t.frame.padding + Rule / 2;
     int column = 0;
     for (const PaintCell& c : row) {
         const QRectF cell(t.edges[column], y, t.edges[column + c.span] - t.edges[column], h);
         if (c.background.isValid()) p.fillRect(cell, c.background);
-        if (t.frame.border) lines << QLineF(cell.topLeft(), cell.bottomLeft());
-        drawCellText(p, c, cell.adjusted(pad, pad, -pad, -pad));
+        if (t.frame.border) ink.rule(QLineF(cell.topLeft(), cell.bottomLeft()));
+        drawCellText(p, c, cell.adjusted(pad, pad, -pad, -pad), ink);
         column += c.span;
     }
     if (t.frame.border) {
         const double right = t.edges.last();
-        lines << QLineF(right, y, right, y + h) << QLineF(0, y + h, right, y + h);
+        ink.rule(QLineF(right, y, right, y + h));
+        ink.rule(QLineF(0, y + h, right, y + h));
     }
 }
 
@@ -488,21 +494,13 @@ void TablePages::draw(QPainter& p, int page) const {
         p.translate(0, -pg.part * page_.height());
     }
     p.setPen(Qt::black);
-    QList<QLineF> lines;
-    auto rules = [&] {
-        if (lines.isEmpty()) return;
-        p.save();
-        p.setPen(QPen(RuleColour, Rule * 0.75, Qt::SolidLine, Qt::FlatCap));
-        p.drawLines(lines);
-        p.restore();
-        lines.clear();
-    };
+    PageInk ink;
     double y = 0;
     int open = -1;
     for (int k = pg.first; k < pg.first + pg.count; ++k) {
         const BodyPiece& b = pieces_.pieces[k];
         if (b.table < 0) {
-            rules();
+            ink.draw(p, Rule * 0.75, RuleColour);
             const auto doc = make_(text(k).toString());
             const double h = heights_[k];
             p.save();
@@ -515,18 +513,18 @@ void TablePages::draw(QPainter& p, int page) const {
         }
         const Table& t = tables_[b.table];
         if (b.table != open) {
-            if (t.frame.border) lines << QLineF(0, y, t.edges.last(), y);
+            if (t.frame.border) ink.rule(QLineF(0, y, t.edges.last(), y));
             if (!t.head.isEmpty()) {
-                drawRow(p, t, t.head, y, t.headHeight, lines);
+                drawRow(p, t, t.head, y, t.headHeight, ink);
                 y += t.headHeight;
             }
             open = b.table;
         }
         const double h = heights_[k];
-        drawRow(p, t, row(k), y, h, lines);
+        drawRow(p, t, row(k), y, h, ink);
         y += h;
     }
-    rules();
+    ink.draw(p, Rule * 0.75, RuleColour);
     p.restore();
 }
 

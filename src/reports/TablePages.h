@@ -11,6 +11,8 @@
 
 namespace gravo::reports {
 
+class PageInk;
+
 // The font of report text: Latin in DejaVu Sans, Chinese in the Traditional face.
 QFont reportFont();
 
@@ -83,8 +85,8 @@ private:
     double unwrappedHeight(const Table& t, const PaintRow& row) const;
     double pieceHeight(int piece) const;
     void drawRow(QPainter& p, const Table& t, const PaintRow& row, double y, double h,
-                 QList<QLineF>& lines) const;
-    void drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner) const;
+                 PageInk& ink) const;
+    void drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner, PageInk& ink) const;
     const QTextDocument& tallPiece(int piece) const;
 
     std::shared_ptr<const BodyBlocks> body_;

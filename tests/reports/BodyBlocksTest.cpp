@@ -149,11 +149,12 @@ TEST(BodyBlocks, ATableReadInBlocksIsCutAsWhenReadWhole) {
     QList<qsizetype> every10;
     for (int i = 0; i < betweenRows.size(); i += 10)
         every10 << betweenRows[i];
-    const auto cut = TablePages::make(std::make_shared<CutBody>(html, every10), page, plainDocument);
+    const auto cut =
+        TablePages::make(std::make_shared<CutBody>(html, every10), page, plainDocument);
     ASSERT_TRUE(cut);
     cut->layOut(1000);
     EXPECT_EQ(cut->count(), whole->count());
     EXPECT_EQ(cut->columnEdges(0), whole->columnEdges(0));
-    EXPECT_FALSE(
-        TablePages::make(std::make_shared<CutBody>(html, {inRows[5]}), page, plainDocument));
+    EXPECT_FALSE(TablePages::make(std::make_shared<CutBody>(html, QList<qsizetype>{inRows[5]}),
+                                  page, plainDocument));
 }
