@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         ->required();
     cli.add_option("--rows", rows, "Rows of the main data set, e.g. --rows 10000")
         ->check(CLI::Range(0, 10000000));
+    std::string codes;
+    cli.add_option("--codes", codes,
+                   "Code columns of a statistics print, e.g. --codes \"LA=Late,BX=Compensatory "
+                   "Leave\"");
     cli.add_option("--out", out, "Output file; its extension picks the format, e.g. --out x.pdf")
         ->required();
     CLI11_PARSE(cli, argc, argv);
@@ -74,6 +78,13 @@ int main(int argc, char** argv) {
                 columns << c;
         }
         if (!t.groupBy.isEmpty() && !columns.contains(t.groupBy)) columns << t.groupBy;
+        ReportInput in;
+        for (const QString& c :
+             QString::fromStdString(codes).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString no = c.section(QLatin1Char('='), 0, 0).trimmed();
+            in.codes.shown << CodeColumn{no, c.section(QLatin1Char('='), 1).trimmed()};
+            columns << no;
+        }
         DataSet d{t.mainDataSet, columns, {}, {}};
         d.rows.reserve(rows);
         for (int r = 0; r < rows; ++r) {
@@ -82,7 +93,6 @@ int main(int argc, char** argv) {
                 row << valueFor(c, r);
             d.rows << row;
         }
-        ReportInput in;
         in.title[QStringLiteral("ReportCorp")] = QStringLiteral("Bench Works");
         in.title[QStringLiteral("ReportName")] =
             QFileInfo(QString::fromStdString(templ)).baseName();

@@ -9,7 +9,8 @@ namespace gravo::reports {
 
 void PageInk::text(const QGlyphRun& g, QPointF at) {
     const QRawFont font = g.rawFont();
-    auto it = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.font == font; });
+    auto it =
+        std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.font == font; });
     if (it == runs_.end()) it = runs_.insert(runs_.end(), Run{font, {}, {}});
     it->glyphs += g.glyphIndexes();
     for (const QPointF& pt : g.positions())
@@ -32,9 +33,9 @@ QList<QLineF> PageInk::joinedRules() {
             joined << l;
             continue;
         }
-        const QLineF n = upright
-                             ? QLineF(l.x1(), std::min(l.y1(), l.y2()), l.x1(), std::max(l.y1(), l.y2()))
-                             : QLineF(std::min(l.x1(), l.x2()), l.y1(), std::max(l.x1(), l.x2()), l.y1());
+        const QLineF n =
+            upright ? QLineF(l.x1(), std::min(l.y1(), l.y2()), l.x1(), std::max(l.y1(), l.y2()))
+                    : QLineF(std::min(l.x1(), l.x2()), l.y1(), std::max(l.x1(), l.x2()), l.y1());
         if (!joined.isEmpty()) {
             QLineF& last = joined.last();
             const bool lastUpright = last.x1() == last.x2(), lastLevel = last.y1() == last.y2();
