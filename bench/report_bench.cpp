@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -35,6 +36,16 @@ QString valueFor(const QString& column, int row) {
     if (column == QLatin1String("Confirm")) return QStringLiteral("0");
     return QString::number(row % 9);
 }
+
+// The memory the process holds now (resident), in MB.
+long residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +59,10 @@ int main(int argc, char** argv) {
         ->required();
     cli.add_option("--rows", rows, "Rows of the main data set, e.g. --rows 10000")
         ->check(CLI::Range(0, 10000000));
+    std::string codes;
+    cli.add_option("--codes", codes,
+                   "Code columns of a statistics print, e.g. --codes \"LA=Late,BX=Compensatory "
+                   "Leave\"");
     cli.add_option("--out", out, "Output file; its extension picks the format, e.g. --out x.pdf")
         ->required();
     CLI11_PARSE(cli, argc, argv);
@@ -63,6 +78,13 @@ int main(int argc, char** argv) {
                 columns << c;
         }
         if (!t.groupBy.isEmpty() && !columns.contains(t.groupBy)) columns << t.groupBy;
+        ReportInput in;
+        for (const QString& c :
+             QString::fromStdString(codes).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString no = c.section(QLatin1Char('='), 0, 0).trimmed();
+            in.codes.shown << CodeColumn{no, c.section(QLatin1Char('='), 1).trimmed()};
+            columns << no;
+        }
         DataSet d{t.mainDataSet, columns, {}, {}};
         d.rows.reserve(rows);
         for (int r = 0; r < rows; ++r) {
@@ -71,13 +93,14 @@ int main(int argc, char** argv) {
                 row << valueFor(c, r);
             d.rows << row;
         }
-        ReportInput in;
         in.title[QStringLiteral("ReportCorp")] = QStringLiteral("Bench Works");
         in.title[QStringLiteral("ReportName")] =
             QFileInfo(QString::fromStdString(templ)).baseName();
         for (int i = 1; i <= 9; ++i)
             in.title[QStringLiteral("ReportField%1").arg(i)] = QStringLiteral("Field %1").arg(i);
         in.dataSets << d;
+        d = DataSet();
+        const long dataMb = residentMb();
         QElapsedTimer clock;
         clock.start();
         const PreparedReport report = prepare(t, in);
@@ -87,10 +110,11 @@ int main(int argc, char** argv) {
         const int pages = pdf ? report.pageCount() : 0; // laid out apart, to time it
         const qint64 laidOut = clock.elapsed();
         report.exportByExtension(QString::fromStdString(out));
-        std::printf("%d rows%s, prepared in %.2f s, laid out in %.2f s, written in %.2f s\n", rows,
-                    pdf ? qPrintable(QStringLiteral(", %1 pages").arg(pages)) : "",
+        std::printf("%d rows%s, prepared in %.2f s, laid out in %.2f s, written in %.2f s; "
+                    "%ld MB in use with the rows made\n",
+                    rows, pdf ? qPrintable(QStringLiteral(", %1 pages").arg(pages)) : "",
                     prepared / 1000.0, (laidOut - prepared) / 1000.0,
-                    (clock.elapsed() - laidOut) / 1000.0);
+                    (clock.elapsed() - laidOut) / 1000.0, dataMb);
         return 0;
     } catch (const gravo::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

@@ -8,12 +8,6 @@ namespace gravo::reports {
 
 namespace {
 
-bool blank(const QString& h, qsizetype from, qsizetype to) {
-    for (qsizetype i = from; i < to; ++i)
-        if (!h[i].isSpace()) return false;
-    return true;
-}
-
 // The end of the tag starting at `at` (one past its '>'), quotes respected; -1
 // when it never ends.
 qsizetype tagEnd(const QString& h, qsizetype at) {
@@ -50,111 +44,161 @@ Tag readTag(const QString& h, qsizetype at, qsizetype end) {
     return t;
 }
 
-// The walk through a body's HTML that cuts it into pieces.
-class Splitter {
-public:
-    explicit Splitter(const QString& h) : h_(h), n_(h.size()) {}
+} // namespace
 
-    BodyPieces run() {
+// The walk through a body's HTML that cuts it into pieces, a block at a time.
+class BodySplitter::Walk {
+public:
+    bool feed(const QString& h, bool last) {
+        h_ = &h;
+        n_ = h.size();
+        ++block_;
         for (qsizetype i = 0; i < n_;) {
-            if (h_[i] != QLatin1Char('<')) {
-                if (depth_ == 1 && rowAt_ < 0 && headAt_ < 0 && !h_[i].isSpace()) plain_ = false;
+            if (h[i] != QLatin1Char('<')) {
+                if (depth_ == 1 && rowAt_.at < 0 && headAt_.at < 0 && !h[i].isSpace())
+                    plain_ = false;
+                if (depth_ == 0 && !h[i].isSpace()) flowBlank_ = false;
                 ++i;
                 continue;
             }
-            if (h_.mid(i, 4) == QLatin1String("<!--")) {
-                const qsizetype e = h_.indexOf(QLatin1String("-->"), i + 4);
+            if (h.mid(i, 4) == QLatin1String("<!--")) {
+                const qsizetype e = h.indexOf(QLatin1String("-->"), i + 4);
+                if (e < 0 && !last) return false; // runs on into the next block
+                if (depth_ == 0) flowBlank_ = false;
                 i = e < 0 ? n_ : e + 3;
                 continue;
             }
-            const qsizetype end = tagEnd(h_, i);
-            if (end < 0) break;
-            const Tag tag = readTag(h_, i, end);
-            if (tag.name == QLatin1String("table"))
-                table(tag, i, end);
-            else if (depth_ == 1)
-                inTable(tag, i, end);
+            const qsizetype end = tagEnd(h, i);
+            if (end < 0) {
+                if (!last) return false;
+                break;
+            }
+            const Tag tag = readTag(h, i, end);
+            if (tag.name == QLatin1String("table")) {
+                if (!table(tag, i, end)) return false;
+            } else if (depth_ == 1) {
+                if (!inTable(tag, i, end)) return false;
+            } else if (depth_ == 0) {
+                flowBlank_ = false;
+            }
             i = end;
         }
-        if (depth_ > 0)
-            keepWhole(n_); // a table never closed: the rest is one piece
-        else if (n_ > flow_ && !blank(h_, flow_, n_))
-            out_.pieces.push_back({flow_, n_, -1});
-        return out_;
+        if (!last) return true;
+        if (depth_ > 0) return keepWhole(n_); // a table never closed: the rest is one piece
+        if (!flowBlank_) return add(flow_, {block_, n_}, -1);
+        return true;
     }
 
+    BodyPieces out_;
+
 private:
-    void table(const Tag& tag, qsizetype i, qsizetype end) {
+    struct Pos {
+        int block = -1;
+        qsizetype at = -1;
+    };
+
+    // A piece from `from` to `to`; false when it would run across blocks.
+    bool add(Pos from, Pos to, int table) {
+        if (from.block != to.block) return false;
+        out_.pieces.push_back({from.at, to.at, table, from.block});
+        return true;
+    }
+
+    bool table(const Tag& tag, qsizetype i, qsizetype end) {
+        if (tag.close && depth_ == 0) flowBlank_ = false; // a table closed that never opened
         if (!tag.close) {
             if (depth_ == 0) {
-                if (i > flow_ && !blank(h_, flow_, i)) out_.pieces.push_back({flow_, i, -1});
-                out_.tables.push_back({h_.mid(i, end - i), QString()});
-                tableAt_ = i;
+                if (!flowBlank_ && !add(flow_, {block_, i}, -1)) return false;
+                out_.tables.push_back({h_->mid(i, end - i), QString()});
+                tableAt_ = {block_, i};
                 tableFirst_ = out_.pieces.size();
-                rowAt_ = headAt_ = -1;
+                rowAt_ = headAt_ = Pos();
                 plain_ = true;
             }
             ++depth_;
         } else if (depth_ > 0 && --depth_ == 0) {
-            endRow(i);
+            if (!endRow(i)) return false;
             // Kept whole: the text layout breaks it as it would any long content.
-            if (!plain_ || headAt_ >= 0 || out_.pieces.size() == tableFirst_) keepWhole(end);
-            flow_ = end;
+            if ((!plain_ || headAt_.at >= 0 || out_.pieces.size() == tableFirst_) &&
+                !keepWhole(end))
+                return false;
+            flow_ = {block_, end};
+            flowBlank_ = true;
         }
+        return true;
     }
 
     // A tag directly inside the top-level table.
-    void inTable(const Tag& tag, qsizetype i, qsizetype end) {
-        if (headAt_ >= 0) {
+    bool inTable(const Tag& tag, qsizetype i, qsizetype end) {
+        if (headAt_.at >= 0) {
             if (tag.name == QLatin1String("thead") && tag.close) {
-                out_.tables.last().head += h_.mid(headAt_, end - headAt_);
-                headAt_ = -1;
+                if (headAt_.block != block_) return false;
+                out_.tables.last().head += h_->mid(headAt_.at, end - headAt_.at);
+                headAt_ = Pos();
             }
         } else if (tag.name == QLatin1String("tr")) {
             if (!tag.close) {
-                endRow(i);
-                rowAt_ = i;
+                if (!endRow(i)) return false;
+                rowAt_ = {block_, i};
             } else {
-                endRow(end);
+                return endRow(end);
             }
         } else if (tag.name == QLatin1String("tbody")) {
-            endRow(i);
+            return endRow(i);
         } else if (tag.name == QLatin1String("thead") && !tag.close) {
-            endRow(i);
+            if (!endRow(i)) return false;
             if (out_.pieces.size() > tableFirst_) plain_ = false; // a header after rows
-            headAt_ = i;
-        } else if (rowAt_ < 0) {
+            headAt_ = {block_, i};
+        } else if (rowAt_.at < 0) {
             plain_ = false; // a footer, caption or loose content beside the rows
         }
+        return true;
     }
 
-    void endRow(qsizetype to) {
-        if (rowAt_ >= 0) out_.pieces.push_back({rowAt_, to, int(out_.tables.size()) - 1});
-        rowAt_ = -1;
+    bool endRow(qsizetype to) {
+        const Pos from = rowAt_;
+        rowAt_ = Pos();
+        return from.at < 0 || add(from, {block_, to}, int(out_.tables.size()) - 1);
     }
 
     // The table being read becomes one piece, up to `to`.
-    void keepWhole(qsizetype to) {
+    bool keepWhole(qsizetype to) {
         out_.pieces.resize(tableFirst_);
         out_.tables.removeLast();
-        out_.pieces.push_back({tableAt_, to, -1});
+        return add(tableAt_, {block_, to}, -1);
     }
 
-    const QString& h_;
-    const qsizetype n_;
-    BodyPieces out_;
-    qsizetype flow_ = 0;       // where content outside tables started
+    const QString* h_ = nullptr;
+    qsizetype n_ = 0;
+    int block_ = -1;
+    Pos flow_{0, 0};           // where content outside tables started
+    bool flowBlank_ = true;    // and it holds only white space so far
     int depth_ = 0;            // tables open
-    qsizetype tableAt_ = -1;   // where the top-level table being read starts
+    Pos tableAt_;              // where the top-level table being read starts
     qsizetype tableFirst_ = 0; // its first piece
-    qsizetype rowAt_ = -1, headAt_ = -1;
+    Pos rowAt_, headAt_;
     bool plain_ = true; // the table reads as header and rows only
 };
 
-} // namespace
+BodySplitter::BodySplitter() : walk_(std::make_unique<Walk>()) {}
+BodySplitter::~BodySplitter() = default;
+
+bool BodySplitter::feed(const QString& block, bool last) {
+    return walk_->feed(block, last);
+}
+
+const BodyPieces& BodySplitter::pieces() const {
+    return walk_->out_;
+}
+
+BodyPieces BodySplitter::take() {
+    return std::move(walk_->out_);
+}
 
 BodyPieces splitBody(const QString& h) {
-    return Splitter(h).run();
+    BodySplitter split;
+    split.feed(h, true);
+    return split.take();
 }
 
 QString piecesHtml(const QString& html, const BodyPieces& b, int first, int count) {

@@ -15,8 +15,9 @@ namespace gravo::reports {
 // content between tables. A table this cannot read safely (a footer, loose text
 // between rows, no rows at all) stays one piece.
 struct BodyPiece {
-    qsizetype from = 0, to = 0; // in the body's text
+    qsizetype from = 0, to = 0; // in the text of its block
     int table = -1;             // index into BodyPieces::tables; -1: not a table row
+    int block = 0;              // of a body read in blocks
 };
 struct BodyTable {
     QString open; // "<table …>"
@@ -27,6 +28,24 @@ struct BodyPieces {
     QList<BodyTable> tables;
 };
 BodyPieces splitBody(const QString& html);
+
+// Cuts a body read in blocks (see BodyBlocks) into pieces as it is read; no piece
+// runs across blocks.
+class BodySplitter {
+public:
+    BodySplitter();
+    ~BodySplitter();
+    // Reads the next block (`last`: the body ends with it). False when a piece would
+    // run across blocks: the body must then be read whole.
+    bool feed(const QString& block, bool last);
+    // The pieces so far: none of them changes once its block is read.
+    const BodyPieces& pieces() const;
+    BodyPieces take();
+
+private:
+    class Walk;
+    std::unique_ptr<Walk> walk_;
+};
 
 // The HTML of pieces [first, first + count): rows wrapped in their table with its
 // header, tables closed at the end.

@@ -1,5 +1,6 @@
 #include "reports/PreparedReport.h"
 
+#include "reports/BodyBlocks.h"
 #include "reports/BodyPages.h"
 #include "reports/PagePart.h"
 #include "reports/TablePages.h"
@@ -7,7 +8,6 @@
 #include "syslib/AtomicFile.h"
 #include "syslib/Error.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,8 +168,15 @@ const RenderedReport& PreparedReport::parts() const {
     return parts_;
 }
 
+QString PreparedReport::bodyHtml() const {
+    return parts().blocks ? parts_.blocks->whole() : parts_.body;
+}
+
 void PreparedReport::renderNow() const {
-    if (ready_) measure();
+    if (!ready_) return;
+    measure();
+    // A body in blocks is read, and so checked, when its pages are measured.
+    if (parts_.blocks) pages();
 }
 
 QSizeF PreparedReport::pageSize() const {
@@ -179,16 +186,24 @@ QSizeF PreparedReport::pageSize() const {
 void PreparedReport::measure() const {
     if (measured_) return;
     parts();
-    // A prepared report read from a file is checked as a template is.
-    for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer}) {
-        if (const QString why = htmlNestingProblem(*part); !why.isEmpty())
-            throw Error(QStringLiteral("Report %1: %2").arg(title_, why));
-        if (const QString name = pictureOutsideImages(parts_.imageDir, *part); !name.isEmpty())
+    // A prepared report read from a file is checked as a template is; a body in
+    // blocks block by block, as it is read.
+    auto check = [title = title_, dir = parts_.imageDir](const QString& part, int& depth) {
+        if (const QString why = htmlNestingProblem(part, depth); !why.isEmpty())
+            throw Error(QStringLiteral("Report %1: %2").arg(title, why));
+        if (const QString name = pictureOutsideImages(dir, part); !name.isEmpty())
             throw Error(QStringLiteral(
                             "Report %1: the picture %2 is not a file of the Image folder; pictures "
                             "are read from there only")
-                            .arg(title_, name));
+                            .arg(title, name));
+    };
+    for (const QString* part : {&parts_.header, &parts_.body, &parts_.footer}) {
+        int depth = 0;
+        check(*part, depth);
     }
+    if (parts_.blocks)
+        parts_.blocks->addCheck(
+            [check, depth = 0](const QString& block) mutable { check(block, depth); });
     const double width = pageSize().width() - 2 * Margin;
     // Measured with the widest page numbers the report can show.
     headerHeight_ =
@@ -215,8 +230,12 @@ BodyLayout& PreparedReport::pages() const {
             return makeDocument(html, width, dir);
         };
         // Tables of text are drawn row by row; anything else the text layout draws.
-        pages_ = TablePages::make(parts_.body, QSizeF(width, height), make);
-        if (!pages_) pages_ = std::make_unique<BodyPages>(parts_.body, QSizeF(width, height), make);
+        const QSizeF room(width, height);
+        if (parts_.blocks)
+            pages_ = TablePages::make(parts_.blocks, room, make);
+        else
+            pages_ = TablePages::make(parts_.body, room, make);
+        if (!pages_) pages_ = std::make_unique<BodyPages>(bodyHtml(), room, make);
     }
     return *pages_;
 }
@@ -277,12 +296,43 @@ static void writeText(const QString& path, const QByteArray& data) {
     AtomicFile::write(path, data);
 }
 
+namespace {
+// What the PDF writer writes, passed on to the file a large piece at a time. The
+// writer does not report a failed write: the spool keeps it, and the file's
+// commit fails on it.
+class Spool : public QIODevice {
+public:
+    explicit Spool(QIODevice& to) : to_(to) { open(QIODevice::WriteOnly); }
+    ~Spool() override { drain(); }
+    bool drain() {
+        if (!buffer_.isEmpty() && ok_) ok_ = to_.write(buffer_) == buffer_.size();
+        buffer_.clear();
+        return ok_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        buffer_.append(data, size);
+        if (buffer_.size() >= 256 * 1024) drain();
+        return ok_ ? size : -1;
+    }
+
+private:
+    QIODevice& to_;
+    QByteArray buffer_;
+    bool ok_ = true;
+};
+} // namespace
+
 void PreparedReport::exportPdf(const QString& path) const {
-    // The PDF is made in memory: the writer does not report a failed write.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    const int pages = pageCount(); // laid out before the file is begun
+    // Written to the file as it is made, not held in memory: a long report's PDF
+    // is tens of megabytes.
+    AtomicFile file(path);
     {
-        QPdfWriter w(&buffer);
+        Spool spool(file.device());
+        QPdfWriter w(&spool);
         w.setResolution(96);
         w.setPageSize(QPageSize(QPageSize::A4));
         w.setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -291,13 +341,14 @@ void PreparedReport::exportPdf(const QString& path) const {
         w.setCreator(QStringLiteral("GRAVO time attendance"));
         QPainter p;
         if (!p.begin(&w)) throw Error(QStringLiteral("Cannot write %1").arg(path));
-        for (int i = 0; i < pageCount(); ++i) {
+        for (int i = 0; i < pages; ++i) {
             if (i > 0) w.newPage();
             paintPage(p, i);
         }
         if (!p.end()) throw Error(QStringLiteral("Cannot write %1").arg(path));
+        if (!spool.drain()) cannotWrite(path, file.device().errorString());
     }
-    writeText(path, buffer.data());
+    file.commit();
 }
 
 void PreparedReport::exportHtml(const QString& path) const {
@@ -306,7 +357,7 @@ void PreparedReport::exportHtml(const QString& path) const {
                        "<style>%2</style></head><body>\n<div class=\"page-header\">%3</div>\n%4\n"
                        "<div class=\"page-footer\">%5</div>\n</body></html>\n")
             .arg(title_.toHtmlEscaped(), QString::fromLatin1(BaseCss),
-                 pageNumbersFilled(parts().header, 1, 1), parts().body,
+                 pageNumbersFilled(parts().header, 1, 1), bodyHtml(),
                  pageNumbersFilled(parts().footer, 1, 1));
     writeText(path, html.toUtf8());
 }
@@ -344,7 +395,7 @@ QString PreparedReport::plainText() const {
     }
     if (!ready_) return out;
     ReportDocument body(parts_.imageDir); // read, not laid out
-    body.setHtml(parts_.body);
+    body.setHtml(bodyHtml());
     return out + body.toPlainText();
 }
 
@@ -356,7 +407,7 @@ void PreparedReport::save(const QString& path) const {
     o[QStringLiteral("landscape")] = landscape_;
     parts();
     o[QStringLiteral("header")] = parts_.header;
-    o[QStringLiteral("body")] = parts_.body;
+    o[QStringLiteral("body")] = bodyHtml();
     o[QStringLiteral("footer")] = parts_.footer;
     QJsonObject data;
     data[QStringLiteral("name")] = main_.name;
@@ -379,7 +430,7 @@ PreparedReport PreparedReport::load(const QString& path) {
         throw Error(QStringLiteral("%1 is not a prepared report").arg(path));
     RenderedReport parts{o.value(QStringLiteral("header")).toString(),
                          o.value(QStringLiteral("body")).toString(),
-                         o.value(QStringLiteral("footer")).toString(), QString()};
+                         o.value(QStringLiteral("footer")).toString(), QString(), nullptr};
     DataSet d;
     const QJsonObject data = o.value(QStringLiteral("data")).toObject();
     d.name = data.value(QStringLiteral("name")).toString();
@@ -406,7 +457,7 @@ PreparedReport prepare(const ReportTemplate& t, const ReportInput& input) {
     for (const DataSet& d : input.dataSets)
         if (d.name == mainName) main = d;
     const QString title = input.title.value(QStringLiteral("ReportName"));
-    return PreparedReport([t, input] { return render(t, input); },
+    return PreparedReport([t, input] { return renderInBlocks(t, input); },
                           t.orientation == QLatin1String("landscape"), main,
                           title.isEmpty() ? QFileInfo(t.path).baseName() : title, t.groupBy);
 }

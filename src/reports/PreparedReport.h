@@ -68,6 +68,8 @@ public:
 
 private:
     const RenderedReport& parts() const;
+    // The body's whole text.
+    QString bodyHtml() const;
     void measure() const;
     BodyLayout& pages() const;
     QString pageHtml(const QString& part, int page) const;

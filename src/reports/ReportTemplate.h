@@ -1,9 +1,12 @@
 #pragma once
 #include "reports/ReportData.h"
 
+#include <memory>
 #include <QString>
 
 namespace gravo::reports {
+
+class BodyBlocks;
 
 // A report template file (*.frf): a few settings, then three parts in HTML with
 // Mustache tags, each starting on a line of its own:
@@ -43,6 +46,8 @@ public:
 struct RenderedReport {
     QString header, body, footer;
     QString imageDir; // where its pictures may come from; none when empty
+    // The body in blocks made as they are needed (`body` is then empty).
+    std::shared_ptr<BodyBlocks> blocks;
 };
 
 // Bounds that keep a template from exhausting the program: sections and tables
@@ -51,10 +56,19 @@ inline constexpr int MaxSectionDepth = 32;
 inline constexpr int MaxTableDepth = 16;
 // Why the HTML cannot be laid out safely (tables nested too deep), or empty.
 QString htmlNestingProblem(const QString& html);
+// The same for HTML read in parts: `depth` carries the tables open from one part
+// to the next.
+QString htmlNestingProblem(const QString& html, int& depth);
 
 inline constexpr const char* PageNumberMarker = "\x01PAGE\x01";
 inline constexpr const char* PageCountMarker = "\x01PAGES\x01";
 
 RenderedReport render(const ReportTemplate& t, const ReportInput& input);
+// The same with the body in blocks: the text around the rows of the main data set
+// rendered once, the rows a block at a time whenever a block is needed, so that a
+// long report is never held whole. A body whose rows are not each a line of their
+// own inside their section ({{#rows}}…\n{{/rows}} directly in {{#groups}}, or a
+// section of the main data set outside any other) is rendered whole.
+RenderedReport renderInBlocks(const ReportTemplate& t, const ReportInput& input);
 
 } // namespace gravo::reports

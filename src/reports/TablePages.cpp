@@ -1,7 +1,10 @@
 #include "reports/TablePages.h"
 
+#include "reports/PageInk.h"
+
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -75,35 +78,31 @@ double evenLevel(const QList<double>& sorted, double room, bool grow) {
 }
 } // namespace
 
-std::unique_ptr<TablePages> TablePages::make(const QString& html, QSizeF page, DocumentMaker make) {
-    std::unique_ptr<TablePages> t(new TablePages(html, page, std::move(make)));
-    if (t->tables_.isEmpty() || !t->measure()) return nullptr;
+std::unique_ptr<TablePages> TablePages::make(std::shared_ptr<const BodyBlocks> body, QSizeF page,
+                                             DocumentMaker make) {
+    std::unique_ptr<TablePages> t(new TablePages(std::move(body), page, std::move(make)));
+    if (!t->read() || t->tables_.isEmpty() || !t->measure()) return nullptr;
     return t;
 }
 
-TablePages::TablePages(const QString& html, QSizeF page, DocumentMaker make)
-    : html_(html), pieces_(splitBody(html_)), page_(page), make_(std::move(make)) {
-    for (const BodyTable& b : pieces_.tables) {
-        Table t;
-        if (!readTableTag(b.open, t.frame)) {
-            tables_.clear();
-            return;
-        }
-        if (!b.head.isEmpty() && !readRow(b.head, t.head)) {
-            tables_.clear();
-            return;
-        }
-        tables_ << t;
-    }
+std::unique_ptr<TablePages> TablePages::make(const QString& html, QSizeF page, DocumentMaker make) {
+    return TablePages::make(std::make_shared<WholeBody>(html), page, std::move(make));
 }
+
+TablePages::TablePages(std::shared_ptr<const BodyBlocks> body, QSizeF page, DocumentMaker make)
+    : body_(std::move(body)), page_(page), make_(std::move(make)) {}
 
 TablePages::~TablePages() = default;
 
-PaintRow TablePages::row(int piece) const {
+QStringView TablePages::text(int piece) const {
     const BodyPiece& b = pieces_.pieces[piece];
+    return QStringView(block_.at(*body_, b.block)).mid(b.from, b.to - b.from);
+}
+
+PaintRow TablePages::row(int piece) const {
     PaintRow r;
-    readRow(QStringView(html_).mid(b.from, b.to - b.from), r);
-    fit(r, int(tables_[b.table].edges.size()) - 1);
+    readRow(text(piece), r);
+    fit(r, int(tables_[pieces_.pieces[piece].table].edges.size()) - 1);
     return r;
 }
 
@@ -150,43 +149,85 @@ const QList<QGlyphRun>& TablePages::glyphs(const CellFont& f, const QString& tex
     return *font.glyphs.insert(text, runs);
 }
 
-// Reads every row once: the widest value of each column sets its width, within
-// the table's share of the page.
-bool TablePages::measure() {
-    QList<QList<double>> natural(tables_.size());
-    auto note = [&](int t, const PaintRow& r) {
-        QList<double>& n = natural[t];
-        int column = 0;
-        for (const PaintCell& c : r) {
-            if (n.size() < column + c.span) n.resize(column + c.span, 0);
-            if (c.span == 1)
-                for (const QString& line : c.lines)
-                    n[column] = std::max(n[column], width(c.font, line));
-            column += c.span;
+// Reads the body block by block: cuts it into pieces, and notes each row's widths
+// and the height it takes unless it wraps.
+bool TablePages::read() {
+    BodySplitter split;
+    const int blocks = body_->count();
+    qsizetype done = 0;
+    for (int i = 0; i < blocks; ++i) {
+        const QString& block = block_.at(*body_, i);
+        if (!split.feed(block, i + 1 == blocks)) return false;
+        const BodyPieces& p = split.pieces();
+        for (; done < p.pieces.size(); ++done) {
+            const BodyPiece& b = p.pieces[done];
+            heights_ << -1;
+            spans_.push_back(false);
+            if (b.table < 0) continue;
+            while (tables_.size() <= b.table)
+                if (!readTable(p.tables[tables_.size()])) return false;
+            PaintRow r;
+            if (!readRow(QStringView(block).mid(b.from, b.to - b.from), r) ||
+                !note(int(done), b.table, r))
+                return false;
         }
-        return column;
-    };
-    QList<int> columns(tables_.size(), 0);
-    for (int t = 0; t < tables_.size(); ++t)
-        columns[t] = tables_[t].head.isEmpty() ? 0 : note(t, tables_[t].head);
-    for (int k = 0; k < pieces_.pieces.size(); ++k) {
-        const BodyPiece& b = pieces_.pieces[k];
-        if (b.table < 0) continue;
-        PaintRow r;
-        if (!readRow(QStringView(html_).mid(b.from, b.to - b.from), r)) return false;
-        // A row wider than the header (other than by a span running past the last
-        // column, which ends there) would add columns.
-        if (columns[b.table] > 0 && !fit(r, columns[b.table])) return false;
-        columns[b.table] = std::max(columns[b.table], note(b.table, r));
     }
-    for (int t = 0; t < tables_.size(); ++t) {
-        Table& table = tables_[t];
-        const int n = columns[t];
+    pieces_ = split.take();
+    return true;
+}
+
+bool TablePages::readTable(const BodyTable& b) {
+    Table t;
+    if (!readTableTag(b.open, t.frame) || (!b.head.isEmpty() && !readRow(b.head, t.head)))
+        return false;
+    tables_ << t;
+    if (!t.head.isEmpty()) tables_.last().columns = noteWidths(tables_.last(), t.head, false);
+    return true;
+}
+
+// The widest line of each column so far; the number of columns the row takes.
+int TablePages::noteWidths(Table& t, const PaintRow& r, bool value) const {
+    int column = 0;
+    for (const PaintCell& c : r) {
+        if (t.natural.size() < column + c.span) {
+            t.natural.resize(column + c.span, 0);
+            t.values.resize(column + c.span, 0);
+        }
+        if (c.span == 1)
+            for (const QString& line : c.lines) {
+                const double w = width(c.font, line);
+                t.natural[column] = std::max(t.natural[column], w);
+                if (value) t.values[column] = std::max(t.values[column], w);
+            }
+        column += c.span;
+    }
+    return column;
+}
+
+bool TablePages::note(int piece, int table, PaintRow& r) {
+    Table& t = tables_[table];
+    // A row wider than the header (other than by a span running past the last
+    // column, which ends there) would add columns.
+    if (t.columns > 0 && !fit(r, t.columns)) return false;
+    t.columns = std::max(t.columns, noteWidths(t, r, true));
+    heights_[piece] = float(unwrappedHeight(t, r));
+    for (const PaintCell& c : r)
+        if (c.span > 1) spans_[piece] = true;
+    return true;
+}
+
+// The width of each column: the widest value sets it, within the table's share
+// of the page. Rows that may wrap in their columns are measured when laid out.
+bool TablePages::measure() {
+    QList<bool> unwrapped;
+    for (int index = 0; index < tables_.size(); ++index) {
+        Table& table = tables_[index];
+        const int n = table.columns;
         if (n == 0) return false;
         const double pad = 2 * table.frame.padding + Rule;
         QList<double> w(n), fixed(n, -1);
         for (int c = 0; c < n; ++c)
-            w[c] = std::max(MinColumn, natural[t].value(c) + pad + 1);
+            w[c] = std::max(MinColumn, table.natural.value(c) + pad + 1);
         int column = 0;
         for (const PaintCell& h : table.head) {
             if (h.span == 1 && !h.width.isEmpty()) {
@@ -221,9 +262,76 @@ bool TablePages::measure() {
         table.edges = {0};
         for (int c = 0; c < n; ++c)
             table.edges << table.edges.last() + (fixed[c] >= 0 ? fixed[c] : w[c]);
+        keepWordsWhole(index);
         table.headHeight = table.head.isEmpty() ? 0 : rowHeight(table, table.head);
+        bool fits = true;
+        for (int c = 0; c < n; ++c)
+            fits = fits && table.values.value(c) <= table.edges[c + 1] - table.edges[c] - pad;
+        unwrapped << fits;
+    }
+    for (qsizetype k = 0; k < pieces_.pieces.size(); ++k) {
+        const int t = pieces_.pieces[k].table;
+        if (t >= 0 && (!unwrapped[t] || spans_[k])) heights_[k] = -1;
     }
     return true;
+}
+
+// A column narrower than a word it holds (of a caption, or of a value where values
+// wrap) is widened to it with room the other columns can spare, so that lines
+// break between words; a word breaks only where no room is left, and text without
+// spaces (Chinese) may break anywhere.
+void TablePages::keepWordsWhole(int index) {
+    Table& t = tables_[index];
+    const int n = t.columns;
+    const double pad = 2 * t.frame.padding + Rule;
+    QList<double> w(n), need(n, MinColumn);
+    for (int c = 0; c < n; ++c) {
+        w[c] = t.edges[c + 1] - t.edges[c];
+        // What fits in one line now keeps doing so.
+        need[c] = std::max(MinColumn, std::min(w[c], t.natural.value(c) + pad + 1));
+    }
+    auto words = [&](const PaintRow& r) {
+        int column = 0;
+        for (const PaintCell& c : r) {
+            if (c.span == 1 && column < n)
+                for (const QString& line : c.lines)
+                    if (width(c.font, line) > w[column] - pad)
+                        need[column] = std::max(need[column], longestWord(c.font, line) + pad + 1);
+            column += c.span;
+        }
+    };
+    words(t.head);
+    bool valuesWrap = false;
+    for (int c = 0; c < n; ++c)
+        valuesWrap = valuesWrap || t.values.value(c) > w[c] - pad;
+    if (valuesWrap)
+        for (int k = 0; k < pieces_.pieces.size(); ++k)
+            if (pieces_.pieces[k].table == index) words(row(k));
+    double shortfall = 0, spare = 0;
+    for (int c = 0; c < n; ++c)
+        (need[c] > w[c] ? shortfall : spare) += std::abs(need[c] - w[c]);
+    if (shortfall <= 0 || spare <= 0) return;
+    const double give = std::min(1.0, shortfall / spare), met = std::min(1.0, spare / shortfall);
+    t.edges = {0};
+    for (int c = 0; c < n; ++c) {
+        w[c] += need[c] > w[c] ? (need[c] - w[c]) * met : -(w[c] - need[c]) * give;
+        t.edges << t.edges.last() + w[c];
+    }
+}
+
+// The widest stretch of the text a line cannot break in.
+double TablePages::longestWord(const CellFont& f, const QString& text) const {
+    const Font& font = this->font(f);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    double widest = 0;
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at == from) continue;
+        widest =
+            std::max(widest, font.metrics.horizontalAdvance(text.mid(from, at - from).trimmed()));
+        from = at;
+    }
+    return widest;
 }
 
 int TablePages::lineCount(const PaintCell& c, double inner) const {
@@ -251,16 +359,24 @@ double TablePages::rowHeight(const Table& t, const PaintRow& row) const {
     return h + pad;
 }
 
+double TablePages::unwrappedHeight(const Table& t, const PaintRow& row) const {
+    double h = 0;
+    for (const PaintCell& c : row)
+        h = std::max(h,
+                     std::max(1, int(c.lines.size())) * std::ceil(font(c.font).metrics.height()));
+    if (h == 0) h = std::ceil(font(CellFont()).metrics.height());
+    return h + 2 * t.frame.padding + Rule;
+}
+
 double TablePages::pieceHeight(int piece) const {
     const BodyPiece& b = pieces_.pieces[piece];
     if (b.table >= 0) return rowHeight(tables_[b.table], row(piece));
-    return make_(html_.mid(b.from, b.to - b.from))->size().height();
+    return make_(text(piece).toString())->size().height();
 }
 
 const QTextDocument& TablePages::tallPiece(int piece) const {
     if (tallIndex_ != piece) {
-        const BodyPiece& b = pieces_.pieces[piece];
-        tall_ = make_(html_.mid(b.from, b.to - b.from));
+        tall_ = make_(text(piece).toString());
         tall_->setPageSize(page_);
         tallIndex_ = piece;
     }
@@ -274,7 +390,7 @@ bool TablePages::layOut(int pages) {
         int k = next_, open = -1;
         while (k < total) {
             const BodyPiece& b = pieces_.pieces[k];
-            if (k == heights_.size()) heights_ << float(pieceHeight(k));
+            if (heights_[k] < 0) heights_[k] = float(pieceHeight(k));
             double h = heights_[k];
             if (b.table >= 0 && b.table != open) h += tables_[b.table].headHeight;
             if (y + h > page_.height() && k > next_) break;
@@ -310,7 +426,8 @@ bool TablePages::layOut(int pages) {
     return done();
 }
 
-void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner) const {
+void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner,
+                              PageInk& ink) const {
     const Font& f = font(c.font);
     if (p.font() != f.font) p.setFont(f.font);
     const double line = std::ceil(f.metrics.height());
@@ -339,25 +456,26 @@ void TablePages::drawCellText(QPainter& p, const PaintCell& c, const QRectF& inn
         else if (c.align & Qt::AlignRight)
             x += inner.width() - w;
         for (const QGlyphRun& run : glyphs(c.font, c.lines[i]))
-            p.drawGlyphRun(QPointF(x, y), run);
+            ink.text(run, QPointF(x, y));
         y += line;
     }
 }
 
 void TablePages::drawRow(QPainter& p, const Table& t, const PaintRow& row, double y, double h,
-                         QList<QLineF>& lines) const {
+                         PageInk& ink) const {
     const double pad = t.frame.padding + Rule / 2;
     int column = 0;
     for (const PaintCell& c : row) {
         const QRectF cell(t.edges[column], y, t.edges[column + c.span] - t.edges[column], h);
         if (c.background.isValid()) p.fillRect(cell, c.background);
-        if (t.frame.border) lines << QLineF(cell.topLeft(), cell.bottomLeft());
-        drawCellText(p, c, cell.adjusted(pad, pad, -pad, -pad));
+        if (t.frame.border) ink.rule(QLineF(cell.topLeft(), cell.bottomLeft()));
+        drawCellText(p, c, cell.adjusted(pad, pad, -pad, -pad), ink);
         column += c.span;
     }
     if (t.frame.border) {
         const double right = t.edges.last();
-        lines << QLineF(right, y, right, y + h) << QLineF(0, y + h, right, y + h);
+        ink.rule(QLineF(right, y, right, y + h));
+        ink.rule(QLineF(0, y + h, right, y + h));
     }
 }
 
@@ -376,22 +494,14 @@ void TablePages::draw(QPainter& p, int page) const {
         p.translate(0, -pg.part * page_.height());
     }
     p.setPen(Qt::black);
-    QList<QLineF> lines;
-    auto rules = [&] {
-        if (lines.isEmpty()) return;
-        p.save();
-        p.setPen(QPen(RuleColour, Rule * 0.75, Qt::SolidLine, Qt::FlatCap));
-        p.drawLines(lines);
-        p.restore();
-        lines.clear();
-    };
+    PageInk ink;
     double y = 0;
     int open = -1;
     for (int k = pg.first; k < pg.first + pg.count; ++k) {
         const BodyPiece& b = pieces_.pieces[k];
         if (b.table < 0) {
-            rules();
-            const auto doc = make_(html_.mid(b.from, b.to - b.from));
+            ink.draw(p, Rule * 0.75, RuleColour);
+            const auto doc = make_(text(k).toString());
             const double h = heights_[k];
             p.save();
             p.translate(0, y);
@@ -403,18 +513,18 @@ void TablePages::draw(QPainter& p, int page) const {
         }
         const Table& t = tables_[b.table];
         if (b.table != open) {
-            if (t.frame.border) lines << QLineF(0, y, t.edges.last(), y);
+            if (t.frame.border) ink.rule(QLineF(0, y, t.edges.last(), y));
             if (!t.head.isEmpty()) {
-                drawRow(p, t, t.head, y, t.headHeight, lines);
+                drawRow(p, t, t.head, y, t.headHeight, ink);
                 y += t.headHeight;
             }
             open = b.table;
         }
         const double h = heights_[k];
-        drawRow(p, t, row(k), y, h, lines);
+        drawRow(p, t, row(k), y, h, ink);
         y += h;
     }
-    rules();
+    ink.draw(p, Rule * 0.75, RuleColour);
     p.restore();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/BodyBlocks.h"
 #include "reports/BodyPages.h"
 #include "reports/TableRows.h"
 
@@ -10,6 +11,8 @@
 
 namespace gravo::reports {
 
+class PageInk;
+
 // The font of report text: Latin in DejaVu Sans, Chinese in the Traditional face.
 QFont reportFont();
 
@@ -18,9 +21,16 @@ QFont reportFont();
 // and the widest values, wide ones capped and wrapped), pages are cut by row
 // height alone, and the same drawing serves the PDF and the preview. What lies
 // between the tables is laid out by the text layout, one piece at a time.
+//
+// A body in blocks is read block by block: once to cut and measure it, and again
+// for what each page draws (and for the heights of rows that may wrap), so that
+// only a block of it is held at a time.
 class TablePages : public BodyLayout {
 public:
-    // Null when a table of the body holds what only the text layout draws.
+    // Null when a table of the body holds what only the text layout draws, or a
+    // row or other piece of the body runs across blocks.
+    static std::unique_ptr<TablePages> make(std::shared_ptr<const BodyBlocks> body, QSizeF page,
+                                            DocumentMaker make);
     static std::unique_ptr<TablePages> make(const QString& html, QSizeF page, DocumentMaker make);
     ~TablePages() override;
 
@@ -38,6 +48,9 @@ private:
         PaintRow head;
         QList<double> edges;
         double headHeight = 0;
+        QList<double> natural; // the widest line of each column, header included
+        QList<double> values;  // and of the rows alone
+        int columns = 0;
     };
     struct Page {
         int first = 0, count = 0;
@@ -51,8 +64,16 @@ private:
         QHash<QString, QList<QGlyphRun>> glyphs;
     };
 
-    TablePages(const QString& html, QSizeF page, DocumentMaker make);
+    TablePages(std::shared_ptr<const BodyBlocks> body, QSizeF page, DocumentMaker make);
+    // Cuts the body into pieces and notes the widths of the rows' values.
+    bool read();
+    bool readTable(const BodyTable& b);
+    int noteWidths(Table& t, const PaintRow& r, bool value) const;
+    bool note(int piece, int table, PaintRow& row);
     bool measure();
+    void keepWordsWhole(int table);
+    double longestWord(const CellFont& f, const QString& text) const;
+    QStringView text(int piece) const;
     PaintRow row(int piece) const;
     Font& font(const CellFont& f) const;
     double width(const CellFont& f, const QString& text) const;
@@ -60,19 +81,25 @@ private:
     // Lines the text takes in a column of that inner width.
     int lineCount(const PaintCell& c, double inner) const;
     double rowHeight(const Table& t, const PaintRow& row) const;
+    // The height of a row none of whose lines wraps.
+    double unwrappedHeight(const Table& t, const PaintRow& row) const;
     double pieceHeight(int piece) const;
     void drawRow(QPainter& p, const Table& t, const PaintRow& row, double y, double h,
-                 QList<QLineF>& lines) const;
-    void drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner) const;
+                 PageInk& ink) const;
+    void drawCellText(QPainter& p, const PaintCell& c, const QRectF& inner, PageInk& ink) const;
     const QTextDocument& tallPiece(int piece) const;
 
-    QString html_;
+    std::shared_ptr<const BodyBlocks> body_;
+    BlockCache block_;
     BodyPieces pieces_;
     QSizeF page_;
     DocumentMaker make_;
     QList<Table> tables_;
     QList<Page> pages_;
-    QList<float> heights_; // of each piece laid out so far
+    // Of each piece: its height, or for now -1 where it is measured when laid out
+    // (text between the tables, rows that may wrap).
+    QList<float> heights_;
+    std::vector<bool> spans_; // rows with a cell over several columns
     int next_ = 0;
     mutable std::vector<std::unique_ptr<Font>> fonts_;
     mutable int tallIndex_ = -1;

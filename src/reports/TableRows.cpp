@@ -1,6 +1,7 @@
 #include "reports/TableRows.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -9,20 +10,23 @@ namespace gravo::reports {
 namespace {
 
 struct Attribute {
-    QString name; // lower case
+    QStringView name;
     QString value;
+    bool is(const char* n) const {
+        return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    }
 };
 
 // A tag read from `at` (its '<'): name in lower case, attributes, and where it ends.
 struct Tag {
     QStringView name;
     bool close = false;
-    QList<Attribute> attributes;
+    QVarLengthArray<Attribute, 4> attributes;
     qsizetype end = -1; // one past '>'; -1: not a tag that ends
     bool is(QStringView n) const { return name.compare(n, Qt::CaseInsensitive) == 0; }
     QString attribute(const char* n) const {
         for (const Attribute& a : attributes)
-            if (a.name == QLatin1String(n)) return a.value;
+            if (a.is(n)) return a.value;
         return QString();
     }
 };
@@ -50,7 +54,7 @@ Tag readTag(QStringView h, qsizetype at) {
         const qsizetype nameAt = j;
         while (j < n && !h[j].isSpace() && h[j] != QLatin1Char('=') && h[j] != QLatin1Char('>'))
             ++j;
-        Attribute a{h.mid(nameAt, j - nameAt).toString().toLower(), QString()};
+        Attribute a{h.mid(nameAt, j - nameAt), QString()};
         while (j < n && h[j].isSpace())
             ++j;
         if (j < n && h[j] == QLatin1Char('=')) {
@@ -70,7 +74,7 @@ Tag readTag(QStringView h, qsizetype at) {
                 a.value = decodeEntities(h.mid(v, j - v));
             }
         }
-        t.attributes << a;
+        t.attributes.append(std::move(a));
     }
     return t;
 }
@@ -154,7 +158,7 @@ public:
             f.italic = true;
         else if (t.is(u"span")) {
             for (const Attribute& a : t.attributes)
-                if (a.name != QLatin1String("style") || !applyStyle(a.value, f)) return false;
+                if (!a.is("style") || !applyStyle(a.value, f)) return false;
         } else if (t.is(u"br")) {
             cell_.lines << line_;
             line_.clear();
@@ -231,13 +235,13 @@ bool readTableTag(QStringView tag, PaintFrame& out) {
     if (!t.is(u"table") || t.end < 0) return false;
     for (const Attribute& a : t.attributes) {
         bool ok = true;
-        if (a.name == QLatin1String("border"))
+        if (a.is("border"))
             out.border = a.value.toInt(&ok) > 0;
-        else if (a.name == QLatin1String("cellpadding"))
+        else if (a.is("cellpadding"))
             out.padding = a.value.toDouble(&ok);
-        else if (a.name == QLatin1String("cellspacing"))
+        else if (a.is("cellspacing"))
             ok = a.value.toDouble(&ok) == 0 && ok;
-        else if (a.name == QLatin1String("width"))
+        else if (a.is("width"))
             out.fullWidth = a.value.trimmed() == QLatin1String("100%");
         else
             ok = false;
@@ -298,17 +302,17 @@ bool readRow(QStringView h, PaintRow& out) {
             }
             for (const Attribute& a : t.attributes) {
                 bool ok = true;
-                if (a.name == QLatin1String("colspan")) {
+                if (a.is("colspan")) {
                     cell->span = a.value.toInt(&ok);
                     ok = ok && cell->span >= 1 && cell->span <= 1000;
-                } else if (a.name == QLatin1String("align")) {
+                } else if (a.is("align")) {
                     ok = readAlign(a.value, cell->align);
-                } else if (a.name == QLatin1String("bgcolor")) {
+                } else if (a.is("bgcolor")) {
                     cell->background = QColor(a.value);
                     ok = cell->background.isValid();
-                } else if (a.name == QLatin1String("width")) {
+                } else if (a.is("width")) {
                     cell->width = a.value.trimmed();
-                } else if (a.name == QLatin1String("valign") || a.name == QLatin1String("nowrap")) {
+                } else if (a.is("valign") || a.is("nowrap")) {
                     // rows are drawn centred and wrapped; a hint the painter may pass by
                 } else {
                     ok = false;
