@@ -131,8 +131,7 @@ public:
             if (ch.isLetterOrNumber() || ch == QLatin1Char('_')) scratch += ch.toLower();
         s->fill(scratch, table, columns, rows);
         const QString cols = columns.join(QStringLiteral(", "));
-        return s->rows(QStringLiteral("With moved As (Delete From %1 Returning *) Insert Into %2 "
-                                      "(%3) Select %3 From moved Order By gravo_row")
+        return s->rows(QStringLiteral("Insert Into %2 (%3) Select %3 From %1 Order By gravo_row")
                            .arg(scratch, table, cols) +
                        skipExisting(keyColumns));
     }
