@@ -109,11 +109,12 @@ void PostgresStream::fill(const QString& scratch, const QString& table, const QS
                           const QList<Values>& rows) {
     const QString& name = scratch;
     const QString cols = columns.join(QStringLiteral(", "));
-    // Kept for the session: made once, emptied before each use (truncated: rows
-    // deleted would stay behind as dead rows that every later use reads again).
+    // Kept for the session: made once with every column of the table (callers
+    // fill different ones), emptied before each use (truncated: rows deleted
+    // would stay behind as dead rows that every later use reads again).
     Result res;
     d_->exec(res,
-             QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT 0 AS gravo_row, %2 "
+             QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT 0 AS gravo_row, * "
                             "FROM %3 WITH NO DATA; TRUNCATE %1; COPY %1 (gravo_row, %2) "
                             "FROM STDIN")
                  .arg(name, cols, table),

@@ -18,7 +18,8 @@ public:
     ~PostgresStream();
 
     // Empties the session's scratch table `scratch` (made when missing, with the
-    // columns of `table` and a first column gravo_row) and streams rows into it,
+    // columns of `table` and a first column gravo_row) and streams rows of the
+    // given columns into it,
     // numbered from 0 in gravo_row. Values are sent as they are bound (a
     // date-time as civil text; null as NULL). The names are identifiers as the
     // connection writes them. Throws DbError.
