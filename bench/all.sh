@@ -28,12 +28,12 @@ echo "== summary (measured above, in this run)"
 small=${holders%% *} large=${holders##* } most=${rows##* } mid=$(echo "$rows" | awk '{ print $(NF > 1 ? NF - 1 : 1) }')
 awk -v small="$small" -v large="$large" -v most="$most" -v mid="$mid" '
   FILENAME ~ /reports$/ && $1 != "report" { pdf_s[$1, $2] = $5; pdf_mb[$1, $2] = $6 }
-  FILENAME ~ /imports$/ && $1 == "import" {
+  FILENAME ~ /imports$/ && $1 == "import" && $NF != "baseline" {
     # import ENGINE N cards S s MB MB punches S s MB MB again S s MB MB floor S s
     cards[$2, $3] = $5; punches[$2, $3] = $10; floor[$2, $3] = $20 }
-  FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "sqlite" && $0 !~ /earlier months/ {
+  FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "sqlite" && $0 !~ /earlier months/ && $NF != "baseline" {
     an_s[$3] = $4; an_floor[$3] = $9 }
-  FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "postgresql" { an_pg[$3] = $4 }
+  FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "postgresql" && $NF != "baseline" { an_pg[$3] = $4 }
   function ratio(a, b) { return (a > 0 && b > 0) ? sprintf("%.2f x", a / b) : "-" }
   function row(work, now, aim) { printf "%-48s %-46s %s\n", work, now, aim }
   END {

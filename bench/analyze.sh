@@ -3,6 +3,7 @@
 # the strict floor (gravo-bench-floor: the run's reads, the range's DELETE and
 # the same events and day codes written in one transaction, plain sqlite3).
 #   bench/analyze.sh [--holders "2000 10000"] [--engines "sqlite postgresql"] [--pairs 3]
+#                    [--fsync on|off] [--baseline BUILD_DIR]
 # The company: departments of 50, shift types A (08:00-12:00 + 13:00-17:00), B
 # (08:00-17:00) and C (09:00-18:00) by holder number, a month of punches with
 # late, early and missing ones, confirmed leave for one holder in 25 on three days.
@@ -12,18 +13,22 @@
 # analysis alternating which goes first; medians, the ratio, peak memory, and the
 # run with 11 earlier months stored (its reads must not scan them). PostgreSQL: a
 # throwaway server on a free port; the same company imported, PAIRS runs, the
-# median against SQLite's. Set TZ for the runs (default Europe/Berlin).
+# median against SQLite's (fsync off unless --fsync on). --baseline also times
+# another build's gravo-cli (an earlier version) in the same rounds, on the same
+# databases; its lines end in "baseline". Set TZ for the runs (default Europe/Berlin).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cmake --build "$root/build" --target gravo-bench-floor >/dev/null
 floorbin="$root/build/bench/gravo-bench-floor"
 export TZ=${TZ:-Europe/Berlin}
-sizes="2000 10000" engines="sqlite" pairs=3
+sizes="2000 10000" engines="sqlite" pairs=3 fsync=off baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --holders) sizes=$2; shift 2 ;;
     --engines) engines=$2; shift 2 ;;
     --pairs) pairs=$2; shift 2 ;;
+    --fsync) fsync=$2; shift 2 ;;
+    --baseline) baseline=$(cd "$2" && pwd)/src/gravo-cli; shift 2 ;;
     *) echo "usage: $0 [--holders \"2000 10000\"] [--engines \"sqlite postgresql\"] [--pairs N]" >&2; exit 2 ;;
   esac
 done
@@ -42,9 +47,9 @@ leave_sql() {
   echo "COMMIT;"
 }
 
-# analyse WORK: one timed analysis of WORK's database; prints "seconds peak-KB".
+# analyse WORK [CLI]: one timed analysis of WORK's database; prints "seconds peak-KB".
 analyse() {
-  /usr/bin/time -f "%e %M" -o "$1/run.time" "$cli" --dir "$1" analyze --month 2026-03 >"$1/run.out" 2>/dev/null
+  /usr/bin/time -f "%e %M" -o "$1/run.time" "${2:-$cli}" --dir "$1" analyze --month 2026-03 >"$1/run.out" 2>/dev/null
   cat "$1/run.time"
 }
 
@@ -84,7 +89,7 @@ start_pg() {
   pgport=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   pgdir=$(mktemp -d)
   chmod 755 "$pgdir"
-  bash "$root/scripts/pg-server.sh" start "$pgdir" "$pgport"
+  PG_FSYNC=$fsync bash "$root/scripts/pg-server.sh" start "$pgdir" "$pgport"
 }
 
 for holders in $sizes; do
@@ -93,14 +98,17 @@ for holders in $sizes; do
   "$cli" --dir "$work" analyze --month 2026-03 >"$work/first.out" 2>/dev/null
   cp "$work/GRAVO.db" "$work/base.db"
   days=$(printed Days "$work/first.out") events=$(printed Events "$work/first.out")
-  secs="" kbs="" floors=""
+  secs="" kbs="" floors="" bases=""
   for i in $(seq 1 "$pairs"); do
-    for which in $( ((i % 2)) && echo "floor gravo" || echo "gravo floor"); do
+    for which in $( ((i % 2)) && echo "floor gravo" || echo "gravo floor") ${baseline:+base}; do
       fresh "$work"
       if [ "$which" = floor ]; then
         "$floorbin" --db "$work/GRAVO.db" --answers "$work/base.db" --month 2026-03 >"$work/floor.out"
         floors+=" $(awk '{ print $2 }' "$work/floor.out")"
         read -r _ _ _ _ _ _ fe _ fd <"$work/floor.out"
+      elif [ "$which" = base ]; then
+        read -r s _ < <(analyse "$work" "$baseline")
+        bases+=" $s"
       else
         read -r s kb < <(analyse "$work")
         secs+=" $s" kbs+=" $kb"
@@ -117,7 +125,9 @@ for holders in $sizes; do
   echo "rows written: analyze $ge events, $gd day codes; floor $fe events, $fd day codes (first analysis: $events, $days)"
   case " $engines " in *" sqlite "*)
     awk -v n="$holders" -v s="$s" -v kb="$kb" -v f="$f" -v runs="$secs" -v fl="$floors" 'BEGIN {
-      printf "analyze sqlite %6d %6.2f s %4d MB  floor %5.2f s  ratio %.2f   (runs%s; floor%s)\n", n, s, kb / 1024, f, s / f, runs, fl }' ;;
+      printf "analyze sqlite %6d %6.2f s %4d MB  floor %5.2f s  ratio %.2f   (runs%s; floor%s)\n", n, s, kb / 1024, f, s / f, runs, fl }'
+    [ -z "$baseline" ] || awk -v n="$holders" -v s="$(echo "$bases" | median)" -v f="$f" -v runs="$bases" 'BEGIN {
+      printf "analyze sqlite %6d %6.2f s  floor %5.2f s  ratio %.2f   (runs%s)  baseline\n", n, s, f, s / f, runs }' ;;
   esac
 
   if [ "$holders" = "${sizes##* }" ] && [[ " $engines " == *" sqlite "* ]]; then
@@ -155,11 +165,17 @@ for holders in $sizes; do
     done
     { fitting_roster_sql; leave_sql; } | pg
     "$cli" --dir "$pw" analyze --month 2026-03 >"$pw/first.out" 2>/dev/null
-    pgs="" pgkb=""
+    pgs="" pgkb="" pgbase=""
     for i in $(seq 1 "$pairs"); do
       echo "VACUUM ANALYZE;" | pg
       read -r s kb < <(analyse "$pw")
       pgs+=" $s" pgkb+=" $kb"
+      if [ -n "$baseline" ]; then
+        echo "VACUUM ANALYZE;" | pg
+        read -r s _ < <(analyse "$pw" "$baseline")
+        pgbase+=" $s"
+        "$cli" --dir "$pw" analyze --month 2026-03 >"$pw/run.out" 2>/dev/null
+      fi
     done
     if [ "$(printed Events "$pw/run.out")" != "$ge" ] || [ "$(printed Days "$pw/run.out")" != "$gd" ]; then
       echo "PostgreSQL and SQLite analyses wrote different rows:" >&2
@@ -168,6 +184,8 @@ for holders in $sizes; do
     fi
     awk -v n="$holders" -v s="$(echo "$pgs" | median)" -v kb="$(echo "$pgkb" | median)" -v b="$sqlite_s" -v runs="$pgs" 'BEGIN {
       printf "analyze postgresql %6d %6.2f s %4d MB  sqlite %5.2f s  ratio %.2f   (runs%s)\n", n, s, kb / 1024, b, s / b, runs }'
+    [ -z "$baseline" ] || awk -v n="$holders" -v s="$(echo "$pgbase" | median)" -v b="$sqlite_s" -v runs="$pgbase" 'BEGIN {
+      printf "analyze postgresql %6d %6.2f s  sqlite %5.2f s  ratio %.2f   (runs%s)  baseline\n", n, s, b, s / b, runs }'
   fi
   [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 done

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Times the card and punch imports of a generated company's month.
 #   bench/import.sh [--holders "2000 10000"] [--engines "sqlite postgresql"] [--runs N]
+#                   [--fsync on|off] [--baseline BUILD_DIR]
 # Prints one line per engine and company size, the median of N runs (default 1):
 #   import  sqlite  10000  cards 0.91 s 60 MB  punches 3.2 s 80 MB  again 1.1 s 70 MB  floor 0.9 s
 # "again" imports the same month a second time (every punch already there);
 # "floor" (SQLite) copies the imported punch rows into the database as it was
 # before the import with one INSERT … SELECT: the least the import could cost.
 # For postgresql a throwaway server is started on a free loopback port and stopped
-# at the end; the In/Out database stays an SQLite file in both cases.
+# at the end, with fsync off unless --fsync on; the In/Out database stays an
+# SQLite file in both cases. --baseline times another build's gravo-cli (an
+# earlier version) in the same run, each of its runs just before the one of this
+# build, on a company of its own; its lines end in "baseline".
 set -euo pipefail
 holders="2000 10000"
 engines="sqlite"
 runs=1
+fsync=off
+baseline=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --holders) holders=$2; shift 2 ;;
     --engines) engines=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --fsync) fsync=$2; shift 2 ;;
+    --baseline) baseline=$(cd "$2" && pwd)/src/gravo-cli; shift 2 ;;
     [0-9]*) holders=$*; break ;; # the old form: bench/import.sh 2000 10000
-    *) echo "usage: $0 [--holders \"N ...\"] [--engines \"sqlite postgresql\"] [--runs N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--holders \"N ...\"] [--engines \"sqlite postgresql\"] [--runs N] [--fsync on|off] [--baseline BUILD_DIR]" >&2; exit 2 ;;
   esac
 done
 source "$(dirname "$0")/common.sh"
@@ -32,7 +40,7 @@ start_pg() {
   pgport=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   pgdir=$(mktemp -d /tmp/gravo-bench-pg.XXXXXX)
   chmod 755 "$pgdir"
-  bash "$root/scripts/pg-server.sh" start "$pgdir" "$pgport"
+  PG_FSYNC=$fsync bash "$root/scripts/pg-server.sh" start "$pgdir" "$pgport"
 }
 
 # time_of WORK NAME COMMAND...: runs the command, prints "SECONDS MB".
@@ -75,6 +83,7 @@ one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s a
   rm -rf "$work"
 }
 
+ours=$cli
 for engine in $engines; do
   case "$engine" in
     sqlite) ;;
@@ -82,10 +91,16 @@ for engine in $engines; do
     *) echo "unknown engine $engine (sqlite, postgresql)" >&2; exit 2 ;;
   esac
   for n in $holders; do
-    results=()
-    for ((r = 0; r < runs; r++)); do results+=("$(one_run "$engine" "$n")"); done
-    col() { printf '%s\n' "${results[@]}" | awk -v c="$1" '{ print $c }' | median; }
-    printf 'import  %-10s %6s  cards %s s %s MB  punches %s s %s MB  again %s s %s MB  floor %s s\n' \
-      "$engine" "$n" "$(col 1)" "$(col 2)" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)"
+    results=() based=()
+    for ((r = 0; r < runs; r++)); do
+      if [ -n "$baseline" ]; then cli=$baseline; based+=("$(one_run "$engine" "$n")"); cli=$ours; fi
+      results+=("$(one_run "$engine" "$n")")
+    done
+    col() { printf '%s\n' "${rows[@]}" | awk -v c="$1" '{ print $c }' | median; }
+    for which in ${baseline:+baseline} this; do
+      if [ "$which" = baseline ]; then rows=("${based[@]}") tag="  baseline"; else rows=("${results[@]}") tag=""; fi
+      printf 'import  %-10s %6s  cards %s s %s MB  punches %s s %s MB  again %s s %s MB  floor %s s%s\n' \
+        "$engine" "$n" "$(col 1)" "$(col 2)" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)" "$tag"
+    done
   done
 done

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
   libsimpleini-dev libkainjow-mustache-dev libsodium-dev libcli11-dev mdbtools-dev
-  unixodbc-dev libsqliteodbc sqlite3 libsqlite3-dev time
+  unixodbc-dev libsqliteodbc sqlite3 libsqlite3-dev libpq-dev time
   googletest libgtest-dev
   postgresql
   poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming fonts-noto-cjk

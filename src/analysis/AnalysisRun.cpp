@@ -420,10 +420,11 @@ private:
             c_,
             // As text: a server's driver would turn every timestamp into a local date-time first.
             QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text)") +
-                punchesOfRange() +
-                QStringLiteral(
-                    " And AttendData.ControllerID In (Select ControllerID From ControllerData) "
-                    "Order By AttendData.HolderNo, AttendData.RecDateTime"),
+                punchesOfRange() + QStringLiteral(" And ") +
+                c_.dialect().inKeysOf(QStringLiteral("AttendData.ControllerID"),
+                                      QStringLiteral("ControllerData"),
+                                      QStringLiteral("ControllerID")) +
+                QStringLiteral(" Order By AttendData.HolderNo, AttendData.RecDateTime"),
             punchValues());
         bool open = false;
         QString groupHolder, lastShift;

@@ -73,6 +73,10 @@ void Provisioner::load() {
 void Provisioner::add(const QString& table, const QStringList& columns, db::Values row) {
     std::unique_ptr<db::BatchInsert>& insert = inserts_[table];
     if (!insert) insert = std::make_unique<db::BatchInsert>(c_, table, columns, QList<int>{0});
+    // A month row's month is checked open when its chunk begins: a chunk is
+    // written in one transaction under the run lock, in which no close can come.
+    if (insert->pending() == 0 && table != QLatin1String("AttendRule"))
+        leave::requireOpen(c_, year_, month_);
     insert->add(std::move(row));
     if (insert->full()) insert->flush();
 }
@@ -84,7 +88,6 @@ void Provisioner::flush() {
 
 void Provisioner::insertMonthRow(const QString& table, const QString& no,
                                  const QStringList& extraColumns, const db::Values& extraValues) {
-    leave::requireOpen(c_, year_, month_);
     QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"),
                      QStringLiteral("MonthStr")};
     db::Values values{no, yearStr_, monthStr_};

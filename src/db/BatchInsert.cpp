@@ -1,6 +1,7 @@
 #include "db/BatchInsert.h"
 
 #include "db/Dialect.h"
+#include "db/SqliteNative.h"
 #include "syslib/CivilTime.h"
 
 #include <QHash>
@@ -76,21 +77,31 @@ QList<bool> BatchInsert::flush() {
 }
 
 QList<bool> BatchInsert::flushRowByRow() {
-    if (!full_) full_ = std::make_unique<Prepared>(c_, statement(1));
     QList<bool> stored;
     stored.reserve(pending_.size());
+    // On SQLite through its own handle: the driver's binding costs more than the insert.
+    if (sqlite3* h = SqliteStatement::handleOf(c_)) {
+        if (!native_) native_ = std::make_unique<SqliteStatement>(c_, h, statement(1));
+        for (const Values& row : pending_) {
+            native_->bind(row);
+            native_->step();
+            stored << (native_->changes() > 0);
+        }
+        return stored;
+    }
+    if (!full_) full_ = std::make_unique<Prepared>(c_, statement(1));
     for (const Values& row : pending_)
         stored << (full_->exec(row).numRowsAffected() > 0);
     return stored;
 }
 
-QList<bool> BatchInsert::flushChunk() {
-    QList<bool> stored(pending_.size(), false);
-    // Rows by key, in the order added: of rows with one key, the first stored
-    // is the first added (a multi-row insert stores its rows in order).
-    QHash<QString, QList<qsizetype>> byKey;
-    for (qsizetype i = 0; i < pending_.size(); ++i)
-        byKey[keyOf(pending_[i])] << i;
+QList<Values> BatchInsert::storedKeys() {
+    QStringList keys;
+    for (int k : key_)
+        keys << columns_[k];
+    if (std::optional<QList<Values>> streamed =
+            c_.dialect().insertStreamed(c_, table_, columns_, keys, pending_))
+        return *std::move(streamed);
     Values values;
     values.reserve(pending_.size() * columns_.size());
     for (const Values& row : pending_)
@@ -107,10 +118,24 @@ QList<bool> BatchInsert::flushChunk() {
         p = part.get();
     }
     QSqlQuery& q = p->exec(values);
+    QList<Values> stored;
     while (next(q)) {
-        Values keys;
+        Values row;
         for (qsizetype k = 0; k < key_.size(); ++k)
-            keys << q.value(int(k));
+            row << q.value(int(k));
+        stored << row;
+    }
+    return stored;
+}
+
+QList<bool> BatchInsert::flushChunk() {
+    QList<bool> stored(pending_.size(), false);
+    // Rows by key, in the order added: of rows with one key, the first stored
+    // is the first added (rows are inserted in order).
+    QHash<QString, QList<qsizetype>> byKey;
+    for (qsizetype i = 0; i < pending_.size(); ++i)
+        byKey[keyOf(pending_[i])] << i;
+    for (const Values& keys : storedKeys()) {
         QList<qsizetype>& rows = byKey[db::keyOf(keys)];
         if (!rows.isEmpty()) stored[rows.takeFirst()] = true;
     }

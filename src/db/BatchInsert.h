@@ -5,18 +5,22 @@
 
 namespace gravo::db {
 
-// Rows inserted "on conflict do nothing" in chunks, telling for each row whether
-// it was stored or met a row with the same unique key (stored before, by another
-// copy meanwhile, or earlier in the same chunk).
-//
-// On PostgreSQL a chunk is one multi-row statement, prepared once per run, that
-// returns the keys of the rows it stored: a round trip per chunk instead of one
-// per row. SQLite has no round trips to save; there each row is one run of a
-// prepared single-row insert, its fastest path.
+class SqliteStatement;
+
 // A statement that carries many rows: head, then `row` ("(?, ?)") `rows` times
 // joined by commas, then tail.
 QString manyRows(const QString& head, const QString& row, qsizetype rows, const QString& tail);
 
+// Rows inserted "on conflict do nothing" in chunks, telling for each row whether
+// it was stored or met a row with the same unique key (stored before, by another
+// copy meanwhile, or earlier in the same chunk).
+//
+// On PostgreSQL a chunk is streamed in bulk (COPY) and inserted by one statement
+// that returns the keys of the rows it stored (where the connection cannot
+// stream, one multi-row statement prepared once per run): a few round trips per
+// chunk instead of one per row. SQLite has no round trips to save; there each
+// row is one run of a single-row insert prepared on the engine's own handle, its
+// fastest path.
 class BatchInsert {
 public:
     // keyColumns: the positions in columns of the unique key that decides a conflict.
@@ -37,6 +41,8 @@ private:
     QString statement(qsizetype rows) const;
     QList<bool> flushRowByRow();
     QList<bool> flushChunk();
+    // Inserts the pending rows; the keys of those stored.
+    QList<Values> storedKeys();
     QString keyOf(const Values& row) const;
 
     const Connection& c_;
@@ -45,7 +51,8 @@ private:
     QList<int> key_;
     int chunkRows_;
     QList<Values> pending_;
-    std::unique_ptr<Prepared> full_; // the statement of a whole chunk
+    std::unique_ptr<Prepared> full_;          // the statement of a whole chunk
+    std::unique_ptr<SqliteStatement> native_; // SQLite's single-row insert
 };
 
 } // namespace gravo::db

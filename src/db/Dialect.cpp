@@ -63,6 +63,16 @@ QString Dialect::skipExisting(const QStringList&) const {
     return QStringLiteral(" On Conflict Do Nothing");
 }
 
+QString Dialect::inKeysOf(const QString& column, const QString& table, const QString& key) const {
+    return QStringLiteral("%1 In (Select %2 From %3)").arg(column, key, table);
+}
+
+std::optional<QList<Values>> Dialect::insertStreamed(const Connection&, const QString&,
+                                                     const QStringList&, const QStringList&,
+                                                     const QList<Values>&) const {
+    return std::nullopt;
+}
+
 namespace {
 
 // A data source of another program, through ODBC: read only, as the In/Out import does.

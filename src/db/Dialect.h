@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 
+#include <optional>
 #include <QList>
 #include <QStringList>
 
@@ -54,6 +55,9 @@ public:
     virtual bool indexExists(const Connection& c, const QString& index) const;
 
     virtual ColumnSql column(ColumnType type, const QString& name, int width) const = 0;
+    // The condition "column In (Select key From table)" as the columns compare
+    // (without case); for a table of a few keys met by many rows.
+    virtual QString inKeysOf(const QString& column, const QString& table, const QString& key) const;
     // Whether an auto-numbered key is declared on its column rather than as a
     // separate PRIMARY KEY clause.
     virtual bool keyOnIdentityColumn() const { return false; }
@@ -67,6 +71,14 @@ public:
     // statement; else each row is a run of its own.
     virtual QString skipExisting(const QStringList& keyColumns) const;
     virtual bool returnsStoredKeys() const { return false; }
+    // The rows inserted as one statement ending in skipExisting(keyColumns) would
+    // insert them, in order, where the engine streams rows in bulk; returns what
+    // that statement returns (the keys of the rows stored). Nothing where the
+    // engine has no such path, or cannot take it now. Throws DbError.
+    virtual std::optional<QList<Values>> insertStreamed(const Connection& c, const QString& table,
+                                                        const QStringList& columns,
+                                                        const QStringList& keyColumns,
+                                                        const QList<Values>& rows) const;
     // Rows a batch writer puts in one statement when its caller does not say.
     virtual int batchRows() const { return 200; }
 

@@ -1,5 +1,6 @@
 #include "db/Dialect.h"
 
+#include "db/PostgresStream.h"
 #include "syslib/Error.h"
 
 #include <QSqlError>
@@ -88,6 +89,16 @@ public:
         return {};
     }
 
+    // Hashing a text under the case-insensitive collation costs a collation key
+    // per row. A text equal byte for byte is equal under it too, so that is tried
+    // first, and the collation only hashes what differs in its bytes (in case).
+    QString inKeysOf(const QString& column, const QString& table,
+                     const QString& key) const override {
+        return QStringLiteral("(%1 Collate \"C\" In (Select %2 Collate \"C\" From %3) Or %1 In "
+                              "(Select %2 From %3))")
+            .arg(column, key, table);
+    }
+
     // Keys such as a01 and A01 are one value, as the program has always compared them.
     QStringList preparation(const Connection& c) const override {
         if (counted(c,
@@ -106,6 +117,24 @@ public:
                keyColumns.join(QStringLiteral(", "));
     }
     bool returnsStoredKeys() const override { return true; }
+
+    // COPY into a scratch table of the session, then one INSERT … SELECT in the
+    // order given: no statement text as long as the rows, no values to parse.
+    std::optional<QList<Values>> insertStreamed(const Connection& c, const QString& table,
+                                                const QStringList& columns,
+                                                const QStringList& keyColumns,
+                                                const QList<Values>& rows) const override {
+        const std::unique_ptr<PostgresStream> s = PostgresStream::open(c);
+        if (!s) return std::nullopt;
+        QString scratch = QStringLiteral("gravo_copy_");
+        for (const QChar ch : table)
+            if (ch.isLetterOrNumber() || ch == QLatin1Char('_')) scratch += ch.toLower();
+        s->fill(scratch, table, columns, rows);
+        const QString cols = columns.join(QStringLiteral(", "));
+        return s->rows(QStringLiteral("Insert Into %2 (%3) Select %3 From %1 Order By gravo_row")
+                           .arg(scratch, table, cols) +
+                       skipExisting(keyColumns));
+    }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "db/PunchReader.h"
 
+#include "db/PostgresStream.h"
 #include "db/SqliteNative.h"
 #include "syslib/CivilTime.h"
 
@@ -11,8 +12,10 @@ namespace gravo::db {
 struct PunchReader::Native {
     Native(const Connection& c, sqlite3* h, const QString& sql) : statement(c, h, sql) {}
     SqliteStatement statement;
-    QByteArray lastHolder;
 };
+
+// Rows in blocks through a cursor: a round trip per block, no value object per cell.
+constexpr int ServerBlockRows = 10000;
 
 PunchReader::PunchReader(const Connection& c, const QString& sql, const Values& values) : c_(c) {
     if (sqlite3* h = SqliteStatement::handleOf(c)) {
@@ -20,10 +23,28 @@ PunchReader::PunchReader(const Connection& c, const QString& sql, const Values& 
         native_->statement.bind(values);
         return;
     }
+    server_ = PostgresStream::open(c);
+    if (server_ && server_->inTransaction()) {
+        server_->declare(sql, values, ServerBlockRows);
+        return;
+    }
+    server_.reset();
     query_ = std::make_unique<QSqlQuery>(c.run(sql, values));
 }
 
 PunchReader::~PunchReader() = default;
+
+// The rows come by holder: his number is turned into text once.
+void PunchReader::setHolder(const char* h, int length) {
+    if (!h) {
+        lastHolder_.clear();
+        holderNo_ = QString();
+    } else if (lastHolder_.isNull() || length != lastHolder_.size() ||
+               memcmp(h, lastHolder_.constData(), size_t(length)) != 0) {
+        lastHolder_ = QByteArray(h, length);
+        holderNo_ = QString::fromUtf8(lastHolder_);
+    }
+}
 
 bool PunchReader::next() {
     if (query_) {
@@ -32,19 +53,18 @@ bool PunchReader::next() {
         time_ = civilFromValue(query_->value(1));
         return true;
     }
+    if (server_) {
+        if (!server_->fetch()) return false;
+        int n = 0;
+        const char* h = server_->value(0, &n);
+        setHolder(h, n);
+        const char* t = server_->value(1, &n);
+        time_ = t ? civilFromValue(QVariant(QString::fromLatin1(t, n))) : QDateTime();
+        return true;
+    }
     if (!native_->statement.step()) return false;
     sqlite3_stmt* s = native_->statement.get();
-    // The rows come by holder: his number is turned into text once.
-    const auto* h = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    const int hn = sqlite3_column_bytes(s, 0);
-    if (!h) {
-        native_->lastHolder.clear();
-        holderNo_ = QString();
-    } else if (native_->lastHolder.isNull() || hn != native_->lastHolder.size() ||
-               memcmp(h, native_->lastHolder.constData(), size_t(hn)) != 0) {
-        native_->lastHolder = QByteArray(h, hn);
-        holderNo_ = QString::fromUtf8(native_->lastHolder);
-    }
+    setHolder(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
     // As the generic query would hand them over: text, a number, or null.
     switch (sqlite3_column_type(s, 1)) {
     case SQLITE_NULL:

@@ -6,11 +6,14 @@
 
 namespace gravo::db {
 
+class PostgresStream;
+
 // Reads (holder number, punch time) rows of a statement in order, as the
 // analysis's punch pass needs them: hundreds of thousands of rows a month. On
 // SQLite the rows come straight from the engine's handle of the same connection
 // (and transaction), without the per-value conversions of the generic query;
-// elsewhere through the query. Both give the same rows.
+// on PostgreSQL in blocks through a cursor on the driver's own connection;
+// elsewhere through the query. All give the same rows.
 class PunchReader {
 public:
     PunchReader(const Connection& c, const QString& sql, const Values& values);
@@ -27,9 +30,12 @@ public:
 
 private:
     struct Native;
+    void setHolder(const char* h, int length);
     const Connection& c_;
     std::unique_ptr<Native> native_;
+    std::unique_ptr<PostgresStream> server_;
     std::unique_ptr<QSqlQuery> query_;
+    QByteArray lastHolder_;
     QString holderNo_;
     QDateTime time_;
 };

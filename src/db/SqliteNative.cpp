@@ -59,6 +59,10 @@ void SqliteStatement::bind(const Values& values) {
     }
 }
 
+int SqliteStatement::changes() const {
+    return sqlite3_changes(db_);
+}
+
 bool SqliteStatement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;

@@ -25,6 +25,8 @@ public:
     void bind(const Values& values);
     // Runs or moves to the next row: true while there is a row. Throws DbError.
     bool step();
+    // The rows the last insert, update or delete on the handle changed.
+    int changes() const;
     sqlite3_stmt* get() const { return stmt_; }
 
 private:

@@ -25,6 +25,8 @@ public:
     void unitDone();
     // Whether the next unitDone commits: the moment to write what waits in memory.
     bool commitsNext() const { return units_ + 1 >= size_; }
+    // The units the batch in hand still takes before it commits.
+    int left() const { return size_ - units_; }
     // Runs the work, then finish, and commits.
     void run(const std::function<void()>& work, const std::function<void()>& finish = {});
 

@@ -1,6 +1,7 @@
 #include "inout/InOutImport.h"
 
 #include "analysis/Provisioning.h"
+#include "db/BatchInsert.h"
 #include "db/Statements.h"
 #include "inout/ImportBatches.h"
 #include "masterdata/DepartmentShifts.h"
@@ -90,6 +91,30 @@ MasterImportResult InOutImport::importCards(int year, int month, Progress& progr
     Batches batches(c_, batchSize, Batches::Lock::Run);
     analysis::Provisioner provisioner(c_, year, month);
     provisioner.load();
+    // New holders go in chunks; a number another import stored meanwhile meets
+    // the table's key and is not stored. Each chunk fits in the batch in hand, so
+    // a batch commits a holder together with his month rows.
+    db::BatchInsert holders(c_, QStringLiteral("HolderData"),
+                            {QStringLiteral("HolderNo"), QStringLiteral("HolderName"),
+                             QStringLiteral("DepartmentNo"), QStringLiteral("CardNo"),
+                             QStringLiteral("PunchCard")},
+                            {0}, chunkRows);
+    QList<QPair<QString, QString>> waiting; // number and log line of the holders in the chunk
+    const auto write = [&] {
+        const QList<bool> stored = holders.flush();
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (!stored[i]) {
+                ++result.already;
+                continue;
+            }
+            log(waiting[i].second);
+            provisioner.provisionHolder(waiting[i].first);
+            ++result.added;
+            if (batches.commitsNext()) provisioner.flush();
+            batches.unitDone();
+        }
+        waiting.clear();
+    };
     batches.run(
         [&] {
             for (const SourceRow& row : rows) {
@@ -121,22 +146,16 @@ MasterImportResult InOutImport::importCards(int year, int month, Progress& progr
                         {QString(), card, no + QStringLiteral("  ") + name, why});
                     continue;
                 }
-                if (storedMeanwhile(c_, "HolderData", "HolderNo", no, known)) {
-                    ++result.already;
-                    continue;
-                }
-                log(no + QStringLiteral("  ") + name);
-                c_.run(QStringLiteral("Insert Into HolderData (HolderNo, HolderName, DepartmentNo, "
-                                      "CardNo, PunchCard) Values (?, ?, ?, ?, 1)"),
-                       {no, name, department, kept});
-                provisioner.provisionHolder(no);
+                holders.add({no, name, department, kept, 1});
+                waiting.append({no, no + QStringLiteral("  ") + name});
                 known.insert(lowered(no));
-                ++result.added;
-                if (batches.commitsNext()) provisioner.flush();
-                batches.unitDone();
+                if (holders.pending() >= qMin(chunkRows, batches.left())) write();
             }
         },
-        [&] { provisioner.flush(); });
+        [&] {
+            write();
+            provisioner.flush();
+        });
     result.noShiftType = result.added > 0 && provisioner.defaultShift().isEmpty();
     return result;
 }

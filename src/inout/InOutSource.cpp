@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -36,6 +37,47 @@ QString valueText(const QVariant& v) {
     }
 }
 
+namespace {
+
+// "H:MM", "HH:MM:SS" or "HH:MM:SS.fff…" in ASCII digits, read by hand: a month's
+// import reads hundreds of thousands of them. Nothing when the text has another
+// shape (a date, or digits of another script, which the pattern below reads).
+std::optional<QTime> plainClockTime(QStringView s) {
+    qsizetype at = 0;
+    const auto number = [&](qsizetype least, qsizetype most, int& out) {
+        qsizetype n = 0;
+        out = 0;
+        while (at < s.size() && n < most && s[at] >= u'0' && s[at] <= u'9') {
+            out = out * 10 + (s[at].unicode() - u'0');
+            ++at;
+            ++n;
+        }
+        return n >= least;
+    };
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (!number(1, 2, h) || at >= s.size() || s[at] != u':') return std::nullopt;
+    ++at;
+    if (!number(2, 2, m)) return std::nullopt;
+    if (at < s.size()) {
+        if (s[at] != u':') return std::nullopt;
+        ++at;
+        if (!number(2, 2, sec)) return std::nullopt;
+        if (at < s.size()) {
+            if (s[at] != u'.') return std::nullopt;
+            ++at;
+            const qsizetype first = at;
+            int scale = 100;
+            for (; at < s.size() && s[at] >= u'0' && s[at] <= u'9'; ++at, scale /= 10)
+                if (at - first < 3) ms += scale * (s[at].unicode() - u'0');
+            if (at == first) return std::nullopt;
+        }
+    }
+    if (at != s.size()) return std::nullopt;
+    return QTime(h, m, sec, ms);
+}
+
+} // namespace
+
 QDateTime inOutDateTime(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QDateTime();
     if (v.metaType().id() == QMetaType::QTime) {
@@ -44,6 +86,8 @@ QDateTime inOutDateTime(const QVariant& v) {
     }
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
+        if (const std::optional<QTime> t = plainClockTime(s))
+            return t->isValid() ? civil(QDate(1899, 12, 30), *t) : QDateTime();
         static const QRegularExpression timeOnly(
             QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3})\\d*)?)?$"));
         const auto m = timeOnly.match(s);
@@ -97,15 +141,28 @@ public:
         const QVariant start = from.time() == QTime(0, 0)
                                    ? QVariant(from.date().toString(QStringLiteral("yyyy-MM-dd")))
                                    : QVariant(from);
+        // Only the asked columns are read: a driver turns every column it fetches
+        // into a value. Their names as the table spells them come from a probe.
+        QStringList picked;
+        {
+            QSqlQuery probe =
+                query(QStringLiteral("Select * From ") + name(table) + QStringLiteral(" Where 1=0"),
+                      {}, table);
+            const QSqlRecord rec = probe.record();
+            for (int i : positions(probe, table, columns))
+                picked << name(rec.fieldName(i));
+        }
         QSqlQuery count = query(QStringLiteral("Select Count(*)") + where, {start, to}, table);
         total(db::next(count) ? count.value(0).toInt() : 0);
         count.finish();
         // Forward only: SQLite and ODBC step through the rows, PostgreSQL's driver
         // fetches them one at a time.
-        QSqlQuery q = query(QStringLiteral("Select *") + where + QStringLiteral(" Order By ") +
-                                orderBy.join(QLatin1Char(',')),
+        QSqlQuery q = query(QStringLiteral("Select ") + picked.join(QLatin1Char(',')) + where +
+                                QStringLiteral(" Order By ") + orderBy.join(QLatin1Char(',')),
                             {start, to}, table);
-        const QList<int> at = positions(q, table, columns);
+        QList<int> at;
+        for (int i = 0; i < columns.size(); ++i)
+            at << i;
         int n = 0;
         while (db::next(q)) {
             fn(rowOf(q, at));

@@ -2,6 +2,7 @@
 
 #include "db/BatchInsert.h"
 #include "db/Statements.h"
+#include "db/TextRows.h"
 #include "inout/ImportBatches.h"
 #include "leave/MonthClose.h"
 #include "schema/Tables.h"
@@ -96,8 +97,9 @@ public:
         }
         if (!holderOf(card)) return;
         const QString gate = valueText(row[1]);
-        if (!readable(row, card, gate)) return;
-        const QDateTime when = punchTime(row[2], row[3]);
+        const QDateTime date = inOutDateTime(row[2]), time = inOutDateTime(row[3]);
+        if (!readable(row, card, gate, date, time)) return;
+        const QDateTime when = civil(date.date(), time.time());
         const qint64 stamp = when.toMSecsSinceEpoch();
         if (stamps_->contains(stamp)) {
             ++result_.already;
@@ -131,17 +133,24 @@ private:
 
     // One unreadable value costs its row, not the rest of the import: the source
     // belongs to another program and cannot be mended from here.
-    bool readable(const SourceRow& row, const QString& card, const QString& gate) {
-        if (!inOutDateTime(row[2]).isValid()) {
+    bool readable(const SourceRow& row, const QString& card, const QString& gate,
+                  const QDateTime& date, const QDateTime& time) {
+        if (!date.isValid()) {
             unreadable(card, row[2],
                        row[2].isNull() ? QStringLiteral("no date") : QStringLiteral("not a date"));
             return false;
         }
-        if (!inOutDateTime(row[3]).isValid()) {
+        if (!time.isValid()) {
             unreadable(card, row[3],
                        row[3].isNull() ? QStringLiteral("no time") : QStringLiteral("not a time"));
             return false;
         }
+        // Widths looked up once: this runs for every punch.
+        static const int cardWidth = schema::charWidth(QStringLiteral("AttendData"),
+                                                       QStringLiteral("CardNo")),
+                         gateWidth = schema::charWidth(QStringLiteral("AttendData"),
+                                                       QStringLiteral("ControllerID"));
+        if (card.size() <= cardWidth && gate.size() <= gateWidth) return true;
         QString why = tooLong(card, "AttendData", "CardNo", "card");
         if (why.isEmpty()) why = tooLong(gate, "AttendData", "ControllerID", "gate");
         if (why.isEmpty()) return true;
@@ -175,12 +184,21 @@ private:
     // The stored punches of the range, by card, read at once: one query for the
     // range instead of one per card.
     void loadStamps() {
-        QSqlQuery q = c_.run(QStringLiteral("Select CardNo, RecDateTime From AttendData Where "
-                                            "RecDateTime Between ? And ?"),
-                             {dayStart(from_), dayEnd(to_)});
-        while (db::next(q))
-            stampsByCard_[lowered(q.value(0).toString())].insert(
-                civilFromValue(q.value(1)).toMSecsSinceEpoch());
+        db::TextRows q(c_,
+                       QStringLiteral("Select CardNo, Cast(RecDateTime As Text) From AttendData "
+                                      "Where RecDateTime Between ? And ?"),
+                       {dayStart(from_), dayEnd(to_)});
+        QString card;
+        QSet<qint64>* stamps = nullptr;
+        while (q.next()) {
+            // The rows of one card mostly follow one another: its set is looked up once.
+            const QString c = q.text(0);
+            if (!stamps || c != card) {
+                card = c;
+                stamps = &stampsByCard_[lowered(card)];
+            }
+            stamps->insert(civilFromValue(q.text(1)).toMSecsSinceEpoch());
+        }
     }
 
     // Writes the waiting punches; every holder before the current one is complete.

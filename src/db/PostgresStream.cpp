@@ -1,0 +1,247 @@
+#include "db/PostgresStream.h"
+
+#include "syslib/CivilTime.h"
+
+#include <atomic>
+#include <libpq-fe.h>
+#include <QSqlDriver>
+
+namespace gravo::db {
+
+namespace {
+
+// Type numbers of the catalogue's date and time types.
+constexpr Oid DateOid = 1082, TimestampOid = 1114, TimestampTzOid = 1184;
+
+struct Result {
+    PGresult* r = nullptr;
+    explicit Result(PGresult* p = nullptr) : r(p) {}
+    ~Result() { PQclear(r); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    void reset(PGresult* p) {
+        PQclear(r);
+        r = p;
+    }
+};
+
+// A value in COPY's text form: \N for NULL, else its text with backslash,
+// tab and line ends escaped.
+void appendCopyValue(QByteArray& out, const QVariant& value) {
+    const QVariant v = bindable(value);
+    const QString s = v.toString();
+    if (!v.isValid() || v.isNull() || s.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray text = s.toUtf8();
+    for (const char ch : text) {
+        switch (ch) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += ch;
+        }
+    }
+}
+
+} // namespace
+
+struct PostgresStream::Private {
+    const Connection& c;
+    PGconn* conn;
+    Result block; // the rows of the cursor's last fetch
+    int row = -1; // the current row in block
+    int blockRows = 0;
+    bool open = false; // a cursor is declared and not read to its end
+    bool ended = false;
+    QByteArray cursor; // its name, one per stream: several may be open at once
+
+    Private(const Connection& connection, PGconn* h) : c(connection), conn(h) {}
+
+    [[noreturn]] void fail(const PGresult* r) const {
+        const char* text = r ? PQresultErrorMessage(r) : nullptr;
+        c.fail(QString(), QString::fromUtf8(text && *text ? text : PQerrorMessage(conn)));
+    }
+
+    // Runs sql, expecting status; throws with the server's message otherwise.
+    void exec(Result& res, const QString& sql, ExecStatusType status) {
+        res.reset(PQexec(conn, sql.toUtf8().constData()));
+        if (PQresultStatus(res.r) != status) fail(res.r);
+    }
+};
+
+PostgresStream::PostgresStream(std::unique_ptr<Private> d) : d_(std::move(d)) {}
+
+PostgresStream::~PostgresStream() {
+    // A cursor left before its end is closed; a failed transaction has closed it.
+    if (d_->open && PQtransactionStatus(d_->conn) == PQTRANS_INTRANS)
+        PQclear(PQexec(d_->conn, "CLOSE " + d_->cursor));
+}
+
+std::unique_ptr<PostgresStream> PostgresStream::open(const Connection& c) {
+    if (c.engine() != Engine::PostgreSQL || !c.isOpen()) return nullptr;
+    const QVariant h = c.database().driver()->handle();
+    // The driver's handle is libpq's connection, named by its struct or its typedef.
+    if (!h.isValid() ||
+        (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* conn = *static_cast<PGconn* const*>(h.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) return nullptr;
+    // The driver leaves the end of its last statement unread until its next one,
+    // where it discards whatever is left; so is it here.
+    while (PGresult* r = PQgetResult(conn))
+        PQclear(r);
+    return std::unique_ptr<PostgresStream>(new PostgresStream(std::make_unique<Private>(c, conn)));
+}
+
+void PostgresStream::fill(const QString& scratch, const QString& table, const QStringList& columns,
+                          const QList<Values>& rows) {
+    const QString& name = scratch;
+    const QString cols = columns.join(QStringLiteral(", "));
+    // Kept for the session: made once with every column of the table (callers
+    // fill different ones), emptied before each use (truncated: rows deleted
+    // would stay behind as dead rows that every later use reads again).
+    Result res;
+    d_->exec(res,
+             QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT 0 AS gravo_row, * "
+                            "FROM %3 WITH NO DATA; TRUNCATE %1; COPY %1 (gravo_row, %2) "
+                            "FROM STDIN")
+                 .arg(name, cols, table),
+             PGRES_COPY_IN);
+    QByteArray data;
+    data.reserve(64 * 1024);
+    const auto send = [&] {
+        if (PQputCopyData(d_->conn, data.constData(), int(data.size())) != 1) d_->fail(nullptr);
+        data.clear();
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        data += QByteArray::number(i);
+        for (const QVariant& v : rows[i]) {
+            data += '\t';
+            appendCopyValue(data, v);
+        }
+        data += '\n';
+        if (data.size() >= 60 * 1024) send();
+    }
+    if (!data.isEmpty()) send();
+    if (PQputCopyEnd(d_->conn, nullptr) != 1) d_->fail(nullptr);
+    // The COPY's own result, then the end of the command string; the first
+    // failure is the one to tell.
+    Result failed;
+    while (PGresult* r = PQgetResult(d_->conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && !failed.r)
+            failed.reset(r);
+        else
+            PQclear(r);
+    }
+    if (failed.r) d_->fail(failed.r);
+}
+
+QList<Values> PostgresStream::rows(const QString& sql) {
+    Result res;
+    res.reset(PQexec(d_->conn, sql.toUtf8().constData()));
+    const ExecStatusType status = PQresultStatus(res.r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) d_->fail(res.r);
+    QList<Values> out;
+    const int n = PQntuples(res.r), cols = PQnfields(res.r);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        Values row;
+        row.reserve(cols);
+        for (int k = 0; k < cols; ++k) {
+            if (PQgetisnull(res.r, i, k)) {
+                row << QVariant();
+                continue;
+            }
+            const QString text =
+                QString::fromUtf8(PQgetvalue(res.r, i, k), PQgetlength(res.r, i, k));
+            const Oid type = PQftype(res.r, k);
+            if (type == TimestampOid || type == TimestampTzOid || type == DateOid)
+                row << civilFromValue(text);
+            else
+                row << text;
+        }
+        out << row;
+    }
+    return out;
+}
+
+bool PostgresStream::inTransaction() const {
+    return PQtransactionStatus(d_->conn) == PQTRANS_INTRANS;
+}
+
+void PostgresStream::declare(const QString& sql, const Values& values, int block) {
+    static std::atomic<int> cursors{0};
+    d_->cursor = "gravo_cursor_" + QByteArray::number(++cursors);
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(values.size()));
+    std::vector<const char*> params;
+    for (const QVariant& value : values) {
+        const QVariant v = bindable(value);
+        const QString s = v.toString();
+        if (!v.isValid() || v.isNull() || s.isNull()) {
+            texts.emplace_back();
+            params.push_back(nullptr);
+        } else {
+            texts.push_back(s.toUtf8());
+            params.push_back(texts.back().constData());
+        }
+    }
+    // Placeholders "?" in order become $1, $2 …
+    QString text;
+    int n = 0;
+    for (const QChar ch : sql)
+        text += ch == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(ch);
+    const QByteArray declare = "DECLARE " + d_->cursor + " NO SCROLL CURSOR FOR " + text.toUtf8();
+    Result res(PQexecParams(d_->conn, declare.constData(), int(params.size()), nullptr,
+                            params.data(), nullptr, nullptr, 0));
+    if (PQresultStatus(res.r) != PGRES_COMMAND_OK) d_->fail(res.r);
+    d_->open = true;
+    d_->ended = false;
+    d_->blockRows = block;
+    d_->row = -1;
+    d_->block.reset(nullptr);
+}
+
+bool PostgresStream::fetch() {
+    if (d_->block.r && d_->row + 1 < PQntuples(d_->block.r)) {
+        ++d_->row;
+        return true;
+    }
+    if (d_->ended) return false;
+    d_->exec(d_->block,
+             QStringLiteral("FETCH FORWARD %1 FROM ").arg(d_->blockRows) +
+                 QString::fromLatin1(d_->cursor),
+             PGRES_TUPLES_OK);
+    d_->row = 0;
+    if (PQntuples(d_->block.r) < d_->blockRows) {
+        d_->ended = true;
+        Result res;
+        d_->exec(res, QStringLiteral("CLOSE ") + QString::fromLatin1(d_->cursor), PGRES_COMMAND_OK);
+        d_->open = false;
+    }
+    return PQntuples(d_->block.r) > 0;
+}
+
+const char* PostgresStream::value(int column, int* length) const {
+    const PGresult* r = d_->block.r;
+    if (PQgetisnull(r, d_->row, column)) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = PQgetlength(r, d_->row, column);
+    return PQgetvalue(r, d_->row, column);
+}
+
+} // namespace gravo::db
