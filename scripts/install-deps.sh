@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
+  qt6-base-dev qt6-charts-dev qt6-httpserver-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libgl-dev
   libsimpleini-dev libkainjow-mustache-dev libsodium-dev libcli11-dev mdbtools-dev
   unixodbc-dev libsqliteodbc sqlite3 libsqlite3-dev time
   googletest libgtest-dev
