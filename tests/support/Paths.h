@@ -8,6 +8,7 @@
 namespace gravo::test {
 
 QString cliPath();
+QString webPath();
 QString fixturesDir();
 QString goldenDir();
 QString sourceResources();
