@@ -8,6 +8,9 @@ QString cliPath() {
 QString webPath() {
     return QStringLiteral(GRAVO_WEB_PATH);
 }
+QString browserScripts() {
+    return QStringLiteral(GRAVO_BROWSER_DIR);
+}
 QString fixturesDir() {
     return QStringLiteral(GRAVO_FIXTURES_DIR);
 }

@@ -18,12 +18,15 @@ async function openPage(browser, viewport, expectedStatus = () => false) {
   const page = await context.newPage();
   page.setDefaultTimeout(15000);
   page.problems = [];
+  // The browser asks for /favicon.ico by itself; the pages name no icon.
+  const own = (url) => !String(url).endsWith('/favicon.ico');
   page.on('console', (m) => {
-    if (m.type() === 'error') page.problems.push(`console: ${m.text()}`);
+    if (m.type() === 'error' && own(m.location().url))
+      page.problems.push(`console: ${m.text()} ${m.location().url || ''}`);
   });
   page.on('pageerror', (e) => page.problems.push(`script: ${e.message}`));
   page.on('response', (r) => {
-    if (r.status() >= 400 && !expectedStatus(r)) page.problems.push(`${r.status()} ${r.url()}`);
+    if (r.status() >= 400 && own(r.url()) && !expectedStatus(r)) page.problems.push(`${r.status()} ${r.url()}`);
   });
   return page;
 }
