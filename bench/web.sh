@@ -4,10 +4,12 @@
 # days of leave per holder (one in five still unconfirmed), an overtime for one
 # holder in ten. An employee and a supervisor (Leave and OverTime View, his own
 # department) each log in, and every page of theirs is asked for REQUESTS times
-# in a session of its own; curl's time_total, median and worst, per page.
+# in a session of its own; curl's time_total, median and worst, per page, and the
+# processor time the service spent per answer (from /proc: steadier than the
+# answer times on a loaded machine).
 #   bench/web.sh [HOLDERS] [REQUESTS]    default 10000 and 50; KEEP=1 keeps the directory
-# The service runs niced on the loopback; the load average before and after is
-# printed with the figures.
+# The service runs on the loopback; the load average before and after is printed
+# with the figures.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cmake --build "$root/build" --target gravo-web >/dev/null
@@ -45,7 +47,7 @@ echo "$holders holders, $(sqlite3 "$work/GRAVO.db" "SELECT count(*) FROM AttendD
   "$(sqlite3 "$work/GRAVO.db" "SELECT count(*) FROM OverTimeData") overtime records," \
   "$(sqlite3 "$work/GRAVO.db" "SELECT count(*) FROM AbsentData") events"
 
-(cd "$work" && exec nice "$web" --port 0 >web.out 2>web.err </dev/null) &
+(cd "$work" && exec "$web" --port 0 >web.out 2>web.err </dev/null) &
 pid=$!
 for _ in $(seq 1 100); do grep -q "^Listening on " "$work/web.out" && break; sleep 0.1; done
 base=$(sed -n 's/^Listening on \(http[^ ]*\).*/\1/p' "$work/web.out" | head -n1)
@@ -64,6 +66,9 @@ login() {
   [ "$code" = 303 ] || { echo "logging in as $1 answered $code" >&2; exit 1; }
 }
 
+# cpu_ticks: the processor time the service has used (user and system), in ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+
 # measure WHO PATH [HOLDER PIN]: REQUESTS answers of the page, in a new session
 # when a holder is given; prints the line of figures.
 measure() {
@@ -72,17 +77,21 @@ measure() {
   touch "$jar"
   [ $# -lt 4 ] || login "$3" "$4" "$jar"
   : >"$times"
+  local cpu0
+  cpu0=$(cpu_ticks)
   for _ in $(seq 1 "$requests"); do
     curl -sS -o "$work/page" -b "$jar" -w '%{http_code} %{time_total}\n' "$base${path#/}" >>"$times"
   done
-  local bad
+  local bad cpu
+  cpu=$(( ($(cpu_ticks) - cpu0) * 1000 / $(getconf CLK_TCK) ))
   bad=$(awk '$1 != 200' "$times" | sort | uniq -c | tr '\n' ' ')
-  sort -k2 -n "$times" | awk -v who="$who" -v path="$path" -v bytes="$(wc -c <"$work/page")" -v bad="$bad" '
+  sort -k2 -n "$times" | awk -v who="$who" -v path="$path" -v bytes="$(wc -c <"$work/page")" \
+    -v bad="$bad" -v cpu="$cpu" '
     { t[NR] = $2 * 1000 }
     END {
       median = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-      printf "  %-10s %-24s %4d  median %7.1f ms  worst %7.1f ms  %7d bytes %s\n",
-             who, path, NR, median, t[NR], bytes, (bad == "" ? "" : "NOT 200: " bad)
+      printf "  %-10s %-24s %4d  median %6.1f ms  worst %6.1f ms  cpu %5.1f ms  %6d bytes %s\n",
+             who, path, NR, median, t[NR], cpu / NR, bytes, (bad == "" ? "" : "NOT 200: " bad)
     }'
 }
 
