@@ -21,7 +21,8 @@ async function readMonth(page) {
   const table = page.locator('table#month');
   const days = new Date(Number(o.month.slice(0, 4)), Number(o.month.slice(5, 7)), 0).getDate();
   check(await table.locator('tbody tr').count() >= days,
-        `the month shows ${await table.locator('tbody tr').count()} rows, not ${days}`);
+        `the month shows ${await table.locator('tbody tr').count()} rows, not ${days}; ` +
+        `the page reads: ${(await page.locator('body').innerText()).slice(0, 400)}`);
   const text = await table.innerText();
   check(text.includes(o.punch), `the month does not show the punch at ${o.punch}`);
   // The neighbouring months are one click away, and back.
