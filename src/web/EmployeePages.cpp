@@ -18,10 +18,6 @@ namespace gravo::web {
 
 namespace {
 
-std::string str(const QString& s) {
-    return s.toStdString();
-}
-
 QLocale localeOf(const Visit& v) {
     return QLocale(
         v.lang.common(QStringLiteral("System"), QStringLiteral("Locale"), QStringLiteral("en_US")));
@@ -55,12 +51,8 @@ QString statusOf(const Visit& v, bool confirmed) {
 
 // A leave or overtime record as a line of the month.
 mu::data recordItem(const Visit& v, const leave::Request& r) {
-    mu::data item;
-    item.set("code", str(r.attendNo));
-    item.set("name", str(r.attendName));
-    item.set("from", str(r.fromTime));
-    item.set("to", str(r.toTime));
-    item.set("hours", str(hoursText(r.total)));
+    mu::data item = recordRow(
+        v, {r.kind, r.attendNo, r.attendName, r.date, r.fromTime, r.toTime, r.total, r.reason});
     item.set("status", str(statusOf(v, r.confirmed)));
     return item;
 }
@@ -80,6 +72,21 @@ bool inClosedMonth(const db::Connection& c, const QDate& day) {
 }
 
 } // namespace
+
+mu::data recordRow(const Visit& v, const RecordShown& r) {
+    const bool leave = r.kind == leave::Kind::Leave;
+    mu::data row;
+    row.set("kind", leave ? "leave" : "overtime");
+    row.set("kindName", str(leave ? v.text("Leave", "Leave") : v.text("OverTime", "Overtime")));
+    row.set("code", str(r.code));
+    row.set("name", str(r.name));
+    row.set("date", str(dayText(r.date)));
+    row.set("from", str(r.from));
+    row.set("to", str(r.to));
+    row.set("hours", str(hoursText(r.total)));
+    row.set("reason", str(r.reason));
+    return row;
+}
 
 QString dayText(const QDate& d) {
     return d.toString(Qt::ISODate);
@@ -124,6 +131,7 @@ Reply monthPage(Visit& v) {
         const QDateTime at = civilFromValue(q.value(0));
         punches[at.date().day()] << at.time().toString(QStringLiteral("HH:mm"));
     }
+    q.finish();
     QMap<int, mu::data> events;
     q = v.c.run(QStringLiteral("Select AttendNo, ScheDateTime, RecDateTime, DeltaTime From "
                                "AbsentData Where HolderNo = ? And ScheDateTime Between ? And ? "
@@ -245,28 +253,15 @@ Reply showRequests(Visit& v, const QString& posted, int status = 200) {
     for (const leave::Kind k : {leave::Kind::Leave, leave::Kind::OverTime})
         for (const leave::Request& r : leave::holderRequests(v.c, k, v.holder.no, from, to)) {
             mu::data row = recordItem(v, r);
-            row.set("kind", k == leave::Kind::Leave ? "leave" : "overtime");
-            row.set("kindName", str(k == leave::Kind::Leave ? v.text("Leave", "Leave")
-                                                            : v.text("OverTime", "Overtime")));
-            row.set("date", str(dayText(r.date)));
             row.set("id", std::to_string(r.dataNo));
-            row.set("reason", str(r.reason));
             if (!r.confirmed && !inClosedMonth(v.c, r.date)) row.set("withdrawable", true);
             listed.push_back({r.date, std::move(row)});
         }
     for (const leave::Rejection& r : leave::holderRejections(v.c, v.holder.no, from, to)) {
-        mu::data row;
-        row.set("kindName", str(r.kind == leave::Kind::Leave ? v.text("Leave", "Leave")
-                                                             : v.text("OverTime", "Overtime")));
-        row.set("code", str(r.attendNo));
-        row.set("name", str(r.attendName));
-        row.set("date", str(dayText(r.date)));
-        row.set("from", str(r.fromTime));
-        row.set("to", str(r.toTime));
-        row.set("hours", str(hoursText(r.total)));
+        mu::data row = recordRow(
+            v, {r.kind, r.attendNo, r.attendName, r.date, r.fromTime, r.toTime, r.total, r.reason});
         row.set("status", str(v.text("Rejected", "Rejected")));
         row.set("rejected", true);
-        row.set("reason", str(r.reason));
         row.set("rejectedBy", str(r.rejectedBy));
         listed.push_back({r.date, std::move(row)});
     }

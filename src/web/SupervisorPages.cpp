@@ -10,10 +10,6 @@ namespace gravo::web {
 
 namespace {
 
-std::string str(const QString& s) {
-    return s.toStdString();
-}
-
 bool mayDecide(const Holder& h, leave::Kind k) {
     return k == leave::Kind::Leave ? h.leaveView : h.overTimeView;
 }
@@ -25,6 +21,17 @@ std::optional<QString> departmentSeen(const Holder& h) {
     return h.departmentNo;
 }
 
+// A row of the absent list from a statement whose first columns are the holder's
+// number and name, the code and its name.
+mu::data absentRow(const QSqlQuery& q) {
+    mu::data row;
+    row.set("holderNo", str(q.value(0).toString().trimmed()));
+    row.set("holderName", str(q.value(1).toString().trimmed()));
+    row.set("code", str(q.value(2).toString().trimmed()));
+    row.set("name", str(q.value(3).toString().trimmed()));
+    return row;
+}
+
 Reply showPending(Visit& v, int status = 200) {
     mu::data rows(mu::data::type::list);
     for (const leave::Kind k : {leave::Kind::Leave, leave::Kind::OverTime}) {
@@ -32,20 +39,11 @@ Reply showPending(Visit& v, int status = 200) {
         if (!v.holder.admin && v.holder.departmentNo.isEmpty()) continue;
         for (const leave::Request& r : leave::pendingRequests(v.c, k, departmentSeen(v.holder))) {
             if (r.holderNo.compare(v.holder.no, Qt::CaseInsensitive) == 0) continue; // not his own
-            mu::data row;
-            row.set("kind", k == leave::Kind::Leave ? "leave" : "overtime");
-            row.set("kindName", str(k == leave::Kind::Leave ? v.text("Leave", "Leave")
-                                                            : v.text("OverTime", "Overtime")));
+            mu::data row = recordRow(
+                v, {k, r.attendNo, r.attendName, r.date, r.fromTime, r.toTime, r.total, r.reason});
             row.set("id", std::to_string(r.dataNo));
             row.set("holderNo", str(r.holderNo));
             row.set("holderName", str(r.holderName));
-            row.set("code", str(r.attendNo));
-            row.set("name", str(r.attendName));
-            row.set("date", str(dayText(r.date)));
-            row.set("from", str(r.fromTime));
-            row.set("to", str(r.toTime));
-            row.set("hours", str(hoursText(r.total)));
-            row.set("reason", str(r.reason));
             rows.push_back(row);
         }
     }
@@ -121,7 +119,7 @@ Reply absentPage(Visit& v) {
         return v0;
     };
     if (!none) {
-        QSqlQuery q = v.c.run(
+        QSqlQuery events = v.c.run(
             QStringLiteral("Select a.HolderNo, h.HolderName, a.AttendNo, t.AttendName, "
                            "a.ScheDateTime, a.RecDateTime From AbsentData a Inner Join "
                            "HolderData h On h.HolderNo = a.HolderNo Left Join AttendType t On "
@@ -129,18 +127,16 @@ Reply absentPage(Visit& v) {
                            "Order By a.HolderNo, a.ScheDateTime")
                 .arg(where),
             values({dayStart(day), dayEnd(day)}));
-        while (db::next(q)) {
-            mu::data row;
-            row.set("holderNo", str(q.value(0).toString().trimmed()));
-            row.set("holderName", str(q.value(1).toString().trimmed()));
-            row.set("code", str(q.value(2).toString().trimmed()));
-            row.set("name", str(q.value(3).toString().trimmed()));
-            row.set("scheduled", str(civilFromValue(q.value(4)).time().toString("HH:mm")));
-            const QDateTime rec = civilFromValue(q.value(5));
+        while (db::next(events)) {
+            mu::data row = absentRow(events);
+            row.set("scheduled", str(civilFromValue(events.value(4)).time().toString("HH:mm")));
+            const QDateTime rec = civilFromValue(events.value(5));
             if (rec.isValid()) row.set("recorded", str(rec.time().toString("HH:mm")));
             rows.push_back(row);
         }
-        q = v.c.run(QStringLiteral("Select l.HolderNo, h.HolderName, l.AttendNo, t.AttendName, "
+        events.finish();
+        QSqlQuery q =
+            v.c.run(QStringLiteral("Select l.HolderNo, h.HolderName, l.AttendNo, t.AttendName, "
                                    "l.FromTime, l.ToTime, l.Confirm From LeaveData l Inner Join "
                                    "HolderData h On h.HolderNo = l.HolderNo Left Join AttendType t "
                                    "On t.AttendNo = l.AttendNo Where l.LeaveDate Between ? And ?%1 "
@@ -148,11 +144,7 @@ Reply absentPage(Visit& v) {
                         .arg(where),
                     values({dayStart(day), dayEnd(day)}));
         while (db::next(q)) {
-            mu::data row;
-            row.set("holderNo", str(q.value(0).toString().trimmed()));
-            row.set("holderName", str(q.value(1).toString().trimmed()));
-            row.set("code", str(q.value(2).toString().trimmed()));
-            row.set("name", str(q.value(3).toString().trimmed()));
+            mu::data row = absentRow(q);
             row.set("scheduled", str(q.value(4).toString().trimmed() + QStringLiteral("–") +
                                      q.value(5).toString().trimmed()));
             row.set("leave", true);

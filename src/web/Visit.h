@@ -65,6 +65,23 @@ Reply absentPage(Visit& v);
 // A refusal of a record or page the holder may not see.
 Reply forbidden(Visit& v);
 
+// A text as template data.
+inline std::string str(const QString& s) {
+    return s.toStdString();
+}
+
+// A leave or overtime record as a row of the pages' tables: kind, kindName, code,
+// name, date, from, to, hours, reason.
+struct RecordShown {
+    leave::Kind kind = leave::Kind::Leave;
+    QString code, name;
+    QDate date;
+    QString from, to;
+    double total = 0;
+    QString reason;
+};
+mu::data recordRow(const Visit& v, const RecordShown& r);
+
 // Form values as the pages show them.
 QString dayText(const QDate& d);
 QString hoursText(double h);

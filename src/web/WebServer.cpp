@@ -166,6 +166,8 @@ Reply Visit::page(const QString& name, int status) {
         if (done.isEmpty()) done = session->flash;
         session->flash.clear();
     }
+    if (name == QLatin1String("message"))
+        view.set("title", text("Problem", "This cannot be done").toStdString());
     if (!error.isEmpty()) view.set("error", error.toStdString());
     if (!done.isEmpty()) view.set("done", done.toStdString());
     Reply r;
@@ -399,6 +401,7 @@ Reply WebServer::Impl::loginPage(Visit& v, int status) {
         setCookie = cookie(SessionCookie, v.session->token, plainHttp());
         setUser(v);
     }
+    v.view.set("title", v.text("Login", "Log in").toStdString());
     v.view.set("holderTyped",
                v.req.field(QStringLiteral("holder")).trimmed().left(10).toStdString());
     Reply r = v.page(QStringLiteral("login"), status);

@@ -126,7 +126,7 @@ TEST_P(WebPages, RequestsGoThroughTheInputRulesAndCanBeWithdrawn) {
         {"/requests/leave", leaveFields(nextMonthDay(11), "08:00", "12:00", "PJ"),
          "No such attendance code."},
         {"/requests/leave", leaveFields(nextMonthDay(11), "08:00", "12:00", "AL"),
-         "goes past the AL balance"},
+         "This leave of 0.5 days goes past the AL balance"},
         {"/requests/overtime", leaveFields(nextMonthDay(11), "10:00", "11:00", "PJ"),
          "Input Time Overlapping Arrange!"},
         {"/requests/overtime",
@@ -335,8 +335,8 @@ TEST_P(WebPages, BalancesShowTheHoldersYear) {
     const QString row = rowWith(page, "Annual Leave");
     EXPECT_TRUE(row.contains(R"(data-label="Entitled">10<)")) << row.toStdString();
     EXPECT_TRUE(row.contains(R"(data-label="Left"><strong>10<)"));
-    EXPECT_EQ(tableRows(ann->get(QString("/balances?year=%1").arg(year - 1)).text(), "balances"),
-              0);
+    const QString before = ann->get(QString("/balances?year=%1").arg(year - 1)).text();
+    EXPECT_TRUE(rowWith(before, "Annual Leave").contains(R"(data-label="Entitled">0<)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WebPages, ::testing::ValuesIn(gravo::test::engines()),

@@ -58,7 +58,9 @@ TEST_P(WebLogin, WrongPinsAreAuditedAndMakeTheHoldersNextTryWait) {
     EXPECT_NE(b->cookies.value("gravo_session"), preLogin);
     EXPECT_EQ(failedLogins(c, "0001"), 3);
 
-    // Unknown holders and holders without a PIN are refused and audited too.
+    // Unknown holders and holders without a PIN are refused and audited too (after
+    // a quiet quarter of an hour, so that the address does not wait).
+    now += 16 * 60 * 1000;
     c.run("Update HolderData Set HolderPIN = '' Where HolderNo = '0003'");
     auto other = browser();
     other->get("/login");
@@ -70,13 +72,12 @@ TEST_P(WebLogin, WrongPinsAreAuditedAndMakeTheHoldersNextTryWait) {
                     .contains("This holder has no PIN yet"));
     EXPECT_EQ(failedLogins(c, "9999"), 1);
     EXPECT_EQ(failedLogins(c, "0003"), 1);
-    EXPECT_EQ(scalar(c, "Select Count(*) From AuditLog Where BeforeValue Like '%9876%' Or "
-                        "AfterValue Like '%9876%' Or ChangedBy Like '%9876%'")
-                  .toInt(),
-              0);
+    QSqlQuery audit = c.run("Select ChangedBy, RecordKey, BeforeValue, AfterValue From AuditLog");
+    while (db::next(audit))
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(audit.value(i).toString().contains("9876")); // never the PIN
     // The built-in administrator without a PIN cannot come in from the browser.
     c.run("Update HolderData Set HolderPIN = '' Where HolderNo = '0000'");
-    now += 60 * 60 * 1000;
     EXPECT_TRUE(other->submit("/login", {{"holder", "0000"}, {"pin", "1234"}})
                     .text()
                     .contains("This holder has no PIN yet"));
