@@ -1,10 +1,8 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 
-#include "db/Attendance.h"
 #include "inout/FilesInUse.h"
-#include "schema/InitialData.h"
-#include "schema/SchemaCheck.h"
+#include "schema/StartUpCheck.h"
 
 #include "syslib/DetailedError.h"
 
@@ -16,12 +14,8 @@
 namespace gravo::cli {
 
 void openChecked(Session& s, db::Connection& c) {
-    db::openAttendance(c, s, db::storedAttendanceString(s), db::Connection::Mode::Existing);
-    schema::SchemaCheck check(c);
-    schema::addInitialData(check, s);
-    check.run();
     QTextStream err(stderr);
-    for (const QString& note : check.notes())
+    for (const QString& note : schema::openChecked(s, c))
         err << note << '\n';
 }
 

@@ -78,7 +78,7 @@ QSqlRecord groupRow(const db::Connection& c, const QString& groupNo) {
 }
 
 PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QString& holderNo,
-                    const QString& pin) {
+                    const QString& pin, const QString& origin) {
     if (attempts.waitLeft(holderNo) > 0) return PinLogin::Waiting;
     QSqlQuery q =
         db::OpenWhereText(c, QStringLiteral("HolderData"), QStringLiteral("HolderNo"), holderNo);
@@ -90,7 +90,7 @@ PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QStr
     const PinCheck check = checkPin(stored, pin);
     if (check == PinCheck::Wrong) {
         attempts.failed(holderNo);
-        recordFailedLogin(c, holderNo, QDateTime::currentDateTime());
+        recordFailedLogin(c, holderNo, QDateTime::currentDateTime(), origin);
         return PinLogin::Wrong;
     }
     if (check == PinCheck::RightButPlain) setHolderPin(c, holderNo, pin);
@@ -114,10 +114,12 @@ bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString
     return q.numRowsAffected() > 0;
 }
 
-void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when) {
-    // Who tried and when: never the PIN itself.
+void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when,
+                       const QString& origin) {
+    // Who tried, when and from where: never the PIN itself.
     leave::writeAudit(c, {when, holderNo, QStringLiteral("HolderData"), holderNo,
-                          QStringLiteral("login-failed"), QString(), QString()});
+                          QStringLiteral("login-failed"), QString(),
+                          origin.isEmpty() ? QString() : QStringLiteral("from ") + origin});
 }
 
 } // namespace gravo::frame

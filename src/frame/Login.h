@@ -42,9 +42,10 @@ enum class PinLogin {
 };
 
 // Checks a login try. A plain PIN stored by an older version is accepted once and
-// replaced by its hash.
+// replaced by its hash. `origin` says where the try came from when not from this
+// PC (the address of a browser), for the audit trail.
 PinLogin checkLogin(const db::Connection& c, LoginAttempts& attempts, const QString& holderNo,
-                    const QString& pin);
+                    const QString& pin, const QString& origin = QString());
 
 // Stores a new PIN for a holder (as a hash). False when there is no such holder.
 bool setHolderPin(const db::Connection& c, const QString& holderNo, const QString& pin);
@@ -54,7 +55,8 @@ bool setFirstPin(const db::Connection& c, const QString& holderNo, const QString
 
 // Writes a wrong PIN into the audit trail (when, and which holder was tried), next
 // to the changes of leave and overtime; never the PIN itself.
-void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when);
+void recordFailedLogin(const db::Connection& c, const QString& holderNo, const QDateTime& when,
+                       const QString& origin = QString());
 
 // The group row by number (empty record when none).
 QSqlRecord groupRow(const db::Connection& c, const QString& groupNo);

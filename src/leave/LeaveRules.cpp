@@ -326,19 +326,21 @@ SaveResult saveEntry(db::Connection& c, Kind k, const Entry& in, std::optional<q
     return result;
 }
 
-bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& changedBy) {
+bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& changedBy,
+                  const Removal& how) {
     db::Transaction tx(c);
     const QSqlRecord before = readRecord(c, k, dataNo);
     if (before.isEmpty()) return false;
+    if (how.before) how.before(before);
     requireOpen(c, civilFromValue(before.value(dateColumnOf(k))).date());
     c.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(tableOf(k)), {dataNo});
     writeAudit(c, {{},
                    changedBy,
                    tableOf(k),
                    QString::number(dataNo),
-                   QStringLiteral("delete"),
+                   how.action,
                    auditText(before, recordColumns(k)),
-                   QString()});
+                   how.after});
     tx.commit();
     return true;
 }

@@ -2,8 +2,10 @@
 #include "db/Connection.h"
 #include "syslib/Error.h"
 
+#include <functional>
 #include <optional>
 #include <QDate>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace gravo {
@@ -113,8 +115,18 @@ struct SaveResult {
 // hours, a record overlapping another of the holder's that day.
 SaveResult saveEntry(db::Connection& c, Kind k, const Entry& e, std::optional<qint64> dataNo,
                      const QString& changedBy);
+// How a record is removed: the audit's action and after-text, and what is done
+// with the stored row inside the transaction before it is deleted: it may refuse
+// (throw gravo::Error, which leaves everything as it was) or write what goes with
+// the removal.
+struct Removal {
+    QString action = QStringLiteral("delete");
+    QString after;
+    std::function<void(const QSqlRecord& stored)> before;
+};
 // Deletes a record and writes its audit row; false when it no longer exists.
-bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& changedBy);
+bool deleteRecord(db::Connection& c, Kind k, qint64 dataNo, const QString& changedBy,
+                  const Removal& how = {});
 
 // The columns a leave or overtime record keeps, as the audit shows them.
 QStringList recordColumns(Kind k);

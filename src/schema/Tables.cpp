@@ -240,6 +240,14 @@ std::vector<Table> build() {
     // When a holder joined and left the company.
     t.push_back(
         {"HolderService", {chr("HolderNo", 10), dt("JoinDate"), dt("LeaveDate")}, "HolderNo"});
+    // Leave and overtime requests a supervisor turned down: the request as it was,
+    // who turned it down, when and why, for the holder to read.
+    t.push_back(
+        {"RequestReject",
+         {ident("DataNo"), chr("TableName", 30), chr("RecordKey", 30), chr("HolderNo", 10),
+          chr("AttendNo", 10), dt("RequestDate"), chr("FromTime", 5), chr("ToTime", 5),
+          flt("TotalTime", "0"), chr("RejectedBy", 50), dt("RejectedAt"), chr("Reason", 50)},
+         "DataNo"});
     return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "syslib/Error.h"
 
+#include <functional>
 #include <QStringList>
 
 namespace gravo {
@@ -35,5 +36,18 @@ public:
 private:
     QStringList values_;
 };
+
+// An error's message in the language in force: `text` looks a message key up (key,
+// English default). A message with places gets the error's values; a key without
+// a translation shows the English text.
+inline QString shownMessage(const Error& e,
+                            const std::function<QString(const QString&, const QString&)>& text) {
+    QString out = e.text();
+    if (const auto* filled = dynamic_cast<const FilledError*>(&e))
+        out = FilledError::filledIn(text(e.key(), QString()), filled->values());
+    else if (!e.key().isEmpty())
+        out = text(e.key(), e.text());
+    return out.isEmpty() ? e.text() : out;
+}
 
 } // namespace gravo

@@ -94,12 +94,7 @@ void showError(const QString& text, QWidget* parent) {
 }
 
 QString errorMessage(const Error& e) {
-    QString text = e.text();
-    if (const auto* filled = dynamic_cast<const FilledError*>(&e))
-        text = FilledError::filledIn(messageText(e.key(), QString()), filled->values());
-    else if (!e.key().isEmpty())
-        text = messageText(e.key(), e.text());
-    return text.isEmpty() ? e.text() : text;
+    return shownMessage(e, messageText);
 }
 
 void showError(const Error& e, QWidget* parent) {

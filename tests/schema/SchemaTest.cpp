@@ -88,6 +88,8 @@ const char* const Expected[] = {
     "LeaveCodeRule: *AttendNo:C10 Counted:S=0 YearDays:F=0 CarryCap:F=0 ExpiryDay:C5 ProRata:S=0 "
     "DayHours:F=8 RefuseOver:S=0",
     "HolderService: *HolderNo:C10 JoinDate:D LeaveDate:D",
+    "RequestReject: *DataNo:I TableName:C30 RecordKey:C30 HolderNo:C10 AttendNo:C10 "
+    "RequestDate:D FromTime:C5 ToTime:C5 TotalTime:F=0 RejectedBy:C50 RejectedAt:D Reason:C50",
 };
 
 // "Name:Type=default" per column, key marked "*", ranges expanded.

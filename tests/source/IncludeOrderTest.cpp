@@ -10,7 +10,7 @@
 
 // The sources include one way only, from the bottom up (docs/ARCHITECTURE.md):
 //   syslib → db → schema → language → setup → leave → analysis → masterdata → inout
-//   → reports → ui → windows → frame → app, cli
+//   → reports → ui → windows → frame → app, cli, web
 // A window is a Tfrm* or *Ui file in a subsystem folder; everything else takes its
 // folder's place. A file may include its own layer and those below it. The shared
 // window pieces in ui/ know no particular subsystem's records (leave/, masterdata/).
@@ -18,15 +18,15 @@
 
 namespace {
 
-const QStringList Order = {"syslib", "db",       "schema",     "language", "setup",
-                           "leave",  "analysis", "masterdata", "inout",    "reports",
-                           "ui",     "windows",  "frame",      "app|cli"};
+const QStringList Order = {"syslib", "db",       "schema",     "language",   "setup",
+                           "leave",  "analysis", "masterdata", "inout",      "reports",
+                           "ui",     "windows",  "frame",      "app|cli|web"};
 
 // The layer of a source path relative to src/ ("analysis/TfrmAnalyze.cpp").
 QString layerOf(const QString& path) {
     const QString folder = path.section(QLatin1Char('/'), 0, 0);
     const QString name = QFileInfo(path).completeBaseName();
-    static const QStringList fixed = {"syslib", "db", "schema", "ui", "frame", "app", "cli"};
+    static const QStringList fixed = {"syslib", "db", "schema", "ui", "frame", "app", "cli", "web"};
     if (!fixed.contains(folder) &&
         (name.startsWith(QLatin1String("Tfrm")) || name.endsWith(QLatin1String("Ui"))))
         return QStringLiteral("windows");
@@ -47,6 +47,12 @@ std::optional<QString> wrongWay(const QString& file, const QString& include) {
         return QStringLiteral("a folder outside the layers (%1 or %2)").arg(from, to);
     if (b > a || (b == a && from != to)) return QStringLiteral("%1 is above %2").arg(to, from);
     const QString target = include.section(QLatin1Char('/'), 0, 0);
+    // The web service links gravo_core alone: no window, no shared window piece.
+    const QString targetName = QFileInfo(include).completeBaseName();
+    if (from == QLatin1String("web") &&
+        (to == QLatin1String("windows") || to == QLatin1String("ui") ||
+         targetName.startsWith(QLatin1String("Tfrm")) || targetName.endsWith(QLatin1String("Ui"))))
+        return QStringLiteral("the web service uses no window code (%1)").arg(include);
     // A window built on a shared piece sees its header: it names no domain type.
     if (from == QLatin1String("ui") && file.endsWith(QLatin1String(".h")) &&
         (target == QLatin1String("leave") || target == QLatin1String("masterdata")))
@@ -99,6 +105,13 @@ TEST(IncludeOrder, JudgesIncludesByLayer) {
         {"ui/DateRangeUi.cpp", "masterdata/TfrmHolder.h", false},
         {"analysis/TfrmAnalyze.cpp", "frame/TfrmMain.h", false},
         {"cli/main.cpp", "app/Main.h", false},
+        {"web/WebServer.cpp", "frame/Login.h", true},
+        {"web/WebServer.cpp", "leave/Requests.h", true},
+        {"web/WebServer.cpp", "frame/TfrmLogin.h", false},
+        {"web/WebServer.cpp", "ui/Messages.h", false},
+        {"web/WebServer.cpp", "leave/RecordInputUi.h", false},
+        {"web/main.cpp", "cli/CliSupport.h", false},
+        {"frame/Login.cpp", "web/WebServer.h", false},
         {"tools/X.cpp", "db/Connection.h", false},
     };
     for (const auto& c : cases)

@@ -5,6 +5,12 @@ namespace gravo::test {
 QString cliPath() {
     return QStringLiteral(GRAVO_CLI_PATH);
 }
+QString webPath() {
+    return QStringLiteral(GRAVO_WEB_PATH);
+}
+QString browserScripts() {
+    return QStringLiteral(GRAVO_BROWSER_DIR);
+}
 QString fixturesDir() {
     return QStringLiteral(GRAVO_FIXTURES_DIR);
 }

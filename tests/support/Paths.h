@@ -8,6 +8,9 @@
 namespace gravo::test {
 
 QString cliPath();
+QString webPath();
+// The browser test's scripts and their npm packages (tests/web/browser).
+QString browserScripts();
 QString fixturesDir();
 QString goldenDir();
 QString sourceResources();
