@@ -670,9 +670,9 @@ TEST_F(MasterWindows, EnterMovesOnOrSavesAndClosingAsksBeforeDroppingEdits) {
 
     // Enter in the last field saves
     named<QComboBox>(&w, "cmbDepartmentNo")->setCurrentText("D1=Assembly");
-    auto* remarks = w.findChild<QLineEdit*>("edtHolderRemarks");
-    remarks->setFocus();
-    QTest::keyClick(remarks, Qt::Key_Return);
+    auto* last = w.findChild<QLineEdit*>("edtLeaveDate");
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
     EXPECT_FALSE(w.holders->isEditing()) << boxes.join('|').toStdString();
     EXPECT_EQ(
         scalar(c, "Select HolderName From HolderData Where HolderNo = ?", {w.holders->currentKey()})
