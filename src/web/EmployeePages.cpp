@@ -122,32 +122,39 @@ Reply monthPage(Visit& v) {
     const QMap<QString, QString> codes = masterdata::attendTypeNames(v.c);
     auto codeName = [&codes](const QString& code) { return codes.value(code.toLower()).trimmed(); };
 
+    // Each statement is read to its end in a query of its own: on PostgreSQL a
+    // query given a new statement while another's rows are still being fetched
+    // loses the rows not yet read.
     QMap<int, QStringList> punches;
-    QSqlQuery q =
-        v.c.run(QStringLiteral("Select RecDateTime From AttendData Where HolderNo = ? And "
-                               "RecDateTime Between ? And ? Order By RecDateTime"),
-                {no, dayStart(first), dayEnd(last)});
-    while (db::next(q)) {
-        const QDateTime at = civilFromValue(q.value(0));
-        punches[at.date().day()] << at.time().toString(QStringLiteral("HH:mm"));
+    {
+        QSqlQuery q =
+            v.c.run(QStringLiteral("Select RecDateTime From AttendData Where HolderNo = ? "
+                                   "And RecDateTime Between ? And ? Order By RecDateTime"),
+                    {no, dayStart(first), dayEnd(last)});
+        while (db::next(q)) {
+            const QDateTime at = civilFromValue(q.value(0));
+            punches[at.date().day()] << at.time().toString(QStringLiteral("HH:mm"));
+        }
     }
-    q.finish();
     QMap<int, mu::data> events;
-    q = v.c.run(QStringLiteral("Select AttendNo, ScheDateTime, RecDateTime, DeltaTime From "
-                               "AbsentData Where HolderNo = ? And ScheDateTime Between ? And ? "
-                               "Order By ScheDateTime"),
-                {no, dayStart(first), dayEnd(last)});
-    while (db::next(q)) {
-        const QDateTime sche = civilFromValue(q.value(1)), rec = civilFromValue(q.value(2));
-        mu::data e;
-        e.set("name", str(codeName(q.value(0).toString().trimmed())));
-        e.set("code", str(q.value(0).toString().trimmed()));
-        e.set("scheduled", str(sche.time().toString(QStringLiteral("HH:mm"))));
-        if (rec.isValid()) e.set("recorded", str(rec.time().toString(QStringLiteral("HH:mm"))));
-        e.set("minutes", str(q.value(3).toString()));
-        auto& list = events[sche.date().day()];
-        if (!list.is_list()) list = mu::data(mu::data::type::list);
-        list.push_back(e);
+    {
+        QSqlQuery q =
+            v.c.run(QStringLiteral("Select AttendNo, ScheDateTime, RecDateTime, DeltaTime "
+                                   "From AbsentData Where HolderNo = ? And ScheDateTime "
+                                   "Between ? And ? Order By ScheDateTime"),
+                    {no, dayStart(first), dayEnd(last)});
+        while (db::next(q)) {
+            const QDateTime sche = civilFromValue(q.value(1)), rec = civilFromValue(q.value(2));
+            mu::data e;
+            e.set("name", str(codeName(q.value(0).toString().trimmed())));
+            e.set("code", str(q.value(0).toString().trimmed()));
+            e.set("scheduled", str(sche.time().toString(QStringLiteral("HH:mm"))));
+            if (rec.isValid()) e.set("recorded", str(rec.time().toString(QStringLiteral("HH:mm"))));
+            e.set("minutes", str(q.value(3).toString()));
+            auto& list = events[sche.date().day()];
+            if (!list.is_list()) list = mu::data(mu::data::type::list);
+            list.push_back(e);
+        }
     }
     QMap<int, mu::data> leaves, overtimes;
     for (const auto& [kind, target] :

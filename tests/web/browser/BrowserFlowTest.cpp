@@ -99,9 +99,6 @@ protected:
 };
 
 TEST_P(BrowserFlow, AnEmployeeRequestsLeaveInTheBrowserAndHisSupervisorApprovesIt) {
-    if (GetParam() == "PostgreSQL")
-        GTEST_SKIP() << "open fault: on PostgreSQL the month page of a holder with analysed "
-                        "punches answers \"QPSQL: Unable to get result\"";
     if (!ready()) return;
     const QString missing = browserMissing();
     ASSERT_TRUE(missing.isEmpty()) << missing.toStdString() << " (bash scripts/install-deps.sh)";
