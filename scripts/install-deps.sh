@@ -16,7 +16,7 @@ PACKAGES=(
   poppler-utils xvfb xauth fonts-dejavu-core fonts-arphic-uming fonts-noto-cjk
   qt6-translations-l10n xdotool imagemagick
   dpkg-dev file desktop-file-utils libxlsxwriter-dev unzip ccache clang-format
-  chromium curl adduser
+  chromium curl adduser openssl
 )
 # Node.js may come from elsewhere with its own npm, which Debian's npm would
 # fight: Debian's packages are taken only where the commands are missing.

@@ -69,11 +69,15 @@ QList<Request> holderRequests(const db::Connection& c, Kind k, const QString& ho
 
 QList<Request> pendingRequests(const db::Connection& c, Kind k,
                                const std::optional<QString>& departmentNo) {
-    QString sql = requestSelect(k) + QStringLiteral("Where r.Confirm = 0");
+    QString sql = requestSelect(k);
     db::Values v;
     if (departmentNo) {
-        sql += QStringLiteral(" And h.DepartmentNo = ?");
+        // One department's: through its holders and their own records. The unary
+        // plus keeps the planner off the index of every holder's unconfirmed ones.
+        sql += QStringLiteral("Where +r.Confirm = 0 And h.DepartmentNo = ?");
         v << *departmentNo;
+    } else {
+        sql += QStringLiteral("Where r.Confirm = 0");
     }
     sql += QStringLiteral(" Order By r.%1, r.DataNo").arg(dateColumnOf(k));
     return readRequests(k, c.run(sql, v));

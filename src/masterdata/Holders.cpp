@@ -28,11 +28,12 @@ RecordStore Holders::holders() const {
 
 const QStringList& Holders::perHolderTables() {
     // His leave entitlements and service dates too: a renumbered holder keeps his
-    // balance, and a later holder given a deleted one's number does not inherit it.
-    static const QStringList t = {"AbsentData",   "ArrangeData",      "Attendance",
-                                  "AttendData",   "AttendResult",     "AttendRule",
-                                  "LeaveData",    "OverTimeData",     "PatchData",
-                                  "WorkTimeData", "LeaveEntitlement", "HolderService"};
+    // balance and his refused requests, and a later holder given a deleted one's
+    // number does not inherit them.
+    static const QStringList t = {
+        "AbsentData",       "ArrangeData",   "Attendance",   "AttendData", "AttendResult",
+        "AttendRule",       "LeaveData",     "OverTimeData", "PatchData",  "WorkTimeData",
+        "LeaveEntitlement", "HolderService", "RequestReject"};
     return t;
 }
 
@@ -92,7 +93,7 @@ QStringList Holders::saveHolder(Record r, bool isNew, const QString& originalNo)
         }
     } else {
         // His history stays: only the open months he no longer punches in lose their rows.
-        for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
+        for (const QString& table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
             for (const MonthRow& row : rowsFromWorkingMonth(table, no)) {
                 if (!row.closed)
                     c_.run(QStringLiteral("Delete From %1 Where DataNo = ?").arg(table),
@@ -135,7 +136,7 @@ QList<Holders::MonthRow> Holders::rowsFromWorkingMonth(const QString& table,
 
 QStringList Holders::monthsLostWithoutPunchCard(const QString& no) const {
     QStringList months;
-    for (const QString table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
+    for (const QString& table : {QStringLiteral("ArrangeData"), QStringLiteral("AttendResult")})
         for (const MonthRow& row : rowsFromWorkingMonth(table, no))
             if (!row.closed && !months.contains(row.month)) months << row.month;
     months.sort();

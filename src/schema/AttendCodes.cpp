@@ -52,4 +52,16 @@ const QList<InitialCode>& initialCodes() {
     return codes;
 }
 
+QString codeNameIn(const QString& attendNo, const QString& storedName, const QString& language) {
+    const QString name = storedName.trimmed();
+    for (const InitialCode& c : initialCodes()) {
+        if (attendNo.trimmed().compare(QLatin1String(c.no), Qt::CaseInsensitive) != 0) continue;
+        const QString english = QString::fromUtf8(c.english);
+        const QString chinese = QString::fromUtf8(c.chinese);
+        if (name != english && name != chinese) return name;
+        return language.compare(QLatin1String("CHT"), Qt::CaseInsensitive) == 0 ? chinese : english;
+    }
+    return name;
+}
+
 } // namespace gravo::schema

@@ -17,4 +17,9 @@ struct InitialCode {
 };
 const QList<InitialCode>& initialCodes();
 
+// The name a code is shown with in a language ("ENG", "CHT"): a code still named
+// as it was at set-up, in either language, shows that language's name; a code the
+// company added or renamed shows the name it was given.
+QString codeNameIn(const QString& attendNo, const QString& storedName, const QString& language);
+
 } // namespace gravo::schema

@@ -110,6 +110,13 @@ const std::vector<Index>& indexes() {
          {QStringLiteral("HolderNo"), QStringLiteral("RequestDate")},
          false,
          QString()},
+        // A supervisor's department: its holders' requests and absences are found
+        // through them, not by reading the whole company's.
+        {QStringLiteral("HolderData_Department"),
+         QStringLiteral("HolderData"),
+         {QStringLiteral("DepartmentNo")},
+         false,
+         QString()},
     };
     return all;
 }

@@ -79,13 +79,18 @@ mu::data recordRow(const Visit& v, const RecordShown& r) {
     row.set("kind", leave ? "leave" : "overtime");
     row.set("kindName", str(leave ? v.text("Leave", "Leave") : v.text("OverTime", "Overtime")));
     row.set("code", str(r.code));
-    row.set("name", str(r.name));
+    row.set("name", str(v.codeName(r.code, r.name)));
     row.set("date", str(dayText(r.date)));
     row.set("from", str(r.from));
     row.set("to", str(r.to));
     row.set("hours", str(hoursText(r.total)));
     row.set("reason", str(r.reason));
     return row;
+}
+
+QString eventTimeText(const QString& code, const QDateTime& scheduled) {
+    if (code.trimmed() == QLatin1String("X") && scheduled.time() == QTime(0, 0)) return QString();
+    return scheduled.time().toString(QStringLiteral("HH:mm"));
 }
 
 QString dayText(const QDate& d) {
@@ -120,7 +125,9 @@ Reply monthPage(Visit& v) {
     const QStringList results = monthCells(v.c, QStringLiteral("AttendResult"), no, first);
     const QMap<QString, QString> shifts = shiftNames(v.c);
     const QMap<QString, QString> codes = masterdata::attendTypeNames(v.c);
-    auto codeName = [&codes](const QString& code) { return codes.value(code.toLower()).trimmed(); };
+    auto codeName = [&](const QString& code) {
+        return v.codeName(code, codes.value(code.toLower()));
+    };
 
     // Each statement is read to its end in a query of its own: on PostgreSQL a
     // query given a new statement while another's rows are still being fetched
@@ -148,7 +155,9 @@ Reply monthPage(Visit& v) {
             mu::data e;
             e.set("name", str(codeName(q.value(0).toString().trimmed())));
             e.set("code", str(q.value(0).toString().trimmed()));
-            e.set("scheduled", str(sche.time().toString(QStringLiteral("HH:mm"))));
+            const QString at = eventTimeText(q.value(0).toString(), sche);
+            e.set("scheduled", str(at));
+            if (at.isEmpty()) e.set("wholeDay", true);
             if (rec.isValid()) e.set("recorded", str(rec.time().toString(QStringLiteral("HH:mm"))));
             e.set("minutes", str(q.value(3).toString()));
             auto& list = events[sche.date().day()];
@@ -203,13 +212,13 @@ Reply monthPage(Visit& v) {
 
 namespace {
 
-mu::data codeList(const db::Connection& c, const QString& group, const QString& chosen) {
+mu::data codeList(const Visit& v, const QString& group, const QString& chosen) {
     mu::data list(mu::data::type::list);
-    for (const QString& item : masterdata::attendTypeItems(c, group)) {
+    for (const QString& item : masterdata::attendTypeItems(v.c, group)) {
         const QString code = masterdata::codeOfItem(item).trimmed();
         mu::data o;
         o.set("code", str(code));
-        o.set("name", str(item.mid(item.indexOf(QLatin1Char('=')) + 1).trimmed()));
+        o.set("name", str(v.codeName(code, item.mid(item.indexOf(QLatin1Char('=')) + 1))));
         if (code == chosen) o.set("selected", true);
         list.push_back(o);
     }
@@ -247,9 +256,9 @@ Reply showRequests(Visit& v, const QString& posted, int status = 200) {
     if (open.isValid() && day < open) day = open;
     if (open.isValid()) v.view.set("minDay", str(dayText(open)));
     const QString code = posted.isEmpty() ? QString() : v.req.field(QStringLiteral("code"));
-    v.view.set("leaveCodes", codeList(v.c, QStringLiteral("3"),
+    v.view.set("leaveCodes", codeList(v, QStringLiteral("3"),
                                       posted == QLatin1String("leave") ? code : QString()));
-    v.view.set("overtimeCodes", codeList(v.c, QStringLiteral("1"),
+    v.view.set("overtimeCodes", codeList(v, QStringLiteral("1"),
                                          posted == QLatin1String("overtime") ? code : QString()));
     v.view.set("leaveForm", formValues(v, posted == QLatin1String("leave"), day));
     v.view.set("overtimeForm", formValues(v, posted == QLatin1String("overtime"), day));
@@ -407,7 +416,7 @@ Reply balancesPage(Visit& v) {
     for (const leave::Balance& b : leave::balances(v.c, q)) {
         mu::data row;
         row.set("code", str(b.attendNo));
-        row.set("name", str(codes.value(b.attendNo.toLower()).trimmed()));
+        row.set("name", str(v.codeName(b.attendNo, codes.value(b.attendNo.toLower()))));
         row.set("entitled", str(hoursText(b.entitled)));
         row.set("carried", str(hoursText(b.carried)));
         row.set("expired", str(hoursText(b.expired)));

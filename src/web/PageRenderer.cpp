@@ -53,6 +53,8 @@ PageRenderer::PageRenderer(const QString& appPath) {
         templates_[name] = source;
     }
     stylesheet_ = readResource(appPath, QStringLiteral("style.css"));
+    QFile icon(resourceFile(appPath, QStringLiteral("Image"), QStringLiteral("Icon.png")));
+    if (icon.open(QIODevice::ReadOnly)) icon_ = icon.readAll();
 }
 
 QByteArray PageRenderer::render(const QString& name, mu::data view) const {

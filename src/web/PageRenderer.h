@@ -29,6 +29,8 @@ public:
     // view, which gets the rendered page as `body`.
     QByteArray render(const QString& name, mu::data view) const;
     const QByteArray& stylesheet() const { return stylesheet_; }
+    // The program's icon (PNG) for the browser's tab; empty when it is not installed.
+    const QByteArray& icon() const { return icon_; }
 
     // The texts of a language session as template data.
     static mu::data texts(const Session& lang);
@@ -39,6 +41,7 @@ public:
 private:
     std::map<QString, std::string> templates_;
     QByteArray stylesheet_;
+    QByteArray icon_;
 };
 
 } // namespace gravo::web

@@ -23,12 +23,12 @@ std::optional<QString> departmentSeen(const Holder& h) {
 
 // A row of the absent list from a statement whose first columns are the holder's
 // number and name, the code and its name.
-mu::data absentRow(const QSqlQuery& q) {
+mu::data absentRow(const Visit& v, const QSqlQuery& q) {
     mu::data row;
     row.set("holderNo", str(q.value(0).toString().trimmed()));
     row.set("holderName", str(q.value(1).toString().trimmed()));
     row.set("code", str(q.value(2).toString().trimmed()));
-    row.set("name", str(q.value(3).toString().trimmed()));
+    row.set("name", str(v.codeName(q.value(2).toString(), q.value(3).toString())));
     return row;
 }
 
@@ -128,8 +128,11 @@ Reply absentPage(Visit& v) {
                 .arg(where),
             values({dayStart(day), dayEnd(day)}));
         while (db::next(events)) {
-            mu::data row = absentRow(events);
-            row.set("scheduled", str(civilFromValue(events.value(4)).time().toString("HH:mm")));
+            mu::data row = absentRow(v, events);
+            const QString at =
+                eventTimeText(events.value(2).toString(), civilFromValue(events.value(4)));
+            row.set("scheduled", str(at));
+            if (at.isEmpty()) row.set("wholeDay", true);
             const QDateTime rec = civilFromValue(events.value(5));
             if (rec.isValid()) row.set("recorded", str(rec.time().toString("HH:mm")));
             rows.push_back(row);
@@ -144,7 +147,7 @@ Reply absentPage(Visit& v) {
                         .arg(where),
                     values({dayStart(day), dayEnd(day)}));
         while (db::next(q)) {
-            mu::data row = absentRow(q);
+            mu::data row = absentRow(v, q);
             row.set("scheduled", str(q.value(4).toString().trimmed() + QStringLiteral("–") +
                                      q.value(5).toString().trimmed()));
             row.set("leave", true);

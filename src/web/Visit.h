@@ -40,6 +40,8 @@ struct Visit {
 
     // A text of the Manager file's [Web] section, or the English default.
     QString text(const char* key, const char* def) const;
+    // A code's name as the page's language shows it (see schema::codeNameIn).
+    QString codeName(const QString& attendNo, const QString& storedName) const;
     // The message of an error in the language chosen.
     QString message(const Error& e) const;
     // Renders a page with the error or done message of the visit.
@@ -82,6 +84,9 @@ struct RecordShown {
 };
 mu::data recordRow(const Visit& v, const RecordShown& r);
 
+// The time an event is shown at: none for a whole day's absence, which the
+// analysis records at the day's start.
+QString eventTimeText(const QString& code, const QDateTime& scheduled);
 // Form values as the pages show them.
 QString dayText(const QDate& d);
 QString hoursText(double h);

@@ -2,6 +2,7 @@
 
 #include "frame/Login.h"
 #include "masterdata/Lookups.h"
+#include "schema/AttendCodes.h"
 #include "syslib/FilledError.h"
 #include "syslib/Session.h"
 #include "web/Visit.h"
@@ -155,6 +156,10 @@ QString Visit::text(const char* key, const char* def) const {
     return lang.manager(QStringLiteral("Web"), QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
+QString Visit::codeName(const QString& attendNo, const QString& storedName) const {
+    return schema::codeNameIn(attendNo, storedName, lang.languageCode());
+}
+
 QString Visit::message(const Error& e) const {
     return shownMessage(e, [this](const QString& key, const QString& def) {
         return lang.common(QStringLiteral("Message"), key, def);
@@ -259,8 +264,19 @@ void WebServer::setClock(const std::function<qint64()>& clock) {
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     socket->setProperty(BytesSent, 0); // the next request counts afresh
     const Reply r = answer(readRequest(request));
-    QHttpServerResponse response(r.mime, r.body,
-                                 static_cast<QHttpServerResponse::StatusCode>(r.status));
+    const auto status = static_cast<QHttpServerResponse::StatusCode>(r.status);
+    if (request.method() == QHttpServerRequest::Method::Head) {
+        // The headers a GET would have, its length included, and no body.
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(status);
+        responder.writeHeader("Content-Type", r.mime);
+        responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));
+        for (const auto& [name, value] : r.headers)
+            responder.writeHeader(name, value);
+        responder.writeBody(QByteArray());
+        return true;
+    }
+    QHttpServerResponse response(r.mime, r.body, status);
     for (const auto& [name, value] : r.headers)
         response.addHeader(name, value);
     response.write(makeResponder(request, socket));
@@ -328,6 +344,13 @@ Reply WebServer::Impl::route(Visit& v) {
         css.body = pages.stylesheet();
         css.add("Cache-Control", "max-age=600");
         return css;
+    }
+    if (r.path == QLatin1String("/favicon.ico") && !r.post && !pages.icon().isEmpty()) {
+        Reply icon;
+        icon.mime = "image/png";
+        icon.body = pages.icon();
+        icon.add("Cache-Control", "max-age=600");
+        return icon;
     }
     if (v.session && v.session->loggedIn()) {
         if (std::optional<Holder> h = readHolder(c, v.session->holderNo)) {

@@ -11,12 +11,38 @@
 #include <csignal>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-void quitOnSignal(int) {
-    QCoreApplication::quit();
+// SIGTERM and SIGINT end the service after the answer in hand: the handler only
+// writes a byte to a socket, which the event loop reads and quits on (nothing
+// else may be called from a signal handler).
+int signalPair[2] = {-1, -1};
+
+void noteSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPair[1], &byte, 1);
+}
+
+void quitOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPair) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPair[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPair[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 int serve(int argc, char** argv) {
@@ -64,11 +90,10 @@ int serve(int argc, char** argv) {
         config.insecureLan = insecureLan;
         gravo::web::WebServer server(session, c, config);
         server.start();
+        quitOnSignals(app);
         // The first line says where it listens, for the scripts that start it.
         QTextStream out(stdout);
         out << "Listening on " << server.address() << Qt::endl;
-        std::signal(SIGTERM, quitOnSignal);
-        std::signal(SIGINT, quitOnSignal);
         return app.exec();
     } catch (const gravo::Error& e) {
         err << e.text() << '\n';

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -43,7 +44,15 @@ Http WebClient::submit(const QString& path, QList<QPair<QString, QString>> field
 
 Http WebClient::send(const QByteArray& method, const QString& path, const QByteArray& body,
                      const QByteArray& contentType) {
-    QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path)));
+    QNetworkRequest req(QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                                 .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                                 .arg(port_)
+                                 .arg(path)));
+    if (tls) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(trusted);
+        req.setSslConfiguration(ssl);
+    }
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::ManualRedirectPolicy);
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -56,7 +65,8 @@ Http WebClient::send(const QByteArray& method, const QString& path, const QByteA
     for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
         jar << it.key() + '=' + it.value();
     if (!jar.isEmpty()) req.setRawHeader("Cookie", jar.join("; "));
-    QNetworkReply* reply = nam_.sendCustomRequest(req, method, body);
+    QNetworkReply* reply =
+        method == "HEAD" ? nam_.head(req) : nam_.sendCustomRequest(req, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);

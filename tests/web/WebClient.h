@@ -4,6 +4,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
+#include <QSslCertificate>
 #include <QString>
 
 namespace gravo::test {
@@ -35,6 +36,9 @@ public:
     QHash<QByteArray, QByteArray> cookies;
     QHash<QByteArray, QByteArray> headers; // sent with every request
     QString lastCsrf;
+    // HTTPS, trusting only these certificates (the service's own, self-signed).
+    bool tls = false;
+    QList<QSslCertificate> trusted;
 
 private:
     quint16 port_;

@@ -74,6 +74,22 @@ TEST_P(WebPages, MonthShowsTheHoldersOwnDays) {
               QDate::currentDate().daysInMonth());
 }
 
+TEST_P(WebPages, CodeNamesFollowThePagesLanguageUnlessTheCompanyRenamedThem) {
+    c.run("Update AttendType Set AttendName = 'Tardy' Where AttendNo = 'LA'");
+    auto b = loggedIn("0001");
+    for (const bool chinese : {false, true}) {
+        if (chinese) {
+            EXPECT_EQ(b->get("/lang?to=CHT").status, 303);
+        }
+        const QString page = b->get("/month?m=2004-05").text();
+        EXPECT_TRUE(
+            rowWith(page, "2004-05-03").contains(chinese ? "V</span> 正常" : "V</span> Normal"));
+        EXPECT_TRUE(rowWith(page, "2004-05-04").contains("LA</span> Tardy")) << chinese;
+        EXPECT_TRUE(rowWith(page, "2004-05-06").contains(chinese ? "病假" : "Sick Leave"));
+        EXPECT_TRUE(b->get("/requests").text().contains(chinese ? ">SL 病假<" : ">SL Sick Leave<"));
+    }
+}
+
 TEST_P(WebPages, RequestsGoThroughTheInputRulesAndCanBeWithdrawn) {
     auto b = loggedIn("0001");
     const Http form = b->get("/requests");
@@ -254,6 +270,15 @@ TEST_P(WebPages, SupervisorApprovesAndRejectsInHisDepartment) {
     EXPECT_EQ(tableRows(absent, "absent"), 1);
     EXPECT_TRUE(rowWith(absent, "Ann Lee").contains("08:00 → 08:20"));
     EXPECT_TRUE(bob->get("/absent?day=" + day).text().contains("Ann Lee")); // on leave
+    // A whole day's absence is recorded at the day's start: shown as the whole day.
+    c.run("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, DeltaTime) "
+          "Values ('0001', ?, 'X', 0)",
+          {civil(2004, 5, 7, 0, 0)});
+    const QString wholeDay = rowWith(bob->get("/absent?day=2004-05-07").text(), "Ann Lee");
+    EXPECT_TRUE(wholeDay.contains("Whole day")) << wholeDay.toStdString();
+    EXPECT_FALSE(wholeDay.contains("00:00"));
+    const QString own = rowWith(ann->get("/month?m=2004-05").text(), "2004-05-07");
+    EXPECT_TRUE(own.contains("Absent Whole day")) << own.toStdString();
 }
 
 TEST_P(WebPages, AnotherHoldersDataIsRefused) {

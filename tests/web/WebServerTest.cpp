@@ -1,6 +1,7 @@
 // The service's login, sessions and safety, over real HTTP on a loopback port.
 #include "support/CliDb.h"
 #include "support/Paths.h"
+#include "syslib/ProfileFile.h"
 #include "web/WebConfig.h"
 #include "web/WebFixture.h"
 
@@ -184,6 +185,26 @@ TEST_P(WebLogin, EveryAnswerCarriesTheSecurityHeaders) {
     EXPECT_EQ(b->get("/nowhere").status, 404);
 }
 
+TEST_P(WebLogin, HeadAnswersAsGetWithoutTheBodyAndTheIconIsServed) {
+    auto b = loggedIn("0001");
+    for (const char* path : {"/month", "/login", "/static/style.css"}) {
+        const Http get = b->get(path), head = b->send("HEAD", path, QByteArray(), QByteArray());
+        EXPECT_EQ(head.status, get.status) << path;
+        EXPECT_TRUE(head.body.isEmpty()) << path;
+        EXPECT_EQ(head.header("Content-Type"), get.header("Content-Type")) << path;
+        EXPECT_EQ(head.header("Content-Security-Policy"), get.header("Content-Security-Policy"));
+    }
+    EXPECT_EQ(b->send("HEAD", "/static/style.css", QByteArray(), QByteArray())
+                  .header("Content-Length")
+                  .toInt(),
+              b->get("/static/style.css").body.size());
+    EXPECT_EQ(b->get("/month").status, 200); // the connection still answers after a HEAD
+    const Http icon = browser()->get("/favicon.ico");
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.header("Content-Type"), "image/png");
+    EXPECT_TRUE(icon.body.startsWith("\x89PNG"));
+}
+
 TEST_P(WebLogin, LargeBodiesAndTooManyRequestsAreRefused) {
     auto b = loggedIn("0001");
     b->get("/requests");
@@ -275,6 +296,49 @@ TEST_P(WebProgram, ListensOnTheFreePortItNamesAndRefusesTheLanWithoutTls) {
     const Http page = b.get("/login");
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.text().contains(R"(<form id="login")"));
+    web.terminate();
+    EXPECT_TRUE(web.waitForFinished(10000));
+    EXPECT_EQ(web.exitStatus(), QProcess::NormalExit); // the signal ends the loop
+    EXPECT_EQ(web.exitCode(), 0);
+}
+
+TEST_P(WebProgram, ServesHttpsWithSecureCookiesAndNoPlainHttp) {
+    if (!ready()) return;
+    const QString cert = tdb->dir.filePath("web.crt"), key = tdb->dir.filePath("web.key");
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    ProfileFile ini(tdb->dir.filePath("GRAVO.ini"));
+    ini.writeString("Web", "Certificate", "web.crt"); // beside GRAVO.ini
+    ini.writeString("Web", "Key", key);
+
+    QProcess web;
+    web.start(gravo::test::webPath(), {"--dir", tdb->dir.path(), "--port", "0"});
+    ASSERT_TRUE(web.waitForReadyRead(30000)) << web.readAllStandardError().toStdString();
+    const QString first = QString::fromUtf8(web.readLine()).trimmed();
+    const auto m = QRegularExpression(R"(^Listening on https://127\.0\.0\.1:(\d+)/$)").match(first);
+    ASSERT_TRUE(m.hasMatch()) << first.toStdString();
+    const quint16 port = quint16(m.captured(1).toUInt());
+
+    gravo::test::WebClient b(port);
+    b.tls = true;
+    b.trusted = QSslCertificate::fromPath(cert);
+    const Http page = b.get("/login");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.text().contains(R"(<form id="login")"));
+    const QByteArray cookie = page.header("Set-Cookie");
+    EXPECT_TRUE(cookie.contains("; Secure")) << cookie.toStdString();
+    EXPECT_TRUE(cookie.contains("HttpOnly"));
+
+    gravo::test::WebClient plain(port); // the same port without TLS: no answer
+    EXPECT_EQ(plain.get("/login").status, 0);
+    gravo::test::WebClient stranger(port); // a certificate it was not told to trust
+    stranger.tls = true;
+    EXPECT_EQ(stranger.get("/login").status, 0);
     web.terminate();
     EXPECT_TRUE(web.waitForFinished(10000));
 }
