@@ -175,12 +175,37 @@ QSqlQuery& Prepared::exec(const Values& values) {
     return q_;
 }
 
+namespace {
+
+QString savepointName(int depth) {
+    return QStringLiteral("gravo_nested_%1").arg(depth);
+}
+
+} // namespace
+
 void Connection::begin() {
-    dialect_->begin(*this);
+    if (depth_ > 0) {
+        run(QStringLiteral("SAVEPOINT ") + savepointName(depth_));
+    } else {
+        dialect_->begin(*this);
+    }
+    ++depth_;
 }
 
 void Connection::beginRun() {
+    if (depth_ > 0) {
+        run(QStringLiteral("SAVEPOINT ") + savepointName(depth_));
+        ++depth_;
+        try {
+            dialect_->takeRunLock(*this);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return;
+    }
     dialect_->beginRun(*this);
+    ++depth_;
 }
 
 bool next(QSqlQuery& q) {
@@ -190,10 +215,24 @@ bool next(QSqlQuery& q) {
 }
 
 void Connection::commit() {
+    if (depth_ > 1) {
+        run(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(depth_ - 1));
+        --depth_;
+        return;
+    }
+    // A failed commit leaves the transaction open for the rollback that follows.
     dialect_->commit(*this);
+    depth_ = 0;
 }
 
 void Connection::rollback() {
+    if (depth_ > 1) {
+        --depth_;
+        run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(depth_));
+        run(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(depth_));
+        return;
+    }
+    depth_ = 0;
     dialect_->rollback(*this);
 }
 

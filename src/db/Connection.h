@@ -60,12 +60,16 @@ public:
     QSqlQuery runNamed(const QString& sql, const NamedValues& values,
                        bool forwardOnly = true) const;
 
-    // Begins, commits or rolls back a transaction (see Transaction).
+    // Begins, commits or rolls back a transaction (see Transaction). Inside a
+    // transaction these work on a savepoint: an inner rollback undoes the inner
+    // part only, and only the outermost commit makes anything lasting.
     void begin();
     // Begins a transaction holding the database's run lock (see RunTransaction).
     void beginRun();
     void commit();
     void rollback();
+    // How deep the transactions opened through this connection are nested (0: none).
+    int transactionDepth() const { return depth_; }
 
     // A query failure as the text to show, with the password scrubbed out.
     QString errorText(const QString& what) const;
@@ -82,6 +86,7 @@ private:
     QString redacted_;
     QString password_;
     bool quoteIdentifiers_ = false;
+    int depth_ = 0;
 };
 
 // A statement prepared once and run many times with new values (inserts of an

@@ -46,6 +46,9 @@ public:
     virtual void begin(Connection& c) const;
     // Begins a transaction holding the database's run lock (see RunTransaction).
     virtual void beginRun(Connection& c) const;
+    // Takes the run lock inside a transaction already open (a run nested in
+    // another transaction). Nothing where the open transaction holds it already.
+    virtual void takeRunLock(Connection&) const {}
     virtual void commit(Connection& c) const;
     virtual void rollback(Connection& c) const;
 

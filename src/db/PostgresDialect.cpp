@@ -36,18 +36,22 @@ public:
     void beginRun(Connection& c) const override {
         begin(c);
         try {
-            c.run(QStringLiteral("SET LOCAL lock_timeout = %1").arg(BusyTimeoutMs));
-            QSqlQuery q(c.database());
-            if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4711002)"))) {
-                if (q.lastError().nativeErrorCode() == QLatin1String("55P03")) // lock_not_available
-                    runInProgress();
-                c.fail(QString(), q.lastError().text());
-            }
-            c.run(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
+            takeRunLock(c);
         } catch (...) {
             c.database().rollback();
             throw;
         }
+    }
+
+    void takeRunLock(Connection& c) const override {
+        c.run(QStringLiteral("SET LOCAL lock_timeout = %1").arg(BusyTimeoutMs));
+        QSqlQuery q(c.database());
+        if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(4711002)"))) {
+            if (q.lastError().nativeErrorCode() == QLatin1String("55P03")) // lock_not_available
+                runInProgress();
+            c.fail(QString(), q.lastError().text());
+        }
+        c.run(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
     }
 
     // Read from the catalogue's rows rather than through to_regclass, whose cache

@@ -1,5 +1,7 @@
 #include "reports/PayrollExport.h"
 
+#include <optional>
+
 #include "analysis/AttendanceStats.h"
 #include "db/Conditions.h"
 #include "db/DepartmentFilter.h"
@@ -13,6 +15,7 @@
 #include "syslib/Error.h"
 #include "syslib/Session.h"
 
+#include <optional>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlRecord>
@@ -223,6 +226,11 @@ PayrollSummary exportPayroll(db::Connection& c, const Session& s, const PayrollR
     if (!isPayrollFile(r.path))
         throw Error(QStringLiteral("PayrollFileType"),
                     QStringLiteral("Choose a file ending in .csv or .xlsx."));
+    // Closing: the figures are computed under the run lock that closes the month,
+    // so no analysis or import elsewhere can change them between the file and the
+    // close.
+    std::optional<db::RunTransaction> tx;
+    if (closeMonth) tx.emplace(c);
     const DataSet d = payrollTable(c, s, r, progress);
     PayrollSummary sum;
     sum.path = r.path;
@@ -243,11 +251,10 @@ PayrollSummary exportPayroll(db::Connection& c, const Session& s, const PayrollR
         writeFile(d, r);
         return sum;
     }
-    db::RunTransaction tx(c);
     closeMonth(c);
     writeFile(d, r);
     try {
-        tx.commit();
+        tx->commit();
     } catch (...) {
         QFile::remove(r.path); // a file for a month left open would claim otherwise
         throw;

@@ -116,6 +116,43 @@ TEST_P(Statements, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(scalar(c, "Select Count(*) From HolderData Where HolderNo = 'T2'").toInt(), 1);
 }
 
+// A transaction inside another: the inner rollback undoes the inner part only, a
+// failed statement inside does not spoil the outer one, and nothing lasts unless
+// the outermost commits.
+TEST_P(Statements, TransactionsNest) {
+    const auto has = [&](const char* no) {
+        return scalar(c, "Select Count(*) From HolderData Where HolderNo = ?", {no}).toInt() == 1;
+    };
+    {
+        RunTransaction outer(c);
+        addHolder("N1", "Outer", "");
+        {
+            Transaction inner(c);
+            addHolder("N2", "Dropped", "");
+            EXPECT_THROW(addHolder("N1", "Twice", ""), DbError); // the key is taken
+        }
+        {
+            RunTransaction inner(c);
+            addHolder("N3", "Kept", "");
+            inner.commit();
+        }
+        EXPECT_EQ(c.transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_TRUE(has("N1"));
+    EXPECT_FALSE(has("N2"));
+    EXPECT_TRUE(has("N3"));
+    {
+        Transaction outer(c);
+        Transaction inner(c);
+        addHolder("N4", "Inner", "");
+        inner.commit();
+    }
+    EXPECT_FALSE(has("N4"));
+    EXPECT_EQ(c.transactionDepth(), 0);
+}
+
 // Optional conditions join with And after one Where, and their values are bound:
 // a quote or an injection attempt is just a value, and no condition lists every row.
 TEST_P(Statements, OptionalConditionsBindTheirValues) {

@@ -1,8 +1,12 @@
+#include "reports/PayrollExport.h"
+#include "leave/MonthClose.h"
 #include "support/Cli.h"
 #include "support/Fixture.h"
 #include "support/TestDb.h"
 #include "support/Workbook.h"
 #include "syslib/CivilTime.h"
+#include "syslib/Progress.h"
+#include "syslib/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,6 +263,78 @@ TEST_P(PayrollExport, CloseClosesTheMonthOnceTheFileIsWritten) {
     EXPECT_TRUE(again.out.contains("Month 2004-05 is closed (by os:")) << again.out.toStdString();
     EXPECT_EQ(readFile(path("again.csv")), first);
     EXPECT_EQ(test::scalar(c, "Select Count(*) From MonthClose").toInt(), 1);
+}
+
+namespace {
+
+// Whether another copy of the program could start a run (an analysis, an import,
+// a close) at this moment, asked without waiting.
+bool runLockFree(const test::TestDatabase& tdb, bool pg) {
+    db::Connection other;
+    other.open(tdb.connString, tdb.dir.path());
+    if (pg) {
+        const bool got = test::scalar(other, "Select pg_try_advisory_lock(4711002)").toBool();
+        if (got) other.run("Select pg_advisory_unlock(4711002)");
+        return got;
+    }
+    other.run("PRAGMA busy_timeout = 0");
+    try {
+        other.beginRun();
+        other.rollback();
+        return true;
+    } catch (const Error&) { // "another run is in progress"
+        return false;
+    }
+}
+
+// Asks at every step of the computation whether a run could start.
+class LockProbe : public Progress {
+public:
+    LockProbe(const test::TestDatabase& tdb, bool pg) : tdb_(tdb), pg_(pg) {}
+    void setMaximum(int) override {}
+    void setValue(int) override {
+        asked = true;
+        if (runLockFree(tdb_, pg_)) free = true;
+    }
+    bool asked = false;
+    bool free = false; // at some step
+
+private:
+    const test::TestDatabase& tdb_;
+    bool pg_;
+};
+
+} // namespace
+
+// Closing with the export computes the figures under the lock that closes the
+// month: no analysis elsewhere can change them between the file and the close.
+// Without closing nothing is locked. Transactions inside the computation nest.
+TEST_P(PayrollExport, FiguresOfAClosingExportAreComputedUnderTheRunLock) {
+    Session s(tdb->dir.path());
+    for (const bool closing : {false, true}) {
+        reports::PayrollRequest r;
+        r.year = 2004;
+        r.month = 5;
+        r.path = path(closing ? "closed.csv" : "open.csv");
+        LockProbe probe(*tdb, isPg());
+        reports::MonthCloser closer;
+        if (closing)
+            closer = [](db::Connection& conn) {
+                leave::closeMonth(conn, 2004, 5, "clerk", "Payroll export closed.csv");
+            };
+        const reports::PayrollSummary sum = reports::exportPayroll(c, s, r, probe, closer);
+        ASSERT_TRUE(probe.asked);
+        // On SQLite the statistics' own transactions take the write lock while they
+        // work, so only PostgreSQL shows the lock free without closing.
+        if (closing || isPg()) {
+            EXPECT_EQ(probe.free, !closing);
+        }
+        EXPECT_EQ(sum.closed, closing);
+        EXPECT_EQ(c.transactionDepth(), 0);
+        EXPECT_TRUE(QFile::exists(r.path));
+    }
+    EXPECT_TRUE(leave::monthState(c, 2004, 5).closed);
+    EXPECT_EQ(readFile(path("closed.csv")), readFile(path("open.csv")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayrollExport, ::testing::ValuesIn(test::engines()),
