@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <QHash>
 #include <QSet>
 #include <QSqlRecord>
@@ -90,6 +91,20 @@ struct ResultRow {
     QString holderNo;
     Days days;
 };
+
+// An event's holder, scheduled time and code, holder and code ignoring case:
+// a holder has one event of a code at a time.
+struct EventKey {
+    CaseKey holder;
+    qint64 scheduled = 0;
+    CaseKey code;
+    friend bool operator==(const EventKey& a, const EventKey& b) {
+        return a.scheduled == b.scheduled && a.holder == b.holder && a.code == b.code;
+    }
+};
+size_t qHash(const EventKey& k, size_t seed = 0) noexcept {
+    return qHash(k.code, qHash(k.holder, ::qHash(k.scheduled, seed)));
+}
 
 // One run: what it reads once, the evaluator, and the rows it writes at the end.
 class Run {
@@ -192,11 +207,10 @@ private:
         while (q.next()) {
             const CaseKey h(q.text(0));
             if (!holders_.contains(h) || roster_.contains(h)) continue;
-            Cells cells;
+            Cells& cells = rosterRows_.emplace_back();
             for (int d = from; d <= to; ++d)
-                cells[size_t(cellIndex(QDate(r_.year, r_.month, d)))] =
-                    q.text(d - from + 1).trimmed();
-            roster_.emplace(h, std::move(cells));
+                cells[size_t(d - r_.firstDay + 1)] = q.text(d - from + 1).trimmed();
+            roster_.insert(h, &cells);
         }
         for (const QDate& side : {firstDate().addDays(-1), lastDate().addDays(1)})
             if (side.month() != r_.month) loadSideCell(side);
@@ -206,15 +220,16 @@ private:
     void loadResults() {
         const QString y = QString::number(r_.year), m = QString::number(r_.month);
         results_.reserve(size_t(holders_.size()));
-        QSqlQuery q =
-            c_.run(QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? And "
-                                  "MonthStr = ? Order By HolderNo, DataNo"),
-                   {y, m});
-        while (db::next(q)) {
-            const QString h = q.value(1).toString();
+        db::TextRows q(c_,
+                       QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? "
+                                      "And MonthStr = ? Order By HolderNo, DataNo"),
+                       {y, m});
+        resultAt_.reserve(holders_.size());
+        while (q.next()) {
+            const QString h = q.text(1);
             if (!inScope(h)) continue;
             if (!resultAt_.contains(h)) resultAt_.insert(h, results_.size());
-            results_.push_back({q.value(0).toLongLong(), h, {}});
+            results_.push_back({q.text(0).toLongLong(), h, {}});
         }
     }
 
@@ -277,7 +292,7 @@ private:
             const auto it = roster_.find(h);
             if (it == roster_.end() || seen.contains(h)) continue;
             seen.insert(h);
-            (*it)[size_t(cellIndex(side))] = q.text(1).trimmed();
+            (**it)[size_t(cellIndex(side))] = q.text(1).trimmed();
         }
     }
 
@@ -292,7 +307,7 @@ private:
         static const ShiftClock
             none; // a number that names no shift: a day with a shift but no sections
         for (int i = 0; i < days.count; ++i) {
-            const QString& cell = (*it)[size_t(i)];
+            const QString& cell = (**it)[size_t(i)];
             if (cell.isEmpty()) continue;
             const auto k = clocks_.constFind(cell);
             days.clock[size_t(i)] = k != clocks_.constEnd() ? &*k : &none;
@@ -318,7 +333,7 @@ private:
             const auto it = roster_.constFind(row.holderNo);
             for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
                 const bool shift =
-                    it != roster_.constEnd() && !(*it)[size_t(d - r_.firstDay + 1)].isEmpty();
+                    it != roster_.constEnd() && !(**it)[size_t(d - r_.firstDay + 1)].isEmpty();
                 row.days[size_t(d - 1)] = shift ? QStringLiteral("X") : QString();
             }
         }
@@ -387,11 +402,15 @@ private:
         }
     }
 
-    void writeCode(const QString& holderNo, int day) {
+    // The holder's result row; null when he has none for the month.
+    ResultRow* resultOf(const QString& holderNo) {
         const auto it = resultAt_.constFind(holderNo);
-        if (it != resultAt_.constEnd())
-            results_[size_t(*it)].days[size_t(day - 1)] = ev_.result.day;
+        return it != resultAt_.constEnd() ? &results_[size_t(*it)] : nullptr;
     }
+    void writeCode(ResultRow* row, int day) {
+        if (row) row->days[size_t(day - 1)] = ev_.result.day;
+    }
+    void writeCode(const QString& holderNo, int day) { writeCode(resultOf(holderNo), day); }
 
     void loadShift(const QString& shiftNo, const QDateTime& when) {
         // when: 00:00 of the day the shift is laid on
@@ -428,11 +447,15 @@ private:
             punchValues());
         bool open = false;
         QString groupHolder, lastShift;
+        ResultRow* groupRow = nullptr;
         int groupDay = 0;
-        // The rows come by holder: his roster row is looked up once per holder.
+        // The rows come by holder: his roster row is looked up once per holder, and
+        // whether he is the open group's holder (ignoring case) is decided once.
         QString rowHolder;
+        bool groupsHolder = false;
         const Cells* roster = nullptr;
         HolderDays days;
+        const qint64 firstJulian = firstDate().toJulianDay(), lastJulian = lastDate().toJulianDay();
         const int passEnd = p_.value() + int(holders_.size());
         while (q.next()) {
             if (p_.cancelled()) throw Cancelled();
@@ -441,8 +464,9 @@ private:
                 rowHolder = holderNo;
                 if (p_.value() < passEnd) p_.step();
                 const auto it = roster_.constFind(holderNo);
-                roster = it != roster_.constEnd() && rules_.contains(holderNo) ? &*it : nullptr;
+                roster = it != roster_.constEnd() && rules_.contains(holderNo) ? *it : nullptr;
                 if (roster) days = daysOf(holderNo);
+                groupsHolder = open && CaseKey(holderNo) == CaseKey(groupHolder);
             }
             if (!roster) continue; // no roster row or no rule: not analysed
             const QDateTime& t = q.time();
@@ -451,22 +475,31 @@ private:
                 continue;
             }
             const QDate day = dayOfPunch(t, days.effective, days);
-            if (!inRange(day)) continue; // no shift, or a day outside the range
-            const int d = day.day();
-            const QString& shiftNo = (*roster)[size_t(cellIndex(day))];
+            const qint64 julian = day.isValid() ? day.toJulianDay() : firstJulian - 1;
+            if (julian < firstJulian || julian > lastJulian)
+                continue; // no shift, or a day outside the range
+            const int cell = int(julian - firstJulian) + 1;
+            const int d = r_.firstDay + cell - 1;
+            const QString& shiftNo = (*roster)[size_t(cell)];
             if (!open) {
                 loadHolder(holderNo);
                 groupHolder = holderNo;
+                groupRow = resultOf(holderNo);
+                groupsHolder = true;
                 groupDay = d;
                 loadShift(shiftNo, dayStart(day));
                 ev_.ResetResult();
                 lastShift = shiftNo;
                 open = true;
-            } else if (!(CaseKey(holderNo) == CaseKey(groupHolder)) || d != groupDay) {
+            } else if (!groupsHolder || d != groupDay) {
                 ev_.DecideResult(true, groupDay);
-                writeCode(groupHolder, groupDay);
-                if (!(CaseKey(holderNo) == CaseKey(groupHolder))) loadHolder(holderNo);
+                writeCode(groupRow, groupDay);
+                if (!groupsHolder) {
+                    loadHolder(holderNo);
+                    groupRow = resultOf(holderNo);
+                }
                 groupHolder = holderNo;
+                groupsHolder = true;
                 groupDay = d;
                 ev_.setDay(day);
                 ev_.ResetResult();
@@ -480,7 +513,7 @@ private:
         }
         if (open) {
             ev_.DecideResult(true, groupDay);
-            writeCode(groupHolder, groupDay);
+            writeCode(groupRow, groupDay);
         }
         p_.setValue(passEnd); // holders without punches in the range
     }
@@ -518,7 +551,7 @@ private:
                 loadHolder(first.holderNo)) {
                 const int d = first.day.day();
                 const HolderDays days = daysOf(first.holderNo);
-                loadShift((*roster)[size_t(cellIndex(first.day))], dayStart(first.day));
+                loadShift((**roster)[size_t(cellIndex(first.day))], dayStart(first.day));
                 ev_.ResetResult();
                 QSqlQuery& q = punches.exec({first.holderNo, dayStart(first.day.addDays(-1)),
                                              dayEnd(first.day.addDays(1))});
@@ -582,12 +615,10 @@ private:
     // Writes the queue. An event is left out when its holder already has an
     // event of the range with the same scheduled time and the same code.
     void AppendAbsent() {
-        QSet<QString> existing;
+        QSet<EventKey> existing;
         const auto eventKey = [](const QString& holder, const QDateTime& sche,
                                  const QString& code) {
-            return holder.trimmed().toLower() + QLatin1Char('\x1f') +
-                   QString::number(sche.toMSecsSinceEpoch()) + QLatin1Char('\x1f') +
-                   code.trimmed().toUpper();
+            return EventKey{holder.trimmed(), sche.toMSecsSinceEpoch(), code.trimmed()};
         };
         {
             QSqlQuery q = c_.run(
@@ -605,10 +636,11 @@ private:
             QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
         p_.setMaximum(int(ev_.queue.size()));
         p_.setValue(0);
+        existing.reserve(existing.size() + ev_.queue.size());
         for (const AbsentEvent& e : ev_.queue) {
             p_.step();
             if (!e.scheduled.isValid() || e.HolderNo.trimmed().isEmpty()) continue;
-            const QString k = eventKey(e.HolderNo, e.scheduled, e.code);
+            const EventKey k = eventKey(e.HolderNo, e.scheduled, e.code);
             if (existing.contains(k)) continue;
             // Whole minutes between the clock times, across midnight where a night's punch lies.
             const auto minutes = [](const QDateTime& t) {
@@ -680,8 +712,10 @@ private:
     QHash<CaseKey, Tolerances> rules_;
     QHash<CaseKey, ShiftRow> shifts_;
     QHash<CaseKey, ShiftClock> clocks_;
-    QHash<CaseKey, Cells> roster_; // the shift numbers of the range's days and its sides, trimmed
-    QDateTime lo_, hi_;            // the punches read
+    // The shift numbers of the range's days and its sides, trimmed, by holder.
+    QHash<CaseKey, Cells*> roster_;
+    std::deque<Cells> rosterRows_;
+    QDateTime lo_, hi_; // the punches read
     std::vector<ResultRow> results_;
     QHash<CaseKey, size_t> resultAt_;
     std::vector<Leave> leaves_;

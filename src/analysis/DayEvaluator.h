@@ -66,6 +66,13 @@ struct AbsentEvent {
     QDate day; // the day judged: a night's events may be scheduled on the next date
 };
 
+} // namespace gravo::analysis
+
+// Moved as bytes when a queue grows.
+Q_DECLARE_TYPEINFO(gravo::analysis::AbsentEvent, Q_RELOCATABLE_TYPE);
+
+namespace gravo::analysis {
+
 // Judges one holder's day against his shift and tolerances: classifies each punch
 // against the section starts and ends, applies the leaves and derives the day
 // code, and queues the late, early and both-late-and-early events. The caller

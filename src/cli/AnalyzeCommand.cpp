@@ -31,6 +31,8 @@ public:
             "  gravo-cli analyze --month 2024-03 --from 1 --to 15 --department \"Assembly\"");
     }
 
+    bool drawsText() const override { return false; }
+
     int run() const override {
         const QDate month = parseMonth(month_);
         if (!month.isValid()) return usage("--month takes a month as YYYY-MM");

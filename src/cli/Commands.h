@@ -19,6 +19,9 @@ public:
     virtual bool chosen() const = 0;
     // Runs it: the exit code, 0 done, 1 failed (message on stderr), 2 bad usage.
     virtual int run() const = 0;
+    // Whether it lays out text with fonts (reports, exports): only then is the
+    // graphical application with its font set-up started.
+    virtual bool drawsText() const { return true; }
 };
 
 // A command of one subcommand.

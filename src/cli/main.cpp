@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <memory>
 #include <QDir>
 #include <QGuiApplication>
 #include <vector>
@@ -37,7 +38,6 @@ int runCommand(int argc, char** argv) {
     gravo::pinLocalTimeZone();
     // Reports are laid out with fonts, without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     CLI::App cli{
         "Time attendance manager without a window: works on the same GRAVO.ini, database,\n"
         "language and report files as the desktop program. Exit status 0 done, 1 failed\n"
@@ -60,7 +60,14 @@ int runCommand(int argc, char** argv) {
         }
     }
     for (const auto& command : commands)
-        if (command->chosen()) return command->run();
+        if (command->chosen()) {
+            // The graphical start-up (platform plugin, fonts) costs more than a short
+            // command's work, so a command that draws nothing goes without it.
+            const std::unique_ptr<QCoreApplication> app =
+                command->drawsText() ? std::make_unique<QGuiApplication>(argc, argv)
+                                     : std::make_unique<QCoreApplication>(argc, argv);
+            return command->run();
+        }
     return 2;
 }
 

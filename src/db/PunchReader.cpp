@@ -59,7 +59,7 @@ bool PunchReader::next() {
         const char* h = server_->value(0, &n);
         setHolder(h, n);
         const char* t = server_->value(1, &n);
-        time_ = t ? civilFromValue(QVariant(QString::fromLatin1(t, n))) : QDateTime();
+        time_ = civilFromUtf8(t, n);
         return true;
     }
     if (!native_->statement.step()) return false;
@@ -77,8 +77,8 @@ bool PunchReader::next() {
         time_ = civilFromValue(QVariant(sqlite3_column_double(s, 1)));
         break;
     default:
-        time_ = civilFromValue(QVariant(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), sqlite3_column_bytes(s, 1))));
+        time_ = civilFromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                              sqlite3_column_bytes(s, 1));
     }
     return true;
 }

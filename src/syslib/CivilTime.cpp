@@ -5,6 +5,12 @@
 namespace gravo {
 
 QDateTime civil(const QDate& date, const QTime& time) {
+    // The same date-time as QDateTime(date, time, Qt::UTC), set from its count:
+    // the general constructor costs more than a punch's whole evaluation.
+    constexpr qint64 epochJulian = 2440588, msPerDay = 86400000;
+    if (date.isValid() && time.isValid())
+        return QDateTime::fromMSecsSinceEpoch(
+            (date.toJulianDay() - epochJulian) * msPerDay + time.msecsSinceStartOfDay(), Qt::UTC);
     return QDateTime(date, time, Qt::UTC);
 }
 
@@ -42,15 +48,30 @@ QString civilText(const QDateTime& dt) {
     return QString(reinterpret_cast<const QChar*>(text), 23);
 }
 
+// A text's characters for the parser below, from UTF-16 or from the engine's
+// UTF-8 bytes (a byte past ASCII is no digit or separator either way).
+struct Utf16Text {
+    QStringView s;
+    qsizetype size() const { return s.size(); }
+    char16_t at(qsizetype i) const { return s[i].unicode(); }
+};
+struct Utf8Text {
+    const char* p;
+    qsizetype n;
+    qsizetype size() const { return n; }
+    char16_t at(qsizetype i) const { return char16_t(static_cast<unsigned char>(p[i])); }
+};
+
 // The stored form "YYYY-MM-DD[ HH:MM[:SS[.f…]]]" read without the general parser,
 // which costs more than the rest of an analysis run. Invalid when the text has
 // another shape (the general parser then has its turn).
-static QDateTime fromStoredText(QStringView s) {
+template <class Text> static QDateTime fromStoredText(const Text& s) {
+    const auto ch = [&](qsizetype i) { return s.at(i); };
     const auto digits = [&](qsizetype at, qsizetype n, int& out) {
         if (at + n > s.size()) return false;
         int v = 0;
         for (qsizetype i = at; i < at + n; ++i) {
-            const char16_t c = s[i].unicode();
+            const char16_t c = ch(i);
             if (c < u'0' || c > u'9') return false;
             v = v * 10 + (c - u'0');
         }
@@ -58,24 +79,24 @@ static QDateTime fromStoredText(QStringView s) {
         return true;
     };
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
-    if (s.size() < 10 || !digits(0, 4, y) || s[4] != u'-' || !digits(5, 2, mo) || s[7] != u'-' ||
+    if (s.size() < 10 || !digits(0, 4, y) || ch(4) != u'-' || !digits(5, 2, mo) || ch(7) != u'-' ||
         !digits(8, 2, d))
         return QDateTime();
     qsizetype at = 10;
     if (s.size() > at) {
-        if ((s[at] != u' ' && s[at] != u'T') || !digits(at + 1, 2, h) || s.size() < at + 6 ||
-            s[at + 3] != u':' || !digits(at + 4, 2, mi))
+        if ((ch(at) != u' ' && ch(at) != u'T') || !digits(at + 1, 2, h) || s.size() < at + 6 ||
+            ch(at + 3) != u':' || !digits(at + 4, 2, mi))
             return QDateTime();
         at += 6;
         if (s.size() > at) {
-            if (s[at] != u':' || !digits(at + 1, 2, sec)) return QDateTime();
+            if (ch(at) != u':' || !digits(at + 1, 2, sec)) return QDateTime();
             at += 3;
             if (s.size() > at) {
-                if (s[at] != u'.') return QDateTime();
+                if (ch(at) != u'.') return QDateTime();
                 int scale = 100;
                 qsizetype i = at + 1;
-                for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i, scale /= 10)
-                    ms += scale * (s[i].unicode() - u'0');
+                for (; i < s.size() && ch(i) >= u'0' && ch(i) <= u'9'; ++i, scale /= 10)
+                    ms += scale * (ch(i) - u'0');
                 if (i != s.size() || i == at + 1) return QDateTime();
             }
         }
@@ -87,7 +108,7 @@ static QDateTime fromStoredText(QStringView s) {
 }
 
 static QDateTime fromText(QString s) {
-    if (const QDateTime fast = fromStoredText(s); fast.isValid()) return fast;
+    if (const QDateTime fast = fromStoredText(Utf16Text{s}); fast.isValid()) return fast;
     s = s.trimmed();
     if (s.isEmpty()) return QDateTime();
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
@@ -133,6 +154,12 @@ QDateTime civilFromValue(const QVariant& value) {
     default:
         return fromText(value.toString());
     }
+}
+
+QDateTime civilFromUtf8(const char* text, qsizetype size) {
+    if (!text) return QDateTime();
+    if (const QDateTime fast = fromStoredText(Utf8Text{text, size}); fast.isValid()) return fast;
+    return fromText(QString::fromUtf8(text, size));
 }
 
 QDateTime dayStart(const QDate& day) {

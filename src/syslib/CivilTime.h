@@ -21,6 +21,10 @@ QString civilText(const QDateTime& dt);
 // are recovered in UTC). Invalid when the value is null or not a date-time.
 QDateTime civilFromValue(const QVariant& value);
 
+// The same for a column's text as the engine hands it over (UTF-8, not
+// terminated; null: invalid), without a QString for the stored form.
+QDateTime civilFromUtf8(const char* text, qsizetype size);
+
 // 00:00:00.000 and 23:59:59.999 of a day: the date1/date2 of day statements.
 QDateTime dayStart(const QDate& day);
 QDateTime dayEnd(const QDate& day);
