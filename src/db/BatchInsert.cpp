@@ -32,10 +32,7 @@ QString BatchInsert::statement(qsizetype rows) const {
     const QString one = QLatin1Char('(') +
                         QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
                         QLatin1Char(')');
-    QStringList keys;
-    for (int k : key_)
-        keys << columns_[k];
-    const QString tail = c_.dialect().skipExisting(keys);
+    const QString tail = c_.dialect().skipExisting(keyColumns());
     return manyRows(QStringLiteral("Insert Into ") + table_ + QStringLiteral(" (") +
                         columns_.join(QStringLiteral(", ")) + QStringLiteral(") Values "),
                     one, rows, tail);
@@ -77,31 +74,73 @@ QList<bool> BatchInsert::flush() {
 }
 
 QList<bool> BatchInsert::flushRowByRow() {
+    if (sqlite3* h = SqliteStatement::handleOf(c_)) return flushNative(h);
     QList<bool> stored;
     stored.reserve(pending_.size());
-    // On SQLite through its own handle: the driver's binding costs more than the insert.
-    if (sqlite3* h = SqliteStatement::handleOf(c_)) {
-        if (!native_) native_ = std::make_unique<SqliteStatement>(c_, h, statement(1));
-        for (const Values& row : pending_) {
-            native_->bind(row);
-            native_->step();
-            stored << (native_->changes() > 0);
-        }
-        return stored;
-    }
     if (!full_) full_ = std::make_unique<Prepared>(c_, statement(1));
     for (const Values& row : pending_)
         stored << (full_->exec(row).numRowsAffected() > 0);
     return stored;
 }
 
-QList<Values> BatchInsert::storedKeys() {
+// On SQLite through its own handle (the driver's binding costs more than the
+// insert), many rows to a statement: a run of the statement costs about as much
+// as an inserted row.
+QList<bool> BatchInsert::flushNative(sqlite3* h) {
+    // A statement's rows, within SQLite's limit of placeholders.
+    const qsizetype most = qMax<qsizetype>(1, qMin<qsizetype>(NativeRows, 30000 / columns_.size()));
+    QList<bool> stored;
+    stored.reserve(pending_.size());
+    for (qsizetype at = 0; at < pending_.size(); at += most) {
+        const QList<Values> rows = pending_.mid(at, most);
+        const qsizetype n = rows.size();
+        std::unique_ptr<SqliteStatement> part;
+        SqliteStatement* st = nullptr;
+        if (n == qMin(most, qsizetype(chunkRows_))) {
+            if (!native_) native_ = std::make_unique<SqliteStatement>(c_, h, statement(n));
+            st = native_.get();
+        } else {
+            part = std::make_unique<SqliteStatement>(c_, h, statement(n));
+            st = part.get();
+        }
+        st->bindRows(rows);
+        st->step();
+        const int changed = st->changes();
+        if (changed == n) {
+            stored += QList<bool>(n, true);
+            continue;
+        }
+        // Some rows met a stored key. The rows stored are the table's last ones: new
+        // rows are numbered after every row there, in the order of the statement,
+        // and the write transaction keeps everyone else out.
+        const QStringList keys = keyColumns();
+        QList<Values> storedKeys;
+        if (changed > 0) {
+            SqliteStatement last(c_, h,
+                                 QStringLiteral("Select %1 From %2 Order By rowid Desc Limit %3")
+                                     .arg(keys.join(QStringLiteral(", ")), table_)
+                                     .arg(changed));
+            last.bind({});
+            while (last.step()) {
+                Values key;
+                for (int k = 0; k < keys.size(); ++k)
+                    key << last.text(k);
+                storedKeys << key;
+            }
+        }
+        stored += matchStored(rows, storedKeys);
+    }
+    return stored;
+}
+
+QStringList BatchInsert::keyColumns() const {
     QStringList keys;
     for (int k : key_)
         keys << columns_[k];
-    if (std::optional<QList<Values>> streamed =
-            c_.dialect().insertStreamed(c_, table_, columns_, keys, pending_))
-        return *std::move(streamed);
+    return keys;
+}
+
+QList<Values> BatchInsert::insertedKeys() {
     Values values;
     values.reserve(pending_.size() * columns_.size());
     for (const Values& row : pending_)
@@ -129,15 +168,25 @@ QList<Values> BatchInsert::storedKeys() {
 }
 
 QList<bool> BatchInsert::flushChunk() {
-    QList<bool> stored(pending_.size(), false);
+    if (std::optional<Dialect::Streamed> streamed =
+            c_.dialect().insertStreamed(c_, table_, columns_, keyColumns(), pending_)) {
+        if (streamed->allStored) return QList<bool>(pending_.size(), true);
+        return matchStored(pending_, streamed->storedKeys);
+    }
+    return matchStored(pending_, insertedKeys());
+}
+
+QList<bool> BatchInsert::matchStored(const QList<Values>& rows,
+                                     const QList<Values>& storedKeys) const {
+    QList<bool> stored(rows.size(), false);
     // Rows by key, in the order added: of rows with one key, the first stored
     // is the first added (rows are inserted in order).
     QHash<QString, QList<qsizetype>> byKey;
-    for (qsizetype i = 0; i < pending_.size(); ++i)
-        byKey[keyOf(pending_[i])] << i;
-    for (const Values& keys : storedKeys()) {
-        QList<qsizetype>& rows = byKey[db::keyOf(keys)];
-        if (!rows.isEmpty()) stored[rows.takeFirst()] = true;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        byKey[keyOf(rows[i])] << i;
+    for (const Values& keys : storedKeys) {
+        QList<qsizetype>& at = byKey[db::keyOf(keys)];
+        if (!at.isEmpty()) stored[at.takeFirst()] = true;
     }
     return stored;
 }

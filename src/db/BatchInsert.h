@@ -3,6 +3,8 @@
 
 #include <memory>
 
+struct sqlite3;
+
 namespace gravo::db {
 
 class SqliteStatement;
@@ -18,9 +20,9 @@ QString manyRows(const QString& head, const QString& row, qsizetype rows, const 
 // On PostgreSQL a chunk is streamed in bulk (COPY) and inserted by one statement
 // that returns the keys of the rows it stored (where the connection cannot
 // stream, one multi-row statement prepared once per run): a few round trips per
-// chunk instead of one per row. SQLite has no round trips to save; there each
-// row is one run of a single-row insert prepared on the engine's own handle, its
-// fastest path.
+// chunk instead of one per row. On SQLite a chunk goes in multi-row statements
+// prepared once on the engine's own handle: each run of a statement costs about
+// as much as a row it inserts.
 class BatchInsert {
 public:
     // keyColumns: the positions in columns of the unique key that decides a conflict.
@@ -40,10 +42,17 @@ public:
 private:
     QString statement(qsizetype rows) const;
     QList<bool> flushRowByRow();
+    QList<bool> flushNative(sqlite3* h);
     QList<bool> flushChunk();
-    // Inserts the pending rows; the keys of those stored.
-    QList<Values> storedKeys();
+    // For each row, whether it was stored, from the keys of the rows stored.
+    QList<bool> matchStored(const QList<Values>& rows, const QList<Values>& storedKeys) const;
+    // Inserts the pending rows in one statement; the keys of those stored.
+    QList<Values> insertedKeys();
+    QStringList keyColumns() const;
     QString keyOf(const Values& row) const;
+
+    // Rows to one SQLite statement at most.
+    static constexpr qsizetype NativeRows = 500;
 
     const Connection& c_;
     QString table_;
@@ -52,7 +61,7 @@ private:
     int chunkRows_;
     QList<Values> pending_;
     std::unique_ptr<Prepared> full_;          // the statement of a whole chunk
-    std::unique_ptr<SqliteStatement> native_; // SQLite's single-row insert
+    std::unique_ptr<SqliteStatement> native_; // SQLite's insert of a whole chunk
 };
 
 } // namespace gravo::db

@@ -67,9 +67,9 @@ QString Dialect::inKeysOf(const QString& column, const QString& table, const QSt
     return QStringLiteral("%1 In (Select %2 From %3)").arg(column, key, table);
 }
 
-std::optional<QList<Values>> Dialect::insertStreamed(const Connection&, const QString&,
-                                                     const QStringList&, const QStringList&,
-                                                     const QList<Values>&) const {
+std::optional<Dialect::Streamed> Dialect::insertStreamed(const Connection&, const QString&,
+                                                         const QStringList&, const QStringList&,
+                                                         const QList<Values>&) const {
     return std::nullopt;
 }
 

@@ -74,14 +74,19 @@ public:
     // statement; else each row is a run of its own.
     virtual QString skipExisting(const QStringList& keyColumns) const;
     virtual bool returnsStoredKeys() const { return false; }
+    // What a streamed insert did: stored every row, or stored the rows whose keys
+    // it hands back.
+    struct Streamed {
+        bool allStored = false;
+        QList<Values> storedKeys;
+    };
     // The rows inserted as one statement ending in skipExisting(keyColumns) would
-    // insert them, in order, where the engine streams rows in bulk; returns what
-    // that statement returns (the keys of the rows stored). Nothing where the
-    // engine has no such path, or cannot take it now. Throws DbError.
-    virtual std::optional<QList<Values>> insertStreamed(const Connection& c, const QString& table,
-                                                        const QStringList& columns,
-                                                        const QStringList& keyColumns,
-                                                        const QList<Values>& rows) const;
+    // insert them, in order, where the engine streams rows in bulk. Nothing where
+    // the engine has no such path, or cannot take it now. Throws DbError.
+    virtual std::optional<Streamed> insertStreamed(const Connection& c, const QString& table,
+                                                   const QStringList& columns,
+                                                   const QStringList& keyColumns,
+                                                   const QList<Values>& rows) const;
     // Rows a batch writer puts in one statement when its caller does not say.
     virtual int batchRows() const { return 200; }
 

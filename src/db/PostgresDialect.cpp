@@ -122,22 +122,27 @@ public:
     }
     bool returnsStoredKeys() const override { return true; }
 
-    // COPY into a scratch table of the session, then one INSERT … SELECT in the
-    // order given: no statement text as long as the rows, no values to parse.
-    std::optional<QList<Values>> insertStreamed(const Connection& c, const QString& table,
-                                                const QStringList& columns,
-                                                const QStringList& keyColumns,
-                                                const QList<Values>& rows) const override {
+    // Rows that meet no stored key, as most do (an import checks what it read
+    // against what is stored first), are copied into the table itself. A chunk
+    // that meets one is undone and copied into a scratch table of the session
+    // instead, then inserted by one INSERT … SELECT in the order given. Either
+    // way no statement text as long as the rows, no values to parse.
+    std::optional<Streamed> insertStreamed(const Connection& c, const QString& table,
+                                           const QStringList& columns,
+                                           const QStringList& keyColumns,
+                                           const QList<Values>& rows) const override {
         const std::unique_ptr<PostgresStream> s = PostgresStream::open(c);
         if (!s) return std::nullopt;
+        if (s->copyInto(table, columns, rows)) return Streamed{true, {}};
         QString scratch = QStringLiteral("gravo_copy_");
         for (const QChar ch : table)
             if (ch.isLetterOrNumber() || ch == QLatin1Char('_')) scratch += ch.toLower();
         s->fill(scratch, table, columns, rows);
         const QString cols = columns.join(QStringLiteral(", "));
-        return s->rows(QStringLiteral("Insert Into %2 (%3) Select %3 From %1 Order By gravo_row")
-                           .arg(scratch, table, cols) +
-                       skipExisting(keyColumns));
+        return Streamed{false, s->rows(QStringLiteral("Insert Into %2 (%3) Select %3 From %1 "
+                                                      "Order By gravo_row")
+                                           .arg(scratch, table, cols) +
+                                       skipExisting(keyColumns))};
     }
 };
 

@@ -1,8 +1,10 @@
 #include "db/PostgresStream.h"
 
+#include "db/BoundText.h"
 #include "syslib/CivilTime.h"
 
 #include <atomic>
+#include <functional>
 #include <libpq-fe.h>
 #include <QSqlDriver>
 
@@ -25,16 +27,21 @@ struct Result {
     }
 };
 
-// A value in COPY's text form: \N for NULL, else its text with backslash,
+// A value in COPY's text form: \\N for NULL, else its text with backslash,
 // tab and line ends escaped.
 void appendCopyValue(QByteArray& out, const QVariant& value) {
-    const QVariant v = bindable(value);
-    const QString s = v.toString();
-    if (!v.isValid() || v.isNull() || s.isNull()) {
+    const qsizetype at = out.size();
+    if (!appendBoundText(out, value)) {
         out += "\\N";
         return;
     }
-    const QByteArray text = s.toUtf8();
+    qsizetype special = at;
+    while (special < out.size() && out[special] != '\\' && out[special] != '\t' &&
+           out[special] != '\n' && out[special] != '\r')
+        ++special;
+    if (special == out.size()) return; // the usual case: nothing to escape
+    const QByteArray text = out.mid(special);
+    out.truncate(special);
     for (const char ch : text) {
         switch (ch) {
         case '\\':
@@ -53,6 +60,45 @@ void appendCopyValue(QByteArray& out, const QVariant& value) {
             out += ch;
         }
     }
+}
+
+// Sends rows as COPY data (numbered from 0 in a first column when `numbered`)
+// on a connection in COPY IN state, ends the COPY and reads its results: the
+// first failed one, or null.
+PGresult* copyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
+                   const std::function<void()>& lost) {
+    QByteArray data;
+    data.reserve(64 * 1024);
+    const auto send = [&] {
+        if (PQputCopyData(conn, data.constData(), int(data.size())) != 1) lost();
+        data.clear();
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        bool first = true;
+        if (numbered) {
+            data += QByteArray::number(i);
+            first = false;
+        }
+        for (const QVariant& v : rows[i]) {
+            if (!first) data += '\t';
+            first = false;
+            appendCopyValue(data, v);
+        }
+        data += '\n';
+        if (data.size() >= 60 * 1024) send();
+    }
+    if (!data.isEmpty()) send();
+    if (PQputCopyEnd(conn, nullptr) != 1) lost();
+    // The COPY's own result, then the end of the command string; the first
+    // failure is the one to tell.
+    PGresult* failed = nullptr;
+    while (PGresult* r = PQgetResult(conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && !failed)
+            failed = r;
+        else
+            PQclear(r);
+    }
+    return failed;
 }
 
 } // namespace
@@ -119,33 +165,31 @@ void PostgresStream::fill(const QString& scratch, const QString& table, const QS
                             "FROM STDIN")
                  .arg(name, cols, table),
              PGRES_COPY_IN);
-    QByteArray data;
-    data.reserve(64 * 1024);
-    const auto send = [&] {
-        if (PQputCopyData(d_->conn, data.constData(), int(data.size())) != 1) d_->fail(nullptr);
-        data.clear();
-    };
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        data += QByteArray::number(i);
-        for (const QVariant& v : rows[i]) {
-            data += '\t';
-            appendCopyValue(data, v);
-        }
-        data += '\n';
-        if (data.size() >= 60 * 1024) send();
-    }
-    if (!data.isEmpty()) send();
-    if (PQputCopyEnd(d_->conn, nullptr) != 1) d_->fail(nullptr);
-    // The COPY's own result, then the end of the command string; the first
-    // failure is the one to tell.
-    Result failed;
-    while (PGresult* r = PQgetResult(d_->conn)) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && !failed.r)
-            failed.reset(r);
-        else
-            PQclear(r);
-    }
+    Result failed(copyRows(d_->conn, rows, true, [this] { d_->fail(nullptr); }));
     if (failed.r) d_->fail(failed.r);
+}
+
+bool PostgresStream::copyInto(const QString& table, const QStringList& columns,
+                              const QList<Values>& rows) {
+    // Inside a transaction a savepoint undoes the rows of a COPY that fails.
+    const bool undo = inTransaction();
+    Result res;
+    d_->exec(res,
+             (undo ? QStringLiteral("SAVEPOINT gravo_copy; ") : QString()) +
+                 QStringLiteral("COPY %1 (%2) FROM STDIN")
+                     .arg(table, columns.join(QStringLiteral(", "))),
+             PGRES_COPY_IN);
+    Result failed(copyRows(d_->conn, rows, false, [this] { d_->fail(nullptr); }));
+    if (undo)
+        d_->exec(res,
+                 failed.r ? QStringLiteral("ROLLBACK TO SAVEPOINT gravo_copy; RELEASE SAVEPOINT "
+                                           "gravo_copy")
+                          : QStringLiteral("RELEASE SAVEPOINT gravo_copy"),
+                 PGRES_COMMAND_OK);
+    if (!failed.r) return true;
+    const char* state = PQresultErrorField(failed.r, PG_DIAG_SQLSTATE);
+    if (state && qstrcmp(state, "23505") == 0) return false; // unique_violation
+    d_->fail(failed.r);
 }
 
 QList<Values> PostgresStream::rows(const QString& sql) {

@@ -26,6 +26,12 @@ public:
     void fill(const QString& scratch, const QString& table, const QStringList& columns,
               const QList<Values>& rows);
 
+    // Streams rows of the given columns into the table itself: true when every
+    // row is stored; false, with none stored, when one meets a stored row with
+    // the same unique key. Inside a transaction the failed COPY is undone through
+    // a savepoint, and the transaction goes on. Throws DbError on any other failure.
+    bool copyInto(const QString& table, const QStringList& columns, const QList<Values>& rows);
+
     // Runs a statement and returns its rows: a timestamp or date as a civil
     // QDateTime, anything else as text, NULL as an invalid value. Throws DbError.
     QList<Values> rows(const QString& sql);

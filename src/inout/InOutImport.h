@@ -78,7 +78,7 @@ public:
 
     // Stored rows per commit.
     int batchSize = 2000;
-    // Punches per multi-row insert on PostgreSQL.
+    // Rows written at once: one COPY on PostgreSQL, multi-row statements on SQLite.
     int chunkRows = 500;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/ValueRows.h"
 #include "inout/LogFileSource.h"
 #include "inout/MdbSource.h"
 #include "syslib/CivilTime.h"
@@ -156,16 +157,19 @@ public:
         total(db::next(count) ? count.value(0).toInt() : 0);
         count.finish();
         // Forward only: SQLite and ODBC step through the rows, PostgreSQL's driver
-        // fetches them one at a time.
-        QSqlQuery q = query(QStringLiteral("Select ") + picked.join(QLatin1Char(',')) + where +
-                                QStringLiteral(" Order By ") + orderBy.join(QLatin1Char(',')),
-                            {start, to}, table);
-        QList<int> at;
-        for (int i = 0; i < columns.size(); ++i)
-            at << i;
+        // fetches them one at a time. One row is filled again and again.
+        std::optional<db::ValueRows> rows;
+        const QString sql = QStringLiteral("Select ") + picked.join(QLatin1Char(',')) + where +
+                            QStringLiteral(" Order By ") + orderBy.join(QLatin1Char(','));
+        try {
+            rows.emplace(c_, sql, db::Values{start, to});
+        } catch (const DbError& e) {
+            fieldError(QStringLiteral("table %1: %2").arg(table, e.text()));
+        }
+        SourceRow row(columns.size());
         int n = 0;
-        while (db::next(q)) {
-            fn(rowOf(q, at));
+        while (rows->next(row)) {
+            fn(row);
             ++n;
         }
         return n;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace gravo::inout {
 
@@ -97,11 +98,11 @@ public:
         }
         if (!holderOf(card)) return;
         const QString gate = valueText(row[1]);
-        const QDateTime date = inOutDateTime(row[2]), time = inOutDateTime(row[3]);
+        const QDateTime date = dateOf(row[2]), time = inOutDateTime(row[3]);
         if (!readable(row, card, gate, date, time)) return;
         const QDateTime when = civil(date.date(), time.time());
         const qint64 stamp = when.toMSecsSinceEpoch();
-        if (stamps_->contains(stamp)) {
+        if (stamps_.contains(stamp)) {
             ++result_.already;
             return;
         }
@@ -109,7 +110,7 @@ public:
         punches_.add({gate, card, when, tallies_.back().holder.no});
         waiting_.push_back({&tallies_.back(), gate, qln_ ? valueText(row[4]) : QString(),
                             closed_.contains(when.date().year() * 100 + when.date().month())});
-        stamps_->insert(stamp);
+        stamps_.insert(stamp);
         if (punches_.full()) write();
     }
 
@@ -124,11 +125,47 @@ private:
             ++result_.unknownCard;
             return false;
         }
+        takeStamps(lowered(card));
         tallies_.push_back({*it, 0});
-        // A card met again (the source orders cards with another case rule than
-        // ours) finds the punches this run took for it among its stamps.
-        stamps_ = &stampsByCard_[lowered(it->card.trimmed())];
         return true;
+    }
+
+    // Makes the card's stamps the current ones. Only the current card's are held:
+    // the source hands on each card's rows together, so the memory held does not
+    // grow with the punches imported.
+    void takeStamps(const QString& key) {
+        stamps_.clear();
+        if (!met_.contains(key)) {
+            met_.insert(key);
+            const auto it = stored_.find(key);
+            if (it != stored_.end()) {
+                stamps_.reserve(qsizetype(it->size()));
+                for (const qint64 s : *it)
+                    stamps_.insert(s);
+                stored_.erase(it);
+            }
+            return;
+        }
+        // A card met again (the source orders cards with another case rule than
+        // ours): what this run took for it before is stored by now.
+        write();
+        db::TextRows q(c_,
+                       QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where "
+                                      "CardNo = ? And RecDateTime Between ? And ?"),
+                       {key, dayStart(from_), dayEnd(to_)});
+        while (q.next())
+            stamps_.insert(civilFromValue(q.text(0)).toMSecsSinceEpoch());
+    }
+
+    // The date column's value as a date-time; the same text as the row before
+    // (a day's punches of a card) is not read again.
+    QDateTime dateOf(const QVariant& v) {
+        if (v.metaType().id() != QMetaType::QString) return inOutDateTime(v);
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if (!lastDateText_.isNull() && text == lastDateText_) return lastDate_;
+        lastDateText_ = text;
+        lastDate_ = inOutDateTime(v);
+        return lastDate_;
     }
 
     // One unreadable value costs its row, not the rest of the import: the source
@@ -189,15 +226,15 @@ private:
                                       "Where RecDateTime Between ? And ?"),
                        {dayStart(from_), dayEnd(to_)});
         QString card;
-        QSet<qint64>* stamps = nullptr;
+        std::vector<qint64>* stamps = nullptr;
         while (q.next()) {
-            // The rows of one card mostly follow one another: its set is looked up once.
+            // The rows of one card mostly follow one another: its list is looked up once.
             const QString c = q.text(0);
             if (!stamps || c != card) {
                 card = c;
-                stamps = &stampsByCard_[lowered(card)];
+                stamps = &stored_[lowered(card)];
             }
-            stamps->insert(civilFromValue(q.text(1)).toMSecsSinceEpoch());
+            stamps->push_back(civilFromValue(q.text(1)).toMSecsSinceEpoch());
         }
     }
 
@@ -253,9 +290,14 @@ private:
     QSet<int> closed_; // year * 100 + month of the closed months in the range
     // Holders whose log line waits; the last one is the holder of the rows read now.
     std::deque<Tally> tallies_;
-    // RecDateTime of the punches stored and taken in this run, by lowered card.
-    QHash<QString, QSet<qint64>> stampsByCard_;
-    QSet<qint64>* stamps_ = nullptr; // the current card's
+    // RecDateTime (ms) of the punches stored in the range before the run, by
+    // lowered card, until the card is met.
+    QHash<QString, std::vector<qint64>> stored_;
+    QSet<QString> met_; // lowered cards met so far
+    // RecDateTime of the current card's punches, stored before or taken in this run.
+    QSet<qint64> stamps_;
+    QString lastDateText_;
+    QDateTime lastDate_;
     db::BatchInsert punches_;
     std::vector<Waiting> waiting_;
     Batches batches_;

@@ -3,6 +3,7 @@
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 
+#include <optional>
 #include <set>
 
 using namespace gravo;
@@ -25,6 +26,7 @@ protected:
 // Each row is told stored or not, in the order added: a key stored before, a key
 // repeated in the same chunk (also in another case), and a key repeated in the
 // next chunk are not stored; a punch in the hour the clocks skip is kept as read.
+// Inside a transaction a chunk that meets a stored key keeps the chunks before it.
 TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
     c.run(
         "Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
@@ -43,26 +45,32 @@ TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
         {"3", "C1", skipped, false},                       // the next chunk repeats one
         {"1", "C2", eight, true},
     };
-    for (int chunk : {3, 500}) {
-        c.run("Delete From AttendData Where ControllerID <> '9'");
-        BatchInsert insert(c, "AttendData", {"ControllerID", "CardNo", "RecDateTime", "HolderNo"},
-                           {1, 2}, chunk);
-        QList<bool> stored;
-        for (const auto& r : rows) {
-            insert.add({r.gate, r.card, r.when, "H"});
-            if (insert.full()) stored += insert.flush();
+    for (int chunk : {3, 500})
+        for (bool inTransaction : {false, true}) {
+            c.run("Delete From AttendData Where ControllerID <> '9'");
+            std::optional<Transaction> t;
+            if (inTransaction) t.emplace(c);
+            BatchInsert insert(c, "AttendData",
+                               {"ControllerID", "CardNo", "RecDateTime", "HolderNo"}, {1, 2},
+                               chunk);
+            QList<bool> stored;
+            for (const auto& r : rows) {
+                insert.add({r.gate, r.card, r.when, "H"});
+                if (insert.full()) stored += insert.flush();
+            }
+            stored += insert.flush();
+            if (t) t->commit();
+            EXPECT_EQ(insert.pending(), 0);
+            ASSERT_EQ(stored.size(), qsizetype(std::size(rows))) << chunk;
+            for (size_t i = 0; i < std::size(rows); ++i)
+                EXPECT_EQ(stored[qsizetype(i)], rows[i].stored)
+                    << "chunk " << chunk << " transaction " << inTransaction << " row " << i;
+            const std::set<std::string> expected{
+                "C1 2026-03-30 08:00:00.000 1", "C1 2026-03-29 02:30:00.000 1",
+                "C1 2026-03-30 08:00:00.001 3", "C2 2026-03-30 08:00:00.000 1",
+                "C2 2026-03-30 09:00:00.000 9"};
+            EXPECT_EQ(punches(), expected) << chunk << " transaction " << inTransaction;
         }
-        stored += insert.flush();
-        EXPECT_EQ(insert.pending(), 0);
-        ASSERT_EQ(stored.size(), qsizetype(std::size(rows))) << chunk;
-        for (size_t i = 0; i < std::size(rows); ++i)
-            EXPECT_EQ(stored[qsizetype(i)], rows[i].stored) << "chunk " << chunk << " row " << i;
-        const std::set<std::string> expected{
-            "C1 2026-03-30 08:00:00.000 1", "C1 2026-03-29 02:30:00.000 1",
-            "C1 2026-03-30 08:00:00.001 3", "C2 2026-03-30 08:00:00.000 1",
-            "C2 2026-03-30 09:00:00.000 9"};
-        EXPECT_EQ(punches(), expected) << chunk;
-    }
 }
 
 // Values reach their columns as given whatever path the rows take (rows streamed
