@@ -29,6 +29,8 @@ static QString nestingProblem(const QString& part) {
 }
 
 QString htmlNestingProblem(const QString& html, int& depth) {
+    // Most blocks of rows name no table: they are passed without the expression.
+    if (!html.contains(QLatin1String("table"), Qt::CaseInsensitive)) return QString();
     static const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*table\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     for (auto it = tag.globalMatch(html); it.hasNext();) {
