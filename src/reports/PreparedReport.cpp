@@ -117,7 +117,7 @@ QString pictureOutsideImages(const QString& imageDir, const QString& html) {
     // Each way below names one of these words: most blocks of rows hold none.
     bool named = false;
     for (const char* word : {"src", "background", "url"})
-        named = named || html.contains(QLatin1String(word), Qt::CaseInsensitive);
+        named = named || holdsWordInAnyCase(html, word);
     if (!named) return QString();
     static const QRegularExpression picture(
         QStringLiteral("\\b(?:src|background)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))|url\\("

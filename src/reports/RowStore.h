@@ -22,7 +22,7 @@ public:
 
 private:
     struct Stored {
-        qint64 from = 0; // its texts in texts_, up to the next row's
+        qint64 from = 0;  // its texts in texts_, up to the next row's
         qint32 shape = 0; // into shapes_; -1 - n: odd_[n], kept as it is
     };
     std::vector<Stored> rows_;

@@ -51,10 +51,10 @@ DataSet rowsFor(const ReportTemplate& t, int rows, const std::function<int(int)>
     for (int r = 0; r < rows; ++r) {
         QStringList row;
         for (const QString& c : d.columns)
-            row << (c == t.groupBy          ? QString("Group %1").arg(groupOf(r))
-                    : c.size() == 2         ? QString::number((r * 7 + c[0].unicode()) % 4 * 0.5)
-                    : r % 11 == 4           ? QString()
-                                            : QString("%1 %2").arg(c).arg(r));
+            row << (c == t.groupBy  ? QString("Group %1").arg(groupOf(r))
+                    : c.size() == 2 ? QString::number((r * 7 + c[0].unicode()) % 4 * 0.5)
+                    : r % 11 == 4   ? QString()
+                                    : QString("%1 %2").arg(c).arg(r));
         d.rows << row;
     }
     return d;
@@ -103,8 +103,7 @@ TEST(RowSource, RowsReadAsTheyArePrintedPrintAsHeldRows) {
             EXPECT_EQ(b.header, a.header) << what;
             EXPECT_EQ(b.footer, a.footer) << what;
             EXPECT_EQ(b.blocks->whole().toStdString(), a.blocks->whole().toStdString()) << what;
-            if (order.together)
-                EXPECT_LE(source->read_, 2 * held.rows.size()) << what;
+            if (order.together) EXPECT_LE(source->read_, 2 * held.rows.size()) << what;
         }
     }
 }
@@ -131,8 +130,10 @@ TEST(RowSource, AStreamedReportExportsAsAHeldOneAndRowsThatChangeAreRefused) {
         b.exportByExtension(dir.filePath("b-" + name));
         QFile fa(dir.filePath("a-" + name)), fb(dir.filePath("b-" + name));
         ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
-        if (name.endsWith("csv")) EXPECT_EQ(fb.readAll(), fa.readAll());
-        else EXPECT_GT(fb.size(), 1000);
+        if (name.endsWith("csv"))
+            EXPECT_EQ(fb.readAll(), fa.readAll());
+        else
+            EXPECT_GT(fb.size(), 1000);
     }
 
     DataSet shrinking = streamed;
