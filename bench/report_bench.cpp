@@ -1,5 +1,7 @@
 // Prints one of the shipped report templates with a made-up data set of a given
-// number of rows to a file, to time the report engine alone (no database):
+// number of rows to a file, to time the report engine alone (no database). The
+// rows are made as the report reads them, as a statement's rows are read (with
+// --held: made first and held, as a statement read whole):
 //   gravo-bench-report --template resources/Report/InOutView.frf --rows 10000 --out x.pdf
 // The rows hold what the template's own tags ask for: holder numbers and names,
 // date-times, day codes, department names (50 holders a department).
@@ -9,7 +11,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,23 +20,81 @@
 using namespace gravo::reports;
 
 namespace {
-QString valueFor(const QString& column, int row) {
-    const int holder = row / 8;
-    if (column == QLatin1String("DepartmentName"))
-        return QStringLiteral("Department %1").arg(holder / 50 + 1);
-    if (column.startsWith(QLatin1String("Holder")) && column.endsWith(QLatin1String("No")))
-        return QStringLiteral("H%1").arg(holder, 6, 10, QLatin1Char('0'));
-    if (column == QLatin1String("HolderName")) return QStringLiteral("Holder %1 Lee").arg(holder);
-    if (column.endsWith(QLatin1String("DateTime")))
-        return QDateTime(QDate(2026, 3, 1 + row % 28), QTime(7 + row % 10, row % 60))
-            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+// What a column holds, found once from its name.
+enum class Kind {
+    Department,
+    HolderNo,
+    HolderName,
+    DateTime,
+    Day,
+    Station,
+    Attend,
+    Confirm,
+    Other
+};
+
+Kind kindOf(const QString& column) {
     static const QRegularExpression day(QStringLiteral("^Day\\d+$"));
-    if (day.match(column).hasMatch()) return row % 5 ? QStringLiteral("V") : QStringLiteral("X");
-    if (column == QLatin1String("StationName")) return QStringLiteral("Gate %1").arg(row % 4 + 1);
-    if (column == QLatin1String("AttendName")) return QStringLiteral("Late");
-    if (column == QLatin1String("Confirm")) return QStringLiteral("0");
+    if (column == QLatin1String("DepartmentName")) return Kind::Department;
+    if (column.startsWith(QLatin1String("Holder")) && column.endsWith(QLatin1String("No")))
+        return Kind::HolderNo;
+    if (column == QLatin1String("HolderName")) return Kind::HolderName;
+    if (column.endsWith(QLatin1String("DateTime"))) return Kind::DateTime;
+    if (day.match(column).hasMatch()) return Kind::Day;
+    if (column == QLatin1String("StationName")) return Kind::Station;
+    if (column == QLatin1String("AttendName")) return Kind::Attend;
+    if (column == QLatin1String("Confirm")) return Kind::Confirm;
+    return Kind::Other;
+}
+
+QString valueFor(Kind kind, int row) {
+    const int holder = row / 8;
+    switch (kind) {
+    case Kind::Department:
+        return QStringLiteral("Department %1").arg(holder / 50 + 1);
+    case Kind::HolderNo:
+        return QStringLiteral("H%1").arg(holder, 6, 10, QLatin1Char('0'));
+    case Kind::HolderName:
+        return QStringLiteral("Holder %1 Lee").arg(holder);
+    case Kind::DateTime: // as a statement's date-time prints, without a formatter's cost
+        return QString::asprintf("2026-03-%02d %02d:%02d:00", 1 + row % 28, 7 + row % 10, row % 60);
+    case Kind::Day:
+        return row % 5 ? QStringLiteral("V") : QStringLiteral("X");
+    case Kind::Station:
+        return QStringLiteral("Gate %1").arg(row % 4 + 1);
+    case Kind::Attend:
+        return QStringLiteral("Late");
+    case Kind::Confirm:
+        return QStringLiteral("0");
+    case Kind::Other:
+        break;
+    }
     return QString::number(row % 9);
 }
+
+// The made-up rows, made each time they are read, as a statement's rows are.
+class MadeUpRows : public RowSource {
+public:
+    MadeUpRows(const QStringList& columns, int rows) : rows_(rows) {
+        for (const QString& c : columns)
+            kinds_.push_back(kindOf(c));
+    }
+    bool next(QStringList& row) override {
+        if (at_ >= rows_) return false;
+        row.clear();
+        for (Kind k : kinds_)
+            row << valueFor(k, at_);
+        ++at_;
+        return true;
+    }
+
+protected:
+    void restart() override { at_ = 0; }
+
+private:
+    std::vector<Kind> kinds_;
+    int rows_, at_ = 0;
+};
 
 // The memory the process holds now (resident), in MB.
 long residentMb() {
@@ -59,6 +118,10 @@ int main(int argc, char** argv) {
         ->required();
     cli.add_option("--rows", rows, "Rows of the main data set, e.g. --rows 10000")
         ->check(CLI::Range(0, 10000000));
+    bool held = false;
+    cli.add_flag("--held", held,
+                 "Make the rows before printing and hold them all, instead of making them "
+                 "each time they are read");
     std::string codes;
     cli.add_option("--codes", codes,
                    "Code columns of a statistics print, e.g. --codes \"LA=Late,BX=Compensatory "
@@ -85,14 +148,8 @@ int main(int argc, char** argv) {
             in.codes.shown << CodeColumn{no, c.section(QLatin1Char('='), 1).trimmed()};
             columns << no;
         }
-        DataSet d{t.mainDataSet, columns, {}, {}};
-        d.rows.reserve(rows);
-        for (int r = 0; r < rows; ++r) {
-            QStringList row;
-            for (const QString& c : columns)
-                row << valueFor(c, r);
-            d.rows << row;
-        }
+        DataSet d{t.mainDataSet, columns, {}, {}, std::make_shared<MadeUpRows>(columns, rows)};
+        if (held) d = d.held();
         in.title[QStringLiteral("ReportCorp")] = QStringLiteral("Bench Works");
         in.title[QStringLiteral("ReportName")] =
             QFileInfo(QString::fromStdString(templ)).baseName();

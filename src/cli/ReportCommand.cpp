@@ -107,13 +107,15 @@ private:
             StderrProgress progress(QStringLiteral("Computing"));
             reports::computeStatistics(name, c, p, progress);
         }
+        // Read from the database as the report is made, not held: nothing else runs
+        // on the connection until the file is written.
         const reports::PreparedReport report =
-            reports::printReport(reports::buildReport(name, session, c, p), session, c);
+            reports::printReport(reports::buildReport(name, session, c, p), session, c, true);
         const QString out = QString::fromStdString(out_);
         report.exportByExtension(out);
         // Only a PDF has pages; counting them for the other files would lay them all out.
         QTextStream& text = standardOutput();
-        text << report.mainData().rows.size() << " rows";
+        text << report.rowCount() << " rows";
         if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
             text << ", " << report.pageCount() << " pages";
         text << '\n';

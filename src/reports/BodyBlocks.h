@@ -43,21 +43,4 @@ private:
     QString html_;
 };
 
-// The block last asked for, kept at hand: the pages read a body's blocks mostly
-// in order.
-class BlockCache {
-public:
-    const QString& at(const BodyBlocks& blocks, int i) const {
-        if (i != index_) {
-            text_ = blocks.text(i);
-            index_ = i;
-        }
-        return text_;
-    }
-
-private:
-    mutable int index_ = -1;
-    mutable QString text_;
-};
-
 } // namespace gravo::reports

@@ -191,7 +191,7 @@ private:
             const std::string run = what.substr(colon + 1);
             const int group = run == "a" ? -1 : std::stoi(run);
             const int rows =
-                group >= 0 ? int(cx_.groups()[group].rows->size()) : int(cx_.main()->rows.size());
+                group >= 0 ? int(cx_.groups()[group].rows->size()) : int(cx_.rowCount());
             for (int from = 0; from < rows; from += RowsPerBlock)
                 blocks_.push_back(
                     {QString(), section, band, group, from, std::min(rows, from + RowsPerBlock)});

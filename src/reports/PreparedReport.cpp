@@ -114,6 +114,11 @@ QString pictureOutsideImages(const QString& imageDir, const QString& html) {
     // Every way the HTML reader takes a picture: <img src>, a background attribute,
     // and url() in a style; inside a tag only, so that a text that reads "src=" is
     // no picture.
+    // Each way below names one of these words: most blocks of rows hold none.
+    bool named = false;
+    for (const char* word : {"src", "background", "url"})
+        named = named || holdsWordInAnyCase(html, word);
+    if (!named) return QString();
     static const QRegularExpression picture(
         QStringLiteral("\\b(?:src|background)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))|url\\("
                        "\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)]*))\\)"),
@@ -362,12 +367,18 @@ void PreparedReport::exportHtml(const QString& path) const {
     writeText(path, html.toUtf8());
 }
 
+qsizetype PreparedReport::rowCount() const {
+    if (rowCount_ < 0) rowCount_ = main_.rowCount();
+    return rowCount_;
+}
+
 void PreparedReport::exportCsv(const QString& path) const {
     writeText(path, main_.csv().toUtf8());
 }
 
 void PreparedReport::exportXlsx(const QString& path) const {
-    reports::exportXlsx(main_, groupBy_, title_.isEmpty() ? main_.name : title_, path);
+    reports::exportXlsx(main_.source ? main_.held() : main_, groupBy_,
+                        title_.isEmpty() ? main_.name : title_, path);
 }
 
 void PreparedReport::exportByExtension(const QString& path) const {
@@ -415,8 +426,7 @@ void PreparedReport::save(const QString& path) const {
     data[QStringLiteral("captions")] = QJsonArray::fromStringList(main_.captions);
     data[QStringLiteral("group")] = groupBy_;
     QJsonArray rows;
-    for (const QStringList& r : main_.rows)
-        rows.append(QJsonArray::fromStringList(r));
+    main_.forEachRow([&rows](const QStringList& r) { rows.append(QJsonArray::fromStringList(r)); });
     data[QStringLiteral("rows")] = rows;
     o[QStringLiteral("data")] = data;
     writeText(path, QJsonDocument(o).toJson(QJsonDocument::Compact));

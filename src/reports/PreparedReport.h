@@ -44,7 +44,9 @@ public:
     QSizeF pageSize() const; // in 1/96 inch
     bool landscape() const { return landscape_; }
     const QString& title() const { return title_; }
+    // The main data set; its rows may come from a source (see DataSet).
     const DataSet& mainData() const { return main_; }
+    qsizetype rowCount() const;
 
     // Paints page (0-based) with its top left at the painter's origin, in 1/96 inch;
     // lays out the pages up to it when that is not done yet.
@@ -82,6 +84,7 @@ private:
     QString groupBy_;
     bool ready_ = false;
     mutable bool measured_ = false;
+    mutable qsizetype rowCount_ = -1;
     mutable double headerHeight_ = 0, footerHeight_ = 0;
     // Laid out when pages are first asked for: the exports without pages never are.
     mutable std::unique_ptr<BodyLayout> pages_;

@@ -1,5 +1,6 @@
 #include "reports/RenderContext.h"
 
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace gravo::reports::render_detail {
@@ -21,40 +22,8 @@ mu::list& listIn(mu::data& owner, const std::string& name) {
     return const_cast<mu::list&>(owner.get(name)->list_value());
 }
 
-mu::object sumsOf(const DataSet& d, const QList<int>& rows, const QStringList& columns) {
-    mu::object o;
-    for (const QString& c : columns) {
-        const int i = d.column(c);
-        double total = 0;
-        for (int r : rows)
-            total += i >= 0 ? d.rows[r].value(i).toDouble() : 0.0;
-        o[s(c)] = s(number(total));
-    }
-    o["Count"] = std::to_string(rows.size());
-    return o;
-}
-
 bool holdsValue(const QString& v) {
     return v.toDouble() != 0.0;
-}
-
-// The code columns: the shown codes, then the spare codes that a row holds a
-// total for.
-QList<Code> codesOf(const CodeColumns& cc, const DataSet* main) {
-    QList<Code> out;
-    for (const CodeColumn& c : cc.shown)
-        out.append({c, main ? main->column(c.no) : -1});
-    if (!main) return out;
-    for (const CodeColumn& c : cc.spare) {
-        const int i = main->column(c.no);
-        if (i < 0) continue;
-        for (const QStringList& row : main->rows)
-            if (holdsValue(row.value(i))) {
-                out.append({c, i});
-                break;
-            }
-    }
-    return out;
 }
 
 } // namespace
@@ -112,7 +81,7 @@ std::string renderPart(const ReportTemplate& t, const QString& source, const mu:
     }
 }
 
-RowMaker::RowMaker(const DataSet& d, const QString& used) : d(d) {
+RowMaker::RowMaker(const DataSet& d, const QString& used) {
     for (int i = 0; i < d.columns.size(); ++i) {
         names.push_back(s(d.columns[i]));
         const QString day = d.columns[i] + QStringLiteral("_date");
@@ -120,9 +89,8 @@ RowMaker::RowMaker(const DataSet& d, const QString& used) : d(d) {
     }
 }
 
-mu::data RowMaker::operator()(int index) const {
+mu::data RowMaker::operator()(const QStringList& row, int index) const {
     mu::data o(mu::data::type::object);
-    const QStringList& row = d.rows[index];
     for (size_t i = 0; i < names.size(); ++i)
         o.set(names[i], text(row.value(int(i))));
     for (const auto& [column, name] : days) {
@@ -137,6 +105,106 @@ mu::data RowMaker::operator()(int index) const {
 Context::Context(const ReportTemplate& t, const ReportInput& in, bool streamRows)
     : t_(t), in_(in), stream_(streamRows) {
     build();
+}
+
+void Context::tally() {
+    const DataSet& d = *main_;
+    const int g = grouped_ ? d.column(t_.groupBy) : -1;
+    // The columns summed and those of the codes, each once.
+    auto sum = [&](int column) {
+        if (column >= 0 && std::find(summed_.begin(), summed_.end(), column) == summed_.end())
+            summed_.push_back(column);
+    };
+    for (const QString& c : t_.sums)
+        sum(d.column(c));
+    if (usesCodes_) {
+        for (const CodeColumn& c : in_.codes.shown)
+            sum(d.column(c.no));
+        for (const CodeColumn& c : in_.codes.spare)
+            sum(d.column(c.no));
+    }
+    std::vector<int> spare;
+    for (const CodeColumn& c : in_.codes.spare)
+        spare.push_back(usesCodes_ ? d.column(c.no) : -1);
+    spareHeld_.assign(spare.size(), false);
+    totals_.assign(summed_.size(), 0.0);
+    bool inOrder = true; // each group's rows one after the other
+    QHash<QString, int> groupOf;
+    std::vector<double> values(summed_.size());
+    // The whole body repeats over the rows in the order they are held: rows from a
+    // source are held as they are read.
+    const bool hold = d.source && !stream_;
+    if (hold) held_ = DataSet{d.name, d.columns, d.captions, {}, nullptr};
+    int r = 0;
+    d.forEachRow([&](const QStringList& row) {
+        if (hold) held_.rows << row;
+        for (size_t k = 0; k < summed_.size(); ++k) {
+            values[k] = row.value(summed_[k]).toDouble();
+            totals_[k] += values[k];
+        }
+        for (size_t k = 0; k < spare.size(); ++k)
+            if (!spareHeld_[k] && spare[k] >= 0 && holdsValue(row.value(spare[k])))
+                spareHeld_[k] = true;
+        if (grouped_) {
+            const QString key = g >= 0 ? row.value(g) : QString();
+            int group = int(keys_.size()) - 1;
+            if (group < 0 || key != keys_.last()) {
+                const auto it = groupOf.constFind(key);
+                if (it != groupOf.cend()) {
+                    group = *it;
+                    inOrder = false;
+                } else {
+                    group = int(keys_.size());
+                    groupOf.insert(key, group);
+                    keys_ << key;
+                    members_.emplace_back();
+                    groupTotals_.emplace_back(summed_.size(), 0.0);
+                }
+            }
+            members_[size_t(group)].append(r);
+            std::vector<double>& totals = groupTotals_[size_t(group)];
+            for (size_t k = 0; k < summed_.size(); ++k)
+                totals[k] += values[k];
+        }
+        ++r;
+    });
+    count_ = r;
+    // Groups that come in parts would read a source over and over: they are held.
+    if (d.source && stream_ && !inOrder) held_ = d.held();
+    if (d.source && (hold || !inOrder)) main_ = &held_;
+}
+
+const QStringList& Context::mainRow(int r) const {
+    if (!main_->source) return main_->rows[r];
+    RowSource& source = *main_->source;
+    if (r < at_ || at_ < 0 || source.passes() != pass_) {
+        source.start();
+        pass_ = source.passes();
+        at_ = -1;
+    }
+    while (at_ < r) {
+        if (!source.next(current_))
+            throw Error(QStringLiteral("The rows of %1 changed while the report was printed; "
+                                       "print it again")
+                            .arg(main_->name));
+        ++at_;
+    }
+    return current_;
+}
+
+double Context::total(int column, int group) const {
+    const auto it = std::find(summed_.begin(), summed_.end(), column);
+    if (it == summed_.end()) return 0;
+    const size_t k = size_t(it - summed_.begin());
+    return group < 0 ? totals_[k] : groupTotals_[size_t(group)][k];
+}
+
+mu::object Context::sumsOf(int group) const {
+    mu::object o;
+    for (const QString& c : t_.sums)
+        o[s(c)] = s(number(total(main_->column(c), group)));
+    o["Count"] = std::to_string(group < 0 ? count_ : members_[size_t(group)].size());
+    return o;
 }
 
 void Context::build() {
@@ -160,49 +228,42 @@ void Context::build() {
     usesCodes_ = used.contains(codesTag);
     for (const DataSet& d : in_.dataSets)
         if (d.name == mainName) main_ = &d;
-    for (const DataSet& d : in_.dataSets) {
-        const bool isMain = &d == main_;
+    for (const DataSet& given : in_.dataSets) {
+        const bool isMain = &given == main_;
+        if (isMain) {
+            grouped_ = !t_.groupBy.isEmpty() && used.contains(QLatin1String("groups"));
+            tally();
+        }
+        const DataSet& d = isMain ? *main_ : given;
         const RowMaker row(d, used);
         if (isMain && stream_) {
-            ctx.set(s(d.name), mu::data(!d.rows.isEmpty()));
+            ctx.set(s(d.name), mu::data(count_ > 0));
             ctx.set("__run", mu::data(std::string("a")));
             mainRow_ = std::make_unique<RowMaker>(d, used);
         } else {
             mu::list& rows = listIn(ctx, s(d.name));
             if (used.contains(d.name)) {
-                rows.reserve(d.rows.size());
-                for (int r = 0; r < d.rows.size(); ++r) {
-                    rows.push_back(row(r));
+                int r = 0;
+                d.forEachRow([&](const QStringList& values) {
+                    rows.push_back(row(values, r));
                     if (isMain) rows_.emplace_back(&rows.back(), r);
-                }
+                    ++r;
+                });
             }
         }
-        ctx.set(s(d.name + QStringLiteral("_count")), std::to_string(d.rows.size()));
+        ctx.set(s(d.name + QStringLiteral("_count")),
+                std::to_string(isMain ? count_ : d.rowCount()));
         if (!isMain) continue;
         // Groups of the main data set, in the order they first appear, with subtotals.
-        QList<int> all;
-        for (int r = 0; r < d.rows.size(); ++r)
-            all << r;
-        ctx.set("total", sumsOf(d, all, t_.sums));
-        if (t_.groupBy.isEmpty() || !used.contains(QLatin1String("groups"))) continue;
-        const int g = d.column(t_.groupBy);
-        QStringList keys;
-        for (int r = 0; r < d.rows.size(); ++r) {
-            const QString key = g >= 0 ? d.rows[r].value(g) : QString();
-            auto it = members_.find(key);
-            if (it == members_.end()) {
-                keys << key;
-                it = members_.insert(key, {});
-            }
-            it->append(r);
-        }
+        ctx.set("total", sumsOf(-1));
+        if (!grouped_) continue;
         mu::list& groups = listIn(ctx, "groups");
-        groups.reserve(keys.size());
-        for (const QString& key : keys) {
+        groups.reserve(keys_.size());
+        for (qsizetype k = 0; k < keys_.size(); ++k) {
             groups.emplace_back(mu::data::type::object);
             mu::data& grp = groups.back();
-            grp.set("key", mu::data(s(key)));
-            const QList<int>& members = *members_.constFind(key);
+            grp.set("key", mu::data(s(keys_[k])));
+            const QList<int>& members = members_[size_t(k)];
             if (stream_) {
                 grp.set("rows", mu::data(!members.isEmpty()));
                 grp.set("__run", mu::data(std::to_string(groups_.size())));
@@ -210,15 +271,21 @@ void Context::build() {
                 mu::list& grows = listIn(grp, "rows");
                 grows.reserve(members.size());
                 for (int r : members) {
-                    grows.push_back(row(r));
+                    grows.push_back(row(mainRow(r), r));
                     rows_.emplace_back(&grows.back(), r);
                 }
             }
-            grp.set("subtotal", sumsOf(d, members, t_.sums));
+            grp.set("subtotal", sumsOf(int(groups_.size())));
             groups_.push_back({&grp, &members});
         }
     }
-    if (usesCodes_) codes_ = codesOf(in_.codes, main_);
+    if (usesCodes_) {
+        for (const CodeColumn& c : in_.codes.shown)
+            codes_.append({c, main_ ? main_->column(c.no) : -1});
+        for (qsizetype k = 0; main_ && k < in_.codes.spare.size(); ++k)
+            if (spareHeld_[size_t(k)])
+                codes_.append({in_.codes.spare[k], main_->column(in_.codes.spare[k].no)});
+    }
     bands_ = bandsOf(int(codes_.size()), t_.codesPerBand);
 }
 
@@ -262,40 +329,37 @@ void Context::codesIn(mu::data& owner, const QList<int>& band,
 void Context::setCodes(const QList<int>& band, bool rows) {
     if (!usesCodes_) return;
     // Totals print like the cells: nothing where there is nothing.
-    auto sum = [this](const Code& c, const QList<int>* members) {
-        double total = 0;
-        if (c.column >= 0)
-            for (int k = 0, n = members ? int(members->size()) : int(main_->rows.size()); k < n;
-                 ++k)
-                total += main_->rows[members ? members->at(k) : k].value(c.column).toDouble();
-        return total == 0 ? mu::data(false) : mu::data(s(number(total)));
+    auto sum = [this](const Code& c, int group) {
+        const double t = c.column >= 0 ? total(c.column, group) : 0;
+        return t == 0 ? mu::data(false) : mu::data(s(number(t)));
     };
-    codesIn(ctx_, band, [&](const Code& c) { return sum(c, nullptr); });
-    for (const Group& g : groups_)
-        codesIn(*g.object, band, [&](const Code& c) { return sum(c, g.rows); });
+    codesIn(ctx_, band, [&](const Code& c) { return sum(c, -1); });
+    for (size_t g = 0; g < groups_.size(); ++g)
+        codesIn(*groups_[g].object, band, [&](const Code& c) { return sum(c, int(g)); });
     ctx_.set("codes_count", std::to_string(band.size()));
     if (!rows) return;
     band_ = band;
     for (const auto& [obj, r] : rows_)
-        rowCodes(*obj, r);
+        rowCodes(*obj, main_->rows[r]);
 }
 
 // A row's codes hold only its cells: thousands of rows stay small. The value is
 // always set, so that an empty cell never shows a value of an outer context.
-void Context::rowCodes(mu::data& row, int r) const {
+void Context::rowCodes(mu::data& row, const QStringList& values) const {
     mu::list& list = listIn(row, "codes");
     list.reserve(band_.size());
     for (int i : band_) {
         const Code& c = codes_[i];
-        const QString v = c.column >= 0 ? main_->rows[r].value(c.column) : QString();
+        const QString v = c.column >= 0 ? values.value(c.column) : QString();
         list.emplace_back(mu::data::type::object);
         list.back().set("value", holdsValue(v) ? mu::data(s(v)) : mu::data(false));
     }
 }
 
 mu::data Context::rowObject(int r) const {
-    mu::data o = (*mainRow_)(r);
-    if (usesCodes_) rowCodes(o, r);
+    const QStringList& values = mainRow(r);
+    mu::data o = (*mainRow_)(values, r);
+    if (usesCodes_) rowCodes(o, values);
     return o;
 }
 

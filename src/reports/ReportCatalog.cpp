@@ -13,6 +13,7 @@
 #include "syslib/Error.h"
 #include "syslib/Session.h"
 
+#include <memory>
 #include <QHash>
 #include <QSet>
 
@@ -212,23 +213,37 @@ QString attendName(const db::Connection& c, const QString& code) {
     return db::next(q) ? q.value(0).toString() : QString();
 }
 
-PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c) {
-    DataSet data;
-    if (r.rows) {
-        data = *r.rows;
-        data.name = r.dataSetName;
-    } else {
-        QSqlQuery q = c.runNamed(r.sql, r.values);
-        data = DataSet::fromQuery(r.dataSetName, q);
-    }
+PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c,
+                           bool streamRows) {
     // Holders without a department print under a heading of their own.
-    if (const int dept = data.column(QStringLiteral("DepartmentName")); dept >= 0)
+    // (The column is known once the statement has run; streamed rows are fixed
+    // as they are read, long after this returns.)
+    auto dept = std::make_shared<int>(-1);
+    const auto fix = [dept, noDepartment = db::noDepartmentCaption(s)](QStringList& row) {
+        if (*dept >= 0 && *dept < row.size() && row[*dept].trimmed().isEmpty())
+            row[*dept] = noDepartment;
+    };
+    DataSet data;
+    auto fill = [&] {
+        if (r.rows) {
+            data = *r.rows;
+            data.name = r.dataSetName;
+        } else if (streamRows) {
+            data = DataSet::fromStatement(r.dataSetName, c, r.sql, r.values, fix);
+        } else {
+            QSqlQuery q = c.runNamed(r.sql, r.values);
+            data = DataSet::fromQuery(r.dataSetName, q);
+        }
+        *dept = data.column(QStringLiteral("DepartmentName"));
         for (QStringList& row : data.rows)
-            if (dept < row.size() && row[dept].trimmed().isEmpty())
-                row[dept] = db::noDepartmentCaption(s);
-    // Captions for the spreadsheet's header row: the field captions of the Common file.
-    for (const QString& column : data.columns)
-        data.captions << s.common(QStringLiteral("Field"), column, column);
+            fix(row);
+        // Captions for the spreadsheet's header row: the field captions of the Common file.
+        for (const QString& column : data.columns)
+            data.captions << s.common(QStringLiteral("Field"), column, column);
+    };
+    // Streamed rows are read after every other statement of the print: a statement
+    // run meanwhile would end the reading on some engines.
+    if (!streamRows) fill();
     Texts texts = commonTitleTexts(s);
     for (auto it = r.titleTexts.cbegin(); it != r.titleTexts.cend(); ++it)
         texts[it.key()] = it.value();
@@ -244,6 +259,7 @@ PreparedReport printReport(const ReportRequest& r, const Session& s, const db::C
     in.comment = r.comment;
     in.texts = r.texts;
     in.printDate = QDate::currentDate().toString(Qt::ISODate);
+    if (streamRows) fill();
     in.dataSets << data;
     in.mainDataSet = r.dataSetName;
     in.imageDir = s.sys.ImagePath;

@@ -52,7 +52,11 @@ ReportRequest buildReport(const QString& name, const Session& s, const db::Conne
 // The print sequence: fills the data set, writes the ReportTitle row, loads the
 // template from the Report directory and prepares the report. Throws gravo::Error
 // (a missing or malformed template names its file; the title row is then written).
-PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c);
+// With `streamRows` the statement's rows are not held but read each time the
+// report needs them (see DataSet::fromStatement), its statement run last: for a
+// print that ends before the connection does and runs nothing else on it meanwhile.
+PreparedReport printReport(const ReportRequest& r, const Session& s, const db::Connection& c,
+                           bool streamRows = false);
 
 // Whether a report lists per department (the lists of shifts, holders, departments
 // and occupations do not); false for an unknown name.

@@ -3,6 +3,7 @@
 #include "reports/RenderContext.h"
 #include "syslib/Error.h"
 
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -28,7 +29,24 @@ static QString nestingProblem(const QString& part) {
     return htmlNestingProblem(part);
 }
 
+bool holdsWordInAnyCase(QStringView text, const char* word) {
+    const qsizetype n = qsizetype(std::strlen(word));
+    auto is = [](QChar c, char lower) {
+        return c.unicode() == char16_t(lower) || c.unicode() == char16_t(lower - 'a' + 'A');
+    };
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (!is(text[i], word[0])) continue;
+        qsizetype k = 1;
+        while (k < n && is(text[i + k], word[k]))
+            ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
 QString htmlNestingProblem(const QString& html, int& depth) {
+    // Most blocks of rows name no table: they are passed without the expression.
+    if (!holdsWordInAnyCase(html, "table")) return QString();
     static const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*table\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     for (auto it = tag.globalMatch(html); it.hasNext();) {

@@ -54,6 +54,9 @@ struct RenderedReport {
 // nested deeper than this are refused.
 inline constexpr int MaxSectionDepth = 32;
 inline constexpr int MaxTableDepth = 16;
+// Whether the text holds the word (given in lower case ASCII letters) in any case:
+// a scan that costs less than a search ignoring case.
+bool holdsWordInAnyCase(QStringView text, const char* word);
 // Why the HTML cannot be laid out safely (tables nested too deep), or empty.
 QString htmlNestingProblem(const QString& html);
 // The same for HTML read in parts: `depth` carries the tables open from one part

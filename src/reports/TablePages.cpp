@@ -94,14 +94,12 @@ TablePages::TablePages(std::shared_ptr<const BodyBlocks> body, QSizeF page, Docu
 
 TablePages::~TablePages() = default;
 
-QStringView TablePages::text(int piece) const {
-    const BodyPiece& b = pieces_.pieces[piece];
-    return QStringView(block_.at(*body_, b.block)).mid(b.from, b.to - b.from);
+const QString& TablePages::text(int piece) const {
+    return texts_.at(stored_[size_t(piece)]);
 }
 
 PaintRow TablePages::row(int piece) const {
-    PaintRow r;
-    readRow(text(piece), r);
+    PaintRow r = rows_.at(stored_[size_t(piece)]);
     fit(r, int(tables_[pieces_.pieces[piece].table].edges.size()) - 1);
     return r;
 }
@@ -149,27 +147,32 @@ const QList<QGlyphRun>& TablePages::glyphs(const CellFont& f, const QString& tex
     return *font.glyphs.insert(text, runs);
 }
 
-// Reads the body block by block: cuts it into pieces, and notes each row's widths
-// and the height it takes unless it wraps.
+// Reads the body block by block: cuts it into pieces, keeps each, and notes each
+// row's widths and the height it takes unless it wraps.
 bool TablePages::read() {
     BodySplitter split;
     const int blocks = body_->count();
     qsizetype done = 0;
     for (int i = 0; i < blocks; ++i) {
-        const QString& block = block_.at(*body_, i);
+        const QString block = body_->text(i);
         if (!split.feed(block, i + 1 == blocks)) return false;
         const BodyPieces& p = split.pieces();
         for (; done < p.pieces.size(); ++done) {
             const BodyPiece& b = p.pieces[done];
             heights_ << -1;
             spans_.push_back(false);
-            if (b.table < 0) continue;
+            const QStringView html = QStringView(block).mid(b.from, b.to - b.from);
+            if (b.table < 0) {
+                stored_.push_back(qint32(texts_.size()));
+                texts_ << html.toString();
+                continue;
+            }
             while (tables_.size() <= b.table)
                 if (!readTable(p.tables[tables_.size()])) return false;
             PaintRow r;
-            if (!readRow(QStringView(block).mid(b.from, b.to - b.from), r) ||
-                !note(int(done), b.table, r))
-                return false;
+            if (!readRow(html, r)) return false;
+            stored_.push_back(rows_.add(r));
+            if (!note(int(done), b.table, r)) return false;
         }
     }
     pieces_ = split.take();
@@ -371,12 +374,12 @@ double TablePages::unwrappedHeight(const Table& t, const PaintRow& row) const {
 double TablePages::pieceHeight(int piece) const {
     const BodyPiece& b = pieces_.pieces[piece];
     if (b.table >= 0) return rowHeight(tables_[b.table], row(piece));
-    return make_(text(piece).toString())->size().height();
+    return make_(text(piece))->size().height();
 }
 
 const QTextDocument& TablePages::tallPiece(int piece) const {
     if (tallIndex_ != piece) {
-        tall_ = make_(text(piece).toString());
+        tall_ = make_(text(piece));
         tall_->setPageSize(page_);
         tallIndex_ = piece;
     }
@@ -501,7 +504,7 @@ void TablePages::draw(QPainter& p, int page) const {
         const BodyPiece& b = pieces_.pieces[k];
         if (b.table < 0) {
             ink.draw(p, Rule * 0.75, RuleColour);
-            const auto doc = make_(text(k).toString());
+            const auto doc = make_(text(k));
             const double h = heights_[k];
             p.save();
             p.translate(0, y);

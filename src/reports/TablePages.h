@@ -1,6 +1,7 @@
 #pragma once
 #include "reports/BodyBlocks.h"
 #include "reports/BodyPages.h"
+#include "reports/RowStore.h"
 #include "reports/TableRows.h"
 
 #include <QFont>
@@ -22,9 +23,9 @@ QFont reportFont();
 // height alone, and the same drawing serves the PDF and the preview. What lies
 // between the tables is laid out by the text layout, one piece at a time.
 //
-// A body in blocks is read block by block: once to cut and measure it, and again
-// for what each page draws (and for the heights of rows that may wrap), so that
-// only a block of it is held at a time.
+// A body in blocks is read block by block, once: its rows are kept as the painter
+// reads them (see RowStore), the text between the tables as it is, so that only
+// a block of the body's HTML is held at a time and none is rendered twice.
 class TablePages : public BodyLayout {
 public:
     // Null when a table of the body holds what only the text layout draws, or a
@@ -73,7 +74,8 @@ private:
     bool measure();
     void keepWordsWhole(int table);
     double longestWord(const CellFont& f, const QString& text) const;
-    QStringView text(int piece) const;
+    // The HTML of a piece that is not a table row.
+    const QString& text(int piece) const;
     PaintRow row(int piece) const;
     Font& font(const CellFont& f) const;
     double width(const CellFont& f, const QString& text) const;
@@ -90,8 +92,10 @@ private:
     const QTextDocument& tallPiece(int piece) const;
 
     std::shared_ptr<const BodyBlocks> body_;
-    BlockCache block_;
     BodyPieces pieces_;
+    RowStore rows_;
+    QStringList texts_;          // the pieces that are not table rows
+    std::vector<qint32> stored_; // of each piece: its row in rows_, or its text in texts_
     QSizeF page_;
     DocumentMaker make_;
     QList<Table> tables_;

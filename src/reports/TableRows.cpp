@@ -129,10 +129,13 @@ bool readAlign(const QString& v, Qt::Alignment& align) {
 // The cell being read: its text runs, in the fonts the inline tags set.
 class CellReader {
 public:
-    explicit CellReader(PaintCell& cell) : cell_(cell), fonts_{cell.font} {}
+    explicit CellReader(PaintCell& cell) : cell_(cell) { fonts_.append(cell.font); }
 
     bool text(QStringView raw) {
-        const QString t = decodeEntities(raw);
+        // Most values hold no character reference: read in place.
+        QString decoded;
+        if (raw.contains(QLatin1Char('&'))) decoded = decodeEntities(raw);
+        const QStringView t = decoded.isNull() ? raw : QStringView(decoded);
         for (const QChar c : t) {
             if (c.isSpace() && c != QChar(0xa0)) {
                 space_ = true;
@@ -186,8 +189,8 @@ public:
 
 private:
     PaintCell& cell_;
-    QList<CellFont> fonts_;
-    QList<QStringView> names_; // the inline tags open, inside the row's text
+    QVarLengthArray<CellFont, 4> fonts_;
+    QVarLengthArray<QStringView, 4> names_; // the inline tags open, inside the row's text
     QString line_;
     bool space_ = false, started_ = false;
 };

@@ -64,6 +64,31 @@ TEST_P(ReportPrint, EveryReportPrintsFromItsStatement) {
     EXPECT_EQ(scalar(c, "Select Count(*) From ReportTitle").toInt(), 1);
 }
 
+// Rows read from the statement as the report is made print, export and count as
+// the rows read whole; the statement runs after the title row is written, so
+// nothing else runs on the connection while its rows are read.
+TEST_P(ReportPrint, RowsReadAsTheReportIsMadePrintAsRowsReadWhole) {
+    test::fillSmallCompany(c);
+    Session s(tdb->dir.path());
+    const reports::ReportParams p{2004, 5, 4, {}, {}, {}};
+    for (const QString& name : {"InOutView", "AttendMonth", "Holder", "AttendDay"}) {
+        const auto r = reports::buildReport(name, s, c, p);
+        const auto held = reports::printReport(r, s, c);
+        const auto streamed = reports::printReport(r, s, c, true);
+        EXPECT_TRUE(streamed.mainData().source) << name.toStdString();
+        EXPECT_EQ(streamed.pageCount(), held.pageCount()) << name.toStdString();
+        EXPECT_EQ(streamed.plainText(), held.plainText()) << name.toStdString();
+        EXPECT_EQ(streamed.rowCount(), held.mainData().rows.size()) << name.toStdString();
+        if (name == QLatin1String("Holder")) EXPECT_GT(streamed.rowCount(), 0);
+        const QString a = tdb->dir.filePath("held.csv"), b = tdb->dir.filePath("streamed.csv");
+        held.exportCsv(a);
+        streamed.exportCsv(b);
+        QFile fa(a), fb(b);
+        ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fb.readAll(), fa.readAll()) << name.toStdString();
+    }
+}
+
 // gravo-cli writes a PDF, refuses an unknown report (failure) and a malformed month
 // (bad usage).
 TEST_P(ReportPrint, CommandLinePrintsAPdfAndRefusesUnknownReportsAndBadMonths) {
