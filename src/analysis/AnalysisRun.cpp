@@ -4,6 +4,7 @@
 #include "db/BatchWriter.h"
 #include "db/Conditions.h"
 #include "db/Dialect.h"
+#include "db/PostgresStream.h"
 #include "db/PunchReader.h"
 #include "db/Statements.h"
 #include "db/TextRows.h"
@@ -629,11 +630,8 @@ private:
                 existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)),
                                          q.value(2).toString()));
         }
-        db::BatchWriter insert(
-            c_,
-            QStringLiteral("Insert Into AbsentData (HolderNo, ScheDateTime, AttendNo, RecDateTime, "
-                           "DeltaTime) Values "),
-            QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
+        QList<db::Values> rows;
+        rows.reserve(qsizetype(ev_.queue.size()));
         p_.setMaximum(int(ev_.queue.size()));
         p_.setValue(0);
         existing.reserve(existing.size() + ev_.queue.size());
@@ -651,14 +649,35 @@ private:
                 delta = minutes(e.punch) - minutes(e.scheduled);
             else if (e.code == QLatin1String("EA"))
                 delta = minutes(e.scheduled) - minutes(e.punch);
-            insert.add({e.HolderNo, civilText(e.scheduled), e.code,
-                        e.punch.isValid() ? QVariant(civilText(e.punch))
-                                          : QVariant(QMetaType::fromType<QString>()),
-                        int(delta)});
+            rows.push_back({e.HolderNo, civilText(e.scheduled), e.code,
+                            e.punch.isValid() ? QVariant(civilText(e.punch))
+                                              : QVariant(QMetaType::fromType<QString>()),
+                            int(delta)});
             existing.insert(k);
             counts_.events[e.code] += 1;
         }
+        const QStringList columns{QStringLiteral("HolderNo"), QStringLiteral("ScheDateTime"),
+                                  QStringLiteral("AttendNo"), QStringLiteral("RecDateTime"),
+                                  QStringLiteral("DeltaTime")};
+        // A server takes the rows in one stream; AbsentData has no unique key
+        // the rows could meet, but should one be added the statements still work.
+        if (const auto stream = serverStream();
+            stream && stream->copyInto(QStringLiteral("AbsentData"), columns, rows))
+            return;
+        db::BatchWriter insert(c_,
+                               QStringLiteral("Insert Into AbsentData (") +
+                                   columns.join(QStringLiteral(", ")) +
+                                   QStringLiteral(") Values "),
+                               QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
+        for (const db::Values& v : rows)
+            insert.add(v);
         insert.flush();
+    }
+
+    // The server's own stream (PostgreSQL) where rows are written in batches;
+    // null on SQLite and when one row at a time was asked for.
+    std::unique_ptr<db::PostgresStream> serverStream() const {
+        return batchRows_ > 1 ? db::PostgresStream::open(c_) : nullptr;
     }
 
     // One row at a time: an UPDATE by DataNo. In batches: an UPDATE joined to a
@@ -688,6 +707,10 @@ private:
     }
 
     void writeResults() {
+        if (const auto stream = serverStream()) {
+            writeResultsThrough(*stream);
+            return;
+        }
         db::BatchWriter update = resultWriter();
         for (const ResultRow& row : results_) {
             db::Values v;
@@ -701,6 +724,30 @@ private:
         }
         update.flush();
         counts_.holders = int(results_.size());
+    }
+
+    // The day codes streamed into a scratch table, then one UPDATE joined to it.
+    void writeResultsThrough(db::PostgresStream& stream) {
+        QStringList columns{QStringLiteral("DataNo")}, sets;
+        for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
+            columns << QStringLiteral("Day%1").arg(d);
+            sets << QStringLiteral("Day%1 = s.Day%1").arg(d);
+        }
+        QList<db::Values> rows;
+        rows.reserve(qsizetype(results_.size()));
+        for (const ResultRow& row : results_) {
+            db::Values v{row.dataNo};
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
+                v << row.days[size_t(d - 1)];
+                counts_.dayCodes[row.days[size_t(d - 1)]] += 1;
+            }
+            rows.push_back(std::move(v));
+        }
+        counts_.holders = int(results_.size());
+        if (rows.isEmpty()) return;
+        stream.fill(QStringLiteral("gravo_result"), QStringLiteral("AttendResult"), columns, rows);
+        c_.run(QStringLiteral("Update AttendResult Set ") + sets.join(QStringLiteral(", ")) +
+               QStringLiteral(" From gravo_result s Where AttendResult.DataNo = s.DataNo"));
     }
 
     db::Connection& c_;
