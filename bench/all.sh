@@ -2,7 +2,7 @@
 # Every benchmark in one run, figures side by side:
 #   reports  the report engine, made-up rows to CSV and PDF (seconds, peak MB, pages)
 #   imports  cards and punches of the bench company, SQLite and PostgreSQL, and the
-#            punch import's floor (the same rows in one INSERT … SELECT)
+#            punch import's floor on each (the same rows in one INSERT … SELECT; one COPY)
 #   analysis the month's analysis on both engines and against the strict floor
 #   stats    the statistics of a 10,000-holder month
 # then the summary: each measure beside its aim, every ratio taken in this run.
@@ -51,6 +51,13 @@ awk -v small="$small" -v large="$large" -v most="$most" -v mid="$mid" '
           "cards " ratio(cards["postgresql", n], cards["sqlite", n]) ", punches " \
           ratio(punches["postgresql", n], punches["sqlite", n]) ", analyse " ratio(an_pg[n], an_s[n]),
           "<= 1.5 x each")
+    }
+    for (i = 1; i <= 2; ++i) {
+      n = sizes[i]
+      row("  PostgreSQL's own COPY of the punches, " n " holders",
+          floor["postgresql", n] " s = " ratio(floor["postgresql", n], punches["sqlite", n]) \
+          " SQLite's whole import; the import is " ratio(punches["postgresql", n], floor["postgresql", n]) " it",
+          "(the server's floor)")
     }
     row("analysis / strict sqlite3 floor, " large " holders",
         ratio(an_s[large], an_floor[large]) " (" an_s[large] " s / " an_floor[large] " s)", "<= 2 x")

@@ -5,8 +5,9 @@
 # Prints one line per engine and company size, the median of N runs (default 1):
 #   import  sqlite  10000  cards 0.91 s 60 MB  punches 3.2 s 80 MB  again 1.1 s 70 MB  floor 0.9 s
 # "again" imports the same month a second time (every punch already there);
-# "floor" (SQLite) copies the imported punch rows into the database as it was
-# before the import with one INSERT … SELECT: the least the import could cost.
+# "floor" copies the imported punch rows into the database as it was before the
+# import in one statement: INSERT … SELECT on SQLite, psql's COPY on PostgreSQL
+# (what the server itself needs to store the rows): the least the import could cost.
 # For postgresql a throwaway server is started on a free loopback port and stopped
 # at the end, with fsync off unless --fsync on; the In/Out database stays an
 # SQLite file in both cases. --baseline times another build's gravo-cli (an
@@ -54,6 +55,8 @@ time_of() {
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
+pg_sql() { psql -q -h 127.0.0.1 -p "$pgport" -U postgres -d "$1" -v ON_ERROR_STOP=1 -c "$2" >/dev/null; }
+
 one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s again_mb floor_s floor_mb"
   local engine=$1 n=$2 work db
   work=$(new_company "$n")
@@ -68,6 +71,8 @@ one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s a
   local cards punches floor="- -"
   cards=$(time_of "$work" cards "$cli" --dir "$work" import cards --month 2026-03)
   [ "$engine" = sqlite ] && sqlite3 "$work/GRAVO.db" ".backup '$work/before.db'"
+  # PostgreSQL's floor starts from a copy of the database as it is now.
+  [ "$engine" = postgresql ] && pg_sql postgres "CREATE DATABASE ${db}_floor TEMPLATE $db"
   punches=$(time_of "$work" punches "$cli" --dir "$work" import punches --month 2026-03)
   if [ "$engine" = sqlite ]; then
     # The floor: the same punch rows copied into AttendData of the file as it was
@@ -75,6 +80,14 @@ one_run() { # ENGINE HOLDERS -> "cards_s cards_mb punches_s punches_mb again_s a
     floor=$(time_of "$work" floor sqlite3 "$work/before.db" "ATTACH '$work/GRAVO.db' AS done;
       BEGIN; INSERT INTO AttendData (ControllerID, CardNo, RecDateTime, HolderNo, AttendNo, No1, No2, Remarks)
       SELECT ControllerID, CardNo, RecDateTime, HolderNo, AttendNo, No1, No2, Remarks FROM done.AttendData; COMMIT;")
+  else
+    # The floor: the imported punch rows sent back with one COPY by psql into
+    # AttendData of the database as it was before the import.
+    local cols="ControllerID, CardNo, RecDateTime, HolderNo, AttendNo, No1, No2, Remarks"
+    pg_sql "$db" "\\copy (SELECT $cols FROM AttendData) TO '$work/punches.tsv'"
+    floor=$(time_of "$work" floor psql -q -h 127.0.0.1 -p "$pgport" -U postgres -d "${db}_floor" \
+      -v ON_ERROR_STOP=1 -c "\\copy AttendData ($cols) FROM '$work/punches.tsv'")
+    pg_sql postgres "DROP DATABASE ${db}_floor"
   fi
   echo "$cards $punches $(time_of "$work" again "$cli" --dir "$work" import punches --month 2026-03) $floor"
   if [ "$engine" = postgresql ]; then
