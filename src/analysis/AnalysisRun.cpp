@@ -666,8 +666,7 @@ private:
             return;
         db::BatchWriter insert(c_,
                                QStringLiteral("Insert Into AbsentData (") +
-                                   columns.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") Values "),
+                                   columns.join(QStringLiteral(", ")) + QStringLiteral(") Values "),
                                QStringLiteral("(?, ?, ?, ?, ?)"), QString(), batchRows_);
         for (const db::Values& v : rows)
             insert.add(v);

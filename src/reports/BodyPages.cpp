@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
+#include <utility>
 
 namespace gravo::reports {
 
@@ -83,7 +84,7 @@ public:
             }
             i = end;
         }
-        if (!last) return true;
+        if (!last) return carryFlow();
         if (depth_ > 0) return keepWhole(n_); // a table never closed: the rest is one piece
         if (!flowBlank_) return add(flow_, {block_, n_}, -1);
         return true;
@@ -100,8 +101,20 @@ private:
     // A piece from `from` to `to`; false when it would run across blocks.
     bool add(Pos from, Pos to, int table) {
         if (from.block != to.block) return false;
-        out_.pieces.push_back({from.at, to.at, table, from.block});
+        out_.pieces.push_back({from.at, to.at, table, from.block,
+                               table < 0 ? std::exchange(carried_, QString()) : QString()});
         return true;
+    }
+
+    // At the end of a block outside any table: text there goes on in the next
+    // block, carried as it is (white space alone is dropped).
+    bool carryFlow() {
+        if (depth_ > 0) return true;
+        if (!flowBlank_) carried_ += h_->mid(flow_.block == block_ ? flow_.at : 0);
+        flow_ = {block_ + 1, 0};
+        // Held in memory until a table or the end: a body of text without tables
+        // is laid out as a whole instead.
+        return carried_.size() <= MostCarried;
     }
 
     bool table(const Tag& tag, qsizetype i, qsizetype end) {
@@ -178,6 +191,8 @@ private:
     qsizetype tableFirst_ = 0; // its first piece
     Pos rowAt_, headAt_;
     bool plain_ = true; // the table reads as header and rows only
+    QString carried_;   // text outside tables from the blocks before
+    static constexpr qsizetype MostCarried = 1 << 20;
 };
 
 BodySplitter::BodySplitter() : walk_(std::make_unique<Walk>()) {}
@@ -215,6 +230,7 @@ QString piecesHtml(const QString& html, const BodyPieces& b, int first, int coun
             }
             open = piece.table;
         }
+        out += piece.carried;
         out += QStringView(html).mid(piece.from, piece.to - piece.from);
     }
     if (open >= 0) out += closing;

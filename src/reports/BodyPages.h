@@ -18,6 +18,9 @@ struct BodyPiece {
     qsizetype from = 0, to = 0; // in the text of its block
     int table = -1;             // index into BodyPieces::tables; -1: not a table row
     int block = 0;              // of a body read in blocks
+    // Text outside tables that began in the blocks before and goes before `from`
+    // (a band's closing note and the next band's opening lines, say).
+    QString carried;
 };
 struct BodyTable {
     QString open; // "<table …>"
@@ -30,7 +33,7 @@ struct BodyPieces {
 BodyPieces splitBody(const QString& html);
 
 // Cuts a body read in blocks (see BodyBlocks) into pieces as it is read; no piece
-// runs across blocks.
+// runs across blocks, though text outside tables is carried on into the next.
 class BodySplitter {
 public:
     BodySplitter();

@@ -164,7 +164,7 @@ bool TablePages::read() {
             const QStringView html = QStringView(block).mid(b.from, b.to - b.from);
             if (b.table < 0) {
                 stored_.push_back(qint32(texts_.size()));
-                texts_ << html.toString();
+                texts_ << b.carried + html.toString();
                 continue;
             }
             while (tables_.size() <= b.table)

@@ -158,3 +158,30 @@ TEST(BodyBlocks, ATableReadInBlocksIsCutAsWhenReadWhole) {
     EXPECT_FALSE(TablePages::make(std::make_shared<CutBody>(html, QList<qsizetype>{inRows[5]}),
                                   page, plainDocument));
 }
+
+// Text between two tables that the blocks cut (a band's closing note, the next
+// band's opening lines) is carried on: the body is still drawn row by row, as
+// when it is read whole.
+TEST(BodyBlocks, TextBetweenTablesCutByBlocksIsCarriedOn) {
+    const QString open = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">"
+                         "<thead><tr><th>No</th><th>Name</th></tr></thead><tbody>\n";
+    QString html;
+    QList<qsizetype> cuts;
+    for (int band = 0; band < 3; ++band) {
+        html += QString("<p>Continued: band %1</p>\n").arg(band) + open;
+        for (int i = 0; i < 120; ++i)
+            html += QString("<tr><td>%1</td><td>Holder %1</td></tr>\n").arg(band * 1000 + i);
+        html += "</tbody></table>\n<p><i>Some codes are printed in the next band.</i></p>\n";
+        cuts << html.size(); // between the note and the next band's first line
+    }
+    cuts.removeLast();
+    const QSizeF page(700, 900);
+    const auto whole = TablePages::make(html, page, plainDocument);
+    ASSERT_TRUE(whole);
+    whole->layOut(1000);
+    const auto cut = TablePages::make(std::make_shared<CutBody>(html, cuts), page, plainDocument);
+    ASSERT_TRUE(cut);
+    cut->layOut(1000);
+    EXPECT_EQ(cut->count(), whole->count());
+    EXPECT_EQ(cut->columnEdges(0), whole->columnEdges(0));
+}
