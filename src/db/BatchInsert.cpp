@@ -1,10 +1,12 @@
 #include "db/BatchInsert.h"
 
 #include "db/Dialect.h"
+#include "db/PostgresStream.h"
 #include "db/SqliteNative.h"
 #include "syslib/CivilTime.h"
 
 #include <QHash>
+#include <utility>
 
 namespace gravo::db {
 
@@ -67,10 +69,37 @@ QString BatchInsert::keyOf(const Values& row) const {
 }
 
 QList<bool> BatchInsert::flush() {
-    if (pending_.isEmpty()) return {};
-    QList<bool> stored = c_.dialect().returnsStoredKeys() ? flushChunk() : flushRowByRow();
+    QList<bool> stored = collect();
+    if (pending_.isEmpty()) return stored;
+    stored += c_.dialect().returnsStoredKeys() ? flushChunk() : flushRowByRow();
     pending_.clear();
     return stored;
+}
+
+QList<bool> BatchInsert::send() {
+    QList<bool> stored = collect();
+    if (pending_.isEmpty()) return stored;
+    if (!stream_ && c_.dialect().returnsStoredKeys()) stream_ = PostgresStream::open(c_);
+    if (!stream_) return stored + flush();
+    stream_->startCopy(table_, columns_, pending_);
+    sent_ = std::exchange(pending_, {});
+    return stored;
+}
+
+QList<bool> BatchInsert::collect() {
+    if (sent_.isEmpty()) return {};
+    QList<Values> rows = std::exchange(sent_, {});
+    if (stream_->finishCopy()) return QList<bool>(rows.size(), true);
+    // A row met a stored key: the chunk goes again, the way that tells which.
+    std::swap(pending_, rows);
+    const QList<bool> stored = flushChunk();
+    std::swap(pending_, rows);
+    return stored;
+}
+
+void BatchInsert::abandon() {
+    stream_.reset(); // waits for what is on its way
+    sent_.clear();
 }
 
 QList<bool> BatchInsert::flushRowByRow() {

@@ -7,6 +7,7 @@ struct sqlite3;
 
 namespace gravo::db {
 
+class PostgresStream;
 class SqliteStatement;
 
 // A statement that carries many rows: head, then `row` ("(?, ?)") `rows` times
@@ -35,9 +36,23 @@ public:
     void add(Values row) { pending_.push_back(std::move(row)); }
     qsizetype pending() const { return pending_.size(); }
     bool full() const { return pending_.size() >= chunkRows_; }
-    // Writes the pending rows; returns for each, in the order added, whether it
-    // was stored. Throws DbError.
+    // Writes the pending rows and waits for the rows sent before; returns for each
+    // row not told yet, in the order added, whether it was stored. Throws DbError.
     QList<bool> flush();
+
+    // Where the engine takes rows in bulk while the program goes on (PostgreSQL's
+    // COPY), send() starts the pending rows on their way and returns at once: the
+    // program reads the next chunk while the server stores this one. Elsewhere it
+    // writes them as flush() does. Returns what flush() returns of the rows
+    // written already. Until collect() or flush(), nothing else may use the
+    // connection: collect, act on what it tells (statements, a commit), then send.
+    QList<bool> send();
+    // Waits for the rows sent; for each, in the order added, whether it was stored.
+    QList<bool> collect();
+    // Rows sent whose outcome is not known yet.
+    qsizetype sent() const { return sent_.size(); }
+    // Gives up the rows on their way (the transaction is being rolled back).
+    void abandon();
 
 private:
     QString statement(qsizetype rows) const;
@@ -60,6 +75,8 @@ private:
     QList<int> key_;
     int chunkRows_;
     QList<Values> pending_;
+    QList<Values> sent_;                      // on their way, not told yet
+    std::unique_ptr<PostgresStream> stream_;  // the way, on PostgreSQL
     std::unique_ptr<Prepared> full_;          // the statement of a whole chunk
     std::unique_ptr<SqliteStatement> native_; // SQLite's insert of a whole chunk
 };

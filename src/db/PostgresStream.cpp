@@ -63,10 +63,10 @@ void appendCopyValue(QByteArray& out, const QVariant& value) {
 }
 
 // Sends rows as COPY data (numbered from 0 in a first column when `numbered`)
-// on a connection in COPY IN state, ends the COPY and reads its results: the
-// first failed one, or null.
-PGresult* copyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
-                   const std::function<void()>& lost) {
+// on a connection in COPY IN state and ends the COPY; the server may still be
+// storing them.
+void sendCopyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
+                  const std::function<void()>& lost) {
     QByteArray data;
     data.reserve(64 * 1024);
     const auto send = [&] {
@@ -89,6 +89,10 @@ PGresult* copyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
     }
     if (!data.isEmpty()) send();
     if (PQputCopyEnd(conn, nullptr) != 1) lost();
+}
+
+// Waits for the COPY sent and reads its results: the first failed one, or null.
+PGresult* copyResult(PGconn* conn) {
     // The COPY's own result, then the end of the command string; the first
     // failure is the one to tell.
     PGresult* failed = nullptr;
@@ -101,6 +105,12 @@ PGresult* copyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
     return failed;
 }
 
+PGresult* copyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
+                   const std::function<void()>& lost) {
+    sendCopyRows(conn, rows, numbered, lost);
+    return copyResult(conn);
+}
+
 } // namespace
 
 struct PostgresStream::Private {
@@ -111,7 +121,9 @@ struct PostgresStream::Private {
     int blockRows = 0;
     bool open = false; // a cursor is declared and not read to its end
     bool ended = false;
-    QByteArray cursor; // its name, one per stream: several may be open at once
+    QByteArray cursor;     // its name, one per stream: several may be open at once
+    bool copying = false;  // rows sent by startCopy, their result not read yet
+    bool copyUndo = false; // and a savepoint to undo them by
 
     Private(const Connection& connection, PGconn* h) : c(connection), conn(h) {}
 
@@ -130,6 +142,16 @@ struct PostgresStream::Private {
 PostgresStream::PostgresStream(std::unique_ptr<Private> d) : d_(std::move(d)) {}
 
 PostgresStream::~PostgresStream() {
+    // Rows still on their way are waited for (the transaction they belong to is
+    // about to be rolled back, or goes on with them as any stored rows).
+    if (d_->copying) {
+        PGresult* failed = copyResult(d_->conn);
+        if (d_->copyUndo)
+            PQclear(PQexec(d_->conn, failed ? "ROLLBACK TO SAVEPOINT gravo_copy; RELEASE SAVEPOINT "
+                                              "gravo_copy"
+                                            : "RELEASE SAVEPOINT gravo_copy"));
+        PQclear(failed);
+    }
     // A cursor left before its end is closed; a failed transaction has closed it.
     if (d_->open && PQtransactionStatus(d_->conn) == PQTRANS_INTRANS)
         PQclear(PQexec(d_->conn, "CLOSE " + d_->cursor));
@@ -171,6 +193,12 @@ void PostgresStream::fill(const QString& scratch, const QString& table, const QS
 
 bool PostgresStream::copyInto(const QString& table, const QStringList& columns,
                               const QList<Values>& rows) {
+    startCopy(table, columns, rows);
+    return finishCopy();
+}
+
+void PostgresStream::startCopy(const QString& table, const QStringList& columns,
+                               const QList<Values>& rows) {
     // Inside a transaction a savepoint undoes the rows of a COPY that fails.
     const bool undo = inTransaction();
     Result res;
@@ -179,7 +207,24 @@ bool PostgresStream::copyInto(const QString& table, const QStringList& columns,
                  QStringLiteral("COPY %1 (%2) FROM STDIN")
                      .arg(table, columns.join(QStringLiteral(", "))),
              PGRES_COPY_IN);
-    Result failed(copyRows(d_->conn, rows, false, [this] { d_->fail(nullptr); }));
+    d_->copying = true;
+    d_->copyUndo = undo;
+    sendCopyRows(d_->conn, rows, false, [this] {
+        d_->copying = false;
+        d_->fail(nullptr);
+    });
+}
+
+bool PostgresStream::copying() const {
+    return d_->copying;
+}
+
+bool PostgresStream::finishCopy() {
+    if (!d_->copying) return true;
+    d_->copying = false;
+    const bool undo = d_->copyUndo;
+    Result res;
+    Result failed(copyResult(d_->conn));
     if (undo)
         d_->exec(res,
                  failed.r ? QStringLiteral("ROLLBACK TO SAVEPOINT gravo_copy; RELEASE SAVEPOINT "

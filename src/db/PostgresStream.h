@@ -31,6 +31,13 @@ public:
     // the same unique key. Inside a transaction the failed COPY is undone through
     // a savepoint, and the transaction goes on. Throws DbError on any other failure.
     bool copyInto(const QString& table, const QStringList& columns, const QList<Values>& rows);
+    // copyInto in two steps: startCopy sends the rows and returns while the
+    // server stores them; finishCopy waits for them and answers as copyInto does.
+    // In between, nothing else may use the connection.
+    void startCopy(const QString& table, const QStringList& columns, const QList<Values>& rows);
+    bool finishCopy();
+    // Whether rows are on their way: started, not finished.
+    bool copying() const;
 
     // Runs a statement and returns its rows: a timestamp or date as a civil
     // QDateTime, anything else as text, NULL as an invalid value. Throws DbError.

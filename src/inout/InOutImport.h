@@ -77,9 +77,10 @@ public:
     MasterImportResult importDepartments(Progress& progress, const LogFn& log);
 
     // Stored rows per commit.
-    int batchSize = 2000;
-    // Rows written at once: one COPY on PostgreSQL, multi-row statements on SQLite.
-    int chunkRows = 500;
+    int batchSize = 20000;
+    // Rows written at once: one COPY on PostgreSQL (the server stores a chunk
+    // while the next is read), multi-row statements on SQLite.
+    int chunkRows = 5000;
 
 private:
     QList<SourceRow> readAll(const QString& table, const QStringList& columns);

@@ -74,6 +74,11 @@ public:
         loadStamps();
     }
 
+    // Rows still on their way are waited for before the batch in hand is undone.
+    ~PunchRun() { punches_.abandon(); }
+    PunchRun(const PunchRun&) = delete;
+    PunchRun& operator=(const PunchRun&) = delete;
+
     // The gate list tells a gate switched off from one it does not know.
     void setGates(const QList<Gate>& listed, const QStringList& selected) {
         for (const Gate& g : listed)
@@ -85,8 +90,8 @@ public:
     // Runs read, which hands every source row to punch, in commit batches.
     void run(const std::function<void()>& read) {
         batches_.run(read, [this] {
-            write();
-            logHolders(0);
+            write(true);
+            logHolders(true);
         });
     }
 
@@ -111,7 +116,7 @@ public:
         waiting_.push_back({&tallies_.back(), gate, qln_ ? valueText(row[4]) : QString(),
                             closed_.contains(when.date().year() * 100 + when.date().month())});
         stamps_.insert(stamp);
-        if (punches_.full()) write();
+        if (punches_.full()) write(false);
     }
 
 private:
@@ -148,7 +153,7 @@ private:
         }
         // A card met again (the source orders cards with another case rule than
         // ours): what this run took for it before is stored by now.
-        write();
+        write(true);
         db::TextRows q(c_,
                        QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where "
                                       "CardNo = ? And RecDateTime Between ? And ?"),
@@ -238,12 +243,22 @@ private:
         }
     }
 
-    // Writes the waiting punches; every holder before the current one is complete.
-    void write() {
-        const QList<bool> stored = punches_.flush();
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            const Waiting& w = waiting_[size_t(i)];
-            if (!stored[i]) {
+    // Writes the waiting punches: all of them, waiting until they are stored
+    // (`all`), or the chunk in hand sent on its way while the next one is read
+    // (on a server that stores rows meanwhile) once the chunk sent before is told.
+    void write(bool all) {
+        tell(all ? punches_.flush() : punches_.collect());
+        if (!all) tell(punches_.send()); // nothing to tell where the rows are on their way
+        logHolders(false);
+    }
+
+    // The outcome of the oldest waiting punches. May commit a batch: nothing may
+    // be on its way then.
+    void tell(const QList<bool>& stored) {
+        for (const bool isStored : stored) {
+            const Waiting w = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (!isStored) {
                 ++result_.already; // another import stored it meanwhile
                 continue;
             }
@@ -253,8 +268,6 @@ private:
             if (!controllers_.contains(lowered(w.gate))) addGate(w);
             batches_.unitDone();
         }
-        waiting_.clear();
-        logHolders(1);
     }
 
     void addGate(const Waiting& w) {
@@ -267,9 +280,11 @@ private:
         ++result_.gatesAdded;
     }
 
-    // Logs the complete holders, all but the last keep ones.
-    void logHolders(size_t keep) {
-        while (tallies_.size() > keep) {
+    // Logs the complete holders: those before the current one (all of them at
+    // the end) whose punches are all told.
+    void logHolders(bool end) {
+        while (!tallies_.empty() && (end || tallies_.size() > 1) &&
+               (waiting_.empty() || waiting_.front().tally != &tallies_.front())) {
             const Tally& t = tallies_.front();
             if (t.count > 0)
                 log_(t.holder.no + QStringLiteral("  ") + t.holder.name + QStringLiteral(" --> ") +
@@ -299,7 +314,7 @@ private:
     QString lastDateText_;
     QDateTime lastDate_;
     db::BatchInsert punches_;
-    std::vector<Waiting> waiting_;
+    std::deque<Waiting> waiting_; // sent or to be sent, in order
     Batches batches_;
 };
 

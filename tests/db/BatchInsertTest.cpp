@@ -27,6 +27,8 @@ protected:
 // repeated in the same chunk (also in another case), and a key repeated in the
 // next chunk are not stored; a punch in the hour the clocks skip is kept as read.
 // Inside a transaction a chunk that meets a stored key keeps the chunks before it.
+// So too when chunks are sent on their way and told one chunk later; rows given up
+// on their way go with the transaction's rollback, and the connection goes on.
 TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
     c.run(
         "Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)",
@@ -45,32 +47,48 @@ TEST_P(BatchInsertTest, TellsForEveryRowWhetherItWasStored) {
         {"3", "C1", skipped, false},                       // the next chunk repeats one
         {"1", "C2", eight, true},
     };
-    for (int chunk : {3, 500})
-        for (bool inTransaction : {false, true}) {
-            c.run("Delete From AttendData Where ControllerID <> '9'");
-            std::optional<Transaction> t;
-            if (inTransaction) t.emplace(c);
-            BatchInsert insert(c, "AttendData",
-                               {"ControllerID", "CardNo", "RecDateTime", "HolderNo"}, {1, 2},
-                               chunk);
-            QList<bool> stored;
-            for (const auto& r : rows) {
-                insert.add({r.gate, r.card, r.when, "H"});
-                if (insert.full()) stored += insert.flush();
+    const std::set<std::string> expected{
+        "C1 2026-03-30 08:00:00.000 1", "C1 2026-03-29 02:30:00.000 1",
+        "C1 2026-03-30 08:00:00.001 3", "C2 2026-03-30 08:00:00.000 1",
+        "C2 2026-03-30 09:00:00.000 9"};
+    for (int chunk : {1, 3, 500})
+        for (bool inTransaction : {false, true})
+            for (bool sending : {false, true}) {
+                c.run("Delete From AttendData Where ControllerID <> '9'");
+                std::optional<Transaction> t;
+                if (inTransaction) t.emplace(c);
+                BatchInsert insert(c, "AttendData",
+                                   {"ControllerID", "CardNo", "RecDateTime", "HolderNo"}, {1, 2},
+                                   chunk);
+                QList<bool> stored;
+                for (const auto& r : rows) {
+                    insert.add({r.gate, r.card, r.when, "H"});
+                    if (!insert.full()) continue;
+                    stored += sending ? insert.collect() + insert.send() : insert.flush();
+                }
+                stored += insert.flush();
+                if (t) t->commit();
+                EXPECT_EQ(insert.pending(), 0);
+                EXPECT_EQ(insert.sent(), 0);
+                const std::string how = "chunk " + std::to_string(chunk) + " transaction " +
+                                        std::to_string(inTransaction) + " sending " +
+                                        std::to_string(sending);
+                ASSERT_EQ(stored.size(), qsizetype(std::size(rows))) << how;
+                for (size_t i = 0; i < std::size(rows); ++i)
+                    EXPECT_EQ(stored[qsizetype(i)], rows[i].stored) << how << " row " << i;
+                EXPECT_EQ(punches(), expected) << how;
             }
-            stored += insert.flush();
-            if (t) t->commit();
-            EXPECT_EQ(insert.pending(), 0);
-            ASSERT_EQ(stored.size(), qsizetype(std::size(rows))) << chunk;
-            for (size_t i = 0; i < std::size(rows); ++i)
-                EXPECT_EQ(stored[qsizetype(i)], rows[i].stored)
-                    << "chunk " << chunk << " transaction " << inTransaction << " row " << i;
-            const std::set<std::string> expected{
-                "C1 2026-03-30 08:00:00.000 1", "C1 2026-03-29 02:30:00.000 1",
-                "C1 2026-03-30 08:00:00.001 3", "C2 2026-03-30 08:00:00.000 1",
-                "C2 2026-03-30 09:00:00.000 9"};
-            EXPECT_EQ(punches(), expected) << chunk << " transaction " << inTransaction;
-        }
+    {
+        Transaction t(c);
+        BatchInsert insert(c, "AttendData", {"ControllerID", "CardNo", "RecDateTime", "HolderNo"},
+                           {1, 2}, 2);
+        insert.add({"5", "C5", eight, "H5"});
+        insert.add({"5", "C6", eight, "H6"});
+        insert.send();
+        insert.abandon();
+    }
+    EXPECT_EQ(punches(), expected);
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where ControllerID = '5'").toInt(), 0);
 }
 
 // Values reach their columns as given whatever path the rows take (rows streamed
