@@ -1,12 +1,11 @@
 #include "schema/SchemaCheck.h"
 
+#include "db/Catalogue.h"
 #include "db/Statements.h"
 #include "schema/Ddl.h"
 #include "schema/Tables.h"
 #include "syslib/Error.h"
 
-#include <optional>
-#include <QSet>
 #include <QSqlRecord>
 
 namespace gravo::schema {
@@ -17,30 +16,6 @@ namespace {
 // replaced, since nothing is lost with its rows.
 bool isScratch(const QString& table) {
     return table == QLatin1String("LeaveStaTemp");
-}
-
-// The names of the tables and views there and of the indexes, in lower case: one
-// question to the catalogue (its rows, as tableExists reads them) instead of one
-// per name. Nothing for an engine whose catalogue is not known here.
-struct Present {
-    QSet<QString> tables, indexes;
-};
-std::optional<Present> presentNames(const db::Connection& c) {
-    QString sql;
-    if (c.engine() == db::Engine::PostgreSQL)
-        sql = QStringLiteral("Select relname, relkind = 'i' From pg_class Where relkind In ('r', "
-                             "'p', 'v', 'm', 'f', 'i') And pg_table_is_visible(oid)");
-    else if (c.engine() == db::Engine::SQLite)
-        sql = QStringLiteral("Select name, type = 'index' From sqlite_master Where type In "
-                             "('table', 'view', 'index')");
-    else
-        return std::nullopt;
-    Present names;
-    QSqlQuery q = c.run(sql);
-    while (db::next(q))
-        (q.value(1).toBool() ? names.indexes : names.tables)
-            .insert(q.value(0).toString().toLower());
-    return names;
 }
 
 } // namespace
@@ -67,7 +42,8 @@ bool SchemaCheck::columnsMatch(const QString& name) const {
 SchemaCheck::Work SchemaCheck::survey() const {
     Work w;
     w.preparation = c_.dialect().preparation(c_);
-    const std::optional<Present> present = presentNames(c_);
+    // One question to the catalogue where the engine allows, else one per name.
+    const std::optional<db::CatalogueNames> present = db::catalogueNames(c_);
     const auto there = [&](const QString& name, bool index) {
         if (present) return (index ? present->indexes : present->tables).contains(name.toLower());
         return index ? c_.dialect().indexExists(c_, name) : tableExists(name);
