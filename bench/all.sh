@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark in one run, figures side by side:
 #   reports  the report engine, made-up rows to CSV and PDF (seconds, peak MB, pages)
-#   imports  cards and punches of the bench company, SQLite and PostgreSQL, and the
+#   imports  cards and punches of the bench company, SQLite and PostgreSQL (medians of 3), and the
 #            punch import's floor on each (the same rows in one INSERT … SELECT; one COPY)
 #   analysis the month's analysis on both engines and against the strict floor
 #   stats    the statistics of a 10,000-holder month
@@ -18,7 +18,7 @@ trap 'rm -rf "$log"' EXIT
 echo "== reports"
 "$dir/reports.sh" --rows "$rows" | tee "$log/reports"
 echo "== imports"
-"$dir/import.sh" --holders "$holders" --engines "sqlite postgresql" | tee "$log/imports"
+"$dir/import.sh" --holders "$holders" --engines "sqlite postgresql" --runs 3 | tee "$log/imports"
 echo "== analysis"
 "$dir/analyze.sh" --holders "$holders" --engines "sqlite postgresql" | tee "$log/analysis"
 echo "== statistics"
@@ -54,10 +54,10 @@ awk -v small="$small" -v large="$large" -v most="$most" -v mid="$mid" '
     }
     for (i = 1; i <= 2; ++i) {
       n = sizes[i]
-      row("  PostgreSQL's own COPY of the punches, " n " holders",
+      row("  punches: one COPY by psql (server floor), " n,
           floor["postgresql", n] " s = " ratio(floor["postgresql", n], punches["sqlite", n]) \
-          " SQLite's whole import; the import is " ratio(punches["postgresql", n], floor["postgresql", n]) " it",
-          "(the server's floor)")
+          " the SQLite import; import / floor " ratio(punches["postgresql", n], floor["postgresql", n]),
+          "(what the server needs)")
     }
     row("analysis / strict sqlite3 floor, " large " holders",
         ratio(an_s[large], an_floor[large]) " (" an_s[large] " s / " an_floor[large] " s)", "<= 2 x")
