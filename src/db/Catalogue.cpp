@@ -18,7 +18,8 @@ std::optional<CatalogueNames> catalogueNames(const Connection& c) {
     CatalogueNames names;
     QSqlQuery q = c.run(sql);
     while (next(q))
-        (q.value(1).toBool() ? names.indexes : names.tables).insert(q.value(0).toString().toLower());
+        (q.value(1).toBool() ? names.indexes : names.tables)
+            .insert(q.value(0).toString().toLower());
     return names;
 }
 
