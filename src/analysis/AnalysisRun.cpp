@@ -706,6 +706,10 @@ private:
     }
 
     void writeResults() {
+        for (const ResultRow& row : results_)
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d)
+                counts_.dayCodes[row.days[size_t(d - 1)]] += 1;
+        counts_.holders = int(results_.size());
         if (const auto stream = serverStream()) {
             writeResultsThrough(*stream);
             return;
@@ -714,15 +718,12 @@ private:
         for (const ResultRow& row : results_) {
             db::Values v;
             if (batchRows_ > 1) v << row.dataNo;
-            for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d)
                 v << row.days[size_t(d - 1)];
-                counts_.dayCodes[row.days[size_t(d - 1)]] += 1;
-            }
             if (batchRows_ == 1) v << row.dataNo;
             update.add(v);
         }
         update.flush();
-        counts_.holders = int(results_.size());
     }
 
     // The day codes streamed into a scratch table, then one UPDATE joined to it.
@@ -736,13 +737,10 @@ private:
         rows.reserve(qsizetype(results_.size()));
         for (const ResultRow& row : results_) {
             db::Values v{row.dataNo};
-            for (int d = r_.firstDay; d <= r_.lastDay; ++d) {
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d)
                 v << row.days[size_t(d - 1)];
-                counts_.dayCodes[row.days[size_t(d - 1)]] += 1;
-            }
             rows.push_back(std::move(v));
         }
-        counts_.holders = int(results_.size());
         if (rows.isEmpty()) return;
         stream.fill(QStringLiteral("gravo_result"), QStringLiteral("AttendResult"), columns, rows);
         c_.run(QStringLiteral("Update AttendResult Set ") + sets.join(QStringLiteral(", ")) +

@@ -67,6 +67,20 @@ QString Dialect::inKeysOf(const QString& column, const QString& table, const QSt
     return QStringLiteral("%1 In (Select %2 From %3)").arg(column, key, table);
 }
 
+std::optional<Dialect::CatalogueNames> Dialect::catalogueNames(const Connection&) const {
+    return std::nullopt;
+}
+
+// Names and whether each is an index, from a statement that selects the two.
+Dialect::CatalogueNames Dialect::namesOf(const Connection& c, const QString& sql) {
+    CatalogueNames names;
+    QSqlQuery q = c.run(sql);
+    while (next(q))
+        (q.value(1).toBool() ? names.indexes : names.tables)
+            .insert(q.value(0).toString().toLower());
+    return names;
+}
+
 std::optional<Dialect::Streamed> Dialect::insertStreamed(const Connection&, const QString&,
                                                          const QStringList&, const QStringList&,
                                                          const QList<Values>&) const {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 struct sqlite3;
@@ -56,6 +57,13 @@ public:
     // case). Asked of the catalogue, so that no failed statement ends a transaction.
     virtual bool tableExists(const Connection& c, const QString& table) const;
     virtual bool indexExists(const Connection& c, const QString& index) const;
+    // The names of every table and view and of every index, in lower case: one
+    // question to the catalogue instead of one per name. Nothing where the
+    // catalogue is not read so (ask tableExists and indexExists for each name).
+    struct CatalogueNames {
+        QSet<QString> tables, indexes;
+    };
+    virtual std::optional<CatalogueNames> catalogueNames(const Connection& c) const;
 
     virtual ColumnSql column(ColumnType type, const QString& name, int width) const = 0;
     // The condition "column In (Select key From table)" as the columns compare
@@ -104,6 +112,8 @@ public:
 protected:
     // Whether the first column of sql's first row, run with name, is above 0.
     static bool counted(const Connection& c, const QString& sql, const QString& name);
+    // The catalogue's names from a statement selecting (name, whether an index).
+    static CatalogueNames namesOf(const Connection& c, const QString& sql);
     // What a run that waited for the run lock in vain ends with.
     [[noreturn]] static void runInProgress();
 };

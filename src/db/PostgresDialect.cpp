@@ -73,6 +73,13 @@ public:
             c.identifier(index));
     }
 
+    std::optional<CatalogueNames> catalogueNames(const Connection& c) const override {
+        return namesOf(c,
+                       QStringLiteral("Select relname, relkind = 'i' From pg_class Where relkind "
+                                      "In ('r', 'p', 'v', 'm', 'f', 'i') And "
+                                      "pg_table_is_visible(oid)"));
+    }
+
     // Text compares without case through a non-deterministic collation;
     // date-times are timestamps without time zone.
     ColumnSql column(ColumnType type, const QString&, int width) const override {

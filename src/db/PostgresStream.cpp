@@ -215,10 +215,6 @@ void PostgresStream::startCopy(const QString& table, const QStringList& columns,
     });
 }
 
-bool PostgresStream::copying() const {
-    return d_->copying;
-}
-
 bool PostgresStream::finishCopy() {
     if (!d_->copying) return true;
     d_->copying = false;

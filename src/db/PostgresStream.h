@@ -36,8 +36,6 @@ public:
     // In between, nothing else may use the connection.
     void startCopy(const QString& table, const QStringList& columns, const QList<Values>& rows);
     bool finishCopy();
-    // Whether rows are on their way: started, not finished.
-    bool copying() const;
 
     // Runs a statement and returns its rows: a timestamp or date as a civil
     // QDateTime, anything else as text, NULL as an invalid value. Throws DbError.

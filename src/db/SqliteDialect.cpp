@@ -94,6 +94,11 @@ public:
                        index);
     }
 
+    std::optional<CatalogueNames> catalogueNames(const Connection& c) const override {
+        return namesOf(c, QStringLiteral("Select name, type = 'index' From sqlite_master Where "
+                                         "type In ('table', 'view', 'index')"));
+    }
+
     // Text compares without case (COLLATE NOCASE) and refuses more than its width;
     // SMALLINT keeps its range, which SQLite's types do not.
     ColumnSql column(ColumnType type, const QString& name, int width) const override {

@@ -1,6 +1,6 @@
 #include "schema/SchemaCheck.h"
 
-#include "db/Catalogue.h"
+#include "db/Dialect.h"
 #include "db/Statements.h"
 #include "schema/Ddl.h"
 #include "schema/Tables.h"
@@ -43,7 +43,7 @@ SchemaCheck::Work SchemaCheck::survey() const {
     Work w;
     w.preparation = c_.dialect().preparation(c_);
     // One question to the catalogue where the engine allows, else one per name.
-    const std::optional<db::CatalogueNames> present = db::catalogueNames(c_);
+    const std::optional<db::Dialect::CatalogueNames> present = c_.dialect().catalogueNames(c_);
     const auto there = [&](const QString& name, bool index) {
         if (present) return (index ? present->indexes : present->tables).contains(name.toLower());
         return index ? c_.dialect().indexExists(c_, name) : tableExists(name);
