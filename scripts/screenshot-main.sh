@@ -77,5 +77,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
   kill \$pid
 "
 echo "wrote $out"
-# And every statistics window with its chart, on the bench company.
-bash "$src/scripts/screenshot-statistics.sh" "${out%.png}-statistics"
+# And every statistics window with its chart, on the bench company (rendered
+# without a display: the virtual one is gone by now).
+QT_QPA_PLATFORM=offscreen bash "$src/scripts/screenshot-statistics.sh" "${out%.png}-statistics"
