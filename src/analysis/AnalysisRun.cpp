@@ -9,6 +9,7 @@
 #include "db/Statements.h"
 #include "db/TextRows.h"
 #include "leave/MonthClose.h"
+#include "schema/Ddl.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 #include "syslib/ShiftClock.h"
@@ -316,11 +317,19 @@ private:
         return days;
     }
 
+    // AttendData's holder key as its index holds it; expression: a holder
+    // number to compare with it (by default its own column).
+    QString punchHolder(const QString& expression = QString()) const {
+        return schema::keyColumn(c_.dialect(), QStringLiteral("AttendData"),
+                                 QStringLiteral("HolderNo"), expression);
+    }
+
     // The range's punches of the holders in scope, found per holder through the
     // holder-and-time index: the pass reads no other month.
     QString punchesOfRange() const {
-        return QStringLiteral(" From AttendData Where AttendData.HolderNo In (Select HolderNo From "
-                              "HolderData") +
+        return QStringLiteral(" From AttendData Where ") + punchHolder() +
+               QStringLiteral(" In (Select ") + punchHolder(QStringLiteral("HolderNo")) +
+               QStringLiteral(" From HolderData") +
                (dept().isEmpty() ? QString() : QStringLiteral(" Where DepartmentNo = ?")) +
                QStringLiteral(") And AttendData.RecDateTime Between ? And ?");
     }
@@ -341,9 +350,13 @@ private:
     }
 
     QString deptOfEvent() const {
-        return dept().isEmpty() ? QString()
-                                : QStringLiteral(" And HolderNo In (Select HolderNo From "
-                                                 "HolderData Where DepartmentNo = ?)");
+        if (dept().isEmpty()) return QString();
+        const auto key = [this](const char* expression) {
+            return schema::keyColumn(c_.dialect(), QStringLiteral("AbsentData"),
+                                     QStringLiteral("HolderNo"), QLatin1String(expression));
+        };
+        return QStringLiteral(" And ") + key("HolderNo") + QStringLiteral(" In (Select ") +
+               key("HolderNo") + QStringLiteral(" From HolderData Where DepartmentNo = ?)");
     }
 
     // The day an event written before was judged on: a night's events lie on the
@@ -444,7 +457,8 @@ private:
                 c_.dialect().inKeysOf(QStringLiteral("AttendData.ControllerID"),
                                       QStringLiteral("ControllerData"),
                                       QStringLiteral("ControllerID")) +
-                QStringLiteral(" Order By AttendData.HolderNo, AttendData.RecDateTime"),
+                QStringLiteral(" Order By ") + punchHolder() +
+                QStringLiteral(", AttendData.RecDateTime"),
             punchValues());
         bool open = false;
         QString groupHolder, lastShift;
@@ -533,9 +547,10 @@ private:
         // excused) gets the early leaving's event, which its punch pass did not queue.
         QList<AbsentEvent> early;
         db::Prepared punches(
-            c_,
-            QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where HolderNo = ? "
-                           "And RecDateTime Between ? And ? Order By RecDateTime"));
+            c_, QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where ") +
+                    schema::keyEquals(c_.dialect(), QStringLiteral("AttendData"),
+                                      QStringLiteral("HolderNo")) +
+                    QStringLiteral(" And RecDateTime Between ? And ? Order By RecDateTime"));
         ev_.clearLeaves();
         size_t i = 0;
         while (i < leaves_.size()) {

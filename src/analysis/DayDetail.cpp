@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "leave/LeaveRules.h"
+#include "schema/Ddl.h"
 #include "syslib/CivilTime.h"
 #include "syslib/ShiftClock.h"
 
@@ -105,8 +106,11 @@ DayDetail evaluateDay(const db::Connection& c, const QString& holderNo, const QD
         c.run(QStringLiteral(
                   "Select ControllerData.StationName, Cast(AttendData.RecDateTime As Text) From "
                   "ControllerData Inner Join AttendData On ControllerData.ControllerID = "
-                  "AttendData.ControllerID Where AttendData.HolderNo = ? And "
-                  "AttendData.RecDateTime Between ? And ? Order By AttendData.RecDateTime"),
+                  "AttendData.ControllerID Where ") +
+                  schema::keyEquals(c.dialect(), QStringLiteral("AttendData"),
+                                    QStringLiteral("HolderNo")) +
+                  QStringLiteral(" And AttendData.RecDateTime Between ? And ? Order By "
+                                 "AttendData.RecDateTime"),
               {holderNo, dayStart(day.addDays(-1)), dayEnd(day.addDays(1))});
     while (db::next(pq)) {
         const QDateTime t = civilFromValue(pq.value(1));

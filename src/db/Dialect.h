@@ -69,6 +69,11 @@ public:
     // The condition "column In (Select key From table)" as the columns compare
     // (without case); for a table of a few keys met by many rows.
     virtual QString inKeysOf(const QString& column, const QString& table, const QString& key) const;
+    // A text key as the indexes of the large tables (punches, events) hold it,
+    // and as a lookup through such an index must write both of its sides: the
+    // expression itself where the column's own comparison indexes fast enough,
+    // else folded to one case (letters A to Z, as the embedded engine compares).
+    virtual QString foldedKey(const QString& expression) const { return expression; }
     // Whether an auto-numbered key is declared on its column rather than as a
     // separate PRIMARY KEY clause.
     virtual bool keyOnIdentityColumn() const { return false; }

@@ -110,6 +110,13 @@ public:
             .arg(column, key, table);
     }
 
+    // Every key stored costs a collation key per comparison under the
+    // non-deterministic collation; a byte-wise index over the lower-cased key
+    // costs a memcmp.
+    QString foldedKey(const QString& expression) const override {
+        return QStringLiteral("lower(%1 Collate \"C\")").arg(expression);
+    }
+
     // Keys such as a01 and A01 are one value, as the program has always compared them.
     QStringList preparation(const Connection& c) const override {
         if (counted(c,

@@ -2,7 +2,7 @@
 
 #include "leave/AuditLog.h"
 #include "leave/MonthClose.h"
-#include "schema/Tables.h"
+#include "schema/Ddl.h"
 #include "syslib/CivilTime.h"
 #include "syslib/FilledError.h"
 
@@ -38,8 +38,9 @@ QList<Punch> punchesInMinute(const db::Connection& c, const QString& holderNo,
                              const QDateTime& at) {
     const QDateTime from = minuteOf(at);
     QSqlQuery q =
-        c.run(QStringLiteral("Select DataNo, ControllerID From AttendData Where HolderNo "
-                             "= ? And RecDateTime >= ? And RecDateTime < ? Order By DataNo"),
+        c.run(QStringLiteral("Select DataNo, ControllerID From AttendData Where ") +
+                  schema::keyEquals(c.dialect(), Table, QStringLiteral("HolderNo")) +
+                  QStringLiteral(" And RecDateTime >= ? And RecDateTime < ? Order By DataNo"),
               {holderNo, from, from.addSecs(60)});
     QList<Punch> out;
     while (db::next(q))

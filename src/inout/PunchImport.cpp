@@ -5,7 +5,7 @@
 #include "db/TextRows.h"
 #include "inout/ImportBatches.h"
 #include "leave/MonthClose.h"
-#include "schema/Tables.h"
+#include "schema/Ddl.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Error.h"
 
@@ -155,8 +155,10 @@ private:
         // ours): what this run took for it before is stored by now.
         write(true);
         db::TextRows q(c_,
-                       QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where "
-                                      "CardNo = ? And RecDateTime Between ? And ?"),
+                       QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where ") +
+                           schema::keyEquals(c_.dialect(), QStringLiteral("AttendData"),
+                                             QStringLiteral("CardNo")) +
+                           QStringLiteral(" And RecDateTime Between ? And ?"),
                        {key, dayStart(from_), dayEnd(to_)});
         while (q.next())
             stamps_.insert(civilFromValue(q.text(0)).toMSecsSinceEpoch());

@@ -2,6 +2,7 @@
 
 #include "leave/AuditLog.h"
 #include "leave/MonthClose.h"
+#include "schema/Ddl.h"
 #include "syslib/CivilTime.h"
 
 #include <QSqlRecord>
@@ -79,11 +80,13 @@ ConfirmOutcome setConfirm(db::Connection& c, Confirmable t, qint64 dataNo, int s
 int confirmDay(db::Connection& c, Confirmable t, const QString& holderNo, const QDate& day,
                int value, const QString& changedBy) {
     db::Transaction tx(c);
-    QSqlQuery q = c.run(
-        QStringLiteral("Select DataNo, Confirm From %1 Where HolderNo = ? And %2 Between ? And ? "
-                       "Order By DataNo")
-            .arg(tableOf(t), dateColumn(t)),
-        {holderNo, dayStart(day), dayEnd(day)});
+    QSqlQuery q =
+        c.run(QStringLiteral("Select DataNo, Confirm From %1 Where %3 And %2 Between ? And ? "
+                             "Order By DataNo")
+                  .arg(tableOf(t), dateColumn(t),
+                       schema::keyEquals(c.dialect(), tableOf(t), QStringLiteral("HolderNo"),
+                                         QStringLiteral("HolderNo"))),
+              {holderNo, dayStart(day), dayEnd(day)});
     QList<QPair<qint64, int>> rows;
     while (db::next(q))
         rows.append({q.value(0).toLongLong(), q.value(1).toInt()});

@@ -5,6 +5,7 @@
 #include "leave/AuditLog.h"
 #include "leave/MonthClose.h"
 #include "masterdata/DepartmentShifts.h"
+#include "schema/Ddl.h"
 #include "syslib/Error.h"
 #include "syslib/Pin.h"
 
@@ -143,6 +144,12 @@ QStringList Holders::monthsLostWithoutPunchCard(const QString& no) const {
     return months;
 }
 
+// "HolderNo = ?" as the table's index holds the number.
+QString Holders::holderIs(const QString& table) const {
+    return schema::keyEquals(c_.dialect(), table, QStringLiteral("HolderNo"),
+                             QStringLiteral("HolderNo"));
+}
+
 void Holders::renumber(const QString& from, const QString& to) const {
     // Numbers compare without case: "a01" → "A01" is the same holder re-spelled.
     QSqlQuery q = c_.run(QStringLiteral("Select HolderNo From HolderData Where HolderNo = ?"),
@@ -155,7 +162,7 @@ void Holders::renumber(const QString& from, const QString& to) const {
     tables << QStringLiteral("OverTimeStaTemp");
     for (const QString& table : tables)
         c_.run(QStringLiteral("Update ") + c_.identifier(table) +
-                   QStringLiteral(" Set HolderNo = ? Where HolderNo = ?"),
+                   QStringLiteral(" Set HolderNo = ? Where ") + holderIs(table),
                {to, from});
     c_.run(QStringLiteral("Update LeaveStaTemp Set HoldertNo = ? Where HoldertNo = ?"), {to, from});
     c_.run(QStringLiteral("Update HolderData Set HolderNo = ? Where HolderNo = ?"), {to, from});
@@ -198,8 +205,8 @@ void Holders::deleteHolder(const QString& no) const {
     }
     holders().remove(no);
     for (const QString& table : perHolderTables())
-        c_.run(QStringLiteral("Delete From ") + c_.identifier(table) +
-                   QStringLiteral(" Where HolderNo = ?"),
+        c_.run(QStringLiteral("Delete From ") + c_.identifier(table) + QStringLiteral(" Where ") +
+                   holderIs(table),
                {no});
     t.commit();
 }

@@ -53,6 +53,7 @@ public:
     static const QStringList& perHolderTables();
 
 private:
+    QString holderIs(const QString& table) const;
     void renumber(const QString& from, const QString& to) const;
     // A row of the holder in a monthly table, from the working month on.
     struct MonthRow {

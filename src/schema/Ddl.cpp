@@ -36,95 +36,121 @@ QString createStatement(const Table& t, Engine e) {
 
 const std::vector<Index>& indexes() {
     static const std::vector<Index> all{
-        {QStringLiteral("AttendData_Punch"),
+        // The punches and events, by far the most rows, hold their card and
+        // holder keys folded: the keys of every import and analysis run are
+        // indexed, and the earlier indexes under the column's own comparison go.
+        {QStringLiteral("AttendData_CardKey"),
          QStringLiteral("AttendData"),
          {QStringLiteral("CardNo"), QStringLiteral("RecDateTime")},
          true,
-         QStringLiteral("AttendData_CardTime")},
-        {QStringLiteral("AttendData_HolderTime"),
+         {QStringLiteral("AttendData_Punch"), QStringLiteral("AttendData_CardTime")},
+         true},
+        {QStringLiteral("AttendData_HolderKey"),
          QStringLiteral("AttendData"),
          {QStringLiteral("HolderNo"), QStringLiteral("RecDateTime")},
          false,
-         QString()},
+         {QStringLiteral("AttendData_HolderTime")},
+         true},
+        {QStringLiteral("AbsentData_HolderKey"),
+         QStringLiteral("AbsentData"),
+         {QStringLiteral("HolderNo"), QStringLiteral("ScheDateTime")},
+         false,
+         {QStringLiteral("AbsentData_Holder")},
+         true},
         // A month's analysis, reports and statistics read one month of these
         // tables: without these they would read every month ever stored.
         {QStringLiteral("AbsentData_ScheTime"),
          QStringLiteral("AbsentData"),
          {QStringLiteral("ScheDateTime")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("ArrangeData_Month"),
          QStringLiteral("ArrangeData"),
          {QStringLiteral("YearStr"), QStringLiteral("MonthStr")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("AttendResult_Month"),
          QStringLiteral("AttendResult"),
          {QStringLiteral("YearStr"), QStringLiteral("MonthStr")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("LeaveData_Date"),
          QStringLiteral("LeaveData"),
          {QStringLiteral("LeaveDate")},
          false,
-         QString()},
+         {}},
         // One holder's month (the self-service pages) and the requests not yet
         // confirmed: read without going through every holder's rows.
         {QStringLiteral("ArrangeData_Holder"),
          QStringLiteral("ArrangeData"),
          {QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("AttendResult_Holder"),
          QStringLiteral("AttendResult"),
          {QStringLiteral("HolderNo"), QStringLiteral("YearStr"), QStringLiteral("MonthStr")},
          false,
-         QString()},
-        {QStringLiteral("AbsentData_Holder"),
-         QStringLiteral("AbsentData"),
-         {QStringLiteral("HolderNo"), QStringLiteral("ScheDateTime")},
-         false,
-         QString()},
+         {}},
         {QStringLiteral("LeaveData_Holder"),
          QStringLiteral("LeaveData"),
          {QStringLiteral("HolderNo"), QStringLiteral("LeaveDate")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("OverTimeData_Holder"),
          QStringLiteral("OverTimeData"),
          {QStringLiteral("HolderNo"), QStringLiteral("OverTimeDate")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("LeaveData_Confirm"),
          QStringLiteral("LeaveData"),
          {QStringLiteral("Confirm"), QStringLiteral("LeaveDate")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("OverTimeData_Confirm"),
          QStringLiteral("OverTimeData"),
          {QStringLiteral("Confirm"), QStringLiteral("OverTimeDate")},
          false,
-         QString()},
+         {}},
         {QStringLiteral("RequestReject_Holder"),
          QStringLiteral("RequestReject"),
          {QStringLiteral("HolderNo"), QStringLiteral("RequestDate")},
          false,
-         QString()},
+         {}},
         // A supervisor's department: its holders' requests and absences are found
         // through them, not by reading the whole company's.
         {QStringLiteral("HolderData_Department"),
          QStringLiteral("HolderData"),
          {QStringLiteral("DepartmentNo")},
          false,
-         QString()},
+         {}},
     };
     return all;
 }
 
-QString createIndexStatement(const Index& i) {
+QStringList indexedColumns(const Index& i, const db::Dialect& d) {
+    QStringList columns = i.columns;
+    if (i.folded) columns.first() = d.foldedKey(columns.first());
+    return columns;
+}
+
+QString createIndexStatement(const Index& i, const db::Dialect& d) {
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table,
-             i.columns.join(QStringLiteral(", ")));
+             indexedColumns(i, d).join(QStringLiteral(", ")));
+}
+
+QString keyColumn(const db::Dialect& d, const QString& table, const QString& column,
+                  const QString& expression) {
+    const QString e = expression.isEmpty() ? table + QLatin1Char('.') + column : expression;
+    for (const Index& i : indexes())
+        if (i.folded && i.table == table && i.columns.first() == column) return d.foldedKey(e);
+    return e;
+}
+
+QString keyEquals(const db::Dialect& d, const QString& table, const QString& column,
+                  const QString& expression) {
+    return keyColumn(d, table, column, expression) + QStringLiteral(" = ") +
+           keyColumn(d, table, column, QStringLiteral("?"));
 }
 
 } // namespace gravo::schema

@@ -78,11 +78,13 @@ void SchemaCheck::createIndex(const QString& name) {
             for (const QString& col : i.columns)
                 present << col + QStringLiteral(" Is Not Null");
             const QString where = present.join(QStringLiteral(" And "));
+            // Rows repeat a key as the index compares it.
+            const QString grouped = indexedColumns(i, c_.dialect()).join(QStringLiteral(", "));
             const int removed =
                 c_.run(QStringLiteral(
                            "Delete From %1 Where %2 And %3 Not In (Select Min(%3) From %1 "
                            "Where %2 Group By %4)")
-                           .arg(i.table, where, key, i.columns.join(QStringLiteral(", "))))
+                           .arg(i.table, where, key, grouped))
                     .numRowsAffected();
             if (removed > 0)
                 notes_ << QStringLiteral(
@@ -91,8 +93,9 @@ void SchemaCheck::createIndex(const QString& name) {
                               .arg(removed)
                               .arg(i.columns.join(QStringLiteral(", ")));
         }
-        if (!i.replaces.isEmpty()) c_.run(QStringLiteral("DROP INDEX IF EXISTS ") + i.replaces);
-        c_.run(createIndexStatement(i));
+        for (const QString& older : i.replaces)
+            c_.run(QStringLiteral("DROP INDEX IF EXISTS ") + older);
+        c_.run(createIndexStatement(i, c_.dialect()));
     }
 }
 

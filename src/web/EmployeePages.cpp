@@ -4,6 +4,7 @@
 #include "leave/MonthClose.h"
 #include "leave/Requests.h"
 #include "masterdata/Lookups.h"
+#include "schema/Ddl.h"
 #include "syslib/CivilTime.h"
 #include "syslib/Session.h"
 #include "web/Visit.h"
@@ -135,8 +136,10 @@ Reply monthPage(Visit& v) {
     QMap<int, QStringList> punches;
     {
         QSqlQuery q =
-            v.c.run(QStringLiteral("Select RecDateTime From AttendData Where HolderNo = ? "
-                                   "And RecDateTime Between ? And ? Order By RecDateTime"),
+            v.c.run(QStringLiteral("Select RecDateTime From AttendData Where ") +
+                        schema::keyEquals(v.c.dialect(), QStringLiteral("AttendData"),
+                                          QStringLiteral("HolderNo")) +
+                        QStringLiteral(" And RecDateTime Between ? And ? Order By RecDateTime"),
                     {no, dayStart(first), dayEnd(last)});
         while (db::next(q)) {
             const QDateTime at = civilFromValue(q.value(0));
@@ -147,8 +150,10 @@ Reply monthPage(Visit& v) {
     {
         QSqlQuery q =
             v.c.run(QStringLiteral("Select AttendNo, ScheDateTime, RecDateTime, DeltaTime "
-                                   "From AbsentData Where HolderNo = ? And ScheDateTime "
-                                   "Between ? And ? Order By ScheDateTime"),
+                                   "From AbsentData Where ") +
+                        schema::keyEquals(v.c.dialect(), QStringLiteral("AbsentData"),
+                                          QStringLiteral("HolderNo")) +
+                        QStringLiteral(" And ScheDateTime Between ? And ? Order By ScheDateTime"),
                     {no, dayStart(first), dayEnd(last)});
         while (db::next(q)) {
             const QDateTime sche = civilFromValue(q.value(1)), rec = civilFromValue(q.value(2));

@@ -1,4 +1,5 @@
 #include "db/Statements.h"
+#include "schema/Ddl.h"
 #include "schema/SchemaCheck.h"
 #include "support/TestDb.h"
 #include "syslib/Error.h"
@@ -245,10 +246,15 @@ TEST_P(Schema, LeaveScratchTableWithOtherColumnsIsReplacedOthersAreNot) {
 
 // A database in which punches were stored twice before the punch key was unique
 // still opens: the start keeps the first stored of each and says how many went.
+// The older indexes of punches and events make way for those on the folded keys,
+// and lookups written for those find rows whatever the case of the key.
 TEST_P(Schema, DuplicatePunchesOfAnOlderDatabaseAreFoldedWhenThePunchKeyIsMade) {
     schema::SchemaCheck(c).run();
-    c.run("Drop Index AttendData_Punch");
+    for (const char* index : {"AttendData_CardKey", "AttendData_HolderKey", "AbsentData_HolderKey"})
+        c.run(QStringLiteral("Drop Index ") + QLatin1String(index));
     c.run("Create Index AttendData_CardTime On AttendData (CardNo, RecDateTime)");
+    c.run("Create Index AttendData_HolderTime On AttendData (HolderNo, RecDateTime)");
+    c.run("Create Index AbsentData_Holder On AbsentData (HolderNo, ScheDateTime)");
     const QString insert =
         "Insert Into AttendData (ControllerID, CardNo, RecDateTime, HolderNo) Values (?, ?, ?, ?)";
     const QDateTime t1(QDate(2026, 3, 2), QTime(8, 0)), t2(QDate(2026, 3, 2), QTime(17, 0));
@@ -282,6 +288,25 @@ TEST_P(Schema, DuplicatePunchesOfAnOlderDatabaseAreFoldedWhenThePunchKeyIsMade) 
     schema::SchemaCheck again(c);
     again.run();
     EXPECT_TRUE(again.notes().isEmpty());
+
+    const db::Dialect& d = c.dialect();
+    for (const char* gone : {"AttendData_CardTime", "AttendData_HolderTime", "AbsentData_Holder"})
+        EXPECT_FALSE(d.indexExists(c, QLatin1String(gone))) << gone;
+    for (const char* made : {"AttendData_CardKey", "AttendData_HolderKey", "AbsentData_HolderKey"})
+        EXPECT_TRUE(d.indexExists(c, QLatin1String(made))) << made;
+    EXPECT_EQ(scalar(c,
+                     "Select Count(*) From AttendData Where " +
+                         schema::keyEquals(d, "AttendData", "CardNo"),
+                     {"c1"})
+                  .toInt(),
+              3);
+    EXPECT_EQ(scalar(c,
+                     "Select Count(*) From AttendData Where " +
+                         schema::keyEquals(d, "AttendData", "HolderNo") +
+                         " And RecDateTime Between ? And ?",
+                     {"h1", t1, t2})
+                  .toInt(),
+              3);
 }
 
 TEST_P(Schema, ExistingTableIsNeverAltered) {
