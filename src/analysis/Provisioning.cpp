@@ -72,7 +72,10 @@ void Provisioner::load() {
 
 void Provisioner::add(const QString& table, const QStringList& columns, db::Values row) {
     std::unique_ptr<db::BatchInsert>& insert = inserts_[table];
-    if (!insert) insert = std::make_unique<db::BatchInsert>(c_, table, columns, QList<int>{0});
+    // Chunks as large as the card import's: on a server each is one COPY, a
+    // round trip and a statement's fixed cost per table and chunk.
+    if (!insert)
+        insert = std::make_unique<db::BatchInsert>(c_, table, columns, QList<int>{0}, ChunkRows);
     // A month row's month is checked open when its chunk begins: a chunk is
     // written in one transaction under the run lock, in which no close can come.
     if (insert->pending() == 0 && table != QLatin1String("AttendRule"))

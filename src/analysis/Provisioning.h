@@ -60,6 +60,7 @@ private:
     QString defaultShift_;
     QHash<QString, int> rules_; // lower-cased holder number → the rule's standard time
     QSet<QString> patch_, arrange_, result_, worktime_;
+    static constexpr int ChunkRows = 5000;
     std::map<QString, std::unique_ptr<db::BatchInsert>> inserts_; // by table, in first use
 };
 
