@@ -15,7 +15,10 @@
 # throwaway server on a free port; the same company imported, PAIRS runs, the
 # median against SQLite's (fsync off unless --fsync on). --baseline also times
 # another build's gravo-cli (an earlier version) in the same rounds, on the same
-# databases; its lines end in "baseline". Set TZ for the runs (default Europe/Berlin).
+# databases; its lines end in "baseline". A build whose start-up check wants other
+# indexes makes them beside ours on those databases, and both builds then write
+# through both sets: compare such builds on databases of their own instead.
+# Set TZ for the runs (default Europe/Berlin).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cmake --build "$root/build" --target gravo-bench-floor >/dev/null
