@@ -124,8 +124,18 @@ struct PostgresStream::Private {
     QByteArray cursor;     // its name, one per stream: several may be open at once
     bool copying = false;  // rows sent by startCopy, their result not read yet
     bool copyUndo = false; // and a savepoint to undo them by
+    // Rows of copyOut: the message in hand, where its next tuple starts, and
+    // the current tuple's fields (data, length; null data for NULL).
+    bool copyingOut = false;
+    bool copyHeaderRead = false;
+    char* message = nullptr;
+    const char* messageAt = nullptr;
+    const char* messageEnd = nullptr;
+    std::vector<std::pair<const char*, int>> fields;
 
     Private(const Connection& connection, PGconn* h) : c(connection), conn(h) {}
+
+    bool nextCopied();
 
     [[noreturn]] void fail(const PGresult* r) const {
         const char* text = r ? PQresultErrorMessage(r) : nullptr;
@@ -152,6 +162,15 @@ PostgresStream::~PostgresStream() {
                                             : "RELEASE SAVEPOINT gravo_copy"));
         PQclear(failed);
     }
+    // A copy left before its end is read to it: the connection takes nothing else before.
+    if (d_->copyingOut) {
+        char* buf = nullptr;
+        while (PQgetCopyData(d_->conn, &buf, 0) > 0)
+            PQfreemem(buf);
+        while (PGresult* r = PQgetResult(d_->conn))
+            PQclear(r);
+    }
+    PQfreemem(d_->message);
     // A cursor left before its end is closed; a failed transaction has closed it.
     if (d_->open && PQtransactionStatus(d_->conn) == PQTRANS_INTRANS)
         PQclear(PQexec(d_->conn, "CLOSE " + d_->cursor));
@@ -299,7 +318,119 @@ void PostgresStream::declare(const QString& sql, const Values& values, int block
     d_->block.reset(nullptr);
 }
 
+namespace {
+
+qint32 bigEndian32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return qint32((quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) |
+                  quint32(u[3]));
+}
+
+qint16 bigEndian16(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return qint16((quint16(u[0]) << 8) | quint16(u[1]));
+}
+
+} // namespace
+
+void PostgresStream::copyOut(const QString& sql, const Values& values) {
+    QByteArray text;
+    qsizetype next = 0;
+    const QByteArray utf8 = sql.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '?') {
+            text += utf8[i];
+            continue;
+        }
+        if (next >= values.size()) d_->c.fail(sql, QStringLiteral("A value is missing."));
+        const QVariant v = bindable(values[next++]);
+        const QByteArray value = v.toString().toUtf8();
+        if (!v.isValid() || v.isNull() || v.toString().isNull()) {
+            text += "NULL";
+            continue;
+        }
+        char* quoted = PQescapeLiteral(d_->conn, value.constData(), size_t(value.size()));
+        if (!quoted) d_->fail(nullptr);
+        text += quoted;
+        PQfreemem(quoted);
+    }
+    Result res;
+    d_->exec(res,
+             QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(QString::fromUtf8(text)),
+             PGRES_COPY_OUT);
+    d_->copyingOut = true;
+    d_->copyHeaderRead = false;
+    d_->ended = true; // no cursor to fetch from after the copy's last row
+    d_->block.reset(nullptr);
+}
+
+// The next tuple of the binary copy: a field count, then each field's length
+// (-1: NULL) and bytes. The first message begins with the format's header; a
+// count of -1 ends the rows.
+bool PostgresStream::Private::nextCopied() {
+    for (;;) {
+        if (messageAt == messageEnd) {
+            PQfreemem(message);
+            message = nullptr;
+            messageAt = messageEnd = nullptr;
+            const int n = PQgetCopyData(conn, &message, 0);
+            if (n == -1) {
+                copyingOut = false;
+                Result end(PQgetResult(conn));
+                while (PGresult* r = PQgetResult(conn))
+                    PQclear(r);
+                if (PQresultStatus(end.r) != PGRES_COMMAND_OK) fail(end.r);
+                return false;
+            }
+            if (n < 0) {
+                copyingOut = false;
+                fail(nullptr);
+            }
+            messageAt = message;
+            messageEnd = message + n;
+        }
+        const auto need = [this](qsizetype bytes) {
+            if (messageEnd - messageAt < bytes)
+                c.fail(QString(), QStringLiteral("The server's copy of the rows is cut short."));
+        };
+        if (!copyHeaderRead) {
+            static const char signature[] = "PGCOPY\n\377\r\n";
+            need(19);
+            if (memcmp(messageAt, signature, 11) != 0)
+                c.fail(QString(), QStringLiteral("The server's copy of the rows has no header."));
+            const qint32 extension = bigEndian32(messageAt + 15);
+            messageAt += 19;
+            need(extension);
+            messageAt += extension;
+            copyHeaderRead = true;
+        }
+        if (messageAt == messageEnd) continue;
+        need(2);
+        const qint16 count = bigEndian16(messageAt);
+        messageAt += 2;
+        if (count < 0) {
+            messageAt = messageEnd; // the trailer: what follows is the end of the copy
+            continue;
+        }
+        fields.clear();
+        for (qint16 i = 0; i < count; ++i) {
+            need(4);
+            const qint32 length = bigEndian32(messageAt);
+            messageAt += 4;
+            if (length < 0) {
+                fields.emplace_back(nullptr, 0);
+                continue;
+            }
+            need(length);
+            fields.emplace_back(messageAt, length);
+            messageAt += length;
+        }
+        return true;
+    }
+}
+
 bool PostgresStream::fetch() {
+    if (d_->copyingOut) return d_->nextCopied();
     if (d_->block.r && d_->row + 1 < PQntuples(d_->block.r)) {
         ++d_->row;
         return true;
@@ -320,6 +451,11 @@ bool PostgresStream::fetch() {
 }
 
 const char* PostgresStream::value(int column, int* length) const {
+    if (d_->message) {
+        const auto& [data, size] = d_->fields[size_t(column)];
+        *length = size;
+        return data;
+    }
     const PGresult* r = d_->block.r;
     if (PQgetisnull(r, d_->row, column)) {
         *length = 0;

@@ -47,7 +47,14 @@ public:
     // fetch() reads in blocks of `block` rows; inside a transaction only. Throws
     // DbError.
     void declare(const QString& sql, const Values& values, int block);
-    // Next row of the cursor: false after the last. Throws DbError.
+    // Runs sql ("?" placeholders, the values written into it as quoted
+    // literals) as COPY … TO STDOUT: the server sends every row while the
+    // program reads them, with no round trip per block and no result object
+    // to build. Its rows are read as a cursor's, by fetch() and value(). Until
+    // the last row is read or the stream goes, nothing else may use the
+    // connection. Throws DbError.
+    void copyOut(const QString& sql, const Values& values);
+    // Next row of the cursor or copy: false after the last. Throws DbError.
     bool fetch();
     // The current row's column as UTF-8 bytes, null when NULL; valid until the next fetch.
     const char* value(int column, int* length) const;

@@ -14,21 +14,18 @@ struct PunchReader::Native {
     SqliteStatement statement;
 };
 
-// Rows in blocks through a cursor: a round trip per block, no value object per cell.
-constexpr int ServerBlockRows = 10000;
-
 PunchReader::PunchReader(const Connection& c, const QString& sql, const Values& values) : c_(c) {
     if (sqlite3* h = SqliteStatement::handleOf(c)) {
         native_ = std::make_unique<Native>(c, h, sql);
         native_->statement.bind(values);
         return;
     }
+    // A server streams the rows (COPY … TO STDOUT) while the pass reads them.
     server_ = PostgresStream::open(c);
-    if (server_ && server_->inTransaction()) {
-        server_->declare(sql, values, ServerBlockRows);
+    if (server_) {
+        server_->copyOut(sql, values);
         return;
     }
-    server_.reset();
     query_ = std::make_unique<QSqlQuery>(c.run(sql, values));
 }
 
@@ -48,13 +45,13 @@ void PunchReader::setHolder(const char* h, int length) {
 
 bool PunchReader::next() {
     if (query_) {
-        if (!db::next(*query_)) return false;
+        if (!db::next(*query_)) return end();
         holderNo_ = query_->value(0).toString();
         time_ = civilFromValue(query_->value(1));
         return true;
     }
     if (server_) {
-        if (!server_->fetch()) return false;
+        if (!server_->fetch()) return end();
         int n = 0;
         const char* h = server_->value(0, &n);
         setHolder(h, n);
@@ -62,7 +59,8 @@ bool PunchReader::next() {
         time_ = civilFromUtf8(t, n);
         return true;
     }
-    if (!native_->statement.step()) return false;
+    // SQLite would run a statement stepped past its end again.
+    if (ended_ || !native_->statement.step()) return end();
     sqlite3_stmt* s = native_->statement.get();
     setHolder(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
     // As the generic query would hand them over: text, a number, or null.

@@ -12,7 +12,7 @@ class PostgresStream;
 // analysis's punch pass needs them: hundreds of thousands of rows a month. On
 // SQLite the rows come straight from the engine's handle of the same connection
 // (and transaction), without the per-value conversions of the generic query;
-// on PostgreSQL in blocks through a cursor on the driver's own connection;
+// on PostgreSQL streamed by the server (COPY … TO STDOUT) on the driver's own connection;
 // elsewhere through the query. All give the same rows.
 class PunchReader {
 public:
@@ -31,6 +31,10 @@ public:
 private:
     struct Native;
     void setHolder(const char* h, int length);
+    bool end() {
+        ended_ = true;
+        return false;
+    }
     const Connection& c_;
     std::unique_ptr<Native> native_;
     std::unique_ptr<PostgresStream> server_;
@@ -38,6 +42,7 @@ private:
     QByteArray lastHolder_;
     QString holderNo_;
     QDateTime time_;
+    bool ended_ = false;
 };
 
 } // namespace gravo::db
