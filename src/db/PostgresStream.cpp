@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <libpq-fe.h>
+#include <optional>
 #include <QSqlDriver>
 
 namespace gravo::db {
@@ -89,6 +90,14 @@ void sendCopyRows(PGconn* conn, const QList<Values>& rows, bool numbered,
     }
     if (!data.isEmpty()) send();
     if (PQputCopyEnd(conn, nullptr) != 1) lost();
+}
+
+// A value as the server is given it: its bound text in UTF-8; nothing for NULL.
+std::optional<QByteArray> boundUtf8(const QVariant& value) {
+    const QVariant v = bindable(value);
+    const QString s = v.toString();
+    if (!v.isValid() || v.isNull() || s.isNull()) return std::nullopt;
+    return s.toUtf8();
 }
 
 // Waits for the COPY sent and reads its results: the first failed one, or null.
@@ -292,15 +301,9 @@ void PostgresStream::declare(const QString& sql, const Values& values, int block
     texts.reserve(size_t(values.size()));
     std::vector<const char*> params;
     for (const QVariant& value : values) {
-        const QVariant v = bindable(value);
-        const QString s = v.toString();
-        if (!v.isValid() || v.isNull() || s.isNull()) {
-            texts.emplace_back();
-            params.push_back(nullptr);
-        } else {
-            texts.push_back(s.toUtf8());
-            params.push_back(texts.back().constData());
-        }
+        std::optional<QByteArray> text = boundUtf8(value);
+        texts.push_back(text.value_or(QByteArray()));
+        params.push_back(text ? texts.back().constData() : nullptr);
     }
     // Placeholders "?" in order become $1, $2 …
     QString text;
@@ -343,13 +346,12 @@ void PostgresStream::copyOut(const QString& sql, const Values& values) {
             continue;
         }
         if (next >= values.size()) d_->c.fail(sql, QStringLiteral("A value is missing."));
-        const QVariant v = bindable(values[next++]);
-        const QByteArray value = v.toString().toUtf8();
-        if (!v.isValid() || v.isNull() || v.toString().isNull()) {
+        const std::optional<QByteArray> value = boundUtf8(values[next++]);
+        if (!value) {
             text += "NULL";
             continue;
         }
-        char* quoted = PQescapeLiteral(d_->conn, value.constData(), size_t(value.size()));
+        char* quoted = PQescapeLiteral(d_->conn, value->constData(), size_t(value->size()));
         if (!quoted) d_->fail(nullptr);
         text += quoted;
         PQfreemem(quoted);
