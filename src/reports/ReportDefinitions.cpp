@@ -112,7 +112,8 @@ QList<ReportDefinition> definitions() {
                   " INNER JOIN AbsentData ON HolderData.HolderNo = AbsentData.HolderNo) "
                   "INNER JOIN AttendType ON AbsentData.AttendNo = AttendType.AttendNo"),
               R::Range, "ScheDateTime",
-              "DepartmentData.DepartmentName NULLS FIRST,AbsentData.ScheDateTime DESC,AbsentData.DataNo"},
+              "DepartmentData.DepartmentName NULLS FIRST,AbsentData.ScheDateTime "
+              "DESC,AbsentData.DataNo"},
          .captions = people(manager({"RecDateTime", "ScheDateTime", "Reason", "Confirm"})),
          .heading = H::Period},
         {.name = "ArrangeData",
