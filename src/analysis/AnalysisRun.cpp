@@ -92,7 +92,13 @@ struct ResultRow {
     qint64 dataNo = 0;
     QString holderNo;
     Days days;
+    Days stored; // the range's codes as the row held them before the run
 };
+
+// Text and nullness alike: a null code is stored as NULL, an empty one as ''.
+bool sameCode(const QString& a, const QString& b) {
+    return a == b && a.isNull() == b.isNull();
+}
 
 // An event's holder, scheduled time and code, holder and code ignoring case:
 // a holder has one event of a code at a time.
@@ -223,15 +229,20 @@ private:
         const QString y = QString::number(r_.year), m = QString::number(r_.month);
         results_.reserve(size_t(holders_.size()));
         db::TextRows q(c_,
-                       QStringLiteral("Select DataNo, HolderNo From AttendResult Where YearStr = ? "
-                                      "And MonthStr = ? Order By HolderNo, DataNo"),
+                       QStringLiteral("Select DataNo, HolderNo, ") +
+                           dayColumns(r_.firstDay, r_.lastDay) +
+                           QStringLiteral(" From AttendResult Where YearStr = ? "
+                                          "And MonthStr = ? Order By HolderNo, DataNo"),
                        {y, m});
         resultAt_.reserve(holders_.size());
         while (q.next()) {
             const QString h = q.text(1);
             if (!inScope(h)) continue;
             if (!resultAt_.contains(h)) resultAt_.insert(h, results_.size());
-            results_.push_back({q.text(0).toLongLong(), h, {}});
+            ResultRow row{q.text(0).toLongLong(), h, {}, {}};
+            for (int d = r_.firstDay; d <= r_.lastDay; ++d)
+                row.stored[size_t(d - 1)] = q.text(2 + d - r_.firstDay);
+            results_.push_back(std::move(row));
         }
     }
 
@@ -720,6 +731,14 @@ private:
             batchRows_);
     }
 
+    // A row whose codes are as stored is not written again: a re-analysis after
+    // a correction rewrites the few rows it changed.
+    bool changed(const ResultRow& row) const {
+        for (int d = r_.firstDay; d <= r_.lastDay; ++d)
+            if (!sameCode(row.days[size_t(d - 1)], row.stored[size_t(d - 1)])) return true;
+        return false;
+    }
+
     void writeResults() {
         for (const ResultRow& row : results_)
             for (int d = r_.firstDay; d <= r_.lastDay; ++d)
@@ -731,6 +750,7 @@ private:
         }
         db::BatchWriter update = resultWriter();
         for (const ResultRow& row : results_) {
+            if (!changed(row)) continue;
             db::Values v;
             if (batchRows_ > 1) v << row.dataNo;
             for (int d = r_.firstDay; d <= r_.lastDay; ++d)
@@ -751,6 +771,7 @@ private:
         QList<db::Values> rows;
         rows.reserve(qsizetype(results_.size()));
         for (const ResultRow& row : results_) {
+            if (!changed(row)) continue;
             db::Values v{row.dataNo};
             for (int d = r_.firstDay; d <= r_.lastDay; ++d)
                 v << row.days[size_t(d - 1)];

@@ -196,12 +196,18 @@ TEST_P(AnalysisRun, EveryBatchSizeStoresTheRowsWrittenOneByOne) {
     const analysis::AnalysisCounts single = analysis::runAnalysis(c, range(), p, 1);
     const QStringList expected = stored();
     ASSERT_EQ(expected.size(), 7);
-    for (int batch : {2, 3, 500}) {
-        c.run("Delete From AbsentData Where Confirm = 0");
-        c.run("Update AttendResult Set Day30 = 'old', Day31 = Null");
-        const analysis::AnalysisCounts batched = analysis::runAnalysis(c, range(), p, batch);
-        EXPECT_EQ(stored(), expected) << batch;
-        EXPECT_EQ(batched.events, single.events) << batch;
-        EXPECT_EQ(batched.dayCodes, single.dayCodes) << batch;
-    }
+    // Every row changed; one row changed in one day only, by case or to no code,
+    // beside rows that are as the run finds them.
+    const QStringList resets{"Update AttendResult Set Day30 = 'old', Day31 = Null",
+                             "Update AttendResult Set Day31 = Lower(Day31) Where HolderNo = 'H001'",
+                             "Update AttendResult Set Day30 = Null Where HolderNo = 'H003'"};
+    for (int batch : {1, 2, 3, 500})
+        for (const QString& reset : resets) {
+            c.run("Delete From AbsentData Where Confirm = 0");
+            c.run(reset);
+            const analysis::AnalysisCounts batched = analysis::runAnalysis(c, range(), p, batch);
+            EXPECT_EQ(stored(), expected) << batch << reset.toStdString();
+            EXPECT_EQ(batched.events, single.events) << batch;
+            EXPECT_EQ(batched.dayCodes, single.dayCodes) << batch;
+        }
 }
