@@ -12,12 +12,13 @@
 # SQLite: PAIRS pairs of runs on fresh copies of the same database, floor and
 # analysis alternating which goes first; medians, the ratio, peak memory, and the
 # run with 11 earlier months stored (its reads must not scan them). PostgreSQL: a
-# throwaway server on a free port; the same company imported, PAIRS runs, the
-# median against SQLite's (fsync off unless --fsync on). --baseline also times
-# another build's gravo-cli (an earlier version) in the same rounds, on the same
-# databases; its lines end in "baseline". A build whose start-up check wants other
-# indexes makes them beside ours on those databases, and both builds then write
-# through both sets: compare such builds on databases of their own instead.
+# throwaway server on a free port; the same company imported, PAIRS runs taking
+# turns with as many SQLite runs, median against median (fsync off unless --fsync
+# on). --baseline also times another build's gravo-cli (an earlier version) in the
+# same rounds, on the same databases; its lines end in "baseline". A build whose
+# start-up check wants other indexes makes them beside ours on those databases,
+# and both builds then write through both sets: compare such builds on databases
+# of their own instead.
 # Set TZ for the runs (default Europe/Berlin).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -51,13 +52,16 @@ leave_sql() {
 }
 
 # analyse WORK [CLI]: one timed analysis of WORK's database; prints "seconds peak-KB".
+# Every timed run starts after sync: the file copy made for it, or the server's writes
+# of the run before, are not written back at its commit (an fsync there would).
 analyse() {
+  sync
   /usr/bin/time -f "%e %M" -o "$1/run.time" "${2:-$cli}" --dir "$1" analyze --month 2026-03 >"$1/run.out" 2>/dev/null
   cat "$1/run.time"
 }
 
-# fresh WORK: WORK's database back to the analysed base.
-fresh() { rm -f "$1/GRAVO.db-wal" "$1/GRAVO.db-shm"; cp "$1/base.db" "$1/GRAVO.db"; }
+# fresh WORK [BASE]: WORK's database back to the analysed base (base.db, or BASE).
+fresh() { rm -f "$1/GRAVO.db-wal" "$1/GRAVO.db-shm"; cp "$1/${2:-base.db}" "$1/GRAVO.db"; }
 
 # history_sql: 11 earlier months, each a copy of March moved back by 31-day steps:
 # punches, events, leave, roster and result rows.
@@ -100,12 +104,14 @@ for holders in $sizes; do
   leave_sql | sqlite3 "$work/GRAVO.db"
   "$cli" --dir "$work" analyze --month 2026-03 >"$work/first.out" 2>/dev/null
   cp "$work/GRAVO.db" "$work/base.db"
+  cp "$work/GRAVO.db" "$work/month.db"
   days=$(printed Days "$work/first.out") events=$(printed Events "$work/first.out")
   secs="" kbs="" floors="" bases=""
   for i in $(seq 1 "$pairs"); do
     for which in $( ((i % 2)) && echo "floor gravo" || echo "gravo floor") ${baseline:+base}; do
       fresh "$work"
       if [ "$which" = floor ]; then
+        sync
         "$floorbin" --db "$work/GRAVO.db" --answers "$work/base.db" --month 2026-03 >"$work/floor.out"
         floors+=" $(awk '{ print $2 }' "$work/floor.out")"
         read -r _ _ _ _ _ _ fe _ fd <"$work/floor.out"
@@ -138,6 +144,7 @@ for holders in $sizes; do
     hist="" histfloor=""
     for i in $(seq 1 "$pairs"); do
       fresh "$work"
+      sync
       "$floorbin" --db "$work/GRAVO.db" --answers "$work/base.db" --month 2026-03 >"$work/floor.out"
       histfloor+=" $(awk '{ print $2 }' "$work/floor.out")"
       fresh "$work"
@@ -168,11 +175,21 @@ for holders in $sizes; do
     done
     { fitting_roster_sql; leave_sql; } | pg
     "$cli" --dir "$pw" analyze --month 2026-03 >"$pw/first.out" 2>/dev/null
-    pgs="" pgkb="" pgbase=""
+    # PostgreSQL and SQLite take turns (the first alternating), so that a slower
+    # phase of the machine weighs on both alike; the ratio is of these runs.
+    pgs="" pgkb="" pgbase="" sqs=""
     for i in $(seq 1 "$pairs"); do
-      echo "VACUUM ANALYZE;" | pg
-      read -r s kb < <(analyse "$pw")
-      pgs+=" $s" pgkb+=" $kb"
+      for which in $( ((i % 2)) && echo "pg sq" || echo "sq pg"); do
+        if [ "$which" = sq ]; then
+          fresh "$work" month.db
+          read -r s _ < <(analyse "$work")
+          sqs+=" $s"
+        else
+          echo "VACUUM ANALYZE;" | pg
+          read -r s kb < <(analyse "$pw")
+          pgs+=" $s" pgkb+=" $kb"
+        fi
+      done
       if [ -n "$baseline" ]; then
         echo "VACUUM ANALYZE;" | pg
         read -r s _ < <(analyse "$pw" "$baseline")
@@ -185,9 +202,10 @@ for holders in $sizes; do
       paste "$pw/run.out" "$work/run.out" >&2
       exit 1
     fi
-    awk -v n="$holders" -v s="$(echo "$pgs" | median)" -v kb="$(echo "$pgkb" | median)" -v b="$sqlite_s" -v runs="$pgs" 'BEGIN {
-      printf "analyze postgresql %6d %6.2f s %4d MB  sqlite %5.2f s  ratio %.2f   (runs%s)\n", n, s, kb / 1024, b, s / b, runs }'
-    [ -z "$baseline" ] || awk -v n="$holders" -v s="$(echo "$pgbase" | median)" -v b="$sqlite_s" -v runs="$pgbase" 'BEGIN {
+    awk -v n="$holders" -v s="$(echo "$pgs" | median)" -v kb="$(echo "$pgkb" | median)" -v b="$(echo "$sqs" | median)" \
+      -v runs="$pgs" -v sruns="$sqs" 'BEGIN {
+      printf "analyze postgresql %6d %6.2f s %4d MB  sqlite %5.2f s  ratio %.2f   (runs%s; sqlite%s)\n", n, s, kb / 1024, b, s / b, runs, sruns }'
+    [ -z "$baseline" ] || awk -v n="$holders" -v s="$(echo "$pgbase" | median)" -v b="$(echo "$sqs" | median)" -v runs="$pgbase" 'BEGIN {
       printf "analyze postgresql %6d %6.2f s  sqlite %5.2f s  ratio %.2f   (runs%s)  baseline\n", n, s, b, s / b, runs }'
   fi
   [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"

@@ -44,10 +44,12 @@ start_pg() {
   PG_FSYNC=$fsync bash "$root/scripts/pg-server.sh" start "$pgdir" "$pgport"
 }
 
-# time_of WORK NAME COMMAND...: runs the command, prints "SECONDS MB".
+# time_of WORK NAME COMMAND...: runs the command, prints "SECONDS MB". It starts after
+# sync, so that the files written to prepare it are not written back at its commits.
 time_of() {
   local work=$1 name=$2
   shift 2
+  sync
   /usr/bin/time -f "%e %M" -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.err" \
     || { echo "$name failed:" >&2; cat "$work/$name.err" >&2; exit 1; }
   awk '{ printf "%s %d", $1, $2 / 1024 }' "$work/$name.time"
@@ -103,17 +105,26 @@ for engine in $engines; do
     postgresql) start_pg ;;
     *) echo "unknown engine $engine (sqlite, postgresql)" >&2; exit 2 ;;
   esac
-  for n in $holders; do
-    results=() based=()
-    for ((r = 0; r < runs; r++)); do
-      if [ -n "$baseline" ]; then cli=$baseline; based+=("$(one_run "$engine" "$n")"); cli=$ours; fi
-      results+=("$(one_run "$engine" "$n")")
+done
+# The engines take turns run by run (the first engine alternating), so that a
+# slower phase of the machine weighs on both alike and their ratio holds.
+declare -A results based
+for n in $holders; do
+  for ((r = 0; r < runs; r++)); do
+    order=$engines
+    ((r % 2)) && order=$(echo "$engines" | awk '{ for (i = NF; i > 0; --i) printf "%s ", $i }')
+    for engine in $order; do
+      if [ -n "$baseline" ]; then cli=$baseline; based[$engine]+="$(one_run "$engine" "$n")"$'\n'; cli=$ours; fi
+      results[$engine]+="$(one_run "$engine" "$n")"$'\n'
     done
-    col() { printf '%s\n' "${rows[@]}" | awk -v c="$1" '{ print $c }' | median; }
+  done
+  col() { printf '%s' "$rows" | grep . | awk -v c="$1" '{ print $c }' | median; }
+  for engine in $engines; do
     for which in ${baseline:+baseline} this; do
-      if [ "$which" = baseline ]; then rows=("${based[@]}") tag="  baseline"; else rows=("${results[@]}") tag=""; fi
+      if [ "$which" = baseline ]; then rows=${based[$engine]} tag="  baseline"; else rows=${results[$engine]} tag=""; fi
       printf 'import  %-10s %6s  cards %s s %s MB  punches %s s %s MB  again %s s %s MB  floor %s s%s\n' \
         "$engine" "$n" "$(col 1)" "$(col 2)" "$(col 3)" "$(col 4)" "$(col 5)" "$(col 6)" "$(col 7)" "$tag"
     done
   done
+  results=() based=()
 done
