@@ -1,7 +1,6 @@
 #include "inout/InOutImport.h"
 
 #include "db/BatchInsert.h"
-#include "db/Statements.h"
 #include "db/TextRows.h"
 #include "inout/ImportBatches.h"
 #include "leave/MonthClose.h"
@@ -37,17 +36,25 @@ struct Waiting {
     bool closedMonth = false; // dated in a month that is closed
 };
 
-// Holders by card, first one in card order winning, as the ordered search did.
+// Whether holder a goes before b among holders sharing a card: the lower holder
+// number, ignoring case first.
+bool goesFirst(const Holder& a, const Holder& b) {
+    const int i = a.no.compare(b.no, Qt::CaseInsensitive);
+    return i != 0 ? i < 0 : a.no < b.no;
+}
+
+// Holders by card. Where holders share a card (ignoring case), the one with the
+// lowest holder number is the card's, on every engine and whatever order the rows
+// come in (unsorted: a server sorts by a case-insensitive collation slowly).
 // A holder without a card (the administrator) is nobody's punch.
 QHash<QString, Holder> holdersByCard(const db::Connection& c) {
     QHash<QString, Holder> holders;
-    QSqlQuery q = db::OpenTableOrdered(c, QStringLiteral("HolderData"), QStringLiteral("CardNo"));
-    while (db::next(q)) {
-        const QString card = q.value(QStringLiteral("CardNo")).toString();
-        const QString key = lowered(card);
-        if (!card.trimmed().isEmpty() && !holders.contains(key))
-            holders.insert(key, {q.value(QStringLiteral("HolderNo")).toString(),
-                                 q.value(QStringLiteral("HolderName")).toString(), card});
+    db::TextRows q(c, QStringLiteral("Select HolderNo, HolderName, CardNo From HolderData"), {});
+    while (q.next()) {
+        Holder h{q.text(0), q.text(1), q.text(2)};
+        if (h.card.trimmed().isEmpty()) continue;
+        Holder& mapped = holders[lowered(h.card)];
+        if (mapped.no.isNull() || goesFirst(h, mapped)) mapped = std::move(h);
     }
     return holders;
 }

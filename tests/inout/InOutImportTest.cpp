@@ -132,6 +132,19 @@ TEST_P(InOutImportTest, PunchesOfAClosedMonthAreStoredAndTheSummarySaysSo) {
     EXPECT_EQ(punches(*src, {"1", "2"}).inClosedMonth, 0);
 }
 
+TEST_P(InOutImportTest, ACardSharedByHoldersGoesToTheLowestHolderNumber) {
+    auto src = trevik();
+    cardsAndDepartments(*src);
+    // Added so that neither the stored order nor the card order puts H000 first.
+    c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard) Values "
+          "('h009', 'Late', 'c001', 1)");
+    c.run("Insert Into HolderData (HolderNo, HolderName, CardNo, PunchCard) Values "
+          "('H000', 'Early', 'c001', 1)");
+    punches(*src, {"1", "2"});
+    EXPECT_EQ(scalar(c, "Select Count(*) From AttendData Where HolderNo = 'H000'").toInt(), 3);
+    EXPECT_EQ(log.first(), "H000  Early --> 3");
+}
+
 TEST_P(InOutImportTest, UnselectedGateIsNotStored) {
     auto src = trevik();
     cardsAndDepartments(*src);
