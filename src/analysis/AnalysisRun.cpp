@@ -127,7 +127,7 @@ public:
         // The punch pass counts a step per holder in scope: sized without reading the punches.
         p_.setMaximum(int(results_.size()) + int(holders_.size()) + int(leaves_.size()));
         initResults();
-        deleteEvents();
+        findStaleEvents();
         punchPass();
         leavePass();
         AppendAllAbsent();
@@ -390,31 +390,66 @@ private:
         return date.addDays(-1);
     }
 
-    // The unconfirmed events of the range's days go. Every event dated inside the
-    // range after its first date is one of them; on the first date and the date
-    // after the range each event is judged by the day it belongs to.
-    void deleteEvents() {
-        if (r_.firstDay < r_.lastDay)
+    // An event as written: holder, scheduled time, code, punch time (none: -1) and
+    // minutes, the texts as they are.
+    static QString eventIdentity(const QString& holder, qint64 sche, const QString& code,
+                                 qint64 rec, qint64 delta) {
+        return holder + QLatin1Char('\x1f') + QString::number(sche) + QLatin1Char('\x1f') + code +
+               QLatin1Char('\x1f') + QString::number(rec) + QLatin1Char('\x1f') +
+               QString::number(delta);
+    }
+
+    // The unconfirmed events of the range's days are stale: the run writes them
+    // anew. Every event dated inside the range after its first date is one of
+    // them; on the first date and the date after the range each event is judged
+    // by the day it belongs to. They stay until the new events are known: a stale
+    // event the run writes again unchanged is kept as it is, the rest go.
+    void findStaleEvents() {
+        QSqlQuery q = c_.run(
+            QStringLiteral("Select DataNo, HolderNo, ScheDateTime, AttendNo, RecDateTime, "
+                           "DeltaTime From AbsentData Where Confirm = 0 And ScheDateTime Between ? "
+                           "And ?") +
+                deptOfEvent(),
+            withDept({r_.date1(), dayEnd(lastDate().addDays(1))}));
+        while (db::next(q)) {
+            const QString holder = q.value(1).toString(), code = q.value(3).toString();
+            const QDateTime sche = civilFromValue(q.value(2));
+            const QDate date = sche.date();
+            const bool inside = date > firstDate() && date <= lastDate();
+            if (!inside && !inRange(dayOfEvent(holder, sche, code))) continue;
+            const qint64 dataNo = q.value(0).toLongLong();
+            const QDateTime rec = q.value(4).isNull() ? QDateTime() : civilFromValue(q.value(4));
+            staleNos_.insert(dataNo, inside);
+            stale_[eventIdentity(holder, sche.toMSecsSinceEpoch(), code,
+                                 rec.isValid() ? rec.toMSecsSinceEpoch() : -1,
+                                 q.value(5).toLongLong())]
+                << dataNo;
+        }
+    }
+
+    // Takes a stale event that is the given one, which then stays; false when none is.
+    bool keepStale(const QString& identity) {
+        const auto it = stale_.find(identity);
+        if (it == stale_.end() || it->isEmpty()) return false;
+        staleNos_.remove(it->takeLast());
+        ++kept_;
+        return true;
+    }
+
+    // The stale events not kept go. When none is kept, those inside the range go
+    // by one statement.
+    void deleteStaleEvents() {
+        const bool byRange = kept_ == 0 && r_.firstDay < r_.lastDay;
+        if (byRange)
             c_.run(
                 QStringLiteral(
                     "Delete From AbsentData Where Confirm = 0 And ScheDateTime Between ? And ?") +
                     deptOfEvent(),
                 withDept({dayStart(firstDate().addDays(1)), r_.date2()}));
         QList<qint64> gone;
-        {
-            QSqlQuery q =
-                c_.run(QStringLiteral(
-                           "Select DataNo, HolderNo, ScheDateTime, AttendNo From AbsentData Where "
-                           "Confirm = 0 And (ScheDateTime Between ? And ? Or ScheDateTime Between "
-                           "? And ?)") +
-                           deptOfEvent(),
-                       withDept({r_.date1(), dayEnd(firstDate()), dayStart(lastDate().addDays(1)),
-                                 dayEnd(lastDate().addDays(1))}));
-            while (db::next(q))
-                if (inRange(dayOfEvent(q.value(1).toString(), civilFromValue(q.value(2)),
-                                       q.value(3).toString())))
-                    gone << q.value(0).toLongLong();
-        }
+        for (auto it = staleNos_.cbegin(); it != staleNos_.cend(); ++it)
+            if (!byRange || !it.value()) gone << it.key();
+        std::sort(gone.begin(), gone.end());
         for (qsizetype i = 0; i < gone.size(); i += 500) {
             const QList<qint64> part = gone.mid(i, 500);
             db::Values v;
@@ -640,7 +675,8 @@ private:
     }
 
     // Writes the queue. An event is left out when its holder already has an
-    // event of the range with the same scheduled time and the same code.
+    // event of the range with the same scheduled time and the same code; a stale
+    // event that is the same in every value stays instead of being written again.
     void AppendAbsent() {
         QSet<EventKey> existing;
         const auto eventKey = [](const QString& holder, const QDateTime& sche,
@@ -649,12 +685,13 @@ private:
         };
         {
             QSqlQuery q = c_.run(
-                QStringLiteral("Select HolderNo, ScheDateTime, AttendNo From AbsentData Where "
-                               "ScheDateTime Between ? And ?"),
+                QStringLiteral("Select DataNo, HolderNo, ScheDateTime, AttendNo From AbsentData "
+                               "Where ScheDateTime Between ? And ?"),
                 {r_.date1(), dayEnd(lastDate().addDays(1))});
             while (db::next(q))
-                existing.insert(eventKey(q.value(0).toString(), civilFromValue(q.value(1)),
-                                         q.value(2).toString()));
+                if (!staleNos_.contains(q.value(0).toLongLong()))
+                    existing.insert(eventKey(q.value(1).toString(), civilFromValue(q.value(2)),
+                                             q.value(3).toString()));
         }
         QList<db::Values> rows;
         rows.reserve(qsizetype(ev_.queue.size()));
@@ -675,13 +712,19 @@ private:
                 delta = minutes(e.punch) - minutes(e.scheduled);
             else if (e.code == QLatin1String("EA"))
                 delta = minutes(e.scheduled) - minutes(e.punch);
+            existing.insert(k);
+            counts_.events[e.code] += 1;
+            if (keepStale(eventIdentity(e.HolderNo, e.scheduled.toMSecsSinceEpoch(), e.code,
+                                        e.punch.isValid() ? e.punch.toMSecsSinceEpoch() : -1,
+                                        int(delta))))
+                continue;
             rows.push_back({e.HolderNo, civilText(e.scheduled), e.code,
                             e.punch.isValid() ? QVariant(civilText(e.punch))
                                               : QVariant(QMetaType::fromType<QString>()),
                             int(delta)});
-            existing.insert(k);
-            counts_.events[e.code] += 1;
         }
+        deleteStaleEvents();
+        if (rows.isEmpty()) return;
         const QStringList columns{QStringLiteral("HolderNo"), QStringLiteral("ScheDateTime"),
                                   QStringLiteral("AttendNo"), QStringLiteral("RecDateTime"),
                                   QStringLiteral("DeltaTime")};
@@ -799,6 +842,11 @@ private:
     std::vector<ResultRow> results_;
     QHash<CaseKey, size_t> resultAt_;
     std::vector<Leave> leaves_;
+    // The stale events by what they are (see eventIdentity), and each stale
+    // event not kept (yet) with whether it lies inside the range.
+    QHash<QString, QList<qint64>> stale_;
+    QHash<qint64, bool> staleNos_;
+    int kept_ = 0;
     AnalysisCounts counts_;
 };
 

@@ -111,6 +111,37 @@ TEST_P(AnalysisRun, WritesDayCodesAndEventsAndTheSameRowsWhenRunAgain) {
     EXPECT_EQ(days("H001"), "kept|V|BA");
 }
 
+// A re-analysis after a correction: the events it finds again unchanged stay as
+// they are (the same rows), a changed one is written anew, one no longer found
+// goes; what is stored is what a run from scratch stores.
+TEST_P(AnalysisRun, ARunAgainKeepsTheEventsItFindsUnchanged) {
+    ASSERT_EQ(analyze().exitCode, 0);
+    const auto dataNo = [&](const QString& holder, const QString& code) {
+        return scalar(c,
+                      "Select DataNo From AbsentData Where HolderNo = ? And AttendNo = ? And "
+                      "Confirm = 0",
+                      {holder, code})
+            .toLongLong();
+    };
+    const qint64 late = dataNo("H001", "LA"), absent = dataNo("H003", "X");
+    c.run("Update AttendData Set RecDateTime = ? Where CardNo = 'C001' And RecDateTime = ?",
+          {civil(2026, 3, 31, 8, 9), civil(2026, 3, 31, 8, 7)}); // later
+    c.run("Delete From AttendData Where CardNo = 'C001' And RecDateTime = ?",
+          {civil(2026, 3, 31, 12, 58)}); // a punch that fills the lunch break now missing
+    const QStringList before = events();
+    ASSERT_EQ(analyze().exitCode, 0);
+    const QStringList again = events();
+    EXPECT_NE(again, before);
+    EXPECT_EQ(dataNo("H003", "X"), absent);
+    EXPECT_NE(dataNo("H001", "LA"), late);
+    EXPECT_TRUE(again.contains("H001 LA 2026-03-31 08:00:00.000 2026-03-31 08:09:00.000 9 0"))
+        << again.join('\n').toStdString();
+    // From scratch: the same rows.
+    c.run("Delete From AbsentData Where Confirm = 0");
+    ASSERT_EQ(analyze().exitCode, 0);
+    EXPECT_EQ(events(), again);
+}
+
 TEST_P(AnalysisRun, DepartmentRunLeavesTheOtherDepartmentUntouched) {
     ASSERT_EQ(analyze().exitCode, 0);
     c.run("Delete From AttendData Where HolderNo = 'H001'");
