@@ -2,9 +2,8 @@
 // `gravo-cli analyze`: in one write transaction, read what the run reads (holders,
 // rules, shifts, the month's roster and result rows, confirmed leave, the
 // range's punches of known holders and readers, the events already stored), delete
-// the range's unconfirmed events, and write the given events and the result rows
-// whose day codes differ from the stored ones through prepared statements. Plain
-// sqlite3, no Qt.
+// the range's unconfirmed events, and write the given events and day codes
+// through prepared statements. Plain sqlite3, no Qt.
 //
 //   gravo-bench-floor --db COPY.db --answers ANALYSED.db --month 2026-03
 //
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -186,24 +184,10 @@ int main(int argc, char** argv) {
                     "SELECT HolderNo, " + days(1, last, "Day") +
                         " FROM ArrangeData WHERE YearStr = ? AND MonthStr = ?",
                     {y, m}, bytes);
-            // The stored codes, to write only the rows that differ.
-            std::map<long long, Result> stored;
-            {
-                Stmt q(db, "SELECT DataNo, HolderNo, " + days(1, last, "Day") +
-                               " FROM AttendResult WHERE YearStr = ? AND MonthStr = ? "
-                               "ORDER BY HolderNo, DataNo");
-                q.text(1, y);
-                q.text(2, m);
-                while (q.step()) {
-                    Result row{sqlite3_column_int64(q.s, 0), {}, {}};
-                    bytes += size_t(sqlite3_column_bytes(q.s, 1));
-                    for (int d = 1; d <= last; ++d) {
-                        row.days.push_back(col(q.s, d + 1));
-                        row.nulls.push_back(sqlite3_column_type(q.s, d + 1) == SQLITE_NULL);
-                    }
-                    stored.emplace(row.dataNo, std::move(row));
-                }
-            }
+            readAll(db,
+                    "SELECT DataNo, HolderNo FROM AttendResult WHERE YearStr = ? AND MonthStr = ? "
+                    "ORDER BY HolderNo, DataNo",
+                    {y, m}, bytes);
             readAll(db,
                     "SELECT LeaveData.HolderNo, LeaveData.LeaveDate, LeaveData.AttendNo, "
                     "LeaveData.FromTime, "
@@ -250,10 +234,6 @@ int main(int argc, char** argv) {
                 sets += (d > 1 ? ", Day" : "Day") + std::to_string(d) + " = ?";
             Stmt upd(db, "UPDATE AttendResult SET " + sets + " WHERE DataNo = ?");
             for (const Result& r : results) {
-                const auto was = stored.find(r.dataNo);
-                if (was != stored.end() && was->second.days == r.days &&
-                    was->second.nulls == r.nulls)
-                    continue;
                 for (int d = 0; d < last; ++d)
                     if (r.nulls[size_t(d)])
                         sqlite3_bind_null(upd.s, d + 1);
