@@ -587,16 +587,36 @@ private:
 
     // Days with confirmed leave are evaluated again with the leave slots, on the
     // punches the punch pass gave the day; the events this pass would queue are dropped.
+    // The punches around the range of the holders with confirmed leave in it, by
+    // holder and in time order: one read instead of one per leave day.
+    QHash<CaseKey, std::vector<QDateTime>> punchesOfLeaveTakers() const {
+        QHash<CaseKey, std::vector<QDateTime>> by;
+        if (leaves_.empty()) return by;
+        db::TextRows q(
+            c_,
+            QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text) From "
+                           "AttendData Where ") +
+                punchHolder() + QStringLiteral(" In (Select ") +
+                punchHolder(QStringLiteral("LeaveData.HolderNo")) +
+                QStringLiteral(" From LeaveData Where LeaveData.Confirm = 1 And "
+                               "LeaveData.LeaveDate Between ? And ?) And AttendData.RecDateTime "
+                               "Between ? And ?"),
+            {r_.date1(), dayEnd(lastDate().addDays(1)), dayStart(firstDate().addDays(-1)),
+             dayEnd(lastDate().addDays(1))});
+        while (q.next())
+            if (const QDateTime t = civilFromValue(q.text(1)); t.isValid())
+                by[q.text(0)].push_back(t);
+        for (std::vector<QDateTime>& times : by)
+            std::sort(times.begin(), times.end());
+        return by;
+    }
+
     void leavePass() {
         const qsizetype queued = ev_.queue.size();
         // A day the leave turns from both late and early into early (its late start
         // excused) gets the early leaving's event, which its punch pass did not queue.
         QList<AbsentEvent> early;
-        db::Prepared punches(
-            c_, QStringLiteral("Select Cast(RecDateTime As Text) From AttendData Where ") +
-                    schema::keyEquals(c_.dialect(), QStringLiteral("AttendData"),
-                                      QStringLiteral("HolderNo")) +
-                    QStringLiteral(" And RecDateTime Between ? And ? Order By RecDateTime"));
+        const QHash<CaseKey, std::vector<QDateTime>> punches = punchesOfLeaveTakers();
         ev_.clearLeaves();
         size_t i = 0;
         while (i < leaves_.size()) {
@@ -615,12 +635,13 @@ private:
                 const HolderDays days = daysOf(first.holderNo);
                 loadShift((**roster)[size_t(cellIndex(first.day))], dayStart(first.day));
                 ev_.ResetResult();
-                QSqlQuery& q = punches.exec({first.holderNo, dayStart(first.day.addDays(-1)),
-                                             dayEnd(first.day.addDays(1))});
-                while (db::next(q))
-                    if (const QDateTime t = civilFromValue(q.value(0));
-                        t.isValid() && dayOfPunch(t, days.effective, days) == first.day)
-                        ev_.AnalyzePunch(t);
+                if (const auto his = punches.constFind(first.holderNo); his != punches.cend()) {
+                    const QDateTime from = dayStart(first.day.addDays(-1)),
+                                    to = dayEnd(first.day.addDays(1));
+                    for (auto t = std::lower_bound(his->cbegin(), his->cend(), from);
+                         t != his->cend() && *t <= to; ++t)
+                        if (dayOfPunch(*t, days.effective, days) == first.day) ev_.AnalyzePunch(*t);
+                }
                 ev_.DecideResult(false, d);
                 writeCode(first.holderNo, d);
                 if (ev_.result.day == QLatin1String("EA"))
