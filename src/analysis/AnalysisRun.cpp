@@ -405,24 +405,26 @@ private:
     // by the day it belongs to. They stay until the new events are known: a stale
     // event the run writes again unchanged is kept as it is, the rest go.
     void findStaleEvents() {
-        QSqlQuery q = c_.run(
-            QStringLiteral("Select DataNo, HolderNo, ScheDateTime, AttendNo, RecDateTime, "
-                           "DeltaTime From AbsentData Where Confirm = 0 And ScheDateTime Between ? "
-                           "And ?") +
+        // As text: read through the engine's own rows, a server's timestamps as written.
+        db::TextRows q(
+            c_,
+            QStringLiteral("Select DataNo, HolderNo, Cast(ScheDateTime As Text), AttendNo, "
+                           "Cast(RecDateTime As Text), DeltaTime From AbsentData Where Confirm = 0 "
+                           "And ScheDateTime Between ? And ?") +
                 deptOfEvent(),
             withDept({r_.date1(), dayEnd(lastDate().addDays(1))}));
-        while (db::next(q)) {
-            const QString holder = q.value(1).toString(), code = q.value(3).toString();
-            const QDateTime sche = civilFromValue(q.value(2));
+        while (q.next()) {
+            const QString holder = q.text(1), code = q.text(3), recText = q.text(4);
+            const QDateTime sche = civilFromValue(q.text(2));
             const QDate date = sche.date();
             const bool inside = date > firstDate() && date <= lastDate();
             if (!inside && !inRange(dayOfEvent(holder, sche, code))) continue;
-            const qint64 dataNo = q.value(0).toLongLong();
-            const QDateTime rec = q.value(4).isNull() ? QDateTime() : civilFromValue(q.value(4));
+            const qint64 dataNo = q.text(0).toLongLong();
+            const QDateTime rec = recText.isNull() ? QDateTime() : civilFromValue(recText);
             staleNos_.insert(dataNo, inside);
             stale_[eventIdentity(holder, sche.toMSecsSinceEpoch(), code,
                                  rec.isValid() ? rec.toMSecsSinceEpoch() : -1,
-                                 q.value(5).toLongLong())]
+                                 q.text(5).toLongLong())]
                 << dataNo;
         }
     }
@@ -705,14 +707,14 @@ private:
             return EventKey{holder.trimmed(), sche.toMSecsSinceEpoch(), code.trimmed()};
         };
         {
-            QSqlQuery q = c_.run(
-                QStringLiteral("Select DataNo, HolderNo, ScheDateTime, AttendNo From AbsentData "
-                               "Where ScheDateTime Between ? And ?"),
-                {r_.date1(), dayEnd(lastDate().addDays(1))});
-            while (db::next(q))
-                if (!staleNos_.contains(q.value(0).toLongLong()))
-                    existing.insert(eventKey(q.value(1).toString(), civilFromValue(q.value(2)),
-                                             q.value(3).toString()));
+            db::TextRows q(c_,
+                           QStringLiteral("Select DataNo, HolderNo, Cast(ScheDateTime As Text), "
+                                          "AttendNo From AbsentData Where ScheDateTime Between ? "
+                                          "And ?"),
+                           {r_.date1(), dayEnd(lastDate().addDays(1))});
+            while (q.next())
+                if (!staleNos_.contains(q.text(0).toLongLong()))
+                    existing.insert(eventKey(q.text(1), civilFromValue(q.text(2)), q.text(3)));
         }
         QList<db::Values> rows;
         rows.reserve(qsizetype(ev_.queue.size()));
