@@ -587,8 +587,6 @@ private:
         QString code, from, to;
     };
 
-    // Days with confirmed leave are evaluated again with the leave slots, on the
-    // punches the punch pass gave the day; the events this pass would queue are dropped.
     // The punches around the range of the holders with confirmed leave in it, by
     // holder and in time order: one read instead of one per leave day.
     QHash<CaseKey, std::vector<QDateTime>> punchesOfLeaveTakers() const {
@@ -613,6 +611,8 @@ private:
         return by;
     }
 
+    // Days with confirmed leave are evaluated again with the leave slots, on the
+    // punches the punch pass gave the day; the events this pass would queue are dropped.
     void leavePass() {
         const qsizetype queued = ev_.queue.size();
         // A day the leave turns from both late and early into early (its late start
