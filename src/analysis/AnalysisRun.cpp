@@ -338,11 +338,13 @@ private:
     // The range's punches of the holders in scope, found per holder through the
     // holder-and-time index: the pass reads no other month.
     QString punchesOfRange() const {
-        return QStringLiteral(" From AttendData Where ") + punchHolder() +
-               QStringLiteral(" In (Select ") + punchHolder(QStringLiteral("HolderNo")) +
-               QStringLiteral(" From HolderData") +
-               (dept().isEmpty() ? QString() : QStringLiteral(" Where DepartmentNo = ?")) +
-               QStringLiteral(") And AttendData.RecDateTime Between ? And ?");
+        return QStringLiteral(" From AttendData Where ") +
+               c_.dialect().inSelected(
+                   punchHolder(),
+                   QStringLiteral("Select ") + punchHolder(QStringLiteral("HolderNo")) +
+                       QStringLiteral(" From HolderData") +
+                       (dept().isEmpty() ? QString() : QStringLiteral(" Where DepartmentNo = ?"))) +
+               QStringLiteral(" And AttendData.RecDateTime Between ? And ?");
     }
     db::Values punchValues() const { return withDept({}) << lo_ << hi_; }
 
@@ -366,8 +368,10 @@ private:
             return schema::keyColumn(c_.dialect(), QStringLiteral("AbsentData"),
                                      QStringLiteral("HolderNo"), QLatin1String(expression));
         };
-        return QStringLiteral(" And ") + key("HolderNo") + QStringLiteral(" In (Select ") +
-               key("HolderNo") + QStringLiteral(" From HolderData Where DepartmentNo = ?)");
+        return QStringLiteral(" And ") +
+               c_.dialect().inSelected(key("HolderNo"),
+                                       QStringLiteral("Select ") + key("HolderNo") +
+                                           QStringLiteral(" From HolderData Where DepartmentNo = ?"));
     }
 
     // The day an event written before was judged on: a night's events lie on the
@@ -596,11 +600,12 @@ private:
             c_,
             QStringLiteral("Select AttendData.HolderNo, Cast(AttendData.RecDateTime As Text) From "
                            "AttendData Where ") +
-                punchHolder() + QStringLiteral(" In (Select ") +
-                punchHolder(QStringLiteral("LeaveData.HolderNo")) +
-                QStringLiteral(" From LeaveData Where LeaveData.Confirm = 1 And "
-                               "LeaveData.LeaveDate Between ? And ?) And AttendData.RecDateTime "
-                               "Between ? And ?"),
+                c_.dialect().inSelected(
+                    punchHolder(), QStringLiteral("Select ") +
+                                       punchHolder(QStringLiteral("LeaveData.HolderNo")) +
+                                       QStringLiteral(" From LeaveData Where LeaveData.Confirm = 1 "
+                                                      "And LeaveData.LeaveDate Between ? And ?")) +
+                QStringLiteral(" And AttendData.RecDateTime Between ? And ?"),
             {r_.date1(), dayEnd(lastDate().addDays(1)), dayStart(firstDate().addDays(-1)),
              dayEnd(lastDate().addDays(1))});
         while (q.next())

@@ -67,6 +67,10 @@ QString Dialect::inKeysOf(const QString& column, const QString& table, const QSt
     return QStringLiteral("%1 In (Select %2 From %3)").arg(column, key, table);
 }
 
+QString Dialect::inSelected(const QString& expression, const QString& select) const {
+    return QStringLiteral("%1 In (%2)").arg(expression, select);
+}
+
 std::optional<Dialect::CatalogueNames> Dialect::catalogueNames(const Connection&) const {
     return std::nullopt;
 }

@@ -69,6 +69,10 @@ public:
     // The condition "column In (Select key From table)" as the columns compare
     // (without case); for a table of a few keys met by many rows.
     virtual QString inKeysOf(const QString& column, const QString& table, const QString& key) const;
+    // The condition "expression In (select)" where select gives keys to look up
+    // in the index of a large table that leads with expression: each key is
+    // sought in the index, whatever else the table holds (other months).
+    virtual QString inSelected(const QString& expression, const QString& select) const;
     // A text key as the indexes of the large tables (punches, events) hold it,
     // and as a lookup through such an index must write both of its sides: the
     // expression itself where the column's own comparison indexes fast enough,

@@ -110,6 +110,13 @@ public:
             .arg(column, key, table);
     }
 
+    // The planner joins a sub-select by reading the whole table once it expects
+    // a good share of its rows, every month stored included; keys handed over as
+    // a list are each sought in the index, in its order.
+    QString inSelected(const QString& expression, const QString& select) const override {
+        return QStringLiteral("%1 = Any(Array(%2))").arg(expression, select);
+    }
+
     // Every key stored costs a collation key per comparison under the
     // non-deterministic collation; a byte-wise index over the lower-cased key
     // costs a memcmp.
