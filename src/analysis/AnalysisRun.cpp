@@ -369,9 +369,9 @@ private:
                                      QStringLiteral("HolderNo"), QLatin1String(expression));
         };
         return QStringLiteral(" And ") +
-               c_.dialect().inSelected(key("HolderNo"),
-                                       QStringLiteral("Select ") + key("HolderNo") +
-                                           QStringLiteral(" From HolderData Where DepartmentNo = ?"));
+               c_.dialect().inSelected(
+                   key("HolderNo"), QStringLiteral("Select ") + key("HolderNo") +
+                                        QStringLiteral(" From HolderData Where DepartmentNo = ?"));
     }
 
     // The day an event written before was judged on: a night's events lie on the
