@@ -233,12 +233,24 @@ private:
     }
 
     // The stored punches of the range, by card, read at once: one query for the
-    // range instead of one per card.
+    // range instead of one per card. Only the holders' cards are punches of the
+    // run, and each is sought in the card index: the months stored besides the
+    // range are not read.
     void loadStamps() {
-        db::TextRows q(c_,
-                       QStringLiteral("Select CardNo, Cast(RecDateTime As Text) From AttendData "
-                                      "Where RecDateTime Between ? And ?"),
-                       {dayStart(from_), dayEnd(to_)});
+        const db::Dialect& d = c_.dialect();
+        const auto cardKey = [&d](const QString& expression) {
+            return schema::keyColumn(d, QStringLiteral("AttendData"), QStringLiteral("CardNo"),
+                                     expression);
+        };
+        db::TextRows q(
+            c_,
+            QStringLiteral("Select CardNo, Cast(RecDateTime As Text) From AttendData "
+                           "Where ") +
+                d.inSelected(cardKey(QString()), QStringLiteral("Select ") +
+                                                     cardKey(QStringLiteral("HolderData.CardNo")) +
+                                                     QStringLiteral(" From HolderData")) +
+                QStringLiteral(" And RecDateTime Between ? And ?"),
+            {dayStart(from_), dayEnd(to_)});
         QString card;
         std::vector<qint64>* stamps = nullptr;
         while (q.next()) {
