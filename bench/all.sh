@@ -33,7 +33,7 @@ awk -v small="$small" -v large="$large" -v most="$most" -v mid="$mid" '
     cards[$2, $3] = $5; punches[$2, $3] = $10; floor[$2, $3] = $20 }
   FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "sqlite" && $0 !~ /earlier months/ && $NF != "baseline" {
     an_s[$3] = $4; an_floor[$3] = $9 }
-  FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "postgresql" && $NF != "baseline" {
+  FILENAME ~ /analysis$/ && $1 == "analyze" && $2 == "postgresql" && $0 !~ /earlier months/ && $NF != "baseline" {
     an_pg[$3] = $4; an_pg_sq[$3] = $9 } # beside the SQLite runs taken in turn with them
   function ratio(a, b) { return (a > 0 && b > 0) ? sprintf("%.2f x", a / b) : "-" }
   function row(work, now, aim) { printf "%-48s %-46s %s\n", work, now, aim }

@@ -14,7 +14,8 @@
 # run with 11 earlier months stored (its reads must not scan them). PostgreSQL: a
 # throwaway server on a free port; the same company imported, PAIRS runs taking
 # turns with as many SQLite runs, median against median (fsync off unless --fsync
-# on). --baseline also times another build's gravo-cli (an earlier version) in the
+# on), then for the largest company PAIRS runs with the 11 earlier months stored
+# there too. --baseline also times another build's gravo-cli (an earlier version) in the
 # same rounds, on the same databases; its lines end in "baseline". A build whose
 # start-up check wants other indexes makes them beside ours on those databases,
 # and both builds then write through both sets: compare such builds on databases
@@ -63,22 +64,27 @@ analyse() {
 # fresh WORK [BASE]: WORK's database back to the analysed base (base.db, or BASE).
 fresh() { rm -f "$1/GRAVO.db-wal" "$1/GRAVO.db-shm"; cp "$1/${2:-base.db}" "$1/GRAVO.db"; }
 
-# history_sql: 11 earlier months, each a copy of March moved back by 31-day steps:
-# punches, events, leave, roster and result rows.
+# history_sql [postgresql]: 11 earlier months, each a copy of March moved back by
+# 31-day steps: punches, events, leave, roster and result rows (SQLite's words, or
+# PostgreSQL's).
 history_sql() {
   echo "BEGIN;"
   local cols
   cols=$(for d in $(seq 1 31); do printf "Day%d, " "$d"; done)
   for k in $(seq 1 11); do
-    local shift="'-$((31 * k)) days'" month=$(((3 - k + 12 - 1) % 12 + 1)) year=$((k >= 3 ? 2025 : 2026))
+    local month=$(((3 - k + 12 - 1) % 12 + 1)) year=$((k >= 3 ? 2025 : 2026))
+    back() {
+      if [ "${1:-}" = postgresql ]; then echo "$2 - interval '$((31 * k)) days'"
+      else echo "strftime('%Y-%m-%d %H:%M:%f', $2, '-$((31 * k)) days')"; fi
+    }
     echo "INSERT INTO AttendData (ControllerID, CardNo, RecDateTime, HolderNo, AttendNo)
-          SELECT ControllerID, CardNo, strftime('%Y-%m-%d %H:%M:%f', RecDateTime, $shift), HolderNo, AttendNo FROM AttendData
+          SELECT ControllerID, CardNo, $(back "${1:-}" RecDateTime), HolderNo, AttendNo FROM AttendData
           WHERE RecDateTime BETWEEN '2026-03-01' AND '2026-03-31 23:59:59.999';"
     echo "INSERT INTO AbsentData (HolderNo, RecDateTime, ScheDateTime, AttendNo, DeltaTime, Confirm)
-          SELECT HolderNo, strftime('%Y-%m-%d %H:%M:%f', RecDateTime, $shift), strftime('%Y-%m-%d %H:%M:%f', ScheDateTime, $shift),
+          SELECT HolderNo, $(back "${1:-}" RecDateTime), $(back "${1:-}" ScheDateTime),
           AttendNo, DeltaTime, 1 FROM AbsentData WHERE ScheDateTime BETWEEN '2026-03-01' AND '2026-03-31 23:59:59.999';"
     echo "INSERT INTO LeaveData (HolderNo, AttendNo, LeaveDate, FromTime, ToTime, Confirm)
-          SELECT HolderNo, AttendNo, strftime('%Y-%m-%d %H:%M:%f', LeaveDate, $shift), FromTime, ToTime, Confirm FROM LeaveData
+          SELECT HolderNo, AttendNo, $(back "${1:-}" LeaveDate), FromTime, ToTime, Confirm FROM LeaveData
           WHERE LeaveDate BETWEEN '2026-03-01' AND '2026-03-31 23:59:59.999';"
     for t in ArrangeData AttendResult; do
       echo "INSERT INTO $t (HolderNo, YearStr, MonthStr, $cols Lock, Confirm)
@@ -207,6 +213,17 @@ for holders in $sizes; do
       printf "analyze postgresql %6d %6.2f s %4d MB  sqlite %5.2f s  ratio %.2f   (runs%s; sqlite%s)\n", n, s, kb / 1024, b, s / b, runs, sruns }'
     [ -z "$baseline" ] || awk -v n="$holders" -v s="$(echo "$pgbase" | median)" -v b="$(echo "$sqs" | median)" -v runs="$pgbase" 'BEGIN {
       printf "analyze postgresql %6d %6.2f s  sqlite %5.2f s  ratio %.2f   (runs%s)  baseline\n", n, s, b, s / b, runs }'
+    if [ "$holders" = "${sizes##* }" ]; then
+      # The same 11 earlier months on the server: its reads must not scan them either.
+      { history_sql postgresql; echo "VACUUM ANALYZE;"; } | pg
+      hist=""
+      for i in $(seq 1 "$pairs"); do
+        read -r s _ < <(analyse "$pw")
+        hist+=" $s"
+      done
+      awk -v n="$holders" -v s="$(echo "$hist" | median)" -v b="$(echo "$pgs" | median)" -v runs="$hist" 'BEGIN {
+        printf "analyze postgresql %6d %6.2f s with 11 earlier months stored: %.2f x the month alone   (runs%s)\n", n, s, s / b, runs }'
+    fi
   fi
   [ -n "${KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 done

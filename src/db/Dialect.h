@@ -73,6 +73,13 @@ public:
     // in the index of a large table that leads with expression: each key is
     // sought in the index, whatever else the table holds (other months).
     virtual QString inSelected(const QString& expression, const QString& select) const;
+    // Statements that make the transaction's reads follow an index in its order
+    // rather than gather the rows and sort them (a planner misjudges how many
+    // rows a list of keys finds), and that undo it; empty where not needed.
+    struct Setting {
+        QString on, off;
+    };
+    virtual Setting indexOrder() const { return {}; }
     // A text key as the indexes of the large tables (punches, events) hold it,
     // and as a lookup through such an index must write both of its sides: the
     // expression itself where the column's own comparison indexes fast enough,

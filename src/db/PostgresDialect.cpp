@@ -117,6 +117,13 @@ public:
         return QStringLiteral("%1 = Any(Array(%2))").arg(expression, select);
     }
 
+    // With months stored besides the range, the planner expects few rows from
+    // the key list and gathers them through a bitmap, then sorts them all.
+    Setting indexOrder() const override {
+        return {QStringLiteral("SET LOCAL enable_bitmapscan = off"),
+                QStringLiteral("SET LOCAL enable_bitmapscan TO DEFAULT")};
+    }
+
     // Every key stored costs a collation key per comparison under the
     // non-deterministic collation; a byte-wise index over the lower-cased key
     // costs a memcmp.

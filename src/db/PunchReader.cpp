@@ -1,5 +1,6 @@
 #include "db/PunchReader.h"
 
+#include "db/Dialect.h"
 #include "db/PostgresStream.h"
 #include "db/SqliteNative.h"
 #include "syslib/CivilTime.h"
@@ -23,6 +24,11 @@ PunchReader::PunchReader(const Connection& c, const QString& sql, const Values& 
     // A server streams the rows (COPY … TO STDOUT) while the pass reads them.
     server_ = PostgresStream::open(c);
     if (server_) {
+        // The rows are wanted in the index's order, streamed as they are found.
+        if (server_->inTransaction()) {
+            indexOrderOff_ = c.dialect().indexOrder().off;
+            if (!indexOrderOff_.isEmpty()) server_->rows(c.dialect().indexOrder().on);
+        }
         server_->copyOut(sql, values);
         return;
     }
@@ -51,7 +57,10 @@ bool PunchReader::next() {
         return true;
     }
     if (server_) {
-        if (!server_->fetch()) return end();
+        if (!server_->fetch()) {
+            if (!ended_ && !indexOrderOff_.isEmpty()) server_->rows(indexOrderOff_);
+            return end();
+        }
         int n = 0;
         const char* h = server_->value(0, &n);
         setHolder(h, n);

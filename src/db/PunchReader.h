@@ -42,6 +42,7 @@ private:
     QByteArray lastHolder_;
     QString holderNo_;
     QDateTime time_;
+    QString indexOrderOff_; // undoes what made the server follow the index
     bool ended_ = false;
 };
 
