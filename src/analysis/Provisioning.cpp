@@ -68,75 +68,111 @@ void Provisioner::load() {
     while (db::next(q))
         rules_.insert(q.value(0).toString().toLower(), q.value(1).toInt());
     defaultShift_ = defaultShiftNo(c_);
+    rosterColumns_.clear();
+    rosterValues_.clear();
+    rosterStartValues(year_, month_, defaultShift_, rosterColumns_, rosterValues_);
 }
 
-void Provisioner::add(const QString& table, const QStringList& columns, db::Values row) {
-    std::unique_ptr<db::BatchInsert>& insert = inserts_[table];
+void Provisioner::wait(Table t, const QString& no) {
+    waiting_[t] << no;
+    if (waiting_[t].size() >= ChunkRows) flush();
+}
+
+db::Values Provisioner::row(Table t, const QString& no) const {
+    switch (t) {
+    case Rule:
+        return {no};
+    case Arrange: {
+        db::Values v;
+        v.reserve(3 + rosterValues_.size());
+        v << no << yearStr_ << monthStr_;
+        v += rosterValues_;
+        return v;
+    }
+    case WorkTime:
+        // A part-timer's month is as long as his rule says, not the table's 176 hours.
+        return {no, yearStr_, monthStr_, rules_.value(no.toLower(), TableStandardTime)};
+    default:
+        return {no, yearStr_, monthStr_};
+    }
+}
+
+db::BatchInsert& Provisioner::insert(Table t) {
+    std::unique_ptr<db::BatchInsert>& in = inserts_[t];
+    if (in) return *in;
+    static const char* const names[Tables] = {"AttendRule", "ArrangeData", "AttendResult",
+                                              "PatchData", "WorkTimeData"};
+    QStringList columns{QStringLiteral("HolderNo")};
+    if (t != Rule) columns << QStringLiteral("YearStr") << QStringLiteral("MonthStr");
+    if (t == Arrange) columns += rosterColumns_;
+    if (t == WorkTime) columns << QStringLiteral("StandardTime");
     // Chunks as large as the card import's: on a server each is one COPY, a
     // round trip and a statement's fixed cost per table and chunk.
-    if (!insert)
-        insert = std::make_unique<db::BatchInsert>(c_, table, columns, QList<int>{0}, ChunkRows);
-    // A month row's month is checked open when its chunk begins: a chunk is
-    // written in one transaction under the run lock, in which no close can come.
-    if (insert->pending() == 0 && table != QLatin1String("AttendRule"))
-        leave::requireOpen(c_, year_, month_);
-    insert->add(std::move(row));
-    if (insert->full()) insert->flush();
+    in = std::make_unique<db::BatchInsert>(c_, QLatin1String(names[t]), columns, QList<int>{0},
+                                           ChunkRows);
+    return *in;
 }
 
 void Provisioner::flush() {
-    for (auto& [table, insert] : inserts_)
-        insert->flush();
-}
-
-void Provisioner::insertMonthRow(const QString& table, const QString& no,
-                                 const QStringList& extraColumns, const db::Values& extraValues) {
-    QStringList cols{QStringLiteral("HolderNo"), QStringLiteral("YearStr"),
-                     QStringLiteral("MonthStr")};
-    db::Values values{no, yearStr_, monthStr_};
-    cols += extraColumns;
-    values += extraValues;
-    add(table, cols, std::move(values));
+    bool monthRows = false, any = false;
+    for (int t = 0; t < Tables; ++t) {
+        any = any || !waiting_[t].isEmpty();
+        monthRows = monthRows || (t != Rule && !waiting_[t].isEmpty());
+    }
+    if (!any) return;
+    // The month is checked open before its rows go: they are written in one
+    // transaction under the run lock, in which no close can come.
+    if (monthRows) leave::requireOpen(c_, year_, month_);
+    // A chunk's rows are made while the chunk before is on its way (on a server,
+    // which stores it meanwhile); nothing else uses the connection until it is told.
+    db::BatchInsert* onItsWay = nullptr;
+    for (int t = 0; t < Tables; ++t) {
+        const QStringList holders = std::exchange(waiting_[t], {});
+        for (qsizetype at = 0; at < holders.size(); at += ChunkRows) {
+            db::BatchInsert& in = insert(Table(t));
+            for (qsizetype i = at; i < holders.size() && i < at + ChunkRows; ++i)
+                in.add(row(Table(t), holders[i]));
+            if (onItsWay && onItsWay != &in) onItsWay->collect();
+            in.send();
+            onItsWay = &in;
+        }
+    }
+    if (onItsWay) onItsWay->collect();
 }
 
 void Provisioner::CheckRule(const QString& no) {
     if (rules_.contains(no.toLower())) return;
-    add(QStringLiteral("AttendRule"), {QStringLiteral("HolderNo")}, {no});
     rules_.insert(no.toLower(), TableStandardTime);
     ++counts.AttendRule;
+    wait(Rule, no);
 }
 
 void Provisioner::CheckPatch(const QString& no) {
     if (patch_.contains(no)) return;
-    insertMonthRow(QStringLiteral("PatchData"), no);
     patch_.insert(no);
     ++counts.PatchData;
+    wait(Patch, no);
 }
 
 void Provisioner::CheckArrangeData(const QString& no) {
     if (arrange_.contains(no)) return;
-    QStringList cols;
-    db::Values values;
-    rosterStartValues(year_, month_, defaultShift_, cols, values);
-    insertMonthRow(QStringLiteral("ArrangeData"), no, cols, values);
     arrange_.insert(no);
     ++counts.ArrangeData;
+    wait(Arrange, no);
 }
 
 void Provisioner::CheckAttendResult(const QString& no) {
     if (result_.contains(no)) return;
-    insertMonthRow(QStringLiteral("AttendResult"), no);
     result_.insert(no);
     ++counts.AttendResult;
+    wait(Result, no);
 }
 
 void Provisioner::CheckWorkTimeData(const QString& no) {
     if (worktime_.contains(no)) return;
-    // A part-timer's month is as long as his rule says, not the table's 176 hours.
-    insertMonthRow(QStringLiteral("WorkTimeData"), no, {QStringLiteral("StandardTime")},
-                   {rules_.value(no.toLower(), TableStandardTime)});
     worktime_.insert(no);
     ++counts.WorkTimeData;
+    wait(WorkTime, no);
 }
 
 void Provisioner::provisionHolder(const QString& no) {

@@ -4,7 +4,6 @@
 #include "syslib/Progress.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <QHash>
 #include <QSet>
@@ -24,8 +23,10 @@ struct ProvisionCounts {
 
 // The monthly rows every card holder needs: his rule row and the working month's
 // PatchData, ArrangeData, AttendResult and WorkTimeData rows, created when missing
-// with their starting values. New rows wait in memory and are written in chunks:
-// call flush before committing or reading them. A monthly row is present when its HolderNo equals
+// with their starting values. The holders whose rows are missing wait in memory
+// and their rows are written in chunks, table after table: call flush before
+// committing or reading them. On a server each table's rows are on their way
+// while the next table's are made. A monthly row is present when its HolderNo equals
 // the holder's number exactly; a rule row is found ignoring letter case. A new
 // working-time row takes the standard time of the holder's rule.
 class Provisioner {
@@ -49,19 +50,25 @@ public:
     ProvisionCounts counts;
 
 private:
+    // The tables written, in the order they are written.
+    enum Table { Rule, Arrange, Result, Patch, WorkTime, Tables };
     QSet<QString> present(const QString& table) const;
-    void insertMonthRow(const QString& table, const QString& no,
-                        const QStringList& extraColumns = {}, const db::Values& extraValues = {});
-    void add(const QString& table, const QStringList& columns, db::Values row);
+    void wait(Table t, const QString& no);
+    // A new row of the table for the holder, as its insert's columns list them.
+    db::Values row(Table t, const QString& no) const;
+    db::BatchInsert& insert(Table t);
 
     db::Connection& c_;
     int year_, month_;
     QString yearStr_, monthStr_;
     QString defaultShift_;
+    QStringList rosterColumns_; // a new roster row's starting values, the same for all
+    db::Values rosterValues_;
     QHash<QString, int> rules_; // lower-cased holder number → the rule's standard time
     QSet<QString> patch_, arrange_, result_, worktime_;
     static constexpr int ChunkRows = 5000;
-    std::map<QString, std::unique_ptr<db::BatchInsert>> inserts_; // by table, in first use
+    QStringList waiting_[Tables]; // holders whose row of the table is to be written
+    std::unique_ptr<db::BatchInsert> inserts_[Tables];
 };
 
 // The login's provisioning: every holder with PunchCard 1 and a non-blank CardNo,
