@@ -89,12 +89,14 @@ TEST_P(Provisioning, MonthRowsMatchTheHolderNumberExactly) {
 }
 
 TEST_P(Provisioning, ManyHoldersEachGetOneRowPerTableAcrossWriteChunks) {
-    // More holders than one written chunk holds, some already provisioned.
-    const int n = 1203;
-    c.begin();
-    for (int i = 0; i < n; ++i)
-        holder(QString("N%1").arg(i), 1, QString("C%1").arg(i));
-    c.commit();
+    // More holders than one written chunk (5,000 rows) holds, some already
+    // provisioned: the tables' lists fill at different holders, and a chunk is
+    // written while the holder in hand has rows of other tables still to come.
+    const int n = 5003;
+    c.run(QString("With Recursive k(i) As (Select 0 Union All Select i + 1 From k Where i < %1) "
+                  "Insert Into HolderData (HolderNo, HolderName, PunchCard, CardNo) "
+                  "Select 'N' || i, 'H N' || i, 1, 'C' || i From k")
+              .arg(n - 1));
     c.run("Insert Into PatchData (HolderNo, YearStr, MonthStr) Values ('N7', '2004', '2')");
     c.run("Insert Into AttendRule (HolderNo, StandardTime) Values ('N9', 120)");
     const auto made = run();
@@ -109,7 +111,7 @@ TEST_P(Provisioning, ManyHoldersEachGetOneRowPerTableAcrossWriteChunks) {
     EXPECT_EQ(scalar(c, "Select Count(*) From AttendRule").toInt(), n);
     EXPECT_EQ(scalar(c, "Select StandardTime From WorkTimeData Where HolderNo = 'N9'").toInt(),
               120);
-    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = 'N1202'").toString(), "A");
+    EXPECT_EQ(scalar(c, "Select Day2 From ArrangeData Where HolderNo = 'N5002'").toString(), "A");
 }
 
 TEST_P(Provisioning, CancelLeavesNothingWritten) {
