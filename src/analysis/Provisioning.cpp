@@ -123,19 +123,18 @@ void Provisioner::flush() {
     // The month is checked open before its rows go: they are written in one
     // transaction under the run lock, in which no close can come.
     if (monthRows) leave::requireOpen(c_, year_, month_);
-    // A chunk's rows are made while the chunk before is on its way (on a server,
-    // which stores it meanwhile); nothing else uses the connection until it is told.
+    // A table's rows (a chunk at most: wait flushes when a list is full) are made
+    // while the table before is on its way (on a server, which stores it
+    // meanwhile); nothing else uses the connection until it is told.
     db::BatchInsert* onItsWay = nullptr;
     for (int t = 0; t < Tables; ++t) {
-        const QStringList holders = std::exchange(waiting_[t], {});
-        for (qsizetype at = 0; at < holders.size(); at += ChunkRows) {
-            db::BatchInsert& in = insert(Table(t));
-            for (qsizetype i = at; i < holders.size() && i < at + ChunkRows; ++i)
-                in.add(row(Table(t), holders[i]));
-            if (onItsWay && onItsWay != &in) onItsWay->collect();
-            in.send();
-            onItsWay = &in;
-        }
+        if (waiting_[t].isEmpty()) continue;
+        db::BatchInsert& in = insert(Table(t));
+        for (const QString& no : std::exchange(waiting_[t], {}))
+            in.add(row(Table(t), no));
+        if (onItsWay) onItsWay->collect();
+        in.send();
+        onItsWay = &in;
     }
     if (onItsWay) onItsWay->collect();
 }

@@ -26,8 +26,9 @@ PunchReader::PunchReader(const Connection& c, const QString& sql, const Values& 
     if (server_) {
         // The rows are wanted in the index's order, streamed as they are found.
         if (server_->inTransaction()) {
-            indexOrderOff_ = c.dialect().indexOrder().off;
-            if (!indexOrderOff_.isEmpty()) server_->rows(c.dialect().indexOrder().on);
+            const Dialect::Setting order = c.dialect().indexOrder();
+            indexOrderOff_ = order.off;
+            if (!order.on.isEmpty()) server_->rows(order.on);
         }
         server_->copyOut(sql, values);
         return;
